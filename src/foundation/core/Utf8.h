@@ -1,0 +1,17 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion used everywhere text crosses the wire, a file or a log.
+// Standard UTF-8: a surrogate pair becomes one four-byte sequence and back; malformed
+// input (stray continuation bytes, overlong or truncated sequences, lone surrogates)
+// becomes U+FFFD. A zero byte ends the decoding.
+
+#include <string>
+#include <string_view>
+
+namespace NzFoundation {
+
+std::string utf16ToUtf8(std::u16string_view text);
+// Appends the decoded text of at most bytes.size() bytes to out.
+void appendUtf8(std::u16string& out, std::string_view bytes);
+std::u16string utf8ToUtf16(std::string_view bytes);
+
+}

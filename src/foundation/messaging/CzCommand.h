@@ -1,0 +1,47 @@
+#pragma once
+// The base of every command. On the wire a command is its class id (u32), then
+// the body: marker 0xDE, varint body length (bytes from requestId to the end),
+// varint requestId, varint sourceId and the class's own fields.
+//
+// A derived class declares itself with NZ_DECLARE_CLASS(Class, NzMessaging::CzCommand),
+// gives its fields default values, and overrides writeFields()/readFields().
+// readFields() sees only the bytes of its own body: a body shorter than the
+// fields fails the read, and bytes a newer sender appended are skipped.
+
+#include "foundation/core/CzByteStream.h"
+#include "foundation/core/CzObject.h"
+
+#include <cstdint>
+
+namespace NzMessaging {
+
+class CzMsgChannel;
+class CzPipeChannel;
+
+class CzCommand : public NzFoundation::CzObject {
+    NZ_DECLARE_CLASS(CzCommand, NzFoundation::CzObject)
+
+public:
+    static constexpr uint8_t kMarker = 0xDE;
+
+    uint32_t bodyLength = 0;
+    uint32_t requestId = 0;
+    uint32_t sourceId = 0;
+
+    // Appends the body; always true.
+    bool serialize(NzFoundation::CzByteStream& stream);
+    // Reads one body; true only when the marker and every counted field were read.
+    bool deserialize(NzFoundation::CzByteStream& stream);
+
+    // Runs the command in the receiving program. The base does nothing.
+    virtual bool run(uint32_t userId, CzMsgChannel* channel, CzPipeChannel* pipe);
+
+protected:
+    virtual void writeFields(NzFoundation::CzByteStream&) const {}
+    virtual bool readFields(NzFoundation::CzByteStream&) { return true; }
+};
+
+// Registers the foundation's own classes (CzObject, CzCommand).
+void registerBaseClasses();
+
+}
