@@ -3,12 +3,20 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
+# Folders to leave out of a build, relative to the project (for example
+# -DATRIUM_SKIP="src/lord;tests/lord" while one part is being reworked).
+set(ATRIUM_SKIP "" CACHE STRING "Project folders to leave out")
+
 # Adds every immediate sub-folder of the current source folder that holds a
 # CMakeLists.txt, so that each library or program folder stays self-contained.
 function(atrium_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+    if(rel IN_LIST ATRIUM_SKIP)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

@@ -1,0 +1,33 @@
+#pragma once
+// A locked byte buffer: the receive queue of one socket or pipe channel. Bytes
+// are appended at the back and taken from the front; each operation takes the
+// queue's own lock.
+
+#include "foundation/core/CzCriticalSection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace NzMessaging {
+
+class CzByteQueue {
+public:
+    explicit CzByteQueue(size_t capacity = 1024) { m_bytes.reserve(capacity); }
+
+    size_t size();
+    void append(const uint8_t* data, size_t n);
+    // Copies min(n, size) bytes from the front; returns how many were copied.
+    size_t copyFront(uint8_t* out, size_t n);
+    void dropFront(size_t n);
+    NzFoundation::CzCriticalSection& lock() { return m_lock; }
+
+private:
+    void compact();
+
+    NzFoundation::CzCriticalSection m_lock{true};
+    std::vector<uint8_t> m_bytes;
+    size_t m_head = 0;
+};
+
+}

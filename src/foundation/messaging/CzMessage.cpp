@@ -1,0 +1,135 @@
+#include "foundation/messaging/CzMessage.h"
+
+#include "foundation/core/CzClassRegistry.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/messaging/CzByteQueue.h"
+
+#include <vector>
+
+namespace NzMessaging {
+
+using NzFoundation::CzByteStream;
+using NzFoundation::CzClassRegistry;
+
+namespace {
+const NzFoundation::CzLogCategory kMessageLog{4, 75};
+}
+
+void CzCommandReleaser::operator()(CzCommand* command) const
+{
+    CzMessage::releaseCommand(command);
+}
+
+void CzMessage::reset()
+{
+    body.clear();
+    type = 0;
+    payloadLength = 0;
+    userId = 0;
+    flag = 0;
+}
+
+void CzMessage::setCommand(CzCommand& command)
+{
+    body.writeU32(command.getClassId());
+    command.serialize(body);
+}
+
+void CzMessage::encode(CzByteStream& out)
+{
+    type = 1;
+    payloadLength = static_cast<uint32_t>(CzByteStream::varintSize(userId) + 1 + body.size());
+    out.writeU8(kMagic);
+    out.writeU8(type);
+    out.writeU32(payloadLength);
+    out.writeVarint(userId);
+    out.writeU8(flag);
+    out.writeBytes(body.data(), body.size());
+}
+
+bool CzMessage::decode(const uint8_t* payload, size_t length)
+{
+    CzByteStream in(0);
+    in.writeBytes(payload, length);
+    bool ok = in.readVarint(userId);
+    ok = in.readU8(flag) && ok;
+    body.clear();
+    if (ok)
+        body.writeBytes(payload + in.readPos(), in.remaining());
+    return ok;
+}
+
+CzCommand* CzMessage::getCommand()
+{
+    uint32_t classId = 0;
+    if (!body.readU32(classId))
+        return nullptr;
+    NzFoundation::CzObject* object = CzClassRegistry::instance().takeInstance(classId);
+    if (!object) {
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
+        body.setReadPos(body.size());
+        return nullptr;
+    }
+    if (!object->isKindOf(CzCommand::runtimeClass()) || object->getClassId() == CzCommand::runtimeClass().classId) {
+        CzClassRegistry::instance().giveBack(classId, object);
+        body.setReadPos(body.size());
+        return nullptr;
+    }
+    auto* command = static_cast<CzCommand*>(object);
+    if (!command->deserialize(body)) {
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
+        CzClassRegistry::instance().giveBack(classId, command);
+        body.setReadPos(body.size());
+        return nullptr;
+    }
+    return command;
+}
+
+void CzMessage::releaseCommand(CzCommand* command)
+{
+    if (command)
+        CzClassRegistry::instance().giveBack(command->getClassId(), command);
+}
+
+int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
+{
+    NzFoundation::CzScopedLock lock(queue.lock());
+    if (queue.size() < CzMessage::kHeaderSize)
+        return kChannelNoData;
+    uint8_t header[CzMessage::kHeaderSize];
+    queue.copyFront(header, sizeof header);
+    message.reset();
+    if (header[0] != CzMessage::kMagic) {
+        if (badHeader)
+            *badHeader = true;
+        return kChannelError;
+    }
+    message.type = header[1];
+    message.payloadLength = uint32_t(header[2]) | (uint32_t(header[3]) << 8) | (uint32_t(header[4]) << 16)
+                            | (uint32_t(header[5]) << 24);
+    if (message.payloadLength == 0 || message.payloadLength > CzMessage::kMaxPayload) {
+        NZ_WARN(kMessageLog, "[Warning] CzMsgChannel::getMsgFromQue(); bodySize:[%d]\n",
+                static_cast<int>(message.payloadLength));
+        return kChannelError;
+    }
+    if (message.payloadLength > queue.size() - CzMessage::kHeaderSize)
+        return kChannelNoData;
+
+    size_t frameSize = CzMessage::kHeaderSize + message.payloadLength;
+    uint8_t small[256];
+    std::vector<uint8_t> large;
+    uint8_t* frame = small;
+    if (frameSize > sizeof small) {
+        large.resize(frameSize);
+        frame = large.data();
+    }
+    queue.copyFront(frame, frameSize);
+    if (!message.decode(frame + CzMessage::kHeaderSize, message.payloadLength)) {
+        NZ_WARN(kMessageLog, "[Warning] CzMsgChannel::getMsgFromQue(); extract body error\n");
+        return kChannelError;
+    }
+    queue.dropFront(frameSize);
+    return kChannelOk;
+}
+
+}

@@ -1,0 +1,216 @@
+#include "foundation/messaging/CzMsgChannel.h"
+
+#include "foundation/core/CzClassRegistry.h"
+#include "foundation/core/CzCriticalSection.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/core/TextUtils.h"
+#include "foundation/messaging/CzByteQueue.h"
+#include "foundation/messaging/CzSocket.h"
+#include "platform/os/Net.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace NzMessaging {
+
+using NzFoundation::CzByteStream;
+using NzFoundation::CzScopedLock;
+
+namespace {
+const NzFoundation::CzLogCategory kChannelLog{4, 74};
+
+struct ChannelTable {
+    NzFoundation::CzCriticalSection lock{true};
+    std::map<int, std::shared_ptr<CzByteQueue>> records;
+};
+
+ChannelTable& table()
+{
+    static ChannelTable* t = new ChannelTable; // lives until the process ends
+    return *t;
+}
+}
+
+int CzMsgChannel::registerDescriptor(int fd)
+{
+    ChannelTable& t = table();
+    CzScopedLock lock(t.lock);
+    t.records[fd] = std::make_shared<CzByteQueue>(1024);
+    m_fd = fd;
+    return 0;
+}
+
+CzMsgChannel CzMsgChannel::adopt(int fd)
+{
+    CzMsgChannel channel;
+    if (fd >= 0)
+        channel.registerDescriptor(fd);
+    return channel;
+}
+
+std::shared_ptr<CzByteQueue> CzMsgChannel::queue() const
+{
+    ChannelTable& t = table();
+    CzScopedLock lock(t.lock);
+    auto it = t.records.find(m_fd);
+    return it == t.records.end() ? nullptr : it->second;
+}
+
+int CzMsgChannel::connect(uint32_t addressNetOrder, uint16_t port)
+{
+    if (isValid())
+        return -1;
+    CzCliSocket socket;
+    if (!socket.Connect(addressNetOrder, port))
+        return -1;
+    return registerDescriptor(socket.detach());
+}
+
+int CzMsgChannel::nonBlockConnect(uint32_t addressNetOrder, uint16_t port)
+{
+    if (isValid())
+        return -1;
+    CzCliSocket socket;
+    if (!socket.nonBlockConnect(addressNetOrder, port))
+        return -1;
+    return registerDescriptor(socket.detach());
+}
+
+int CzMsgChannel::nonBlockConnect(const char* hostUtf8, uint16_t port)
+{
+    uint32_t address = CzSocket::getInetAddr(hostUtf8 ? hostUtf8 : "");
+    if (address == 0xFFFFFFFFu)
+        return -1;
+    return nonBlockConnect(address, port);
+}
+
+int CzMsgChannel::isConnected(int timeoutMs)
+{
+    if (m_fd == -1)
+        return -1;
+    return platform::net::waitConnected(m_fd, timeoutMs);
+}
+
+bool CzMsgChannel::isValid() const
+{
+    if (m_fd == -1)
+        return false;
+    if (queue())
+        return true;
+    NZ_WARN(kChannelLog, "[Waring] Channel Id:[%d] is not valid\n", m_fd);
+    return false;
+}
+
+bool CzMsgChannel::isClosed()
+{
+    if (m_fd == -1)
+        return true;
+    CzSocket socket(m_fd);
+    size_t received = 0;
+    uint8_t probe;
+    int r = socket.recv(&probe, 0, received, 0);
+    socket.detach();
+    return r == -1 || r == -5;
+}
+
+int CzMsgChannel::send(CzMessage& message, int timeoutMs)
+{
+    if (!isValid())
+        return -1;
+    CzByteStream out(100);
+    message.encode(out);
+    CzSocket socket(m_fd);
+    size_t sent = 0;
+    int r = socket.send(out.data(), out.size(), sent, timeoutMs);
+    socket.detach();
+    if (r != 0 && kChannelLog.isWarningOn()) {
+        std::string name = "?";
+        CzByteStream peek = message.body.clone();
+        peek.setReadPos(0);
+        uint32_t classId = 0;
+        if (peek.readU32(classId))
+            if (const auto* record = NzFoundation::CzClassRegistry::instance().find(classId))
+                name = record->name;
+        NZ_WARN(kChannelLog,
+                "[Warning] CzMsgChannel::send(); send msg[%s] failed, fd:[%d], return:[%d], DataLen:[%d], uSentLen:[%d], timeout:[%d]\n",
+                name.c_str(), m_fd, r, static_cast<int>(out.size()), static_cast<int>(sent), timeoutMs);
+    }
+    return r;
+}
+
+int CzMsgChannel::receive(CzMessage& message)
+{
+    std::shared_ptr<CzByteQueue> q = m_fd == -1 ? nullptr : queue();
+    if (!q)
+        return -1;
+    CzSocket socket(m_fd);
+    size_t waiting = socket.getUnreadDataLength();
+    if (waiting > 0) {
+        std::vector<uint8_t> buffer(waiting);
+        size_t received = 0;
+        int r = socket.recv(buffer.data(), waiting, received, 100);
+        if (r != 0) {
+            socket.detach();
+            return r;
+        }
+        q->append(buffer.data(), received);
+    }
+    socket.detach();
+
+    bool badHeader = false;
+    int r = takeFrame(*q, message, &badHeader);
+    if (badHeader && kChannelLog.isWarningOn()) {
+        size_t size = q->size();
+        NZ_WARN(kChannelLog, "[Warning] CzMsgChannel::getMsgFromQue(); fd:[%d], extract header error; queue size:%d\n",
+                m_fd, static_cast<int>(size));
+        uint8_t head[100];
+        size_t n = q->copyFront(head, sizeof head);
+        std::string dump;
+        for (size_t i = 0; i < n; ++i)
+            dump += NzFoundation::formatUtf8("[%X]", head[i]);
+        NZ_WARN(kChannelLog, "[Warning]: data in Queue: %s\n", dump.c_str());
+    }
+    if (r == kChannelNoData && waiting == 0) {
+        // An orderly close shows as a readable socket with nothing to read.
+        if (platform::net::waitReadable(m_fd, 0)) {
+            uint8_t probe[1];
+            platform::net::IoResult closed = platform::net::recvSome(m_fd, probe, 1);
+            if (closed.status == platform::net::IoStatus::Closed)
+                return kChannelClosed;
+            if (closed.status == platform::net::IoStatus::Error)
+                return kChannelError;
+            if (closed.status == platform::net::IoStatus::Done && closed.bytes > 0)
+                q->append(probe, closed.bytes); // a byte that arrived meanwhile is kept
+        }
+    }
+    return r;
+}
+
+void CzMsgChannel::close()
+{
+    if (m_fd == -1)
+        return;
+    ChannelTable& t = table();
+    {
+        CzScopedLock lock(t.lock);
+        auto it = t.records.find(m_fd);
+        if (it != t.records.end()) {
+            t.records.erase(it);
+            platform::net::closeSocket(m_fd);
+        }
+    }
+    m_fd = -1;
+}
+
+uint32_t CzMsgChannel::resolveHost(const NzFoundation::CzString& host)
+{
+    return CzSocket::getInetAddr(host.utf8());
+}
+
+NzFoundation::CzString CzMsgChannel::peerAddress(uint32_t addressNetOrder)
+{
+    return NzFoundation::CzString::fromUtf8View(platform::net::dottedAddress(addressNetOrder));
+}
+
+}
