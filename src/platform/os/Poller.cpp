@@ -1,0 +1,80 @@
+#include "platform/os/Poller.h"
+
+#include <cerrno>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace platform::net {
+
+Poller::Poller() : m_fd(::epoll_create1(EPOLL_CLOEXEC)) {}
+
+Poller::~Poller()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+static epoll_event makeEvent(uint64_t userWord, bool wantWrite)
+{
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLRDHUP | (wantWrite ? EPOLLOUT : 0u);
+    e.data.u64 = userWord;
+    return e;
+}
+
+bool Poller::add(int fd, uint64_t userWord, bool wantWrite)
+{
+    epoll_event e = makeEvent(userWord, wantWrite);
+    return ::epoll_ctl(m_fd, EPOLL_CTL_ADD, fd, &e) == 0;
+}
+
+bool Poller::modify(int fd, uint64_t userWord, bool wantWrite)
+{
+    epoll_event e = makeEvent(userWord, wantWrite);
+    return ::epoll_ctl(m_fd, EPOLL_CTL_MOD, fd, &e) == 0;
+}
+
+void Poller::remove(int fd)
+{
+    ::epoll_ctl(m_fd, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+int Poller::wait(std::vector<PollEvent>& events, int timeoutMs)
+{
+    epoll_event raw[256];
+    int n = ::epoll_wait(m_fd, raw, 256, timeoutMs);
+    events.clear();
+    if (n <= 0)
+        return 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t ev = raw[i].events;
+        events.push_back({raw[i].data.u64, (ev & (EPOLLIN | EPOLLRDHUP)) != 0, (ev & EPOLLOUT) != 0,
+                          (ev & (EPOLLERR | EPOLLHUP)) != 0});
+    }
+    return n;
+}
+
+Waker::Waker() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+Waker::~Waker()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Waker::wake()
+{
+    uint64_t one = 1;
+    ssize_t r = ::write(m_fd, &one, sizeof one);
+    (void)r;
+}
+
+void Waker::drain()
+{
+    uint64_t value;
+    while (::read(m_fd, &value, sizeof value) > 0) {
+    }
+}
+
+}
