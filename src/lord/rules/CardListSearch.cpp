@@ -1,0 +1,443 @@
+// Comparison of plays and the search of a hand for a play that beats the last
+// one (hints, automatic play and the server-side players).
+#include "lord/rules/CardList.h"
+
+#include "lord/rules/ValueCounts.h"
+
+namespace lord {
+
+using detail::ValueCounts;
+
+namespace {
+
+// Where each value starts in a hand sorted ascending, and how many it holds.
+struct HandIndex {
+    ValueCounts counts;
+    std::array<uint8_t, CardValue::kBigJoker + 1> start{};
+
+    explicit HandIndex(const CardList& hand) : counts(hand)
+    {
+        uint8_t at = 0;
+        for (uint32_t v = 0; v < start.size(); ++v) {
+            start[v] = at;
+            at = static_cast<uint8_t>(at + counts.n[v]);
+        }
+    }
+    uint32_t of(uint32_t v) const { return counts.n[v]; }
+};
+
+// The first k cards of value v, in hand order.
+void appendValue(const CardList& hand, const HandIndex& ix, uint32_t v, uint32_t k, CardList& out)
+{
+    for (uint32_t i = 0; i < k; ++i)
+        out.add(hand[ix.start[v] + i]);
+}
+
+bool isRankedByLowest(LordHandType t)
+{
+    switch (t) {
+    case LordHandType::Single:
+    case LordHandType::Pair:
+    case LordHandType::Triple:
+    case LordHandType::Straight:
+    case LordHandType::PairChain:
+    case LordHandType::TripleChain:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRankedByTriple(LordHandType t)
+{
+    return t == LordHandType::TripleWithSingle || t == LordHandType::TripleWithPair ||
+           t == LordHandType::TripleChainWithSingles || t == LordHandType::TripleChainWithPairs;
+}
+
+// The lowest window of m consecutive values above low held at least `width`
+// times each, below the two; its first value, or 0 when there is none.
+uint32_t chainStart(const HandIndex& ix, uint32_t low, uint32_t m, uint32_t width)
+{
+    if (m == 0)
+        return 0;
+    uint32_t run = 0;
+    for (uint32_t v = low + 1; v < CardValue::kTwo; ++v) {
+        run = ix.of(v) >= width ? run + 1 : 0;
+        if (run == m)
+            return v - m + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Comparison
+
+bool CardList::beats(const CardList& last) const
+{
+    const LordPlayShape a = classify();
+    if (a.type == LordHandType::NoPlay)
+        return false;
+    if (a.type == LordHandType::Rocket)
+        return true;
+    const LordPlayShape b = last.classify();
+    if (b.type == LordHandType::Rocket)
+        return false;
+    if (a.type == LordHandType::Bomb)
+        return b.type != LordHandType::Bomb || a.lowest > b.lowest;
+    if (b.type == LordHandType::Bomb)
+        return false;
+    if (count() != last.count() || !sameLordType(last))
+        return false;
+    if (isRankedByLowest(a.type))
+        return a.lowest > b.lowest;
+    if (isRankedByTriple(a.type))
+        return a.tripleKey > b.tripleKey;
+    return a.fourKey > b.fourKey;
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+void CardList::findBigger(CardList last, CardList& out)
+{
+    sortByValue();
+    last.sortByValue();
+    if (empty())
+        return;
+    if (last.empty()) {
+        out.add((*this)[0]);
+        return;
+    }
+    switch (last.getLordType()) {
+    case LordHandType::Single: findBiggerSingle(last, out); break;
+    case LordHandType::Pair: findBiggerPair(last, out); break;
+    case LordHandType::Triple: findBiggerTriple(last, out); break;
+    case LordHandType::TripleWithSingle: findBiggerTripleWithSingle(last, out); break;
+    case LordHandType::TripleWithPair: findBiggerTripleWithPair(last, out); break;
+    case LordHandType::Straight: findBiggerStraight(last, out); break;
+    case LordHandType::PairChain: findBiggerPairChain(last, out); break;
+    case LordHandType::TripleChain: findBiggerTripleChain(last, out); break;
+    case LordHandType::TripleChainWithSingles: findBiggerTripleChainWithSingles(last, out); break;
+    case LordHandType::TripleChainWithPairs: findBiggerTripleChainWithPairs(last, out); break;
+    case LordHandType::FourWithSingle: findBiggerFourWithSingle(last, out); break;
+    case LordHandType::FourWithTwoSingles: findBiggerFourWithTwoSingles(last, out); break;
+    case LordHandType::FourWithPair: findBiggerFourWithPair(last, out); break;
+    case LordHandType::FourWithTwoPairs: findBiggerFourWithTwoPairs(last, out); break;
+    case LordHandType::Bomb: findBiggerBomb(last, out); break;
+    case LordHandType::Rocket:
+    case LordHandType::NoPlay:
+        break;
+    }
+}
+
+void CardList::arrangePlay(CardList& out)
+{
+    sortByValue();
+    // The jokers laid out as a pair: the small one carries 17 during the search.
+    int smallJoker = -1;
+    if (countOfValue(CardValue::kBigJoker) > 0) {
+        for (uint32_t i = 0; i < count(); ++i)
+            if ((*this)[i].value == CardValue::kSmallJoker) {
+                smallJoker = static_cast<int>(i);
+                (*this)[i].value = CardValue::kBigJoker;
+                break;
+            }
+    }
+    CardList lowered;
+    for (const CCard& c : *this)
+        lowered.add(c.value - 1, c.suit);
+    CardList laid;
+    findBigger(lowered, laid);
+    if (smallJoker >= 0) {
+        (*this)[static_cast<size_t>(smallJoker)].value = CardValue::kSmallJoker;
+        for (CCard& c : laid)
+            if (c.value == CardValue::kBigJoker) {
+                c.value = CardValue::kSmallJoker;
+                break;
+            }
+    }
+    // A play the search cannot reproduce (a single, a rocket) keeps its order.
+    if (laid.count() != count() || !laid.containsAll(*this)) {
+        laid.clear();
+        laid.appendAll(*this);
+    }
+    out.appendAll(laid);
+}
+
+void CardList::appendLowestBomb(CardList& out) const
+{
+    HandIndex ix(*this);
+    for (uint32_t v = 0; v <= CardValue::kBigJoker; ++v)
+        if (ix.of(v) == 4) {
+            appendValue(*this, ix, v, 4, out);
+            return;
+        }
+}
+
+void CardList::appendRocket(CardList& out) const
+{
+    const uint32_t n = count();
+    if (n >= 2 && (*this)[n - 1].value == CardValue::kBigJoker && (*this)[n - 2].value == CardValue::kSmallJoker) {
+        out.add((*this)[n - 1]);
+        out.add((*this)[n - 2]);
+    }
+}
+
+void CardList::appendFallback(CardList& out) const
+{
+    if (out.empty())
+        appendLowestBomb(out);
+    if (out.empty())
+        appendRocket(out);
+}
+
+void CardList::findBiggerSingle(const CardList& last, CardList& out) const
+{
+    const uint32_t low = last.at(0).value;
+    for (const CCard& c : *this)
+        if (c.value > low) {
+            out.add(c);
+            break;
+        }
+    appendFallback(out);
+}
+
+void CardList::findBiggerPair(const CardList& last, CardList& out) const
+{
+    HandIndex ix(*this);
+    for (uint32_t v = last.at(0).value + 1; v <= CardValue::kBigJoker; ++v)
+        if (ix.of(v) >= 2) {
+            appendValue(*this, ix, v, 2, out);
+            break;
+        }
+    appendFallback(out);
+}
+
+void CardList::findBiggerTriple(const CardList& last, CardList& out) const
+{
+    HandIndex ix(*this);
+    for (uint32_t v = last.at(0).value + 1; v <= CardValue::kBigJoker; ++v)
+        if (ix.of(v) >= 3) {
+            appendValue(*this, ix, v, 3, out);
+            break;
+        }
+    appendFallback(out);
+}
+
+void CardList::findBiggerBomb(const CardList& last, CardList& out) const
+{
+    HandIndex ix(*this);
+    for (uint32_t v = last.at(0).value + 1; v <= CardValue::kBigJoker; ++v)
+        if (ix.of(v) == 4) {
+            appendValue(*this, ix, v, 4, out);
+            return;
+        }
+    appendRocket(out);
+}
+
+void CardList::findBiggerStraight(const CardList& last, CardList& out) const
+{
+    findBiggerChain(last, 1, out);
+}
+
+void CardList::findBiggerPairChain(const CardList& last, CardList& out) const
+{
+    findBiggerChain(last, 2, out);
+}
+
+void CardList::findBiggerTripleChain(const CardList& last, CardList& out) const
+{
+    findBiggerChain(last, 3, out);
+}
+
+// A chain of the same length as last, `width` cards of each value: the lowest
+// run that starts above last's lowest value and stays below the two.
+void CardList::findBiggerChain(const CardList& last, uint32_t width, CardList& out) const
+{
+    HandIndex ix(*this);
+    const uint32_t m = last.count() / width;
+    if (uint32_t start = chainStart(ix, last.at(0).value, m, width))
+        for (uint32_t v = start; v < start + m; ++v)
+            appendValue(*this, ix, v, width, out);
+    appendFallback(out);
+}
+
+namespace {
+
+// Cores ascending, wings ascending: the first candidate that beats last.
+// coreWidth 3 takes cores held three times or more, 4 only fours; wingWidth is
+// the number of cards of each wing value.
+void findCoreWithWing(const CardList& hand, const CardList& last, uint32_t coreWidth, uint32_t wingWidth,
+                      CardList& out)
+{
+    HandIndex ix(hand);
+    const LordPlayShape shape = last.classify();
+    const uint32_t key = coreWidth == 3 ? shape.tripleKey : shape.fourKey;
+    for (uint32_t core = key + 1; core <= CardValue::kBigJoker; ++core) {
+        if (coreWidth == 3 ? ix.of(core) < 3 : ix.of(core) != 4)
+            continue;
+        for (uint32_t wing = 0; wing <= CardValue::kBigJoker; ++wing) {
+            if (wing == core || ix.of(wing) < wingWidth)
+                continue;
+            CardList candidate;
+            appendValue(hand, ix, core, coreWidth, candidate);
+            appendValue(hand, ix, wing, wingWidth, candidate);
+            if (candidate.beats(last)) {
+                out.appendAll(candidate);
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CardList::findBiggerTripleWithSingle(const CardList& last, CardList& out) const
+{
+    findCoreWithWing(*this, last, 3, 1, out);
+    appendFallback(out);
+}
+
+void CardList::findBiggerTripleWithPair(const CardList& last, CardList& out) const
+{
+    findCoreWithWing(*this, last, 3, 2, out);
+    appendFallback(out);
+}
+
+void CardList::findBiggerFourWithSingle(const CardList& last, CardList& out) const
+{
+    findCoreWithWing(*this, last, 4, 1, out);
+    appendFallback(out);
+}
+
+void CardList::findBiggerFourWithPair(const CardList& last, CardList& out) const
+{
+    findCoreWithWing(*this, last, 4, 2, out);
+    appendFallback(out);
+}
+
+void CardList::findBiggerFourWithTwoSingles(const CardList& last, CardList& out) const
+{
+    HandIndex ix(*this);
+    const uint32_t key = last.classify().fourKey;
+    for (uint32_t core = key + 1; core <= CardValue::kBigJoker && out.empty(); ++core) {
+        if (ix.of(core) != 4)
+            continue;
+        // The other cards in hand order, two at a time.
+        CardList others;
+        for (const CCard& c : *this)
+            if (c.value != core)
+                others.add(c);
+        for (uint32_t i = 0; i + 1 < others.count(); i += 2) {
+            CardList candidate;
+            appendValue(*this, ix, core, 4, candidate);
+            candidate.add(others[i]);
+            candidate.add(others[i + 1]);
+            if (candidate.beats(last)) {
+                out.appendAll(candidate);
+                break;
+            }
+        }
+    }
+    appendFallback(out);
+}
+
+void CardList::findBiggerFourWithTwoPairs(const CardList& last, CardList& out) const
+{
+    HandIndex ix(*this);
+    const uint32_t key = last.classify().fourKey;
+    for (uint32_t core = key + 1; core <= CardValue::kBigJoker && out.empty(); ++core) {
+        if (ix.of(core) != 4)
+            continue;
+        // The other values held twice or more, two at a time.
+        uint32_t wings[CardValue::kBigJoker + 1];
+        uint32_t n = 0;
+        for (uint32_t v = 0; v <= CardValue::kBigJoker; ++v)
+            if (v != core && ix.of(v) >= 2)
+                wings[n++] = v;
+        for (uint32_t i = 0; i + 1 < n; i += 2) {
+            CardList candidate;
+            appendValue(*this, ix, core, 4, candidate);
+            appendValue(*this, ix, wings[i], 2, candidate);
+            appendValue(*this, ix, wings[i + 1], 2, candidate);
+            if (candidate.beats(last)) {
+                out.appendAll(candidate);
+                break;
+            }
+        }
+    }
+    appendFallback(out);
+}
+
+void CardList::findBiggerTripleChainWithSingles(const CardList& last, CardList& out) const
+{
+    findBiggerChainWithWings(last, false, out);
+}
+
+void CardList::findBiggerTripleChainWithPairs(const CardList& last, CardList& out) const
+{
+    findBiggerChainWithWings(last, true, out);
+}
+
+// A triple chain above last's chain, then the wings from the cards left: the m
+// lowest cards, or the m lowest pairs (a four gives two). The chain is placed by
+// last's ranking key (its highest triple), not by its lowest triple, since the
+// wings of last may themselves be a triple below the chain (333 555 666 777).
+void CardList::findBiggerChainWithWings(const CardList& last, bool pairs, CardList& out) const
+{
+    const uint32_t m = last.count() / (pairs ? 5 : 4);
+    const LordPlayShape shape = last.classify();
+    HandIndex ix(*this);
+    const uint32_t base = shape.tripleKey + 1 >= m ? shape.tripleKey + 1 - m : 0;
+    const uint32_t start = chainStart(ix, base, m, 3);
+    if (start == 0 || count() < last.count()) {
+        appendFallback(out);
+        return;
+    }
+    CardList chain;
+    for (uint32_t v = start; v < start + m; ++v)
+        appendValue(*this, ix, v, 3, chain);
+    CardList rest = *this;
+    rest.removeAll(chain);
+
+    CardList play = chain;
+    if (!pairs) {
+        for (uint32_t i = 0; i < m; ++i)
+            play.add(rest[i]);
+    } else {
+        HandIndex restIx(rest);
+        uint32_t wings[2 * (CardValue::kBigJoker + 1)];
+        uint32_t n = 0;
+        for (uint32_t v = 0; v <= CardValue::kBigJoker; ++v) {
+            const uint32_t k = restIx.of(v);
+            if (k == 4)
+                wings[n++] = v;
+            if (k >= 2)
+                wings[n++] = v;
+        }
+        if (n < m) {
+            appendFallback(out);
+            return;
+        }
+        // Each wing takes the first two cards of its value still left.
+        for (uint32_t i = 0; i < m; ++i) {
+            for (uint32_t j = 0; j + 1 < rest.count(); ++j)
+                if (rest[j].value == wings[i]) {
+                    const CCard first = rest[j], second = rest[j + 1];
+                    play.add(first);
+                    play.add(second);
+                    rest.remove(first);
+                    rest.remove(second);
+                    break;
+                }
+        }
+    }
+    if (play.beats(last))
+        out.appendAll(play);
+    else
+        appendFallback(out);
+}
+
+}
