@@ -26,8 +26,9 @@ void CmUserInfoOp::writeFields(CzByteStream& s) const
         s.writeVarint(n);
         for (const auto& column : m_items)
             s.writeVarintArray(column, n);
+        const NzFoundation::CzString empty;
         for (uint32_t i = 0; i < n; ++i)
-            s.writeString(m_itemTexts[i]);
+            s.writeString(i < m_itemTexts.size() ? m_itemTexts[i] : empty);
     }
 }
 
@@ -61,6 +62,7 @@ bool CmUserInfoOp::readFields(CzByteStream& s)
         m_itemCount = std::min(n, kMaxEntries); // the count never exceeds what the arrays hold
         for (auto& column : m_items)
             s.readVarintArray(column, m_itemCount);
+        m_itemTexts.resize(m_itemCount);
         for (uint32_t i = 0; i < m_itemCount; ++i)
             ok = s.readString(m_itemTexts[i]) && ok;
     }

@@ -9,6 +9,7 @@
 #include "foundation/messaging/CzCommand.h"
 
 #include <cstdint>
+#include <vector>
 
 class CgUserData;
 
@@ -35,7 +36,9 @@ public:
     uint8_t m_group16 = 0;
     uint32_t m_itemCount = 0; // at most kMaxEntries
     uint32_t m_items[4][kMaxEntries] = {};
-    NzFoundation::CzString m_itemTexts[kMaxEntries];
+    // One text per item, up to m_itemCount (a missing one is sent empty). A
+    // vector, so that bringing a pooled instance back to its defaults stays cheap.
+    std::vector<NzFoundation::CzString> m_itemTexts;
 
     NzFoundation::CzString getNickName() const { return m_nikeName; }
     // Copies the groups present into a user record.

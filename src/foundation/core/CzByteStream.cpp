@@ -56,7 +56,7 @@ CzByteStream CzByteStream::clone() const
     return copy;
 }
 
-void CzByteStream::reserveFor(size_t extra)
+void CzByteStream::grow(size_t extra)
 {
     auto& bytes = m_record->bytes;
     size_t need = m_record->writePos + extra;
@@ -125,8 +125,16 @@ CzByteStream& CzByteStream::writeUtf8(const char* bytes, size_t length)
 
 CzByteStream& CzByteStream::writeString(const CzString& value)
 {
-    std::string utf8 = utf16ToUtf8(value.text());
-    return writeUtf8(utf8.data(), utf8.size());
+    // Encoded straight into the buffer, behind its byte count.
+    const std::u16string& text = value.text();
+    size_t n = utf8Length(text);
+    writeVarint(static_cast<uint32_t>(n));
+    if (n == 0)
+        return *this;
+    reserveFor(n);
+    encodeUtf8(text, reinterpret_cast<char*>(m_record->bytes.data() + m_record->writePos));
+    m_record->writePos += static_cast<uint32_t>(n);
+    return *this;
 }
 
 CzByteStream& CzByteStream::writeBytes(const void* data, size_t n)
@@ -190,6 +198,24 @@ uint32_t CzByteStream::insertVarint(uint32_t value, uint32_t pos)
     std::memmove(b + pos + k, b + pos, m_record->writePos - pos);
     std::memcpy(b + pos, encoded, k);
     m_record->writePos += static_cast<uint32_t>(k);
+    return pos + static_cast<uint32_t>(k);
+}
+
+uint32_t CzByteStream::replaceU8WithVarint(uint32_t pos, uint32_t value)
+{
+    if (pos >= m_record->writePos)
+        return insertVarint(value, pos);
+    if (value < 0x80) {
+        m_record->bytes[pos] = static_cast<uint8_t>(value);
+        return pos + 1;
+    }
+    uint8_t encoded[5];
+    size_t k = encodeVarint(value, encoded);
+    reserveFor(k - 1);
+    auto* b = m_record->bytes.data();
+    std::memmove(b + pos + k, b + pos + 1, m_record->writePos - pos - 1);
+    std::memcpy(b + pos, encoded, k);
+    m_record->writePos += static_cast<uint32_t>(k - 1);
     return pos + static_cast<uint32_t>(k);
 }
 

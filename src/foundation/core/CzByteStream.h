@@ -46,6 +46,9 @@ public:
     // Insert before already written bytes; return the position behind the insert.
     uint32_t insertU8(uint8_t value, uint32_t pos);
     uint32_t insertVarint(uint32_t value, uint32_t pos);
+    // Overwrites the one byte at pos with the varint of value, moving the bytes
+    // behind it when the varint is longer; returns the position behind it.
+    uint32_t replaceU8WithVarint(uint32_t pos, uint32_t value);
 
     bool readU8(uint8_t& out);
     bool readU16(uint16_t& out);
@@ -88,7 +91,14 @@ private:
         int refCount = 1;
     };
 
-    void reserveFor(size_t extra);
+    // Room for extra more bytes behind the write position; the check is inline
+    // because every writer makes it.
+    void reserveFor(size_t extra)
+    {
+        if (m_record->writePos + extra >= m_record->bytes.size())
+            grow(extra);
+    }
+    void grow(size_t extra);
     void drop();
 
     Record* m_record;

@@ -10,6 +10,10 @@
 namespace NzFoundation {
 
 std::string utf16ToUtf8(std::u16string_view text);
+// The UTF-8 size of text, and its encoding written to out (which holds that many
+// bytes); together they let a writer encode straight into its own buffer.
+size_t utf8Length(std::u16string_view text);
+size_t encodeUtf8(std::u16string_view text, char* out);
 // Appends the decoded text of at most bytes.size() bytes to out.
 void appendUtf8(std::u16string& out, std::string_view bytes);
 std::u16string utf8ToUtf16(std::string_view bytes);

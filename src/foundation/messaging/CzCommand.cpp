@@ -8,13 +8,17 @@ using NzFoundation::CzByteStream;
 
 bool CzCommand::serialize(CzByteStream& stream)
 {
-    uint32_t start = stream.size();
+    // The marker and a one-byte length go in front, so that a body below 128
+    // bytes is never moved; a longer body makes room for its length afterwards.
+    stream.writeU8(kMarker);
+    const uint32_t lengthPos = stream.size();
+    stream.writeU8(0);
+    const uint32_t start = stream.size();
     stream.writeVarint(requestId);
     stream.writeVarint(sourceId);
     writeFields(stream);
     bodyLength = stream.size() - start;
-    uint32_t pos = stream.insertU8(kMarker, start);
-    stream.insertVarint(bodyLength, pos);
+    stream.replaceU8WithVarint(lengthPos, bodyLength);
     return true;
 }
 

@@ -95,13 +95,13 @@ void CzRequestTable::onTimer(uint32_t timerIndex, uint32_t, uintptr_t userWord)
 {
     uint32_t requestId = static_cast<uint32_t>(userWord);
     {
-        // A timer of an entry already answered (or replaced) fires for nobody.
+        // A timer of an entry already answered (or replaced) fires for nobody. Its
+        // slot was freed with the entry and may already serve a newer request, so
+        // it is left alone.
         NzFoundation::CzScopedLock lock(m_lock);
         auto it = m_entries.find(requestId);
-        if (it == m_entries.end() || !it->second.hasTimer || it->second.timerIndex != timerIndex) {
-            m_timers.removeTimer(timerIndex);
+        if (it == m_entries.end() || !it->second.hasTimer || it->second.timerIndex != timerIndex)
             return;
-        }
     }
     dispatch(requestId, nullptr, 0, nullptr, true);
 }

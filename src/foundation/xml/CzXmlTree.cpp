@@ -105,6 +105,7 @@ bool CzXmlTree::build(const char* text)
     if (m_doc->Error()) {
         NZ_ERROR(kXmlLog, "[Error] CzXmlTree::build Parse error, id: %d, msg: %s-(%d,%d)\n", m_doc->ErrorId(),
                  m_doc->ErrorDesc(), m_doc->ErrorRow() + 1, m_doc->ErrorCol() + 1);
+        m_doc->Clear(); // no half-parsed tree for later paths to find
         return false;
     }
     return true;
@@ -116,6 +117,7 @@ bool CzXmlTree::load(const char* path)
     if (!path || !m_doc->LoadFile(path, TIXML_ENCODING_UTF8)) {
         NZ_ERROR(kXmlLog, "[Error] CzXmlTree::load Load File Path [%s]. error, id: %d, msg: %s-(%d,%d)\n",
                  path ? path : "", m_doc->ErrorId(), m_doc->ErrorDesc(), m_doc->ErrorRow() + 1, m_doc->ErrorCol() + 1);
+        m_doc->Clear();
         return false;
     }
     return true;

@@ -1,0 +1,228 @@
+// One realistic frame: the server address and the seat handed to a game client,
+// a user-information reply with the base and wealth groups, a chat line and a
+// coded notice, with Chinese text. Encoded and decoded with our codec and with
+// Protocol Buffers carrying the same fields.
+
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/messaging/CzByteQueue.h"
+#include "foundation/messaging/CzMessage.h"
+
+#include "frame_bench.pb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+using NzFoundation::CzByteStream;
+using NzFoundation::CzString;
+using NzMessaging::CzMessage;
+
+namespace {
+
+constexpr int kCommands = 5;
+
+// The text values, as UTF-8 for protobuf and as CzString for ours.
+const char* kTicket = "1200030.1718000000.9f86d081884c7d659a2feaa0c55ad015";
+const char* kNickname = "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E";                     // 王小明
+const char* kChatName = "\xE5\xBC\xA0\xE4\xB8\x89";                                 // 张三
+const char* kChatText = "\xE5\xA4\xA7\xE5\xAE\xB6\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xBB\x8A\xE5\xA4\xA9\xE8\xB0\x81"
+                        "\xE5\x85\x88\xE5\x8F\xAB\xE5\x9C\xB0\xE4\xB8\xBB\xEF\xBC\x9F";     // 大家好，今天谁先叫地主？
+const char* kNotice = "\xE6\x82\xA8\xE7\x9A\x84\xE9\x87\x91\xE5\xB8\x81\xE4\xB8\x8D\xE8\xB6\xB3";   // 您的金币不足
+
+struct OurCommands {
+    CmSrvInfo srv;
+    CmJoinGameCmd join;
+    CmUserInfoOp info;
+    CmChat chat;
+    CmThrownMsg notice;
+
+    OurCommands()
+    {
+        srv.m_srvAddress = 0x0100007F;
+        srv.srvPort = 9001;
+        srv.chairId = 120003;
+        srv.m_ticket = CzString(kTicket);
+        join.m_nChairId = 120003;
+        join.m_index = 3;
+        join.m_checkString = CzString(kTicket);
+        info.requestId = 1234;
+        info.sourceId = 77;
+        info.m_userId = 100042;
+        info.m_mask = CmUserInfoOp::Base | CmUserInfoOp::Wealth;
+        info.m_picture = 12;
+        info.m_nikeName = CzString(kNickname);
+        info.m_sex = 'M';
+        info.m_level = 15;
+        info.m_empiricalValue = 38200;
+        info.m_modelId = 3;
+        info.m_clothesId = 21;
+        info.m_goldCredit = 1234567890ull;
+        info.m_wealth2 = 5000;
+        for (uint32_t i = 0; i < 7; ++i)
+            chat.m_words[i] = 1000 + i;
+        chat.m_name = CzString(kChatName);
+        chat.m_text = CzString(kChatText);
+        chat.m_tail = 1;
+        notice.m_msgId = 17;
+        notice.text1 = CzString(kNotice);
+    }
+
+    void addTo(CzMessage& m)
+    {
+        m.setCommand(srv);
+        m.setCommand(join);
+        m.setCommand(info);
+        m.setCommand(chat);
+        m.setCommand(notice);
+    }
+};
+
+atrium_bench::Frame protoFrame()
+{
+    atrium_bench::Frame f;
+    f.set_user_id(100042);
+    auto* srv = f.add_commands()->mutable_srv_info();
+    srv->set_address(0x0100007F);
+    srv->set_port(9001);
+    srv->set_chair_id(120003);
+    srv->set_ticket(kTicket);
+    auto* join = f.add_commands()->mutable_join_game();
+    join->set_chair_id(120003);
+    join->set_index(3);
+    join->set_check_string(kTicket);
+    auto* infoCommand = f.add_commands();
+    infoCommand->set_request_id(1234);
+    infoCommand->set_source_id(77);
+    auto* info = infoCommand->mutable_user_info_op();
+    info->set_user_id(100042);
+    info->set_mask(5);
+    info->set_picture(12);
+    info->set_nickname(kNickname);
+    info->set_sex('M');
+    info->set_level(15);
+    info->set_empirical_value(38200);
+    info->set_model_id(3);
+    info->set_clothes_id(21);
+    info->set_gold_credit(1234567890ull);
+    info->set_wealth2(5000);
+    auto* chat = f.add_commands()->mutable_chat();
+    for (uint32_t i = 0; i < 7; ++i)
+        chat->add_words(1000 + i);
+    chat->set_name(kChatName);
+    chat->set_text(kChatText);
+    chat->set_tail(1);
+    auto* notice = f.add_commands()->mutable_thrown_msg();
+    notice->set_msg_id(17);
+    notice->set_text1(kNotice);
+    return f;
+}
+
+std::vector<uint8_t> ourFrameBytes()
+{
+    OurCommands commands;
+    CzMessage m;
+    m.userId = 100042;
+    commands.addTo(m);
+    CzByteStream out(0);
+    m.encode(out);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+void report(benchmark::State& state, size_t frameBytes)
+{
+    state.SetItemsProcessed(state.iterations() * kCommands);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frameBytes));
+    state.counters["frame_bytes"] = static_cast<double>(frameBytes);
+}
+
+void BM_OursEncode(benchmark::State& state)
+{
+    registerCommonCommands();
+    OurCommands commands;
+    CzMessage m;
+    CzByteStream out(512);
+    for (auto _ : state) {
+        m.reset();
+        m.userId = 100042;
+        commands.addTo(m);
+        out.clear();
+        m.encode(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, out.size());
+}
+
+void BM_OursDecode(benchmark::State& state)
+{
+    registerCommonCommands();
+    const std::vector<uint8_t> frame = ourFrameBytes();
+    CzMessage m;
+    for (auto _ : state) {
+        m.reset();
+        if (!m.decode(frame.data() + CzMessage::kHeaderSize, frame.size() - CzMessage::kHeaderSize))
+            state.SkipWithError("decode failed");
+        int n = 0;
+        while (NzMessaging::CzCommand* c = m.getCommand()) {
+            benchmark::DoNotOptimize(c);
+            CzMessage::releaseCommand(c);
+            ++n;
+        }
+        if (n != kCommands)
+            state.SkipWithError("wrong command count");
+    }
+    report(state, frame.size());
+}
+
+// The receive path of a channel: bytes into the queue, the frame out, the commands decoded.
+void BM_OursReceive(benchmark::State& state)
+{
+    registerCommonCommands();
+    const std::vector<uint8_t> frame = ourFrameBytes();
+    NzMessaging::CzByteQueue queue;
+    CzMessage m;
+    for (auto _ : state) {
+        queue.append(frame.data(), frame.size());
+        if (NzMessaging::takeFrame(queue, m) != 0)
+            state.SkipWithError("takeFrame failed");
+        while (NzMessaging::CzCommand* c = m.getCommand()) {
+            benchmark::DoNotOptimize(c);
+            CzMessage::releaseCommand(c);
+        }
+    }
+    report(state, frame.size());
+}
+
+void BM_ProtobufEncode(benchmark::State& state)
+{
+    const atrium_bench::Frame f = protoFrame();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        f.SerializeToString(&out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    report(state, out.size());
+}
+
+void BM_ProtobufDecode(benchmark::State& state)
+{
+    std::string bytes;
+    protoFrame().SerializeToString(&bytes);
+    atrium_bench::Frame f;
+    for (auto _ : state) {
+        if (!f.ParseFromString(bytes) || f.commands_size() != kCommands)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(f.commands(3).chat().text().data());
+    }
+    report(state, bytes.size());
+}
+
+BENCHMARK(BM_OursEncode);
+BENCHMARK(BM_ProtobufEncode);
+BENCHMARK(BM_OursDecode);
+BENCHMARK(BM_OursReceive);
+BENCHMARK(BM_ProtobufDecode);
+
+}

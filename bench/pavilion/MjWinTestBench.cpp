@@ -1,0 +1,108 @@
+// Speed of the mahjong hand search and of the full win test, over fixed sets of
+// random complete and incomplete 14-tile hands holding 0, 1, 2 (and, for
+// reference, 4) wildcard tiles.
+
+#include "pavilion/rules/CgMjHandSplitter.h"
+#include "pavilion/rules/CgMjWinTest.h"
+#include "pavilion/rules/MjRandomHands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace pavilion;
+
+constexpr size_t kHands = 256;
+
+int wildcardTiles(const test::RandomHand& h)
+{
+    return test::countOf(h.tiles, h.wc1) + test::countOf(h.tiles, h.wc2);
+}
+
+// kHands hands holding exactly `wildcards` wildcard tiles; incomplete ones
+// have one tile changed so that no split is left.
+std::vector<CgMjWinTestInput> makeHands(int wildcards, bool complete)
+{
+    std::mt19937 rng(1234u + unsigned(wildcards) * 2 + (complete ? 1 : 0));
+    std::vector<CgMjWinTestInput> hands;
+    while (hands.size() < kHands) {
+        test::RandomHand h = test::completeHand(rng, wildcards);
+        if (!complete) {
+            size_t i = rng() % h.tiles.size();
+            uint8_t t = test::randomTile(rng);
+            if (t == h.tiles[i] || test::countOf(h.tiles, t) >= 4)
+                continue;
+            h.tiles[i] = t;
+            if (test::ReferenceChecker::isComplete(h))
+                continue;
+        }
+        if (wildcardTiles(h) != wildcards)
+            continue;
+        CgMjWinTestInput in;
+        std::copy(h.tiles.begin(), h.tiles.end(), in.tiles.begin());
+        in.wildcard1 = h.wc1;
+        in.wildcard2 = h.wc2;
+        in.firstTurn = false;
+        in.ownUserId = 1;
+        in.dealerUserId = 2;
+        hands.push_back(in);
+    }
+    return hands;
+}
+
+void BM_Decompose(benchmark::State& state)
+{
+    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
+    std::vector<CgMjCardList> lists;
+    for (const auto& in : hands) {
+        const uint8_t codes[2] = {in.wildcard1, in.wildcard2};
+        CgMjCardList list(codes, 2);
+        list.addTiles(in.tiles.data(), 14);
+        lists.push_back(list);
+    }
+    size_t i = 0;
+    size_t decompositions = 0;
+    for (auto _ : state) {
+        CgMjHandSplitter splitter;
+        splitter.setTiles(lists[i]);
+        splitter.setWinTile(CgMjCard(hands[i].tiles[13]));
+        CgMjHandAnalysis a = splitter.decomposeHand();
+        decompositions += a.decompositionCount();
+        benchmark::DoNotOptimize(a);
+        i = (i + 1) % lists.size();
+    }
+    state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
+}
+
+void BM_WinTest(benchmark::State& state)
+{
+    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
+    const CgMjRuleSet rules = CgMjRuleSet::standard();
+    const CgMjWinLimits limits;
+    size_t i = 0;
+    size_t wins = 0;
+    for (auto _ : state) {
+        CgMjWinVerdict v = CgMjWinTest::isHuPai(hands[i], rules, limits);
+        wins += v.win ? 1 : 0;
+        benchmark::DoNotOptimize(v);
+        i = (i + 1) % hands.size();
+    }
+    state.counters["wins"] = benchmark::Counter(double(wins) / double(state.iterations()));
+}
+
+// Arguments: wildcard tiles held, complete (1) or not (0).
+void handSets(benchmark::internal::Benchmark* b)
+{
+    for (int wildcards : {0, 1, 2, 4})
+        for (int complete : {1, 0})
+            b->Args({wildcards, complete});
+    b->ArgNames({"wildcards", "complete"});
+}
+
+BENCHMARK(BM_Decompose)->Apply(handSets);
+BENCHMARK(BM_WinTest)->Apply(handSets);
+
+}

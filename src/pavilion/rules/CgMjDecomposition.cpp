@@ -1,0 +1,18 @@
+#include "pavilion/rules/CgMjDecomposition.h"
+
+namespace pavilion {
+
+void CgMjDecomposition::clear()
+{
+    m_pairs.clear();
+    m_triplets.clear();
+    m_sequences.clear();
+}
+
+const CgMjMeld& CgMjDecomposition::emptyMeld()
+{
+    static const CgMjMeld empty;
+    return empty;
+}
+
+}

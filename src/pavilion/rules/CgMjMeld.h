@@ -1,0 +1,70 @@
+#pragma once
+// A pair or a meld found by the hand search: up to three cards in ascending
+// code order (cards of equal code in the order they were added), each keeping
+// its wildCode.
+
+#include "pavilion/rules/CgFixedList.h"
+#include "pavilion/rules/CgMjCard.h"
+#include "pavilion/rules/CgMjWildCodes.h"
+
+namespace pavilion {
+
+class CgMjMeld {
+public:
+    static constexpr size_t kCapacity = 3;
+
+    // False when the meld is full.
+    bool add(const CgMjCard& card)
+    {
+        size_t pos = 0;
+        while (pos < m_cards.size() && m_cards[pos].code <= card.code)
+            ++pos;
+        return m_cards.insert(pos, card);
+    }
+
+    size_t size() const { return m_cards.size(); }
+    bool empty() const { return m_cards.empty(); }
+    const CgMjCard& operator[](size_t i) const { return m_cards[i]; }
+    const CgMjCard* begin() const { return m_cards.begin(); }
+    const CgMjCard* end() const { return m_cards.end(); }
+
+    // Cards whose code or wildCode is x.
+    uint32_t countCode(uint8_t x) const
+    {
+        uint32_t n = 0;
+        for (const CgMjCard& c : m_cards)
+            n += (c.code == x || c.wildCode == x) ? 1 : 0;
+        return n;
+    }
+    // Cards that are wildcard tiles, at their face or standing in.
+    uint32_t countWild(const CgMjWildCodes& codes) const
+    {
+        uint32_t n = 0;
+        for (const CgMjCard& c : m_cards)
+            n += codes.isWild(c) ? 1 : 0;
+        return n;
+    }
+    // The first card counting as code.
+    const CgMjCard* findCard(uint8_t code) const
+    {
+        for (const CgMjCard& c : m_cards)
+            if (c.code == code)
+                return &c;
+        return nullptr;
+    }
+
+    friend bool operator==(const CgMjMeld& a, const CgMjMeld& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    }
+
+private:
+    CgFixedList<CgMjCard, kCapacity> m_cards;
+};
+
+}

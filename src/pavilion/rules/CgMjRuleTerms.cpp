@@ -1,0 +1,89 @@
+#include "pavilion/rules/CgMjRuleTerms.h"
+
+namespace pavilion::mjterms {
+
+bool validWinTile(const CgMjHandAnalysis& a)
+{
+    return CgMjTile::isValid(a.winTile.code);
+}
+
+bool winOnFive(const CgMjHandAnalysis& a)
+{
+    return a.winTile.code == CgMjTile::kCatchFive || a.isWild(a.winTile);
+}
+
+bool noWildcardHeld(const CgMjHandAnalysis& a)
+{
+    return a.wildcardsHeld.empty();
+}
+
+bool twoDifferentWildcardsHeld(const CgMjHandAnalysis& a)
+{
+    return a.wildcardsHeld.size() == 2 && a.wildcardsHeld[0].code != a.wildcardsHeld[1].code;
+}
+
+uint8_t wildcardSuit(const CgMjHandAnalysis& a)
+{
+    if (a.wildcardCodes.empty())
+        return CgMjTile::kNone;
+    return CgMjTile::suitBase(a.wildcardCodes[0]);
+}
+
+bool hasCatchFiveSequence(const CgMjDecomposition& d, const CgMjHandAnalysis& a)
+{
+    bool winWild = a.isWild(a.winTile);
+    for (const CgMjMeld& seq : d.sequences()) {
+        const CgMjCard* five = seq.findCard(14);
+        if (!five || !seq.findCard(13) || !seq.findCard(15))
+            continue;
+        if (!winWild || a.isWild(*five))
+            return true;
+    }
+    return false;
+}
+
+bool isWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a)
+{
+    if (a.isWild(a.winTile))
+        return pair.countWild(a.wildcardCodes) == 2;
+    return pair.countWild(a.wildcardCodes) == 1 && pair.countCode(a.winTile.code) == 2;
+}
+
+bool isTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a)
+{
+    if (a.isWild(a.winTile))
+        return meld.countWild(a.wildcardCodes) == 3;
+    if (meld.countWild(a.wildcardCodes) != 2)
+        return false;
+    uint32_t n = meld.countCode(a.winTile.code);
+    if (n == 3)
+        return true;
+    if (n != 1)
+        return false;
+    const CgMjCard* card = meld.findCard(a.winTile.code);
+    return card && !a.isWild(*card);
+}
+
+bool straightWithSparePair(CgMjStraightInfo& s, const CgMjHandAnalysis& a)
+{
+    return s.ensure(a) && isWildcardSparePair(s.decomposition().pair(0), a);
+}
+
+bool straightWithTwoWildcardFourth(CgMjStraightInfo& s, const CgMjHandAnalysis& a)
+{
+    if (!s.ensure(a))
+        return false;
+    const CgMjDecomposition& d = s.decomposition();
+    if (d.meldCount() < 4)
+        return false;
+    if (d.sequenceCount() == 3)
+        return isTwoWildcardMeld(d.triplet(0), a);
+    for (size_t i = 0; i < d.sequenceCount(); ++i) {
+        if (s.runIndex[0] == i || s.runIndex[1] == i || s.runIndex[2] == i)
+            continue;
+        return isTwoWildcardMeld(d.sequence(i), a);
+    }
+    return false;
+}
+
+}

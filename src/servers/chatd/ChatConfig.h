@@ -1,0 +1,26 @@
+#pragma once
+// Settings of one chatd process, from its command line.
+
+#include <cstdint>
+#include <string>
+
+namespace chatd {
+
+struct ChatConfig {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 20000;
+    uint32_t maxFramesPerSecond = 200;
+    // The panes' input box takes 100 characters; a line longer than this
+    // (UTF-16 units) did not come from a pane and is refused.
+    uint32_t maxTextLength = 200;
+    uint32_t maxNameLength = 32;
+    // Lines a connection may send at once, and how fast that allowance returns.
+    uint32_t lineBurst = 10;
+    uint32_t linesPerSecond = 5;
+    bool quiet = false; // no per-connection log lines
+
+    // Parses "--name value" pairs; false with a message on a bad option.
+    bool parse(int argc, char** argv, std::string& error);
+};
+
+}

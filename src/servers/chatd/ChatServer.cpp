@@ -1,0 +1,176 @@
+#include "servers/chatd/ChatServer.h"
+
+#include "foundation/commands/CommonCommands.h"
+
+#include <algorithm>
+
+namespace chatd {
+
+ChatServer::ChatServer(ChatConfig config)
+    : m_config(std::move(config)),
+      m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet})
+{
+}
+
+ChatServer::~ChatServer() = default;
+
+void ChatServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId)
+{
+    if (!bindIdentity(conn, headerUserId))
+        return;
+    if (auto* line = dynamic_cast<CmChat*>(&command))
+        chat(conn, *line);
+    else if (auto* room = dynamic_cast<CmChatEnterRoom*>(&command))
+        enter(conn, false, GroupKey{room->m_value, 0});
+    else if (auto* room = dynamic_cast<CmChatExitRoom*>(&command))
+        exit(conn, false, GroupKey{room->m_value, 0});
+    else if (auto* table = dynamic_cast<CmChatEnterTable*>(&command))
+        enter(conn, true, GroupKey{table->m_first, table->m_second});
+    else if (auto* table = dynamic_cast<CmChatExitTable*>(&command))
+        exit(conn, true, GroupKey{table->m_first, table->m_second});
+    else
+        m_frames.logRefusal(&conn, "not a chat command; ignored");
+}
+
+void ChatServer::onClosed(Connection& conn)
+{
+    if (!conn.context)
+        return;
+    Member& member = memberOf(conn);
+    if (member.hasRoom)
+        leave(conn, member.room);
+    if (member.hasTable)
+        leave(conn, member.table);
+    conn.context = nullptr;
+    m_members.erase(conn.id);
+}
+
+bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
+{
+    if (conn.context) {
+        // The pane sends its own id in every frame; another id is somebody
+        // trying to speak as someone else, and changes nothing.
+        if (headerUserId != conn.userId)
+            m_frames.logRefusal(&conn, "frame header names another user; the connection keeps its user");
+        return true;
+    }
+    if (headerUserId == 0) {
+        m_frames.logRefusal(&conn, "first frame names no user");
+        m_frames.close(conn, "no user");
+        return false;
+    }
+    conn.userId = headerUserId;
+    auto member = std::make_unique<Member>();
+    member->budget = LineBudget(m_config.lineBurst, m_config.linesPerSecond, m_frames.nowMs());
+    conn.context = member.get();
+    m_members[conn.id] = std::move(member);
+    return true;
+}
+
+void ChatServer::enter(Connection& conn, bool table, GroupKey key)
+{
+    if (table ? key.tableId == 0 : key.roomId == 0) {
+        m_frames.logRefusal(&conn, table ? "enter table 0" : "enter room 0");
+        return;
+    }
+    Member& member = memberOf(conn);
+    bool& has = table ? member.hasTable : member.hasRoom;
+    GroupKey& current = table ? member.table : member.room;
+    if (has && current == key)
+        return;
+    // A connection is in at most one room and one table: entering another
+    // leaves the one before.
+    if (has)
+        leave(conn, current);
+    join(conn, key);
+    has = true;
+    current = key;
+}
+
+void ChatServer::exit(Connection& conn, bool table, GroupKey key)
+{
+    Member& member = memberOf(conn);
+    bool& has = table ? member.hasTable : member.hasRoom;
+    GroupKey& current = table ? member.table : member.room;
+    if (!has || current != key) {
+        m_frames.logRefusal(&conn, table ? "exit of a table not entered" : "exit of a room not entered");
+        return;
+    }
+    leave(conn, current);
+    has = false;
+    current = GroupKey{};
+}
+
+void ChatServer::chat(Connection& conn, CmChat& line)
+{
+    Member& member = memberOf(conn);
+    if (!member.hasRoom && !member.hasTable) {
+        refuseLine(conn, kErrorNotEntered, "chat line before entering a room or table");
+        return;
+    }
+    if (line.m_text.empty()) {
+        m_frames.logRefusal(&conn, "empty chat line; ignored");
+        return;
+    }
+    if (line.m_text.length() > m_config.maxTextLength) {
+        refuseLine(conn, kErrorTooLong, "chat line too long");
+        return;
+    }
+    if (!member.named && line.m_name.length() > m_config.maxNameLength) {
+        refuseLine(conn, kErrorBadName, "chat name too long");
+        return;
+    }
+    if (!member.budget.take(m_frames.nowMs())) {
+        refuseLine(conn, kErrorTooFast, "chat lines too fast");
+        return;
+    }
+    if (!member.named) {
+        member.name = line.m_name;
+        member.named = true;
+    }
+
+    // A connection in both a room and a table speaks at the table when the
+    // line names that table, else in the room.
+    bool atTable = member.hasTable && (!member.hasRoom || line.m_words[2] == member.table.tableId);
+    GroupKey key = atTable ? member.table : member.room;
+    line.m_words[0] = conn.userId;
+    line.m_words[1] = key.roomId;
+    line.m_words[2] = key.tableId;
+    line.m_name = member.name;
+    line.requestId = 0;
+    line.sourceId = 0;
+
+    auto it = m_groups.find(key);
+    if (it == m_groups.end())
+        return;
+    // send() may close a slow reader; that only marks it, the list stays intact.
+    for (Connection* to : it->second)
+        m_frames.send(*to, line);
+}
+
+void ChatServer::refuseLine(Connection& conn, uint32_t code, const char* why)
+{
+    m_frames.logRefusal(&conn, why);
+    CmChatError error;
+    error.m_code = code;
+    error.m_text = NzFoundation::CzString(why);
+    m_frames.send(conn, error);
+}
+
+void ChatServer::join(Connection& conn, GroupKey key)
+{
+    m_groups[key].push_back(&conn);
+}
+
+void ChatServer::leave(Connection& conn, GroupKey key)
+{
+    auto it = m_groups.find(key);
+    if (it == m_groups.end())
+        return;
+    std::vector<Connection*>& members = it->second;
+    members.erase(std::remove(members.begin(), members.end(), &conn), members.end());
+    if (members.empty())
+        m_groups.erase(it);
+}
+
+}

@@ -1,0 +1,60 @@
+// chatd: the chat server of the game clients' chat panes; see --help.
+#include "servers/chatd/ChatServer.h"
+
+#include "foundation/commands/CommonCommands.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+chatd::ChatServer* g_server = nullptr;
+
+void onSignal(int)
+{
+    if (g_server)
+        g_server->stop();
+}
+
+const char* kUsage =
+    "usage: chatd [--port N] [--bind ADDRESS] [--quiet]\n"
+    "             [--max-text N] [--line-burst N] [--lines-per-second N] [--max-frames N]\n"
+    "  --port N              TCP port (default 20000; 0 picks a free one)\n"
+    "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
+    "  --max-text N          longest chat line accepted, in UTF-16 units (default 200)\n"
+    "  --line-burst N        lines a connection may send at once (default 10)\n"
+    "  --lines-per-second N  how fast that allowance comes back (default 5)\n"
+    "  --max-frames N        frames a connection may send a second (default 200)\n"
+    "  --quiet               no log line per connection\n";
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    chatd::ChatConfig config;
+    std::string error;
+    if (!config.parse(argc, argv, error)) {
+        std::fprintf(stderr, "chatd: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    registerCommonCommands();
+
+    chatd::ChatServer server(config);
+    if (!server.listen()) {
+        std::fprintf(stderr, "chatd: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+        return 1;
+    }
+    g_server = &server;
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::printf("chatd: listening on %s:%u\n", config.bindAddress.c_str(), server.port());
+    std::fflush(stdout);
+    server.run();
+    g_server = nullptr;
+    std::printf("chatd: stopped\n");
+    return 0;
+}

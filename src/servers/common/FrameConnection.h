@@ -1,0 +1,40 @@
+#pragma once
+// One client connection of a frame server: the socket, the bytes received but
+// not yet framed, the bytes not yet sent, and what the application bound to it
+// (a verified user id, and a context such as the table it sits at).
+
+#include "foundation/messaging/CzByteQueue.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace servers {
+
+struct FrameConnection {
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    // A client that lets this much pile up unsent is too slow to keep.
+    static constexpr size_t kMaxPendingOut = 1u << 20;
+
+    uint64_t id = 0;
+    int fd = -1;
+    std::string peer;
+    NzMessaging::CzByteQueue in{4096};
+    std::vector<uint8_t> out;
+    size_t outHead = 0;
+    bool wantWrite = false;
+    bool closing = false;
+
+    // Set by the application once it trusts who this is; 0 until then.
+    uint32_t userId = 0;
+    void* context = nullptr;
+    uint32_t slot = kNoSlot;
+
+    // Flood control: frames in the current one-second window.
+    int64_t windowStartMs = 0;
+    uint32_t framesInWindow = 0;
+
+    size_t pendingOut() const { return out.size() - outHead; }
+};
+
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A TCP server of message frames on one loop thread: accepts connections,
+// splits what arrives into frames and commands with the foundation's codecs,
+// buffers what it sends, closes broken, flooding or too slow clients, and runs
+// timers. What the commands mean is the handler's business.
+
+#include "servers/common/FrameConnection.h"
+#include "servers/common/TimerQueue.h"
+
+#include "foundation/messaging/CzCommand.h"
+#include "platform/os/Poller.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace servers {
+
+class FrameServerHandler {
+public:
+    virtual ~FrameServerHandler() = default;
+    // One command of a frame; headerUserId is the frame's claim, not to be trusted.
+    virtual void onCommand(FrameConnection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) = 0;
+    // The connection is gone (called outside any handler call of the same loop pass).
+    virtual void onClosed(FrameConnection& conn) = 0;
+};
+
+struct FrameServerOptions {
+    std::string name = "server"; // prefix of the log lines
+    uint32_t maxFramesPerSecond = 200;
+    bool quiet = false;          // no per-connection log lines
+};
+
+class FrameServer {
+public:
+    FrameServer(FrameServerHandler& handler, FrameServerOptions options);
+    ~FrameServer();
+    FrameServer(const FrameServer&) = delete;
+    FrameServer& operator=(const FrameServer&) = delete;
+
+    // Binds address:port (port 0 picks one); false when it cannot.
+    bool listen(const std::string& bindAddress, uint16_t port);
+    uint16_t port() const { return m_port; }
+    // Runs until stop(); stop() may be called from another thread or a signal handler.
+    void run();
+    void stop();
+
+    void send(FrameConnection& conn, NzMessaging::CzCommand& command);
+    void sendNotice(FrameConnection& conn, uint32_t code);
+    // Closes at once; the handler hears of it at the end of the loop pass.
+    void close(FrameConnection& conn, const char* why);
+    void logRefusal(const FrameConnection* conn, const char* what);
+
+    TimerQueue::TimerId schedule(uint32_t delayMs, TimerQueue::Callback callback);
+    void cancel(TimerQueue::TimerId id) { m_timers.cancel(id); }
+    int64_t nowMs() const;
+    size_t connectionCount() const { return m_connections.size(); }
+
+private:
+    void accept();
+    void readFrom(FrameConnection& conn);
+    void flush(FrameConnection& conn);
+    void reapClosed();
+
+    FrameServerHandler& m_handler;
+    FrameServerOptions m_options;
+    platform::net::Poller m_poller;
+    platform::net::Waker m_waker;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    TimerQueue m_timers;
+    uint64_t m_nextId = 1;
+    std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
+    std::vector<uint64_t> m_closed;
+};
+
+}

@@ -1,0 +1,148 @@
+#include "servers/common/SeatTicket.h"
+
+#include "platform/os/Process.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sodium.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace servers {
+
+namespace {
+
+std::string toHex(const uint8_t* bytes, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+bool fromHex(const std::string& text, std::vector<uint8_t>& out)
+{
+    if (text.size() % 2)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        auto nibble = [](char c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        };
+        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    return true;
+}
+
+std::string claimText(const SeatClaim& c)
+{
+    return std::to_string(c.userId) + "." + std::to_string(c.chairId) + "." + std::to_string(c.expiry);
+}
+
+bool parseNumber(const std::string& s, uint64_t& out)
+{
+    if (s.empty() || s.size() > 20)
+        return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+}
+
+std::optional<TicketKey> TicketKey::loadOrCreate(const std::string& path, bool create)
+{
+    if (sodium_init() < 0)
+        return std::nullopt;
+    TicketKey key;
+    std::ifstream in(path);
+    if (in) {
+        std::string hex;
+        in >> hex;
+        if (!fromHex(hex, key.m_key) || key.m_key.size() != kSize)
+            return std::nullopt;
+        return key;
+    }
+    if (!create)
+        return std::nullopt;
+    key.m_key.resize(kSize);
+    randombytes_buf(key.m_key.data(), kSize);
+    std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "w");
+    if (!f)
+        return std::nullopt;
+    ::chmod(tmp.c_str(), 0600);
+    std::string hex = toHex(key.m_key.data(), kSize);
+    bool ok = std::fputs(hex.c_str(), f) >= 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+        return std::nullopt;
+    return key;
+}
+
+TicketKey TicketKey::fromBytes(const uint8_t (&bytes)[kSize])
+{
+    TicketKey key;
+    key.m_key.assign(bytes, bytes + kSize);
+    return key;
+}
+
+std::string TicketKey::sign(const SeatClaim& claim) const
+{
+    std::string text = claimText(claim);
+    uint8_t mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, m_key.data(), m_key.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    crypto_auth_hmacsha256_final(&state, mac);
+    return text + "." + toHex(mac, sizeof mac);
+}
+
+std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t now) const
+{
+    if (ticket.size() > 200 || m_key.empty())
+        return std::nullopt;
+    std::vector<std::string> parts;
+    std::stringstream ss(ticket);
+    std::string part;
+    while (std::getline(ss, part, '.'))
+        parts.push_back(part);
+    if (parts.size() != 4)
+        return std::nullopt;
+    uint64_t user, chair, expiry;
+    if (!parseNumber(parts[0], user) || !parseNumber(parts[1], chair) || !parseNumber(parts[2], expiry)
+        || user > UINT32_MAX || chair > UINT32_MAX)
+        return std::nullopt;
+    SeatClaim claim{static_cast<uint32_t>(user), static_cast<uint32_t>(chair), expiry};
+    std::string expected = sign(claim);
+    if (expected.size() != ticket.size() || sodium_memcmp(expected.data(), ticket.data(), ticket.size()) != 0)
+        return std::nullopt;
+    if (expiry < now)
+        return std::nullopt;
+    return claim;
+}
+
+std::string defaultTicketKeyPath()
+{
+    return platform::os::configFolder() + "/server-ticket.key";
+}
+
+}

@@ -1,0 +1,118 @@
+#include "servers/gamed/GameServer.h"
+
+#include "servers/gamed/Table.h"
+
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+
+#include <ctime>
+#include <random>
+
+namespace gamed {
+
+GameServer::GameServer(ServerConfig config, servers::TicketKey key)
+    : m_config(std::move(config)), m_key(std::move(key)), m_users(m_config.startWealth),
+      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet})
+{
+}
+
+GameServer::~GameServer()
+{
+    m_tables.clear();
+}
+
+void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId)
+{
+    if (conn.userId != 0 && headerUserId != conn.userId)
+        m_frames.logRefusal(&conn, "frame header names another user; ignored");
+
+    if (auto* join = dynamic_cast<CmJoinGameCmd*>(&command)) {
+        handleJoin(conn, *join);
+        return;
+    }
+    if (conn.userId == 0) {
+        m_frames.logRefusal(&conn, "command before a verified join");
+        m_frames.close(conn, "not joined");
+        return;
+    }
+    if (auto* ask = dynamic_cast<CmUserInfo*>(&command)) {
+        handleUserInfo(conn, *ask);
+        return;
+    }
+    Table* table = tableOf(conn);
+    if (!table) {
+        m_frames.logRefusal(&conn, "command without a seat");
+        m_frames.sendNotice(conn, kNoticeRefused);
+        return;
+    }
+    if (dynamic_cast<CmQuitGame*>(&command)) {
+        table->leave(conn, false);
+        dropEmptyTables();
+        return;
+    }
+    table->command(conn, command);
+}
+
+void GameServer::onClosed(Connection& conn)
+{
+    if (Table* table = tableOf(conn))
+        table->leave(conn, true);
+    dropEmptyTables();
+}
+
+void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
+{
+    auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
+    if (!claim || claim->chairId != join.m_nChairId || (conn.userId != 0 && conn.userId != claim->userId)) {
+        m_frames.logRefusal(&conn, "join with an invalid seat ticket");
+        m_frames.sendNotice(conn, Table::kBadSeat);
+        return;
+    }
+    Table* current = tableOf(conn);
+    if (current && (current->tableId() != join.tableId() || conn.slot != join.seatIndex()))
+        current->leave(conn, false);
+    conn.userId = claim->userId;
+    tableFor(join.tableId()).join(conn, join.seatIndex());
+    dropEmptyTables();
+}
+
+void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)
+{
+    const UserRecord* record = m_users.find(ask.userId);
+    if (!record) {
+        m_frames.logRefusal(&conn, "information on an unknown user");
+        return;
+    }
+    CmUserInfoOp reply;
+    reply.m_userId = ask.userId;
+    reply.m_mask = ask.infoMask & (CmUserInfoOp::Base | CmUserInfoOp::Wealth | CmUserInfoOp::Verify);
+    reply.m_nikeName = record->nickname;
+    reply.m_sex = 'M';
+    reply.m_goldCredit = static_cast<uint64_t>(record->wealth);
+    m_frames.send(conn, reply);
+}
+
+Table& GameServer::tableFor(uint32_t tableId)
+{
+    auto it = m_tables.find(tableId);
+    if (it != m_tables.end())
+        return *it->second;
+    uint32_t seed = m_config.seed ? static_cast<uint32_t>(m_config.seed + tableId)
+                                  : static_cast<uint32_t>(std::random_device{}() ^ ++m_tableSeedCounter);
+    auto table = std::make_unique<Table>(*this, tableId, m_config.game, seed);
+    Table& ref = *table;
+    m_tables.emplace(tableId, std::move(table));
+    return ref;
+}
+
+void GameServer::dropEmptyTables()
+{
+    for (auto it = m_tables.begin(); it != m_tables.end();) {
+        if (it->second->empty() && !it->second->busy())
+            it = m_tables.erase(it);
+        else
+            ++it;
+    }
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The game server of one game: many tables on one port, one loop thread.
+// A join is verified by its seat ticket, which binds the user id to the
+// connection; user ids in frame headers and command fields are not trusted
+// after that. The connection's context is its table, its slot the seat.
+
+#include "servers/common/FrameServer.h"
+#include "servers/common/SeatTicket.h"
+#include "servers/gamed/ServerConfig.h"
+#include "servers/gamed/UserDirectory.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CmJoinGameCmd;
+class CmUserInfo;
+
+namespace gamed {
+
+class Table;
+using Connection = servers::FrameConnection;
+
+class GameServer : public servers::FrameServerHandler {
+public:
+    // A move or request the server did not accept.
+    static constexpr uint32_t kNoticeRefused = 3090;
+
+    GameServer(ServerConfig config, servers::TicketKey key);
+    ~GameServer() override;
+
+    bool listen() { return m_frames.listen(m_config.bindAddress, m_config.port); }
+    uint16_t port() const { return m_frames.port(); }
+    void run() { m_frames.run(); }
+    void stop() { m_frames.stop(); }
+
+    // Used by tables.
+    servers::FrameServer& frames() { return m_frames; }
+    UserDirectory& users() { return m_users; }
+    const ServerConfig& config() const { return m_config; }
+    static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
+
+    size_t tableCount() const { return m_tables.size(); }
+
+    // servers::FrameServerHandler
+    void onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) override;
+    void onClosed(Connection& conn) override;
+
+private:
+    void handleJoin(Connection& conn, CmJoinGameCmd& join);
+    void handleUserInfo(Connection& conn, CmUserInfo& ask);
+    Table& tableFor(uint32_t tableId);
+    void dropEmptyTables();
+
+    ServerConfig m_config;
+    servers::TicketKey m_key;
+    UserDirectory m_users;
+    servers::FrameServer m_frames;
+    std::map<uint32_t, std::unique_ptr<Table>> m_tables;
+    uint64_t m_tableSeedCounter = 0;
+};
+
+}

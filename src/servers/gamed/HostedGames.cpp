@@ -1,0 +1,34 @@
+// The games a gamed process can host, by name.
+#include "servers/gamed/TableGame.h"
+
+#include "servers/gamed/games/LordGame.h"
+
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CommonCommands.h"
+#include "lord/commands/LordCommands.h"
+
+namespace gamed {
+
+std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& host)
+{
+    if (game == "lord")
+        return std::make_unique<LordGame>(host);
+    return nullptr;
+}
+
+bool isHostedGame(const std::string& game)
+{
+    return game == "lord";
+}
+
+void registerServerCommands(const std::string& game)
+{
+    // The join reply carries ten seats in the sevens game, four in the others.
+    CmJoinGameCmdOp::setProcessSeatForm(game == "ladder" ? 10 : 4);
+    registerCommonCommands();
+    registerCardGameCommands();
+    if (game == "lord")
+        registerLordCommands();
+}
+
+}

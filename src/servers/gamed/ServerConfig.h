@@ -1,0 +1,28 @@
+#pragma once
+// Settings of one gamed process, from its command line.
+
+#include <cstdint>
+#include <string>
+
+namespace gamed {
+
+struct ServerConfig {
+    std::string game = "lord";
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 0;
+    std::string ticketKeyPath;        // empty: the default path beside the user's settings
+    uint32_t botWaitMs = 3000;        // empty seats are filled by server-side players after this wait
+    uint32_t botActMs = 700;          // a server-side player's thinking time
+    uint32_t turnSeconds = 20;        // a human's time for one turn before the server plays for the seat
+    uint32_t nextHandDelayMs = 2000;  // from the scores to the next-hand notice
+    int64_t startWealth = 10000;      // wealth of a user the server has not seen before
+    int64_t minWealth = 0;            // below this a join is refused (code 3006)
+    uint32_t maxFramesPerSecond = 200;
+    uint64_t seed = 0;                // 0: a random seed per table; otherwise fixed deals for tests
+    bool quiet = false;               // no per-connection log lines (load tests)
+
+    // Parses "--name value" pairs; false with a message on a bad option.
+    bool parse(int argc, char** argv, std::string& error);
+};
+
+}

@@ -1,0 +1,348 @@
+#include "servers/gamed/Table.h"
+
+#include "servers/gamed/GameServer.h"
+
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+
+namespace gamed {
+
+namespace {
+constexpr uint32_t kNoticeRefused = GameServer::kNoticeRefused;
+}
+
+Table::Table(GameServer& server, uint32_t tableId, const std::string& game, uint64_t seed)
+    : m_server(server), m_tableId(tableId), m_random(seed)
+{
+    m_game = makeTableGame(game, *this);
+    m_seatCount = m_game ? std::min(m_game->seatCount(), kMaxSeats) : 0;
+}
+
+Table::~Table()
+{
+    m_server.frames().cancel(m_gameTimer);
+    m_server.frames().cancel(m_tableTimer);
+}
+
+bool Table::empty() const
+{
+    return humanCount() == 0;
+}
+
+bool Table::busy() const
+{
+    return m_game->handRunning() || m_betweenHands;
+}
+
+uint32_t Table::humanCount() const
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer && (m_seats[s].conn || m_game->handRunning()))
+            ++n;
+    return n;
+}
+
+bool Table::seatAbsent(uint32_t seat) const
+{
+    if (seat >= m_seatCount)
+        return true;
+    const Seat& s = m_seats[seat];
+    return s.serverPlayer || !s.conn || s.leaving;
+}
+
+void Table::join(Connection& conn, uint32_t seat)
+{
+    if (seat >= m_seatCount) {
+        m_server.frames().logRefusal(&conn, "join to a seat the table does not have");
+        m_server.frames().sendNotice(conn, kBadSeat);
+        return;
+    }
+    if (m_server.users().user(conn.userId).wealth < m_server.config().minWealth) {
+        m_server.frames().logRefusal(&conn, "join without enough wealth");
+        m_server.frames().sendNotice(conn, kNoWealth);
+        return;
+    }
+    Seat& s = m_seats[seat];
+    bool returning = s.userId == conn.userId && !s.serverPlayer;
+    if (!returning) {
+        bool replaceable = s.userId == 0 || (s.serverPlayer && !m_game->handRunning());
+        if (!replaceable) {
+            m_server.frames().logRefusal(&conn, "join to a taken seat");
+            m_server.frames().sendNotice(conn, kSeatTaken);
+            return;
+        }
+        // A user holds one seat at a table.
+        for (uint32_t other = 0; other < m_seatCount; ++other)
+            if (other != seat && m_seats[other].userId == conn.userId && m_seats[other].conn == &conn)
+                freeSeat(other, 0);
+        if (s.serverPlayer)
+            m_server.users().forget(s.userId);
+        s = Seat{};
+        s.userId = conn.userId;
+    } else if (s.conn && s.conn != &conn) {
+        // The same user from a new connection: the old one loses the seat.
+        s.conn->context = nullptr;
+        s.conn->slot = Connection::kNoSlot;
+    }
+    s.conn = &conn;
+    s.leaving = false;
+    conn.context = this;
+    conn.slot = seat;
+    m_server.users().user(conn.userId);
+
+    sendSeatList(conn.userId);
+    if (m_game->handRunning()) {
+        m_game->sendSnapshot(seat);
+        m_game->onPresenceChanged(seat);
+    } else {
+        for (uint32_t other = 0; other < m_seatCount; ++other)
+            if (m_seats[other].ready && m_seats[other].userId != 0) {
+                CmGameReady mark;
+                mark.m_value = m_seats[other].userId;
+                m_server.frames().send(conn, mark);
+            }
+        scheduleServerPlayers();
+    }
+}
+
+void Table::sendSeatList(uint32_t joinedUser)
+{
+    CmJoinGameCmdOp reply;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        reply.m_seats[s] = m_seats[s].userId;
+    reply.m_userId = joinedUser;
+    reply.m_chairId = m_tableId * 10000;
+    reply.m_chatRoomId = m_tableId;
+    broadcast(reply);
+}
+
+void Table::ready(Connection& conn)
+{
+    if (conn.slot >= m_seatCount || m_game->handRunning())
+        return;
+    Seat& s = m_seats[conn.slot];
+    if (s.ready)
+        return;
+    s.ready = true;
+    announceReady(conn.slot);
+    startIfAllReady();
+}
+
+void Table::announceReady(uint32_t seat)
+{
+    CmGameReady mark;
+    mark.m_value = m_seats[seat].userId;
+    broadcast(mark);
+}
+
+void Table::startIfAllReady()
+{
+    if (m_game->handRunning() || m_betweenHands)
+        return;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId == 0 || !m_seats[s].ready)
+            return;
+    m_server.frames().cancel(m_tableTimer);
+    m_tableTimer = 0;
+    m_game->startHand();
+}
+
+void Table::leave(Connection& conn, bool connectionLost)
+{
+    if (conn.context != this || conn.slot >= m_seatCount) {
+        conn.context = nullptr;
+        return;
+    }
+    uint32_t seat = conn.slot;
+    conn.context = nullptr;
+    conn.slot = Connection::kNoSlot;
+    Seat& s = m_seats[seat];
+    if (s.conn != &conn)
+        return;
+    s.conn = nullptr;
+    if (m_game->handRunning()) {
+        // The server plays the seat until its player returns or the hand ends.
+        s.leaving = !connectionLost;
+        m_game->onPresenceChanged(seat);
+        return;
+    }
+    freeSeat(seat, 0);
+    dropServerPlayersIfAlone();
+}
+
+void Table::freeSeat(uint32_t seat, uint8_t reason)
+{
+    Seat& s = m_seats[seat];
+    uint32_t userId = s.userId;
+    if (userId == 0)
+        return;
+    CmUserLeaveThisTable notice;
+    notice.m_userId = userId;
+    notice.m_chairId = m_tableId * 10000 + seat;
+    notice.m_leaveReason = reason;
+    broadcast(notice);
+    if (s.conn) {
+        s.conn->context = nullptr;
+        s.conn->slot = Connection::kNoSlot;
+    }
+    if (s.serverPlayer)
+        m_server.users().forget(userId);
+    s = Seat{};
+}
+
+void Table::dropServerPlayersIfAlone()
+{
+    if (humanCount() > 0 || m_game->handRunning())
+        return;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId != 0)
+            freeSeat(s, 0);
+    m_server.frames().cancel(m_tableTimer);
+    m_tableTimer = 0;
+}
+
+void Table::scheduleServerPlayers()
+{
+    if (m_tableTimer != 0 || m_game->handRunning())
+        return;
+    m_tableTimer = m_server.frames().schedule(m_server.config().botWaitMs, [this] {
+        m_tableTimer = 0;
+        fillWithServerPlayers();
+    });
+}
+
+void Table::fillWithServerPlayers()
+{
+    if (humanCount() == 0 || m_game->handRunning())
+        return;
+    bool added = false;
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        if (m_seats[s].userId != 0)
+            continue;
+        m_seats[s] = Seat{};
+        m_seats[s].userId = m_server.users().newServerPlayer();
+        m_seats[s].serverPlayer = true;
+        added = true;
+    }
+    if (added)
+        sendSeatList(0);
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].serverPlayer && !m_seats[s].ready) {
+            m_seats[s].ready = true;
+            announceReady(s);
+        }
+    startIfAllReady();
+}
+
+void Table::command(Connection& conn, NzMessaging::CzCommand& command)
+{
+    if (conn.slot >= m_seatCount)
+        return;
+    if (auto* ready = dynamic_cast<CmGameReady*>(&command)) {
+        if (ready->m_value != conn.userId) {
+            refuse(conn.slot, "ready for another user");
+            return;
+        }
+        this->ready(conn);
+        return;
+    }
+    if (!m_game->onCommand(conn.slot, command)) {
+        m_server.frames().logRefusal(&conn, command.getClassName());
+        m_server.frames().sendNotice(conn, kNoticeRefused);
+    }
+}
+
+void Table::sendTo(uint32_t seat, NzMessaging::CzCommand& command)
+{
+    if (seat < m_seatCount && m_seats[seat].conn)
+        m_server.frames().send(*m_seats[seat].conn, command);
+}
+
+void Table::broadcast(NzMessaging::CzCommand& command)
+{
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        sendTo(s, command);
+}
+
+void Table::armTimer(uint32_t delayMs)
+{
+    m_server.frames().cancel(m_gameTimer);
+    m_gameTimer = m_server.frames().schedule(delayMs, [this] {
+        m_gameTimer = 0;
+        m_game->onTimer();
+    });
+}
+
+void Table::cancelTimer()
+{
+    m_server.frames().cancel(m_gameTimer);
+    m_gameTimer = 0;
+}
+
+void Table::refuse(uint32_t seat, const char* what)
+{
+    Connection* conn = seat < m_seatCount ? m_seats[seat].conn : nullptr;
+    m_server.frames().logRefusal(conn, what);
+    if (conn)
+        m_server.frames().sendNotice(*conn, kNoticeRefused);
+}
+
+void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
+{
+    CmGameEnd end;
+    broadcast(end);
+    CmGameScore score;
+    score.baseScore = static_cast<uint64_t>(baseScore);
+    score.fundPercent = 0;
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        score.gains[s] = scores[s];
+        score.scores[s] = scores[s];
+        if (m_seats[s].userId != 0)
+            m_server.users().user(m_seats[s].userId).wealth += scores[s];
+    }
+    broadcast(score);
+
+    // Players who left during the hand give up their seats now.
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        m_seats[s].ready = false;
+        if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer && !m_seats[s].conn)
+            freeSeat(s, 0);
+    }
+    m_betweenHands = true;
+    m_server.frames().cancel(m_tableTimer);
+    m_tableTimer = m_server.frames().schedule(m_server.config().nextHandDelayMs, [this] {
+        m_tableTimer = 0;
+        nextHandNotice();
+    });
+}
+
+void Table::nextHandNotice()
+{
+    m_betweenHands = false;
+    dropServerPlayersIfAlone();
+    if (humanCount() == 0)
+        return;
+    CmNextGameCanStart next;
+    broadcast(next);
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].serverPlayer) {
+            m_seats[s].ready = true;
+            announceReady(s);
+        }
+    scheduleServerPlayers();
+    startIfAllReady();
+}
+
+uint32_t Table::turnMs() const
+{
+    return m_server.config().turnSeconds * 1000;
+}
+
+uint32_t Table::serverPlayerMs() const
+{
+    return m_server.config().botActMs;
+}
+
+}

@@ -1,0 +1,92 @@
+#pragma once
+// One table: its seats, who sits where, readiness, leaving and returning, and
+// the hand's lifecycle around the game's rules (TableGame).
+//
+// Seats nobody takes are filled by server-side players after a wait; a seat
+// whose player loses the connection or leaves during a hand is played by the
+// server until the player returns or the hand ends.
+
+#include "servers/gamed/TableGame.h"
+#include "servers/common/FrameConnection.h"
+#include "servers/common/TimerQueue.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+class CmJoinGameCmd;
+
+namespace gamed {
+
+class GameServer;
+using Connection = servers::FrameConnection;
+
+class Table : public TableHost {
+public:
+    static constexpr uint32_t kMaxSeats = 10;
+
+    Table(GameServer& server, uint32_t tableId, const std::string& game, uint64_t seed);
+    ~Table() override;
+
+    // Join codes sent back as CmThrownMsg.
+    enum JoinRefusal : uint32_t { kSeatTaken = 3001, kNoWealth = 3006, kBadSeat = 3011 };
+
+    // A verified join of conn's user to seat. Answers the seat list or a refusal.
+    void join(Connection& conn, uint32_t seat);
+    void ready(Connection& conn);
+    // The player asked to leave (CmQuitGame) or the connection went away.
+    void leave(Connection& conn, bool connectionLost);
+    void command(Connection& conn, NzMessaging::CzCommand& command);
+
+    // No player left at the table (server-side players do not count).
+    bool empty() const;
+    // A hand runs, or its scores are out and the next-hand notice is due.
+    bool busy() const;
+    uint32_t humanCount() const;
+
+    // TableHost
+    uint32_t seatCount() const override { return m_seatCount; }
+    uint32_t seatUser(uint32_t seat) const override { return seat < m_seatCount ? m_seats[seat].userId : 0; }
+    uint32_t tableId() const override { return m_tableId; }
+    bool seatAbsent(uint32_t seat) const override;
+    void sendTo(uint32_t seat, NzMessaging::CzCommand& command) override;
+    void broadcast(NzMessaging::CzCommand& command) override;
+    void armTimer(uint32_t delayMs) override;
+    void cancelTimer() override;
+    std::mt19937& random() override { return m_random; }
+    void refuse(uint32_t seat, const char* what) override;
+    void handOver(const std::array<int64_t, 10>& scores, int64_t baseScore) override;
+    uint32_t turnMs() const override;
+    uint32_t serverPlayerMs() const override;
+
+private:
+    struct Seat {
+        uint32_t userId = 0;
+        Connection* conn = nullptr;
+        bool serverPlayer = false;
+        bool ready = false;
+        bool leaving = false; // left during a hand: freed when it ends
+    };
+
+    void sendSeatList(uint32_t joinedUser);
+    void freeSeat(uint32_t seat, uint8_t reason);
+    void scheduleServerPlayers();
+    void fillWithServerPlayers();
+    void announceReady(uint32_t seat);
+    void startIfAllReady();
+    void nextHandNotice();
+    void dropServerPlayersIfAlone();
+
+    GameServer& m_server;
+    uint32_t m_tableId;
+    uint32_t m_seatCount;
+    std::array<Seat, kMaxSeats> m_seats{};
+    std::unique_ptr<TableGame> m_game;
+    std::mt19937 m_random;
+    servers::TimerQueue::TimerId m_gameTimer = 0;
+    servers::TimerQueue::TimerId m_tableTimer = 0;
+    bool m_betweenHands = false; // scores sent, next-hand notice not yet
+};
+
+}

@@ -1,0 +1,66 @@
+// gamed: the game server of one game. Many tables on one port; see --help.
+#include "servers/gamed/GameServer.h"
+#include "servers/gamed/TableGame.h"
+
+#include "foundation/core/CzLog.h"
+#include "foundation/commands/CmUserInfoOp.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+gamed::GameServer* g_server = nullptr;
+
+void onSignal(int)
+{
+    if (g_server)
+        g_server->stop();
+}
+
+const char* kUsage =
+    "usage: gamed --game lord [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
+    "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
+    "             [--start-wealth N] [--seed N] [--quiet]\n";
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    gamed::ServerConfig config;
+    std::string error;
+    if (!config.parse(argc, argv, error)) {
+        std::fprintf(stderr, "gamed: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (!gamed::isHostedGame(config.game)) {
+        std::fprintf(stderr, "gamed: no game named \"%s\"\n", config.game.c_str());
+        return 2;
+    }
+    std::string keyPath = config.ticketKeyPath.empty() ? servers::defaultTicketKeyPath() : config.ticketKeyPath;
+    auto key = servers::TicketKey::loadOrCreate(keyPath, true);
+    if (!key) {
+        std::fprintf(stderr, "gamed: cannot read or create the ticket key %s\n", keyPath.c_str());
+        return 1;
+    }
+    gamed::registerServerCommands(config.game);
+
+    gamed::GameServer server(config, *key);
+    if (!server.listen()) {
+        std::fprintf(stderr, "gamed: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+        return 1;
+    }
+    g_server = &server;
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::printf("gamed: %s tables on %s:%u\n", config.game.c_str(), config.bindAddress.c_str(), server.port());
+    std::fflush(stdout);
+    server.run();
+    g_server = nullptr;
+    std::printf("gamed: stopped\n");
+    return 0;
+}

@@ -1,0 +1,52 @@
+// The child the pipe test starts: "pipe_child <name> -r<fd> -w<fd>". It answers
+// every CmJoinGameCmd with a CmThrownMsg carrying the chair id plus one and the
+// check string, and ends with exit code 0 on CmQuitGame. Other codes: 2 no pipe
+// switches, 3 the parent went away, 4 no quit in time, 5 a send failed.
+
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/messaging/CzPipeChannel.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    registerCommonCommands();
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+        line += std::string(i > 1 ? " " : "") + argv[i];
+    int readFd = 0, writeFd = 0;
+    if (!NzMessaging::parsePipeHandles(std::u16string(line.begin(), line.end()), readFd, writeFd))
+        return 2;
+    NzMessaging::CzPipeChannel pipe(readFd, writeFd);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        NzMessaging::CzMessage in;
+        int r = pipe.receive(in);
+        if (r == -1)
+            return 3;
+        if (r != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        while (NzMessaging::CzCommandPtr command = in.takeCommand()) {
+            if (command->getClassId() == CmQuitGame::runtimeClass().classId)
+                return 0;
+            if (command->getClassId() != CmJoinGameCmd::runtimeClass().classId)
+                continue;
+            auto* join = static_cast<CmJoinGameCmd*>(command.get());
+            CmThrownMsg answer;
+            answer.sourceId = join->requestId;
+            answer.m_msgId = join->m_nChairId + 1;
+            answer.text1 = join->m_checkString;
+            NzMessaging::CzMessage out;
+            out.userId = in.userId;
+            out.setCommand(answer);
+            if (pipe.send(out, 5000) != 0)
+                return 5;
+        }
+    }
+    return 4;
+}

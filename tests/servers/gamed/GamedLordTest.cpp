@@ -1,0 +1,237 @@
+// Whole landlord hands against a real gamed on loopback, with scripted players.
+#include "LordTestClient.h"
+
+#include "servers/gamed/GameServer.h"
+#include "servers/gamed/TableGame.h"
+
+#include "lord/commands/LordCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kHandTimeoutMs = 30000;
+
+servers::TicketKey testKey()
+{
+    uint8_t bytes[servers::TicketKey::kSize];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return servers::TicketKey::fromBytes(bytes);
+}
+
+class GamedLordTest : public ::testing::Test {
+protected:
+    void start(gamed::ServerConfig config = {})
+    {
+        config.game = "lord";
+        config.port = 0;
+        config.seed = 1234;
+        config.quiet = true;
+        gamed::registerServerCommands("lord");
+        m_server = std::make_unique<gamed::GameServer>(config, m_key);
+        ASSERT_TRUE(m_server->listen());
+        m_thread = std::thread([this] { m_server->run(); });
+    }
+
+    void TearDown() override
+    {
+        if (m_server) {
+            m_server->stop();
+            m_thread.join();
+        }
+    }
+
+    std::unique_ptr<LordTestClient> player(uint32_t userId, uint32_t table, uint32_t seat)
+    {
+        auto c = std::make_unique<LordTestClient>(m_server->port(), userId, m_key);
+        EXPECT_TRUE(c->connect());
+        c->join(table, seat);
+        return c;
+    }
+
+    // Polls every player until done() holds.
+    static bool pollAll(std::vector<LordTestClient*> players, const std::function<bool()>& done, int timeoutMs)
+    {
+        return players.front()->pollUntil(
+            [&] {
+                for (size_t i = 1; i < players.size(); ++i)
+                    players[i]->poll();
+                return done();
+            },
+            timeoutMs);
+    }
+
+    static gamed::ServerConfig fastConfig()
+    {
+        gamed::ServerConfig c;
+        c.botWaitMs = 50;
+        c.botActMs = 1;
+        c.nextHandDelayMs = 20;
+        return c;
+    }
+
+    servers::TicketKey m_key = testKey();
+    std::unique_ptr<gamed::GameServer> m_server;
+    std::thread m_thread;
+};
+
+void expectZeroSum(const LordTestClient& c)
+{
+    int64_t sum = 0;
+    for (int64_t s : c.lastScores)
+        sum += s;
+    EXPECT_EQ(sum, 0);
+    EXPECT_NE(c.lastScores[0], 0);
+}
+
+TEST_F(GamedLordTest, ThreePlayersPlayTwoWholeHands)
+{
+    start(fastConfig());
+    auto a = player(101, 1, 0), b = player(102, 1, 1), c = player(103, 1, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->scoresSeen >= 2 && b->scoresSeen >= 2 && c->scoresSeen >= 2; }, kHandTimeoutMs));
+    for (auto* p : {a.get(), b.get(), c.get()}) {
+        SCOPED_TRACE(p->userId());
+        expectZeroSum(*p);
+        EXPECT_EQ(p->handsEnded, 2);
+        EXPECT_GT(p->movesMade, 0);
+        // Another seat's cards never travel in the clear before they are played.
+        for (const lord::CCard& card : p->othersSeenCards)
+            EXPECT_FALSE(lord::isRealCard(card));
+        EXPECT_TRUE(std::find(p->notices.begin(), p->notices.end(), gamed::GameServer::kNoticeRefused) == p->notices.end());
+    }
+}
+
+TEST_F(GamedLordTest, OnePlayerAndTwoServerPlayersFinishAHand)
+{
+    start(fastConfig());
+    auto a = player(201, 2, 1);
+    a->ready();
+    ASSERT_TRUE(a->pollUntil([&] { return a->scoresSeen >= 1; }, kHandTimeoutMs));
+    expectZeroSum(*a);
+    for (uint32_t u : a->seatUsers)
+        EXPECT_NE(u, 0u);
+}
+
+TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
+{
+    gamed::ServerConfig config = fastConfig();
+    start(config);
+    auto a = player(301, 3, 0), b = player(302, 3, 1), c = player(303, 3, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return b->movesSeen >= 4; }, kHandTimeoutMs));
+    b->disconnect();
+
+    // The server plays the empty seat; the others keep playing.
+    int seenBefore = a->movesSeen;
+    ASSERT_TRUE(pollAll({a.get(), c.get()}, [&] { return a->movesSeen >= seenBefore + 3 || a->scoresSeen > 0; },
+                        kHandTimeoutMs));
+
+    auto back = std::make_unique<LordTestClient>(m_server->port(), 302, m_key);
+    ASSERT_TRUE(back->connect());
+    back->join(3, 1);
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->joinReplies > 0; }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->scoresSeen >= 1; }, kHandTimeoutMs));
+    expectZeroSum(*back);
+    if (a->scoresSeen == 0 || a->handsEnded == 0)
+        ADD_FAILURE() << "the others did not finish the hand";
+}
+
+struct BadInputCase {
+    const char* name;
+    std::function<void(LordTestClient& intruder, GamedLordTest* test)> act;
+    bool expectClosed;
+    bool expectRefusal;
+};
+
+TEST_F(GamedLordTest, BadInputIsRefusedAndTheTablePlaysOn)
+{
+    start(fastConfig());
+    const BadInputCase cases[] = {
+        {"garbage bytes", [](LordTestClient& p, GamedLordTest*) { p.sendRaw({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}); },
+         true, false},
+        {"oversized frame length", [](LordTestClient& p, GamedLordTest*) { p.sendRaw({0xAB, 1, 0xFF, 0xFF, 0xFF, 0x7F, 0}); },
+         true, false},
+        {"move before joining",
+         [](LordTestClient& p, GamedLordTest*) {
+             CgLordGiveUpDiscard pass;
+             pass.setUserId(p.userId());
+             p.send(pass);
+         },
+         true, false},
+        {"forged ticket",
+         [](LordTestClient& p, GamedLordTest*) { p.joinWithTicket(1, 0, "101.10000.99999999999.deadbeef"); }, false, false},
+        {"flood of frames",
+         [](LordTestClient& p, GamedLordTest*) {
+             p.join(9, 0);
+             CmGameReady ready;
+             ready.setUserId(p.userId());
+             for (int i = 0; i < 400; ++i)
+                 p.send(ready);
+         },
+         true, false},
+    };
+    for (const BadInputCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        LordTestClient intruder(m_server->port(), 666, m_key);
+        ASSERT_TRUE(intruder.connect());
+        intruder.autoPlay = false;
+        tc.act(intruder, this);
+        bool closed = !intruder.pollUntil([] { return false; }, 300) && !intruder.connected();
+        EXPECT_EQ(closed, tc.expectClosed);
+        if (!tc.expectClosed) {
+            EXPECT_EQ(intruder.notices, std::vector<uint32_t>{3011});
+        }
+    }
+    // A table with players is not disturbed by any of it.
+    auto a = player(401, 4, 0);
+    a->ready();
+    ASSERT_TRUE(a->pollUntil([&] { return a->scoresSeen >= 1; }, kHandTimeoutMs));
+}
+
+TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
+{
+    gamed::ServerConfig config = fastConfig();
+    start(config);
+    auto a = player(501, 5, 0), b = player(502, 5, 1), c = player(503, 5, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return a->handsStarted > 0 && !a->hand().empty(); },
+                        kHandTimeoutMs));
+
+    // Out of turn, for another user, with cards not held: each one refused.
+    LordTestClient* idle = nullptr;
+    for (auto* p : {a.get(), b.get(), c.get()})
+        if (p->seat() != 0)
+            idle = p;
+    int refusalsBefore = static_cast<int>(idle->notices.size());
+    CgLordDiscard notMine;
+    notMine.userId = a->userId() == idle->userId() ? b->userId() : a->userId();
+    lord::CardList one;
+    one.add(idle->hand()[0]);
+    notMine.setPlay(one);
+    idle->send(notMine);
+    CgLordDiscard notHeld;
+    notHeld.userId = idle->userId();
+    lord::CardList rocket;
+    rocket.add(16, 1);
+    rocket.add(17, 1);
+    rocket.add(16, 1); // never a card held three times
+    notHeld.setPlay(rocket);
+    idle->send(notHeld);
+    ASSERT_TRUE(idle->pollUntil([&] { return static_cast<int>(idle->notices.size()) >= refusalsBefore + 2; }, 5000));
+
+    // The hand still ends normally for everyone.
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
+    expectZeroSum(*a);
+}
+
+}
