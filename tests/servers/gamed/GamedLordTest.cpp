@@ -203,8 +203,8 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     auto a = player(501, 5, 0), b = player(502, 5, 1), c = player(503, 5, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return a->handsStarted > 0 && !a->hand().empty(); },
-                        kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->handsStarted > 0 && a->handRunning() && !a->bidding(); }, kHandTimeoutMs));
 
     // Out of turn, for another user, with cards not held: each one refused.
     LordTestClient* idle = nullptr;

@@ -8,6 +8,7 @@
 #include "lord/commands/LordCommands.h"
 #include "platform/os/Net.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -152,10 +153,12 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = start->seatUserIds[s];
         m_hand = start->seatHand(static_cast<uint32_t>(std::max(0, seatIndexOf(m_userId))));
-        for (uint32_t s = 0; s < 3; ++s)
+        for (uint32_t s = 0; s < 3; ++s) {
+            m_cardsLeft[s] = start->seatHand(s).count();
             if (seatUsers[s] != m_userId)
                 for (const lord::CCard& c : start->seatHand(s))
                     othersSeenCards.push_back(c);
+        }
         m_lastPlay.clear();
         m_lastPlayer = 0;
         m_highestBid = 0;
@@ -169,6 +172,11 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         return;
     }
     auto nextBidder = [&](uint32_t after) {
+        uint32_t passes = 0;
+        for (bool p : m_passedBid)
+            passes += p ? 1 : 0;
+        if (m_highestBid == 3 || (passes == 2 && m_highestBid > 0))
+            return 0u; // the landlord is decided; the notice follows
         uint32_t u = after;
         for (int i = 0; i < 3; ++i) {
             u = nextAfter(u);
@@ -196,6 +204,8 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
     if (auto* decided = dynamic_cast<CgLordDecideLord*>(&command)) {
         m_bidding = false;
+        if (int s = seatIndexOf(decided->landlordId); s >= 0)
+            m_cardsLeft[static_cast<size_t>(s)] += 3;
         if (decided->landlordId == m_userId)
             for (const lord::CCard& c : decided->bottomCards)
                 m_hand.add(c);
@@ -214,6 +224,12 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
                 m_hand.remove(c);
         m_current = nextAfter(discard->userId);
         m_actedThisTurn = false;
+        if (int s = seatIndexOf(discard->userId); s >= 0) {
+            uint32_t& left = m_cardsLeft[static_cast<size_t>(s)];
+            left -= std::min(left, m_lastPlay.count());
+            if (left == 0)
+                m_running = false; // the scores follow
+        }
         return;
     }
     if (auto* pass = dynamic_cast<CgLordGiveUpDiscard*>(&command)) {
@@ -252,10 +268,19 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         m_current = st.currentPlayerId;
         m_highestBid = st.highestBid;
         for (uint32_t s = 0; s < 3; ++s)
+            m_cardsLeft[s] = st.seats[s].hand.count();
+        for (uint32_t s = 0; s < 3; ++s)
             m_passedBid[s] = st.seats[s].passedBid != 0;
         m_actedThisTurn = false;
         return;
     }
+}
+
+void LordTestClient::sendMove(NzMessaging::CzCommand& move)
+{
+    if (onMoveSent)
+        onMoveSent(move);
+    send(move);
 }
 
 void LordTestClient::act()
@@ -269,11 +294,11 @@ void LordTestClient::act()
             CgLordCallMu bid;
             bid.bid = 1;
             bid.userId = m_userId;
-            send(bid);
+            sendMove(bid);
         } else {
             CgLordGiveUpCallMu pass;
             pass.setUserId(m_userId);
-            send(pass);
+            sendMove(pass);
         }
         return;
     }
@@ -284,11 +309,11 @@ void LordTestClient::act()
     if (choice.empty()) {
         CgLordGiveUpDiscard pass;
         pass.setUserId(m_userId);
-        send(pass);
+        sendMove(pass);
         return;
     }
     CgLordDiscard play;
     play.userId = m_userId;
     play.setPlay(choice);
-    send(play);
+    sendMove(play);
 }

@@ -26,6 +26,8 @@ public:
     bool connect();
     void disconnect();
     bool connected() const { return m_channel.isValid() && !m_closed; }
+    // The socket, for callers that wait on many clients at once; -1 when not connected.
+    int fd() const { return m_channel.fd(); }
     void join(uint32_t tableId, uint32_t seat);
     void joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket);
     void ready();
@@ -47,6 +49,7 @@ public:
     uint32_t seat() const { return m_seat; }
     const lord::CardList& hand() const { return m_hand; }
     bool handRunning() const { return m_running; }
+    bool bidding() const { return m_bidding; }
 
     // What the player has seen.
     int joinReplies = 0;
@@ -63,10 +66,13 @@ public:
 
     // Called for every command received (after the client's own handling).
     std::function<void(NzMessaging::CzCommand&)> onCommand;
+    // Called just before the player sends a move of its own (a bid, a pass or a play).
+    std::function<void(NzMessaging::CzCommand&)> onMoveSent;
 
 private:
     void handle(NzMessaging::CzCommand& command);
     void act();
+    void sendMove(NzMessaging::CzCommand& move);
     uint32_t nextAfter(uint32_t userId) const;
     int seatIndexOf(uint32_t userId) const;
 
@@ -86,5 +92,6 @@ private:
     uint32_t m_current = 0;
     uint32_t m_highestBid = 0;
     std::array<bool, 3> m_passedBid{};
+    std::array<uint32_t, 3> m_cardsLeft{}; // by seat: a hand that empties ends the hand
     bool m_actedThisTurn = false;
 };
