@@ -4,6 +4,8 @@
 #include "servers/gamed/GameServer.h"
 #include "servers/gamed/TableGame.h"
 
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
 #include "lord/commands/LordCommands.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,78 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
                         [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
     expectZeroSum(*a);
+}
+
+}
+
+namespace {
+
+TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botWaitMs = 60000; // keep the seats free of server-side players
+    start(config);
+    auto holder = player(601, 6, 0);
+    ASSERT_TRUE(holder->pollUntil([&] { return holder->joinReplies > 0; }, 5000));
+
+    struct Case {
+        const char* name;
+        uint32_t seat;
+        uint32_t userId;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"seat the table does not have", 3, 602, 3011},
+        {"seat already taken", 0, 603, 3001},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        auto p = player(tc.userId, 6, tc.seat);
+        p->autoPlay = false;
+        ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
+        EXPECT_EQ(p->notices.front(), tc.code);
+        EXPECT_EQ(p->joinReplies, 0);
+    }
+}
+
+TEST_F(GamedLordTest, AJoinWithoutEnoughWealthIsRefused)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.startWealth = 100;
+    config.minWealth = 500;
+    start(config);
+    auto p = player(701, 7, 0);
+    ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
+    EXPECT_EQ(p->notices.front(), 3006u);
+}
+
+TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botWaitMs = 60000;
+    start(config);
+    auto a = player(801, 8, 0), b = player(802, 8, 1);
+    int infos = 0;
+    bool sawLeave = false;
+    a->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (auto* info = dynamic_cast<CmUserInfoOp*>(&command)) {
+            ++infos;
+            EXPECT_EQ(info->m_userId, 802u);
+            EXPECT_EQ(info->getNickName().utf8(), "玩家802");
+            EXPECT_EQ(info->m_goldCredit, 10000u);
+        }
+        if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
+            sawLeave = leave->m_userId == 802u;
+    };
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return a->joinReplies >= 2 && b->joinReplies >= 1; }, 5000));
+    CmUserInfo ask;
+    ask.userId = 802;
+    ask.infoMask = 13;
+    a->send(ask);
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return infos == 1; }, 5000));
+
+    b->quit();
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return sawLeave; }, 5000));
 }
 
 }
