@@ -13,7 +13,7 @@ struct ChatConfig {
     // The panes' input box takes 100 characters; a line longer than this
     // (UTF-16 units) did not come from a pane and is refused.
     uint32_t maxTextLength = 200;
-    uint32_t maxNameLength = 32;
+    uint32_t maxNameLength = 32; // longer names are cut
     // Lines a connection may send at once, and how fast that allowance returns.
     uint32_t lineBurst = 10;
     uint32_t linesPerSecond = 5;

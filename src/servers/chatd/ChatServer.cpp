@@ -19,17 +19,17 @@ void ChatServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
     if (!bindIdentity(conn, headerUserId))
         return;
     if (auto* line = dynamic_cast<CmChat*>(&command))
-        chat(conn, *line);
+        handleLine(conn, *line);
     else if (auto* room = dynamic_cast<CmChatEnterRoom*>(&command))
-        enter(conn, false, GroupKey{room->m_value, 0});
+        handleEnter(conn, false, GroupKey{room->m_value, 0});
     else if (auto* room = dynamic_cast<CmChatExitRoom*>(&command))
-        exit(conn, false, GroupKey{room->m_value, 0});
+        handleExit(conn, false, GroupKey{room->m_value, 0});
     else if (auto* table = dynamic_cast<CmChatEnterTable*>(&command))
-        enter(conn, true, GroupKey{table->m_first, table->m_second});
+        handleEnter(conn, true, GroupKey{table->m_first, table->m_second});
     else if (auto* table = dynamic_cast<CmChatExitTable*>(&command))
-        exit(conn, true, GroupKey{table->m_first, table->m_second});
+        handleExit(conn, true, GroupKey{table->m_first, table->m_second});
     else
-        m_frames.logRefusal(&conn, "not a chat command; ignored");
+        refuse(conn, "not a chat command; ignored");
 }
 
 void ChatServer::onClosed(Connection& conn)
@@ -51,8 +51,8 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
         // The pane sends its own id in every frame; another id is somebody
         // trying to speak as someone else, and changes nothing.
         if (headerUserId != conn.userId)
-            m_frames.logRefusal(&conn, "frame header names another user; the connection keeps its user");
-        return true;
+            refuse(conn, "frame header names another user; the connection keeps its user");
+        return !conn.closing;
     }
     if (headerUserId == 0) {
         m_frames.logRefusal(&conn, "first frame names no user");
@@ -67,10 +67,10 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
     return true;
 }
 
-void ChatServer::enter(Connection& conn, bool table, GroupKey key)
+void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key)
 {
     if (table ? key.tableId == 0 : key.roomId == 0) {
-        m_frames.logRefusal(&conn, table ? "enter table 0" : "enter room 0");
+        refuse(conn, table ? "enter table 0" : "enter room 0");
         return;
     }
     Member& member = memberOf(conn);
@@ -87,13 +87,13 @@ void ChatServer::enter(Connection& conn, bool table, GroupKey key)
     current = key;
 }
 
-void ChatServer::exit(Connection& conn, bool table, GroupKey key)
+void ChatServer::handleExit(Connection& conn, bool table, GroupKey key)
 {
     Member& member = memberOf(conn);
     bool& has = table ? member.hasTable : member.hasRoom;
     GroupKey& current = table ? member.table : member.room;
     if (!has || current != key) {
-        m_frames.logRefusal(&conn, table ? "exit of a table not entered" : "exit of a room not entered");
+        refuse(conn, table ? "exit of a table not entered" : "exit of a room not entered");
         return;
     }
     leave(conn, current);
@@ -101,7 +101,7 @@ void ChatServer::exit(Connection& conn, bool table, GroupKey key)
     current = GroupKey{};
 }
 
-void ChatServer::chat(Connection& conn, CmChat& line)
+void ChatServer::handleLine(Connection& conn, CmChat& line)
 {
     Member& member = memberOf(conn);
     if (!member.hasRoom && !member.hasTable) {
@@ -109,15 +109,11 @@ void ChatServer::chat(Connection& conn, CmChat& line)
         return;
     }
     if (line.m_text.empty()) {
-        m_frames.logRefusal(&conn, "empty chat line; ignored");
+        refuse(conn, "empty chat line; ignored");
         return;
     }
     if (line.m_text.length() > m_config.maxTextLength) {
         refuseLine(conn, kErrorTooLong, "chat line too long");
-        return;
-    }
-    if (!member.named && line.m_name.length() > m_config.maxNameLength) {
-        refuseLine(conn, kErrorBadName, "chat name too long");
         return;
     }
     if (!member.budget.take(m_frames.nowMs())) {
@@ -126,6 +122,14 @@ void ChatServer::chat(Connection& conn, CmChat& line)
     }
     if (!member.named) {
         member.name = line.m_name;
+        std::u16string& name = member.name.text();
+        if (name.size() > m_config.maxNameLength) {
+            // Cut, but never between the two halves of a surrogate pair.
+            size_t keep = m_config.maxNameLength;
+            if (keep > 0 && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF)
+                --keep;
+            name.resize(keep);
+        }
         member.named = true;
     }
 
@@ -148,9 +152,16 @@ void ChatServer::chat(Connection& conn, CmChat& line)
         m_frames.send(*to, line);
 }
 
-void ChatServer::refuseLine(Connection& conn, uint32_t code, const char* why)
+void ChatServer::refuse(Connection& conn, const char* why)
 {
     m_frames.logRefusal(&conn, why);
+    if (++memberOf(conn).refusals > kMaxRefusals)
+        m_frames.close(conn, "too many refusals");
+}
+
+void ChatServer::refuseLine(Connection& conn, uint32_t code, const char* why)
+{
+    refuse(conn, why);
     CmChatError error;
     error.m_code = code;
     error.m_text = NzFoundation::CzString(why);

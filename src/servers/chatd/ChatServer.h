@@ -2,14 +2,24 @@
 // The chat server of the game clients' chat panes: connections enter a room
 // (by room id) or a table (by room id and table id) and each CmChat a member
 // sends goes to every member of that room or table, the sender included (a
-// pane shows only the lines that come back from the server).
+// pane shows only the lines that come back from the server). A connection is
+// in at most one room and one table; a lost connection leaves both.
 //
 // Who speaks is taken from the connection, never from the command: the user
-// id is the frame header's user id of the connection's first frame and never
-// changes afterwards; the name is the one its first accepted line gave. Every
-// relayed line carries those two in place of what the sender wrote. The text
-// is passed on unchanged (the receiving pane escapes it) but its length is
-// capped, and each connection has a line budget.
+// id is the frame header's user id of the connection's first frame (a first
+// frame without one closes the connection) and never changes afterwards; the
+// name is the one its first accepted line gave, cut to a length cap. Every
+// relayed line carries that user id, the room and table it was said in, and
+// that name in place of what the sender wrote; the other words and the text
+// pass unchanged (the receiving pane escapes the text). This binds a
+// connection to one identity; it does not prove the identity (no ticket
+// travels with the chat commands).
+//
+// Refused lines are answered with CmChatError (codes below): a line before
+// entering, a text over the length cap, a line beyond the connection's
+// budget. Other odd input (an empty line, entering id 0, leaving what was not
+// entered, a command that is not a chat command) is logged and ignored;
+// bytes that are not frames, and too many refusals, close the connection.
 //
 // Threads: everything runs on the loop thread of run(), except stop().
 
@@ -37,7 +47,9 @@ public:
     static constexpr uint32_t kErrorNotEntered = 1; // no room or table entered
     static constexpr uint32_t kErrorTooLong = 2;    // text over the length cap
     static constexpr uint32_t kErrorTooFast = 3;    // line budget used up
-    static constexpr uint32_t kErrorBadName = 4;    // name over the length cap
+    // A connection refused this often is closed: each refusal is a log line,
+    // and one frame may carry thousands of commands.
+    static constexpr uint32_t kMaxRefusals = 64;
 
     explicit ChatServer(ChatConfig config);
     ~ChatServer() override;
@@ -66,15 +78,17 @@ private:
         bool hasTable = false;
         GroupKey room;
         GroupKey table;
+        uint32_t refusals = 0;
         bool named = false;
         NzFoundation::CzString name;
         LineBudget budget;
     };
 
     bool bindIdentity(Connection& conn, uint32_t headerUserId);
-    void enter(Connection& conn, bool table, GroupKey key);
-    void exit(Connection& conn, bool table, GroupKey key);
-    void chat(Connection& conn, CmChat& line);
+    void handleEnter(Connection& conn, bool table, GroupKey key);
+    void handleExit(Connection& conn, bool table, GroupKey key);
+    void handleLine(Connection& conn, CmChat& line);
+    void refuse(Connection& conn, const char* why);
     void refuseLine(Connection& conn, uint32_t code, const char* why);
     void join(Connection& conn, GroupKey key);
     void leave(Connection& conn, GroupKey key);

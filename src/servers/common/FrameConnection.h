@@ -19,7 +19,7 @@ struct FrameConnection {
     uint64_t id = 0;
     int fd = -1;
     std::string peer;
-    NzMessaging::CzByteQueue in{4096};
+    NzMessaging::CzByteQueue in{512}; // grows for bigger frames; most connections hold a few bytes
     std::vector<uint8_t> out;
     size_t outHead = 0;
     bool wantWrite = false;

@@ -2,10 +2,13 @@
 // Deadlines for the server loop: a min-heap of (due time, id) with lazy
 // cancellation. Time is an input (milliseconds on a monotonic clock), so the
 // queue is driven the same way in tests and in the loop.
+//
+// Cancelled entries stay in the heap until they come due; a turn timer that is
+// re-armed on every move would otherwise leave one per move for the length of
+// a turn, so the heap is swept when the cancelled entries outnumber the live.
 
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +33,9 @@ private:
         TimerId id;
         bool operator>(const Entry& other) const { return due != other.due ? due > other.due : id > other.id; }
     };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_heap;
+    void sweepCancelled();
+
+    std::vector<Entry> m_heap; // a min-heap under std::greater<Entry>
     std::unordered_map<TimerId, Callback> m_callbacks;
     TimerId m_next = 1;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The servers' command lines: "--name value" pairs and "--flag" switches,
+// each bound to the setting it fills. Numbers are unsigned decimals checked
+// against their range.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace servers {
+
+class CommandLine {
+public:
+    CommandLine& flag(std::string_view name, bool& target);
+    CommandLine& text(std::string_view name, std::string& target);
+    template <class T>
+    CommandLine& number(std::string_view name, uint64_t min, uint64_t max, T& target)
+    {
+        m_options.push_back({std::string(name), true, [&target](uint64_t v) { target = static_cast<T>(v); }, min, max});
+        return *this;
+    }
+
+    // False with a message in error on an unknown option or a bad value.
+    bool parse(int argc, char** argv, std::string& error) const;
+
+private:
+    struct Option {
+        std::string name;
+        bool takesValue;
+        std::function<void(uint64_t)> setNumber;
+        uint64_t min = 0;
+        uint64_t max = 0;
+        std::function<void(const char*)> setText = nullptr;
+    };
+    std::vector<Option> m_options;
+};
+
+}
