@@ -1,0 +1,51 @@
+#pragma once
+// The OpenGL 3.3 core device. It draws into an offscreen frame (colour and
+// depth-stencil of the back-buffer size); present() copies the frames of every
+// device of the same top-level window into their windows' rectangles, in the
+// order the devices were made, and swaps. One shader program emulates the
+// fixed-function pipeline: transforms, material and ambient lighting with up
+// to four lights, vertex colours, texture stage 0 (select or modulate), alpha
+// test and blending, depth and culling. GL never loses a device; reset()
+// re-creates the offscreen frame at the new size.
+//
+// Debug builds check every GL call and log a failure with the call's name.
+
+#include "platform/gfx/GfxDeviceBase.h"
+
+#include <memory>
+
+namespace platform::window {
+class Window;
+}
+
+namespace platform::gfx {
+
+class GlDevice : public GfxDeviceBase {
+public:
+    // Use create(); the window must belong to a native top-level window.
+    static GfxResult create(window::Window& window, PresentParameters& params, std::shared_ptr<IGfxDevice>& out);
+    ~GlDevice() override;
+
+    const char* backendName() const override { return "opengl"; }
+    GfxResult testCooperativeLevel() override { return kOk; }
+    GfxResult reset(PresentParameters& params) override;
+    GfxResult clear(uint32_t flags, Color color, float z, uint32_t stencil) override;
+    GfxResult beginScene() override;
+    GfxResult endScene() override;
+    GfxResult present() override;
+    GfxResult createTextureFromMemory(const void* data, size_t size, TexturePtr& out, ImageInfo* info) override;
+    GfxResult createTexture(uint32_t width, uint32_t height, const uint32_t* argb, TexturePtr& out) override;
+    GfxResult updateTexture(GfxTexture& texture, const uint32_t* argb) override;
+    GfxResult drawSubset(const GfxMesh& mesh, uint32_t attributeId) override;
+    GfxResult drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
+                              bool pretransformed) override;
+    GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) override;
+
+    struct Impl;
+
+private:
+    GlDevice();
+    std::unique_ptr<Impl> m_impl;
+};
+
+}

@@ -1,0 +1,263 @@
+#include "platform/window/Window.h"
+
+#include "platform/window/WindowSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace platform::window {
+
+Window::Window() = default;
+
+Window::~Window()
+{
+    if (m_id)
+        destroy();
+}
+
+void Window::registerSelf(Window* parent, const WindowRect& rect, uint32_t style)
+{
+    WindowSystem::add(this);
+    m_parent = parent;
+    m_rect = rect;
+    m_style = style;
+    if (parent)
+        parent->m_children.push_back(this);
+}
+
+bool Window::createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style)
+{
+    if (m_id)
+        return false;
+    if (!(style & StyleHeadless)) {
+        if (!WindowSystem::ensureVideo())
+            return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        uint32_t flags = SDL_WINDOW_OPENGL | ((style & StyleHidden) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
+        if (!sdl)
+            return false;
+        SDL_GLContext ctx = SDL_GL_CreateContext(sdl);
+        if (!ctx) {
+            SDL_DestroyWindow(sdl);
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        m_native = sdl;
+        m_glContext = ctx;
+    }
+    registerSelf(nullptr, rect, style);
+    m_show = (style & StyleHidden) ? ShowState::Hidden : ShowState::Normal;
+    sendMessage(MsgCreate);
+    if (m_show != ShowState::Hidden)
+        invalidate();
+    return m_id != 0;
+}
+
+bool Window::createChild(Window& parent, const WindowRect& rect, uint32_t style)
+{
+    if (m_id || !parent.m_id)
+        return false;
+    registerSelf(&parent, rect, style | StyleChild);
+    m_show = (style & StyleVisible) ? ShowState::Normal : ShowState::Hidden;
+    sendMessage(MsgCreate);
+    if (m_id && m_show != ShowState::Hidden)
+        invalidate();
+    return m_id != 0;
+}
+
+void Window::destroy()
+{
+    if (!m_id)
+        return;
+    sendMessage(MsgDestroy);
+    while (!m_children.empty())
+        m_children.back()->destroy();
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    }
+    WindowSystem::remove(this);
+    m_timers.clear();
+    if (m_glContext)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_glContext));
+    if (m_native)
+        SDL_DestroyWindow(static_cast<SDL_Window*>(m_native));
+    m_glContext = m_native = nullptr;
+    m_id = 0;
+}
+
+Window* Window::topLevel()
+{
+    Window* w = this;
+    while (w->m_parent)
+        w = w->m_parent;
+    return w;
+}
+
+WindowRect Window::rectInTopLevel() const
+{
+    if (!m_parent)
+        return clientRect();
+    WindowRect r = m_rect;
+    for (const Window* p = m_parent; p && p->m_parent; p = p->m_parent) {
+        r.left += p->m_rect.left, r.right += p->m_rect.left;
+        r.top += p->m_rect.top, r.bottom += p->m_rect.top;
+    }
+    return r;
+}
+
+void Window::setWindowPos(const WindowRect& rect, uint32_t flags)
+{
+    if (!m_id)
+        return;
+    WindowRect next = m_rect;
+    if (!(flags & PosNoMove)) {
+        next.right = rect.left + next.width(), next.bottom = rect.top + next.height();
+        next.left = rect.left, next.top = rect.top;
+    }
+    if (!(flags & PosNoSize))
+        next.right = next.left + rect.width(), next.bottom = next.top + rect.height();
+    if (next.width() == m_rect.width() && next.height() == m_rect.height())
+        flags |= PosNoSize;
+    if (next.left == m_rect.left && next.top == m_rect.top)
+        flags |= PosNoMove;
+    m_rect = next;
+    if (m_native && !(flags & PosNoSize)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_native), &w, &h);
+        if (w != m_rect.width() || h != m_rect.height())
+            SDL_SetWindowSize(static_cast<SDL_Window*>(m_native), m_rect.width(), m_rect.height());
+    }
+    WindowPos pos{m_rect, flags};
+    sendMessage(MsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&pos));
+    invalidate();
+}
+
+void Window::showWindow(ShowState state)
+{
+    if (!m_id || state == m_show)
+        return;
+    ShowState old = m_show;
+    m_show = state;
+    if (m_native) {
+        auto* sdl = static_cast<SDL_Window*>(m_native);
+        switch (state) {
+        case ShowState::Hidden: SDL_HideWindow(sdl); break;
+        case ShowState::Normal: SDL_ShowWindow(sdl), SDL_RestoreWindow(sdl); break;
+        case ShowState::Minimized: SDL_MinimizeWindow(sdl); break;
+        case ShowState::Maximized: SDL_ShowWindow(sdl), SDL_MaximizeWindow(sdl); break;
+        }
+    }
+    if ((old == ShowState::Hidden) != (state == ShowState::Hidden))
+        sendMessage(MsgShowWindow, state == ShowState::Hidden ? 0 : 1, 0);
+    if (state == ShowState::Minimized)
+        sendMessage(MsgSize, SizeMinimized, 0);
+    else if (old == ShowState::Minimized)
+        sendMessage(MsgSize, SizeRestored, packPoint(m_rect.width(), m_rect.height()));
+    if (state != ShowState::Hidden)
+        invalidate();
+}
+
+bool Window::isVisible() const
+{
+    for (const Window* w = this; w; w = w->m_parent)
+        if (w->m_show == ShowState::Hidden)
+            return false;
+    return m_id != 0;
+}
+
+bool Window::isMinimized()
+{
+    Window* top = topLevel();
+    if (top->m_native && (SDL_GetWindowFlags(static_cast<SDL_Window*>(top->m_native)) & SDL_WINDOW_MINIMIZED))
+        return true;
+    return top->m_show == ShowState::Minimized;
+}
+
+void Window::bringToTop()
+{
+    if (!m_parent) {
+        if (m_native)
+            SDL_RaiseWindow(static_cast<SDL_Window*>(m_native));
+        return;
+    }
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.push_back(this);
+    invalidate();
+}
+
+void Window::setTitle(const std::string& title)
+{
+    if (m_native)
+        SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), title.c_str());
+}
+
+void Window::invalidate()
+{
+    if (m_id)
+        m_invalid = true;
+}
+
+bool Window::setTimer(uint32_t timerId, uint32_t intervalMs)
+{
+    if (!m_id)
+        return false;
+    m_timers[timerId] = {intervalMs, WindowSystem::tickCount() + intervalMs};
+    return true;
+}
+
+bool Window::killTimer(uint32_t timerId) { return m_timers.erase(timerId) > 0; }
+
+intptr_t Window::sendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (!m_id)
+        return 0;
+    bool handled = false;
+    intptr_t result = handleMessage(msg, wParam, lParam, handled);
+    if (handled || !m_id)
+        return result;
+    return defaultProcessing(msg, wParam, lParam);
+}
+
+bool Window::postMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    return WindowSystem::postMessageTo(m_id, msg, wParam, lParam);
+}
+
+void Window::setFocus() { WindowSystem::setFocus(this); }
+void Window::setCapture() { WindowSystem::setCapture(this); }
+void Window::releaseCapture() { WindowSystem::setCapture(nullptr); }
+
+intptr_t Window::handleMessage(uint32_t, uintptr_t, intptr_t, bool& handled)
+{
+    handled = false;
+    return 0;
+}
+
+intptr_t Window::defaultProcessing(uint32_t msg, uintptr_t, intptr_t lParam)
+{
+    switch (msg) {
+    case MsgWindowPosChanged: {
+        const auto* pos = reinterpret_cast<const WindowPos*>(lParam);
+        if (!(pos->flags & PosNoMove))
+            sendMessage(MsgMove, 0, packPoint(m_rect.left, m_rect.top));
+        if (!(pos->flags & PosNoSize))
+            sendMessage(MsgSize, SizeRestored, packPoint(m_rect.width(), m_rect.height()));
+        return 0;
+    }
+    case MsgClose: destroy(); return 0;
+    case MsgEraseBkgnd: return 0;
+    default: return 0;
+    }
+}
+
+}

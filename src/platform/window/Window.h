@@ -1,0 +1,113 @@
+#pragma once
+// A window of the window tree. A top-level window is an SDL window with one
+// OpenGL 3.3 core context (or, with StyleHeadless, a plain rectangle for tests);
+// a child window is a rectangle of its parent, composed into its top-level
+// window in z-order (the last child is on top).
+//
+// Subclasses handle messages in handleMessage(); messages they leave unhandled
+// get the default processing (MsgWindowPosChanged sends MsgMove and MsgSize,
+// MsgClose destroys the window). All windows live on the UI thread.
+//
+// The queue, timers, paint and input routing are in WindowSystem.h.
+
+#include "platform/window/WindowMessages.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::window {
+
+enum WindowStyle : uint32_t {
+    StyleChild = 0x40000000,
+    StyleVisible = 0x10000000,
+    StyleHeadless = 0x00000001, // top-level window without a native window
+    StyleHidden = 0x00000002,   // top-level window created hidden
+};
+
+class Window {
+public:
+    Window();
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // A top-level window at rect (screen coordinates). False when the native
+    // window or its GL context could not be made.
+    bool createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style = 0);
+    // A child rectangle of parent (rect in the parent's client coordinates).
+    bool createChild(Window& parent, const WindowRect& rect, uint32_t style = StyleChild | StyleVisible);
+    // Sends MsgDestroy to this window and its children (children first), takes
+    // them out of the tree, drops their timers and queued messages.
+    void destroy();
+
+    WindowId id() const { return m_id; }
+    bool isAlive() const { return m_id != 0; }
+    Window* parent() const { return m_parent; }
+    Window* topLevel();
+    bool isTopLevel() const { return m_id != 0 && m_parent == nullptr; }
+    const std::vector<Window*>& children() const { return m_children; }
+
+    WindowRect windowRect() const { return m_rect; }
+    WindowRect clientRect() const { return {0, 0, m_rect.width(), m_rect.height()}; }
+    // The window's rectangle in its top-level window's client coordinates.
+    WindowRect rectInTopLevel() const;
+    // Moves and/or resizes (flags PosNoMove / PosNoSize); sends MsgWindowPosChanged.
+    void setWindowPos(const WindowRect& rect, uint32_t flags = 0);
+    void moveWindow(const WindowRect& rect) { setWindowPos(rect, 0); }
+    void showWindow(ShowState state);
+    ShowState showState() const { return m_show; }
+    bool isVisible() const;
+    // True when the top-level window of this window is minimised.
+    bool isMinimized();
+    void bringToTop();
+    void setTitle(const std::string& title);
+
+    void invalidate();
+    bool isInvalid() const { return m_invalid; }
+    void validate() { m_invalid = false; }
+
+    // Window timers: ids are per window; setting an existing id restarts it.
+    bool setTimer(uint32_t timerId, uint32_t intervalMs);
+    bool killTimer(uint32_t timerId);
+
+    intptr_t sendMessage(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+    bool postMessage(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    void setFocus();
+    void setCapture();
+    static void releaseCapture();
+
+    // Native handles of the top-level window (SDL_Window*, SDL_GLContext);
+    // null for headless and child windows.
+    void* nativeWindow() const { return m_native; }
+    void* glContext() const { return m_glContext; }
+
+protected:
+    // Return the result and set handled; unhandled messages get the default.
+    virtual intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled);
+
+private:
+    friend class WindowSystem;
+    struct Timer {
+        uint32_t interval = 0;
+        uint32_t due = 0;
+        uint64_t serial = 0; // when it last fired, to share out equal due times
+    };
+
+    intptr_t defaultProcessing(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    void registerSelf(Window* parent, const WindowRect& rect, uint32_t style);
+
+    WindowId m_id = 0;
+    Window* m_parent = nullptr;
+    std::vector<Window*> m_children;
+    WindowRect m_rect;
+    uint32_t m_style = 0;
+    ShowState m_show = ShowState::Hidden;
+    bool m_invalid = false;
+    std::map<uint32_t, Timer> m_timers;
+    void* m_native = nullptr;
+    void* m_glContext = nullptr;
+};
+
+}

@@ -1,0 +1,434 @@
+#include "platform/window/WindowSystem.h"
+
+#include "platform/window/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace platform::window {
+
+namespace {
+
+struct State {
+    std::unordered_map<WindowId, Window*> windows;
+    WindowId nextId = 1;
+    std::mutex queueLock; // guards posted only
+    std::deque<Message> posted;
+    bool quit = false;
+    int quitCode = 0;
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    bool video = false;
+    uint32_t wakeEvent = 0; // an SDL event type that only wakes waitMessage
+    uint32_t mouseButtons = 0;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// The deepest visible window under (x, y), given in w's client coordinates;
+// children are searched from the top of the z-order down.
+Window* hitTest(Window* w, int32_t x, int32_t y, int32_t& localX, int32_t& localY)
+{
+    const auto& kids = w->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Window* child = *it;
+        WindowRect r = child->windowRect();
+        if (child->isVisible() && r.contains(x, y))
+            return hitTest(child, x - r.left, y - r.top, localX, localY);
+    }
+    localX = x, localY = y;
+    return w;
+}
+
+Window* topLevelOfSdl(uint32_t sdlWindowId)
+{
+    SDL_Window* sdl = SDL_GetWindowFromID(sdlWindowId);
+    if (!sdl)
+        return nullptr;
+    for (auto& [id, w] : state().windows)
+        if (w->isTopLevel() && w->nativeWindow() == sdl)
+            return w;
+    return nullptr;
+}
+
+uint32_t keyFromSdl(SDL_Keycode k)
+{
+    if (k >= 'a' && k <= 'z')
+        return static_cast<uint32_t>(k - 'a' + 'A');
+    if (k >= '0' && k <= '9')
+        return static_cast<uint32_t>(k);
+    switch (k) {
+    case SDLK_BACKSPACE: return KeyBack;
+    case SDLK_TAB: return KeyTab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyReturn;
+    case SDLK_ESCAPE: return KeyEscape;
+    case SDLK_SPACE: return KeySpace;
+    case SDLK_PAGEUP: return KeyPrior;
+    case SDLK_PAGEDOWN: return KeyNext;
+    case SDLK_END: return KeyEnd;
+    case SDLK_HOME: return KeyHome;
+    case SDLK_LEFT: return KeyLeft;
+    case SDLK_UP: return KeyUp;
+    case SDLK_RIGHT: return KeyRight;
+    case SDLK_DOWN: return KeyDown;
+    case SDLK_DELETE: return KeyDelete;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return KeyShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return KeyControl;
+    case SDLK_LALT: case SDLK_RALT: return KeyMenu;
+    default: break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return KeyF1 + static_cast<uint32_t>(k - SDLK_F1);
+    return 0;
+}
+
+void pushLocked(const Message& m)
+{
+    std::lock_guard<std::mutex> guard(state().queueLock);
+    state().posted.push_back(m);
+}
+
+uint32_t modifierKeys()
+{
+    uint32_t keys = state().mouseButtons;
+    if (!state().video)
+        return keys;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT)
+        keys |= MkShift;
+    if (mod & KMOD_CTRL)
+        keys |= MkControl;
+    return keys;
+}
+
+// Turns one SDL event into window messages on the posted queue.
+void translate(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        if (Window* top = topLevelOfSdl(e.motion.windowID))
+            WindowSystem::routeMouse(*top, MsgMouseMove, e.motion.x, e.motion.y, 0);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Window* top = topLevelOfSdl(e.button.windowID);
+        if (!top)
+            break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        uint32_t bit = e.button.button == SDL_BUTTON_LEFT ? MkLButton
+                       : e.button.button == SDL_BUTTON_RIGHT ? MkRButton
+                                                              : MkMButton;
+        uint32_t msg = bit == MkLButton ? (down ? (e.button.clicks == 2 ? MsgLButtonDblClk : MsgLButtonDown)
+                                                : MsgLButtonUp)
+                       : bit == MkRButton ? (down ? MsgRButtonDown : MsgRButtonUp)
+                                          : (down ? MsgMButtonDown : MsgMButtonUp);
+        if (down)
+            state().mouseButtons |= bit;
+        else
+            state().mouseButtons &= ~bit;
+        WindowSystem::routeMouse(*top, msg, e.button.x, e.button.y, 0);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        Window* top = topLevelOfSdl(e.wheel.windowID);
+        if (!top || e.wheel.y == 0)
+            break;
+        int x, y;
+        SDL_GetMouseState(&x, &y);
+        int32_t delta = e.wheel.y * kWheelDelta * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+        WindowSystem::routeMouse(*top, MsgMouseWheel, x, y, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Window* top = topLevelOfSdl(e.key.windowID);
+        Window* target = state().focus ? state().focus : top;
+        uint32_t key = keyFromSdl(e.key.keysym.sym);
+        if (target && key)
+            pushLocked({target->id(), e.type == SDL_KEYDOWN ? MsgKeyDown : MsgKeyUp, key, 0, WindowSystem::tickCount()});
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        Window* top = topLevelOfSdl(e.text.windowID);
+        Window* target = state().focus ? state().focus : top;
+        if (!target)
+            break;
+        // UTF-8 to UTF-16 units.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(e.text.text);
+        while (*p) {
+            uint32_t cp = *p, extra = 0;
+            if (cp >= 0xF0) cp &= 0x07, extra = 3;
+            else if (cp >= 0xE0) cp &= 0x0F, extra = 2;
+            else if (cp >= 0xC0) cp &= 0x1F, extra = 1;
+            ++p;
+            for (uint32_t i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
+                cp = (cp << 6) | (*p & 0x3F);
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                pushLocked({target->id(), MsgChar, 0xD800 + (cp >> 10), 0, WindowSystem::tickCount()});
+                pushLocked({target->id(), MsgChar, 0xDC00 + (cp & 0x3FF), 0, WindowSystem::tickCount()});
+            } else {
+                pushLocked({target->id(), MsgChar, cp, 0, WindowSystem::tickCount()});
+            }
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        Window* top = topLevelOfSdl(e.window.windowID);
+        if (!top)
+            break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED: top->invalidate(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            WindowRect r = top->windowRect();
+            r.right = r.left + e.window.data1, r.bottom = r.top + e.window.data2;
+            top->setWindowPos(r, PosNoMove);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED: top->sendMessage(MsgSize, SizeMinimized, 0); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
+            top->invalidate();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// The first invalid visible window in tree order.
+Window* findInvalid(Window* w)
+{
+    if (!w->isVisible())
+        return nullptr;
+    if (w->isInvalid())
+        return w;
+    for (Window* c : w->children())
+        if (Window* found = findInvalid(c))
+            return found;
+    return nullptr;
+}
+
+}
+
+bool WindowSystem::takeTimer(Message& out, bool remove)
+{
+    // The most overdue timer first, so a short timer cannot starve the others.
+    uint32_t now = WindowSystem::tickCount();
+    Window* bestWindow = nullptr;
+    Window::Timer* best = nullptr;
+    uint32_t bestId = 0;
+    for (auto& [id, w] : state().windows)
+        for (auto& [timerId, timer] : w->m_timers) {
+            if (static_cast<int32_t>(now - timer.due) < 0)
+                continue;
+            int32_t order = best ? static_cast<int32_t>(timer.due - best->due) : -1;
+            if (order < 0 || (order == 0 && timer.serial < best->serial))
+                bestWindow = w, best = &timer, bestId = timerId;
+        }
+    if (!best)
+        return false;
+    out = {bestWindow->id(), MsgTimer, bestId, 0, now};
+    if (remove) {
+        static uint64_t serial = 0;
+        best->due = now + best->interval;
+        best->serial = ++serial;
+    }
+    return true;
+}
+
+bool WindowSystem::ensureVideo()
+{
+    if (state().video)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    state().video = true;
+    state().wakeEvent = SDL_RegisterEvents(1);
+    return true;
+}
+
+bool WindowSystem::hasNativeWindows() { return state().video; }
+
+
+bool WindowSystem::peekMessage(Message& out, bool remove)
+{
+    State& s = state();
+    // Looking without removing does not pump: the loop looks right after a
+    // removing call, and pumping the display connection is the costly part.
+    if (s.video && remove) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            translate(e);
+    }
+    {
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        if (!s.posted.empty()) {
+            out = s.posted.front();
+            if (remove)
+                s.posted.pop_front();
+            return true;
+        }
+    }
+    if (s.quit) {
+        out = {0, MsgQuit, static_cast<uintptr_t>(s.quitCode), 0, tickCount()};
+        if (remove)
+            s.quit = false;
+        return true;
+    }
+    for (auto& [id, w] : s.windows) {
+        if (!w->isTopLevel())
+            continue;
+        if (Window* invalid = findInvalid(w)) {
+            out = {invalid->id(), MsgPaint, 0, 0, tickCount()};
+            return true; // stays queued until the paint validates the window
+        }
+    }
+    return takeTimer(out, remove);
+}
+
+intptr_t WindowSystem::dispatchMessage(const Message& message)
+{
+    Window* w = find(message.window);
+    if (!w || message.id == MsgQuit)
+        return 0;
+    if (message.id == MsgPaint) {
+        w->validate();
+        w->sendMessage(MsgEraseBkgnd, 0, 0);
+    }
+    return w->sendMessage(message.id, message.wParam, message.lParam);
+}
+
+void WindowSystem::waitMessage(uint32_t timeoutMs)
+{
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        if (!s.posted.empty() || s.quit)
+            return;
+    }
+    // Not beyond the next window timer.
+    uint32_t now = tickCount();
+    for (auto& [id, w] : s.windows)
+        for (auto& [timerId, timer] : w->m_timers) {
+            int32_t left = static_cast<int32_t>(timer.due - now);
+            timeoutMs = left <= 0 ? 0 : std::min(timeoutMs, static_cast<uint32_t>(left));
+        }
+    if (timeoutMs == 0)
+        return;
+    if (!s.video) {
+        sleepMs(1);
+        return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)))
+        translate(e);
+}
+
+void WindowSystem::postQuitMessage(int exitCode)
+{
+    state().quit = true;
+    state().quitCode = exitCode;
+}
+
+bool WindowSystem::postMessageTo(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    // FIXME: the existence check reads the window map without a lock; posting
+    // from other threads is safe only for windows that outlive the post.
+    if (!find(window))
+        return false;
+    pushLocked({window, msg, wParam, lParam, tickCount()});
+    if (state().video) {
+        SDL_Event wake{};
+        wake.type = state().wakeEvent;
+        SDL_PushEvent(&wake); // thread-safe; ends a waitMessage on the UI thread
+    }
+    return true;
+}
+
+void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, uintptr_t extraWParam)
+{
+    Window* target;
+    int32_t lx, ly;
+    if (Window* cap = state().capture; cap && cap->topLevel() == &top) {
+        WindowRect r = cap->rectInTopLevel();
+        target = cap, lx = x - r.left, ly = y - r.top;
+    } else {
+        target = hitTest(&top, x, y, lx, ly);
+    }
+    pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
+}
+
+Window* WindowSystem::find(WindowId id)
+{
+    auto it = state().windows.find(id);
+    return it == state().windows.end() ? nullptr : it->second;
+}
+
+uint32_t WindowSystem::tickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void WindowSystem::sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+Window* WindowSystem::focus() { return state().focus; }
+Window* WindowSystem::capture() { return state().capture; }
+
+void WindowSystem::add(Window* window)
+{
+    window->m_id = state().nextId++;
+    state().windows[window->m_id] = window;
+}
+
+void WindowSystem::remove(Window* window)
+{
+    State& s = state();
+    s.windows.erase(window->m_id);
+    if (s.focus == window)
+        s.focus = nullptr;
+    if (s.capture == window)
+        s.capture = nullptr;
+    std::lock_guard<std::mutex> guard(s.queueLock);
+    WindowId id = window->m_id;
+    s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [id](const Message& m) { return m.window == id; }),
+                   s.posted.end());
+}
+
+void WindowSystem::setFocus(Window* window)
+{
+    Window* old = state().focus;
+    if (old == window)
+        return;
+    state().focus = window;
+    if (old)
+        old->sendMessage(MsgKillFocus, window ? window->id() : 0, 0);
+    if (window)
+        window->sendMessage(MsgSetFocus, old ? old->id() : 0, 0);
+}
+
+void WindowSystem::setCapture(Window* window)
+{
+    Window* old = state().capture;
+    state().capture = window;
+    if (old && old != window)
+        old->sendMessage(MsgCaptureChanged, 0, 0);
+    if (state().video)
+        SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE);
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The UI thread's message queue: posted messages, input translated from SDL
+// events (routed to the capture window, else the deepest visible child under
+// the pointer; keys to the focus window), the quit message, paint messages for
+// invalid windows and due window timers, in that order of priority.
+//
+// Everything here is for the UI thread only, except postMessageTo(), which
+// any thread may call.
+
+#include "platform/window/WindowMessages.h"
+
+#include <cstdint>
+
+namespace platform::window {
+
+class Window;
+
+class WindowSystem {
+public:
+    // Takes the next message. With remove false the message stays queued
+    // (timers and paints are only looked at). A quit message has id MsgQuit.
+    static bool peekMessage(Message& out, bool remove);
+    // Calls the target window's handler (and the default processing); returns
+    // its result. Messages for destroyed windows are dropped.
+    static intptr_t dispatchMessage(const Message& message);
+    // Key messages are already translated into MsgChar by the input layer.
+    static void translateMessage(const Message&) {}
+    static void postQuitMessage(int exitCode);
+    // Blocks until an input event or a post from another thread arrives, the
+    // next window timer falls due, or timeoutMs pass. Returns at once when
+    // something is queued. Headless (no native window): sleeps at most 1 ms.
+    static void waitMessage(uint32_t timeoutMs);
+    // Thread-safe; false when the window does not exist.
+    static bool postMessageTo(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    static Window* find(WindowId id);
+    // Queues a pointer message given in top's client coordinates for the
+    // capture window, else the topmost visible window under the point, in
+    // that window's coordinates. SDL input takes this path; so can tests.
+    static void routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, uintptr_t extraWParam = 0);
+
+    // Milliseconds of a monotonic clock (wraps after 49 days) and a plain sleep.
+    static uint32_t tickCount();
+    static void sleepMs(uint32_t ms);
+
+    static Window* focus();
+    static Window* capture();
+    // Whether SDL video was started (a native window was made).
+    static bool hasNativeWindows();
+
+private:
+    friend class Window;
+    static void add(Window* window);
+    static void remove(Window* window);
+    static void setFocus(Window* window);
+    static void setCapture(Window* window);
+    static bool ensureVideo();
+    static bool takeTimer(Message& out, bool remove);
+};
+
+}

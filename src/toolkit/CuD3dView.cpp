@@ -1,0 +1,125 @@
+#include "toolkit/CuD3dView.h"
+
+#include "platform/window/WindowSystem.h"
+#include "toolkit/CuDeviceManager.h"
+#include "toolkit/ToolkitLog.h"
+
+using namespace platform::gfx;
+using namespace platform::window;
+
+CuD3dView::CuD3dView() : m_lastRender(WindowSystem::tickCount()) {}
+
+CuD3dView::~CuD3dView()
+{
+    NZ_TRACE(toolkitlog::kDevice, " De constructing CuD3dView...\n");
+    // The registry's lock and store of this device go with the view.
+    releaseDevice(m_device);
+    destroy();
+}
+
+uint32_t CuD3dView::now() const { return m_clock ? m_clock() : WindowSystem::tickCount(); }
+
+WindowId CuD3dView::create(Window& parent, const WindowRect& rect, const std::string&, uint32_t style, uint32_t,
+                           uint32_t, void*)
+{
+    if (style == 0)
+        style = StyleChild | StyleVisible;
+    if (!createChild(parent, rect, style))
+        return 0;
+    PresentParameters params;
+    getPresentParameters(params);
+    if (createDevice(params, m_device, *this) && m_device) {
+        OnDeviceCreated();
+        m_deviceOk = true;
+    }
+    return id();
+}
+
+PresentParameters& CuD3dView::getPresentParameters(PresentParameters& out)
+{
+    out = PresentParameters{};
+    out.backBufferWidth = 96;
+    out.backBufferHeight = 96;
+    out.backBufferFormat = PixelFormat::Unknown;
+    out.backBufferCount = 0;
+    out.swapEffect = 1;
+    out.windowed = true;
+    out.enableAutoDepthStencil = true;
+    out.autoDepthStencilFormat = PixelFormat::D24S8;
+    return out;
+}
+
+void CuD3dView::setRenderStates()
+{
+    if (m_device)
+        m_device.get()->setRenderState(RenderState::Ambient, 0xFFFFFFFF);
+}
+
+bool CuD3dView::render()
+{
+    CuDeviceLock lock(m_device);
+    IGfxDevice* device = m_device.get();
+    if (!device)
+        return false;
+    device->clear(kClearTarget | kClearZBuffer | kClearStencil, getClearColor(), 1.0f, 0);
+    if (device->beginScene() == kOk) {
+        drawScene();
+        device->endScene();
+    }
+    if (device->present() == kDeviceLost)
+        onDeviceLost();
+    return true;
+}
+
+bool CuD3dView::tick()
+{
+    CuDeviceLock lock(m_device);
+    uint32_t elapsed = now() - m_lastRender;
+    if (elapsed < getFrameInterval())
+        return false;
+    render();
+    m_lastRender = now();
+    return true;
+}
+
+bool CuD3dView::onDeviceLost()
+{
+    if (!m_device)
+        return false;
+    OnDeviceLost();
+    bool r = resetDevice(m_device);
+    OnDeviceReset();
+    setRenderStates();
+    return r;
+}
+
+intptr_t CuD3dView::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled)
+{
+    switch (msg) {
+    case MsgEraseBkgnd:
+        handled = true;
+        return 1;
+    case MsgPaint:
+        handled = true;
+        render();
+        validate();
+        return 0;
+    case MsgWindowPosChanged: {
+        handled = true;
+        if (!m_firstLayoutDone) {
+            m_firstLayoutDone = true;
+            OnFirstLayout();
+        }
+        const auto* pos = reinterpret_cast<const WindowPos*>(lParam);
+        if (pos && !(pos->flags & PosNoSize) && m_deviceOk)
+            onDeviceLost();
+        return 0;
+    }
+    case MsgDestroy:
+        releaseDevice(m_device);
+        m_deviceOk = false;
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,97 @@
+#include "toolkit/CuMessageLoop.h"
+
+#include "platform/window/WindowSystem.h"
+#include "toolkit/ToolkitLog.h"
+
+#include <algorithm>
+
+using platform::window::Message;
+using platform::window::WindowSystem;
+
+bool CuWindowLoopHost::peekMessage(Message& out, bool remove) { return WindowSystem::peekMessage(out, remove); }
+
+void CuWindowLoopHost::translateAndDispatch(const Message& message)
+{
+    WindowSystem::translateMessage(message);
+    WindowSystem::dispatchMessage(message);
+}
+
+uint32_t CuWindowLoopHost::tickCount() { return WindowSystem::tickCount(); }
+void CuWindowLoopHost::waitMessage(uint32_t ms) { WindowSystem::waitMessage(ms); }
+
+CuMessageLoop::CuMessageLoop(IuLoopHost* host) : m_host(host ? host : &m_windowHost) {}
+
+namespace {
+
+template <typename T>
+bool addTo(std::vector<T*>& list, T* item)
+{
+    if (!item)
+        return false;
+    list.push_back(item);
+    return true;
+}
+
+template <typename T>
+bool removeFrom(std::vector<T*>& list, T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+}
+
+bool CuMessageLoop::addMessageFilter(IuMessageFilter* filter) { return addTo(m_filters, filter); }
+bool CuMessageLoop::removeMessageFilter(IuMessageFilter* filter) { return removeFrom(m_filters, filter); }
+bool CuMessageLoop::addIdleHandler(IuIdleHandler* handler) { return addTo(m_idleHandlers, handler); }
+bool CuMessageLoop::removeIdleHandler(IuIdleHandler* handler) { return removeFrom(m_idleHandlers, handler); }
+bool CuMessageLoop::addFrameMoveHandler(CuFrameMoveHandler* handler) { return addTo(m_frameHandlers, handler); }
+
+bool CuMessageLoop::removeFrameMoveHandler(CuFrameMoveHandler* handler)
+{
+    // Emptied rather than erased: Run() may be walking the list right now.
+    auto it = std::find(m_frameHandlers.begin(), m_frameHandlers.end(), handler);
+    if (it == m_frameHandlers.end() || !handler)
+        return false;
+    *it = nullptr;
+    return true;
+}
+
+bool CuMessageLoop::preTranslateMessage(Message& message)
+{
+    for (auto it = m_filters.rbegin(); it != m_filters.rend(); ++it)
+        if (*it && (*it)->preTranslateMessage(message))
+            return true;
+    return false;
+}
+
+int32_t CuMessageLoop::Run()
+{
+    const uint16_t interval = static_cast<uint16_t>(1000 / std::max<uint8_t>(m_frameRate, 1));
+    uint32_t last = m_host->tickCount();
+    for (;;) {
+        if (m_host->peekMessage(m_message, true)) {
+            if (m_message.id == platform::window::MsgQuit)
+                break;
+            if (!preTranslateMessage(m_message))
+                m_host->translateAndDispatch(m_message);
+        }
+        uint32_t elapsed = m_host->tickCount() - last;
+        if (elapsed <= interval) {
+            Message waiting;
+            if (!m_host->peekMessage(waiting, false))
+                m_host->waitMessage(interval - elapsed + 1);
+            continue;
+        }
+        last = m_host->tickCount();
+        // Indexed: a handler may add handlers while the list is walked.
+        for (size_t i = 0; i < m_frameHandlers.size(); ++i)
+            if (CuFrameMoveHandler* handler = m_frameHandlers[i])
+                handler->onFrameMove(elapsed);
+    }
+    NZ_TRACE(toolkitlog::kLoop, "CMessageLoop::Run - exiting\n");
+    return static_cast<int32_t>(m_message.wParam);
+}

@@ -1,0 +1,98 @@
+#include "platform/gfx/GfxMesh.h"
+#include "platform/gfx/XMeshLoader.h"
+
+#include "SceneAssets.h"
+#include "XMeshWriter.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::gfx;
+
+namespace {
+
+TEST(GfxMesh, BoxStartsAtItsMinimumCornerAndBoundsItself)
+{
+    MeshPtr box = GfxMesh::createBox(2, 4, 6);
+    ASSERT_EQ(box->vertices().size(), 24u);
+    EXPECT_EQ(box->faceCount(), 12u);
+    const Vec3 first = box->vertices().front().position;
+    EXPECT_FLOAT_EQ(first.x, -1);
+    EXPECT_FLOAT_EQ(first.y, -2);
+    EXPECT_FLOAT_EQ(first.z, -3);
+    Vec3 lo, hi;
+    ASSERT_TRUE(box->boundingBox(lo, hi));
+    EXPECT_FLOAT_EQ(hi.x, 1);
+    EXPECT_FLOAT_EQ(hi.y, 2);
+    EXPECT_FLOAT_EQ(hi.z, 3);
+}
+
+TEST(GfxMesh, IntersectFindsTheNearestFace)
+{
+    MeshPtr box = GfxMesh::createBox(2, 2, 2);
+    struct Row {
+        const char* name;
+        Vec3 origin, dir;
+        bool hit;
+        float dist;
+    } rows[] = {{"from the front", {0, 0, -5}, {0, 0, 1}, true, 4},
+                {"from above with a long direction", {0.5f, 10, 0.5f}, {0, -2, 0}, true, 4.5f},
+                {"beside the box", {3, 0, -5}, {0, 0, 1}, false, 0},
+                {"pointing away", {0, 0, -5}, {0, 0, -1}, false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        float dist = -1;
+        EXPECT_EQ(box->intersect(r.origin, r.dir, dist), r.hit);
+        if (r.hit) {
+            EXPECT_NEAR(dist, r.dist, 1e-4);
+        }
+    }
+    GfxMesh empty;
+    float dist;
+    EXPECT_FALSE(empty.intersect({0, 0, 0}, {0, 0, 1}, dist));
+    Vec3 lo, hi;
+    EXPECT_FALSE(empty.boundingBox(lo, hi));
+}
+
+TEST(XMeshLoader, ReadsMaterialsSubsetsAndCoordinatesOfTheGeneratedTable)
+{
+    assetgen::XMeshWriter writer({{"Felt", 1, 1, 1, 1, 4, "felt.dds"}, {"Wood", 0.5f, 0.25f, 0, 1, 8, ""}});
+    writer.addBox({-60, 70, -60}, {60, 76, 60}, 0, 1, 60);
+    std::string text = writer.toText();
+    MeshPtr mesh;
+    std::vector<XMaterial> materials;
+    std::string error;
+    ASSERT_TRUE(loadXMeshFromMemory(text.data(), text.size(), mesh, materials, &error)) << error;
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0].textureFile, "felt.dds");
+    EXPECT_EQ(materials[1].textureFile, "");
+    EXPECT_FLOAT_EQ(materials[1].material.diffuse.g, 0.25f);
+    ASSERT_EQ(mesh->subsets().size(), 2u);
+    EXPECT_EQ(mesh->subsets()[0].indexCount, 6u); // the top face
+    EXPECT_EQ(mesh->subsets()[1].indexCount, 30u);
+    Vec3 lo, hi;
+    ASSERT_TRUE(mesh->boundingBox(lo, hi));
+    EXPECT_FLOAT_EQ(lo.z, -60); // left-handed coordinates kept, z not flipped
+    EXPECT_FLOAT_EQ(hi.y, 76);
+    // The top face's normal points up and its texture repeats twice over 120 units.
+    const MeshSubset& top = mesh->subsets()[0];
+    const MeshVertex& v = mesh->vertices()[mesh->indices()[top.indexStart]];
+    EXPECT_NEAR(v.normal.y, 1.0f, 1e-5);
+    float maxU = 0;
+    for (uint32_t i = top.indexStart; i < top.indexStart + top.indexCount; ++i)
+        maxU = std::max(maxU, mesh->vertices()[mesh->indices()[i]].uv.x);
+    EXPECT_FLOAT_EQ(maxU, 2.0f);
+}
+
+TEST(XMeshLoader, RefusesWhatIsNotAMesh)
+{
+    const std::string rows[] = {"", "xof 0303txt 0032\n", "not a mesh at all"};
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text);
+        MeshPtr mesh;
+        std::vector<XMaterial> materials;
+        EXPECT_FALSE(loadXMeshFromMemory(text.data(), text.size(), mesh, materials));
+        EXPECT_FALSE(mesh);
+    }
+}
+
+}

@@ -1,0 +1,188 @@
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform::window;
+
+namespace {
+
+// Records every message; handles none, so the default processing runs.
+class RecordingWindow : public Window {
+public:
+    explicit RecordingWindow(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    ~RecordingWindow() override { destroy(); }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled) override
+    {
+        if (msg != MsgEraseBkgnd)
+            m_log->push_back(m_name + ":" + std::to_string(msg) + (msg == MsgTimer ? "/" + std::to_string(wParam) : ""));
+        handled = false;
+        return 0;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+// Dispatches everything queued; returns the quit code or -1.
+int pump()
+{
+    Message m;
+    int guard = 0;
+    while (WindowSystem::peekMessage(m, true) && ++guard < 100) {
+        if (m.id == MsgQuit)
+            return static_cast<int>(m.wParam);
+        WindowSystem::dispatchMessage(m);
+    }
+    return -1;
+}
+
+std::string id(uint32_t msg) { return std::to_string(msg); }
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(top.createTopLevel("top", {0, 0, 400, 300}, StyleHeadless));
+        ASSERT_TRUE(child.createChild(top, {10, 20, 110, 70}));
+        pump();
+        log.clear();
+    }
+    std::vector<std::string> log;
+    RecordingWindow top{"top", &log};
+    RecordingWindow child{"child", &log};
+};
+
+TEST_F(WindowTest, PostedMessagesArriveInOrderThenQuit)
+{
+    child.postMessage(MsgUser + 1);
+    top.postMessage(MsgUser + 2);
+    WindowSystem::postQuitMessage(7);
+    EXPECT_EQ(pump(), 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:" + id(MsgUser + 1), "top:" + id(MsgUser + 2)}));
+}
+
+TEST_F(WindowTest, TimerIdsBelongToTheirWindow)
+{
+    top.setTimer(1, 0);
+    child.setTimer(1, 0);
+    Message m;
+    std::vector<std::pair<WindowId, uintptr_t>> seen;
+    for (int i = 0; i < 2 && WindowSystem::peekMessage(m, true); ++i)
+        seen.push_back({m.window, m.wParam});
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].first, seen[1].first);
+    EXPECT_TRUE(child.killTimer(1));
+    EXPECT_FALSE(child.killTimer(1));
+    EXPECT_TRUE(top.killTimer(1));
+    EXPECT_FALSE(WindowSystem::peekMessage(m, true));
+}
+
+TEST_F(WindowTest, InvalidWindowGetsOnePaint)
+{
+    child.invalidate();
+    Message m;
+    ASSERT_TRUE(WindowSystem::peekMessage(m, true));
+    EXPECT_EQ(m.id, static_cast<uint32_t>(MsgPaint));
+    EXPECT_EQ(m.window, child.id());
+    WindowSystem::dispatchMessage(m);
+    EXPECT_FALSE(child.isInvalid());
+    EXPECT_FALSE(WindowSystem::peekMessage(m, true));
+}
+
+TEST_F(WindowTest, PositionChangesSendMoveAndSizeByDefault)
+{
+    struct Row {
+        const char* name;
+        WindowRect rect;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"move and size", {5, 5, 55, 45}, {"child:71", "child:3", "child:5"}},
+        {"move only", {6, 6, 56, 46}, {"child:71", "child:3"}},
+        {"size only", {6, 6, 66, 66}, {"child:71", "child:5"}},
+        {"nothing", {6, 6, 66, 66}, {"child:71"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        log.clear();
+        child.moveWindow(r.rect);
+        EXPECT_EQ(log, r.expected);
+        EXPECT_EQ(child.windowRect().width(), r.rect.width());
+    }
+    EXPECT_EQ(child.rectInTopLevel().left, 6);
+}
+
+TEST_F(WindowTest, DestroyTellsChildrenAndDropsTheirMessages)
+{
+    RecordingWindow grandchild("grandchild", &log);
+    ASSERT_TRUE(grandchild.createChild(child, {0, 0, 10, 10}));
+    grandchild.postMessage(MsgUser);
+    grandchild.setTimer(3, 0);
+    log.clear();
+    child.destroy();
+    EXPECT_EQ(log, (std::vector<std::string>{"child:2", "grandchild:2"}));
+    EXPECT_FALSE(grandchild.isAlive());
+    EXPECT_TRUE(top.children().empty());
+    log.clear();
+    pump();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(grandchild.postMessage(MsgUser));
+}
+
+TEST_F(WindowTest, MinimisingTheTopLevelIsSeenByChildren)
+{
+    EXPECT_FALSE(child.isMinimized());
+    top.showWindow(ShowState::Minimized);
+    EXPECT_TRUE(child.isMinimized());
+    top.showWindow(ShowState::Normal);
+    EXPECT_FALSE(child.isMinimized());
+    child.showWindow(ShowState::Hidden);
+    EXPECT_FALSE(child.isVisible());
+}
+
+TEST_F(WindowTest, PointerMessagesGoToTheTopmostWindowUnderThePointOrTheCapture)
+{
+    RecordingWindow over("over", &log);
+    ASSERT_TRUE(over.createChild(top, {60, 40, 160, 140})); // overlaps child (10,20)-(110,70)
+    RecordingWindow inner("inner", &log);
+    ASSERT_TRUE(inner.createChild(child, {0, 0, 20, 20}));
+    pump();
+    struct Row {
+        const char* name;
+        int32_t x, y;
+        WindowId expected;
+        int32_t localX, localY;
+    } rows[] = {{"on the top-level only", 5, 5, top.id(), 5, 5},
+                {"on the child", 40, 60, child.id(), 30, 40},
+                {"on the child's child", 15, 25, inner.id(), 5, 5},
+                {"where the later sibling lies over the child", 70, 50, over.id(), 10, 10}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        WindowSystem::routeMouse(top, MsgMouseMove, r.x, r.y);
+        Message m;
+        ASSERT_TRUE(WindowSystem::peekMessage(m, true));
+        EXPECT_EQ(m.window, r.expected);
+        EXPECT_EQ(pointX(m.lParam), r.localX);
+        EXPECT_EQ(pointY(m.lParam), r.localY);
+    }
+    child.bringToTop(); // now the child lies over the later sibling
+    WindowSystem::routeMouse(top, MsgLButtonDown, 70, 50);
+    Message m;
+    ASSERT_TRUE(WindowSystem::peekMessage(m, true));
+    EXPECT_EQ(m.window, child.id());
+    over.setCapture();
+    WindowSystem::routeMouse(top, MsgMouseMove, 5, 5);
+    ASSERT_TRUE(WindowSystem::peekMessage(m, true));
+    EXPECT_EQ(m.window, over.id());
+    EXPECT_EQ(pointX(m.lParam), -55); // captured: coordinates may leave the window
+    Window::releaseCapture();
+    pump();
+}
+
+}

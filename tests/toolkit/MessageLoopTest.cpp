@@ -1,0 +1,203 @@
+#include "toolkit/CuMessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+using platform::window::Message;
+using platform::window::MsgQuit;
+using platform::window::MsgUser;
+
+namespace {
+
+// A scripted queue on a fake clock: sleeping and dispatching move time on.
+class FakeHost : public IuLoopHost {
+public:
+    struct Timed {
+        uint32_t at;
+        Message message;
+    };
+    bool peekMessage(Message& out, bool remove) override
+    {
+        if (queue.empty() || static_cast<int32_t>(now - queue.front().at) < 0)
+            return false;
+        out = queue.front().message;
+        if (remove)
+            queue.pop_front();
+        return true;
+    }
+    void translateAndDispatch(const Message& m) override
+    {
+        dispatched.push_back(m.id);
+        now += dispatchCost;
+    }
+    uint32_t tickCount() override { return now; }
+    void waitMessage(uint32_t ms) override
+    {
+        // Until the next scripted message, at most ms.
+        uint32_t until = now + ms;
+        if (!queue.empty() && static_cast<int32_t>(queue.front().at - until) < 0)
+            until = std::max(now, queue.front().at);
+        now = until;
+        ++sleeps;
+        if (sleeps > 100000) // a runaway loop ends the test instead of hanging it
+            queue.push_front({now, Message{0, MsgQuit, 99, 0, 0}});
+    }
+    void post(uint32_t at, uint32_t id, uintptr_t wParam = 0) { queue.push_back({at, Message{0, id, wParam, 0, 0}}); }
+
+    uint32_t now = 0;
+    uint32_t dispatchCost = 0;
+    uint32_t sleeps = 0;
+    std::deque<Timed> queue;
+    std::vector<uint32_t> dispatched;
+};
+
+class RecordingHandler : public CuFrameMoveHandler {
+public:
+    RecordingHandler(FakeHost& host, uint32_t cost = 0) : m_host(host), m_cost(cost) {}
+    void onFrameMove(uint32_t elapsed) override
+    {
+        times.push_back(m_host.now);
+        elapsed_.push_back(elapsed);
+        m_host.now += m_cost;
+    }
+    std::vector<uint32_t> times, elapsed_;
+
+private:
+    FakeHost& m_host;
+    uint32_t m_cost;
+};
+
+TEST(CuMessageLoop, FramesRunWhenStrictlyMoreThanTheIntervalPassed)
+{
+    struct Row {
+        const char* name;
+        uint8_t fps;
+        uint32_t handlerCost;
+        uint32_t start;
+        uint32_t quitAt;
+        std::vector<uint32_t> frameTimes;
+        uint32_t elapsed;
+    } rows[] = {
+        {"20 fps", 20, 0, 0, 160, {51, 102, 153}, 51},
+        {"10 fps", 10, 0, 0, 250, {101, 202}, 101},
+        {"3 fps", 3, 0, 0, 700, {334, 668}, 334},
+        {"a 30 ms handler still sees 51 ms frames", 20, 30, 0, 160, {51, 102, 153}, 51},
+        {"rate 0 is taken as 1", 0, 0, 0, 1500, {1001}, 1001},
+        {"the tick counter wraps", 20, 0, 0xFFFFFFF0u, 0xFFFFFFF0u + 110, {0xFFFFFFF0u + 51, 0xFFFFFFF0u + 102}, 51},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeHost host;
+        host.now = r.start;
+        host.post(r.quitAt, MsgQuit, 5);
+        RecordingHandler handler(host, r.handlerCost);
+        CuMessageLoop loop(&host);
+        loop.setFrameRate(r.fps);
+        EXPECT_EQ(loop.frameRate(), r.fps ? r.fps : 1);
+        loop.addFrameMoveHandler(&handler);
+        EXPECT_EQ(loop.Run(), 5);
+        EXPECT_EQ(handler.times, r.frameTimes);
+        for (uint32_t e : handler.elapsed_)
+            EXPECT_EQ(e, r.elapsed);
+    }
+}
+
+TEST(CuMessageLoop, HandlersRunInOrderAndRemovedOnesAreSkipped)
+{
+    FakeHost host;
+    host.post(60, MsgQuit);
+    std::vector<int> order;
+    struct Tagged : CuFrameMoveHandler {
+        Tagged(std::vector<int>& o, int t) : order(o), tag(t) {}
+        void onFrameMove(uint32_t) override { order.push_back(tag); }
+        std::vector<int>& order;
+        int tag;
+    } a(order, 1), b(order, 2), c(order, 3);
+    CuMessageLoop loop(&host);
+    loop.addFrameMoveHandler(&a);
+    loop.addFrameMoveHandler(&b);
+    loop.addFrameMoveHandler(&c);
+    EXPECT_TRUE(loop.removeFrameMoveHandler(&b));
+    EXPECT_FALSE(loop.removeFrameMoveHandler(&b));
+    loop.Run();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}
+
+TEST(CuMessageLoop, QuitEndsTheLoopBeforeADueFrame)
+{
+    FakeHost host;
+    host.post(51, MsgQuit, 4); // readable exactly when the first frame falls due
+    RecordingHandler handler(host);
+    CuMessageLoop loop(&host);
+    loop.addFrameMoveHandler(&handler);
+    EXPECT_EQ(loop.Run(), 4);
+    EXPECT_TRUE(handler.times.empty());
+}
+
+TEST(CuMessageLoop, AFloodOfMessagesDoesNotStarveFrames)
+{
+    FakeHost host;
+    host.dispatchCost = 1;
+    for (int i = 0; i < 500; ++i)
+        host.post(0, MsgUser);
+    host.post(0, MsgQuit);
+    RecordingHandler handler(host);
+    CuMessageLoop loop(&host);
+    loop.addFrameMoveHandler(&handler);
+    loop.Run();
+    EXPECT_EQ(host.dispatched.size(), 500u);
+    EXPECT_EQ(host.sleeps, 0u); // never sleeps while messages wait
+    ASSERT_GE(handler.times.size(), 8u);
+    EXPECT_EQ(handler.elapsed_.front(), 51u);
+}
+
+TEST(CuMessageLoop, WithoutMessagesItSleepsUntilTheNextMessageOrFrame)
+{
+    FakeHost host;
+    host.post(40, MsgUser);
+    host.post(130, MsgQuit);
+    CuMessageLoop loop(&host);
+    loop.Run();
+    // 0..40 (a message), 40..51 (a frame falls due), 51..102 (frame), 102..130 (quit).
+    EXPECT_EQ(host.sleeps, 4u);
+    EXPECT_EQ(host.dispatched, (std::vector<uint32_t>{MsgUser}));
+}
+
+TEST(CuMessageLoop, FiltersAreAskedLastAddedFirstAndCanConsume)
+{
+    struct Filter : IuMessageFilter {
+        Filter(std::vector<int>& o, int t, bool c) : order(o), tag(t), consume(c) {}
+        bool preTranslateMessage(Message&) override
+        {
+            order.push_back(tag);
+            return consume;
+        }
+        std::vector<int>& order;
+        int tag;
+        bool consume;
+    };
+    std::vector<int> order;
+    Filter first(order, 1, false), consuming(order, 2, true), last(order, 3, false);
+    FakeHost host;
+    host.post(0, MsgUser + 1);
+    host.post(0, MsgQuit);
+    CuMessageLoop loop(&host);
+    loop.addMessageFilter(&first);
+    loop.addMessageFilter(&consuming);
+    loop.addMessageFilter(&last);
+    loop.Run();
+    EXPECT_EQ(order, (std::vector<int>{3, 2}));
+    EXPECT_TRUE(host.dispatched.empty());
+    order.clear();
+    loop.removeMessageFilter(&consuming);
+    host.post(host.now, MsgUser + 2);
+    host.post(host.now, MsgQuit);
+    loop.Run();
+    EXPECT_EQ(order, (std::vector<int>{3, 1}));
+    EXPECT_EQ(host.dispatched, (std::vector<uint32_t>{MsgUser + 2}));
+}
+
+}
