@@ -205,4 +205,46 @@ TEST(ByteStream, SignedHelpersKeepTheBitPattern)
     EXPECT_EQ(c, -3);
 }
 
+// Strings whose length sits at the edges of the one-pass writer: room is made
+// for the longest encoding, then the text moves to where its byte count ends.
+TEST(ByteStream, StringsAroundTheCountWidthRoundTrip)
+{
+    const std::u16string chinese = u"中文";
+    const struct {
+        const char* name;
+        std::u16string text;
+        size_t countBytes;
+    } cases[] = {
+        {"43 ASCII units, one-byte count", std::u16string(43, u'a'), 1},
+        {"127 ASCII units, one-byte count", std::u16string(127, u'b'), 1},
+        {"128 ASCII units, two-byte count", std::u16string(128, u'c'), 2},
+        {"42 Chinese characters, 126 bytes", [&] { std::u16string t; for (int i = 0; i < 21; ++i) t += chinese; return t; }(), 1},
+        {"43 Chinese characters, 129 bytes", [&] { std::u16string t; for (int i = 0; i < 21; ++i) t += chinese; return t + u"中"; }(), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CzByteStream s(0);
+        s.writeString(CzString(c.text)).writeU8(0x5A);
+        CzString back;
+        uint8_t tail = 0;
+        ASSERT_TRUE(s.readString(back));
+        ASSERT_TRUE(s.readU8(tail));
+        EXPECT_EQ(back.text(), c.text);
+        EXPECT_EQ(tail, 0x5A);
+        EXPECT_EQ(s.size(), c.countBytes + back.utf8().size() + 1);
+    }
+}
+
+TEST(ByteStream, AZeroByteInsideALongAsciiRunEndsTheText)
+{
+    std::string bytes(40, 'x');
+    bytes[20] = '\0';
+    CzByteStream s(0);
+    s.writeVarint(static_cast<uint32_t>(bytes.size())).writeBytes(bytes.data(), bytes.size());
+    CzString back;
+    ASSERT_TRUE(s.readString(back));
+    EXPECT_EQ(back.text(), std::u16string(20, u'x'));
+    EXPECT_EQ(s.remaining(), 0u);
+}
+
 }

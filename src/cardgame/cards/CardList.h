@@ -5,6 +5,7 @@
 // empty slot. Games add their own operations in a class derived from
 // BasicCardList in their own namespace (for example lord::CardList).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,16 @@ public:
                 groups.push_back({m_cards[i].value, 1});
         }
         return groups;
+    }
+
+    // Drops the empty slots, then sorts what is left; equal cards keep their order.
+    template <class Less>
+    void compactAndSort(Less less)
+    {
+        Card* last = std::remove_if(begin(), end(), [](const Card& c) { return c.isEmpty(); });
+        std::fill(last, end(), Card::empty());
+        m_count = static_cast<uint32_t>(last - begin());
+        std::stable_sort(begin(), end(), less);
     }
 
     Card& operator[](size_t i) { return m_cards[i]; }

@@ -7,16 +7,6 @@ namespace crest {
 
 namespace {
 
-// Removes empty cards in place and stable-sorts what is left.
-template <class Less>
-uint32_t compactAndSort(CCard* first, uint32_t count, Less less)
-{
-    CCard* last = std::remove_if(first, first + count, [](const CCard& c) { return c.isEmpty(); });
-    std::fill(last, first + count, CCard::empty());
-    std::stable_sort(first, last, less);
-    return static_cast<uint32_t>(last - first);
-}
-
 bool signedGreater(uint32_t a, uint32_t b)
 {
     return static_cast<int32_t>(a) > static_cast<int32_t>(b);
@@ -26,15 +16,14 @@ bool signedGreater(uint32_t a, uint32_t b)
 
 void CardList::sortByValue()
 {
-    setCount(compactAndSort(begin(), count(), [](const CCard& a, const CCard& b) { return a.value < b.value; }));
+    compactAndSort([](const CCard& a, const CCard& b) { return a.value < b.value; });
 }
 
 void CardList::copySortedTo(CardList& dest) const
 {
     for (const CCard& c : *this)
         dest.add(c);
-    dest.setCount(compactAndSort(dest.begin(), dest.count(),
-                                 [](const CCard& a, const CCard& b) { return a.value > b.value; }));
+    dest.compactAndSort([](const CCard& a, const CCard& b) { return a.value > b.value; });
 }
 
 uint32_t CardList::countOfValue(uint32_t value) const

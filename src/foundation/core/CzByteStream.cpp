@@ -64,25 +64,6 @@ void CzByteStream::grow(size_t extra)
         bytes.resize(std::max(need + 1, bytes.size() + std::max<size_t>(100, bytes.size() / 2)));
 }
 
-CzByteStream& CzByteStream::writeU8(uint8_t value)
-{
-    reserveFor(1);
-    m_record->bytes[m_record->writePos++] = value;
-    return *this;
-}
-
-CzByteStream& CzByteStream::writeU16(uint16_t value)
-{
-    uint8_t b[2] = {uint8_t(value), uint8_t(value >> 8)};
-    return writeBytes(b, 2);
-}
-
-CzByteStream& CzByteStream::writeU32(uint32_t value)
-{
-    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return writeBytes(b, 4);
-}
-
 size_t CzByteStream::varintSize(uint32_t value)
 {
     size_t n = 1;
@@ -93,30 +74,6 @@ size_t CzByteStream::varintSize(uint32_t value)
     return n;
 }
 
-static size_t encodeVarint(uint32_t value, uint8_t* out)
-{
-    size_t n = 0;
-    while (value >= 0x80) {
-        out[n++] = static_cast<uint8_t>(value | 0x80);
-        value >>= 7;
-    }
-    out[n++] = static_cast<uint8_t>(value);
-    return n;
-}
-
-CzByteStream& CzByteStream::writeVarint(uint32_t value)
-{
-    reserveFor(5);
-    m_record->writePos += static_cast<uint32_t>(encodeVarint(value, m_record->bytes.data() + m_record->writePos));
-    return *this;
-}
-
-CzByteStream& CzByteStream::writeU64(uint64_t value)
-{
-    writeVarint(static_cast<uint32_t>(value >> 32));
-    return writeVarint(static_cast<uint32_t>(value));
-}
-
 CzByteStream& CzByteStream::writeUtf8(const char* bytes, size_t length)
 {
     writeVarint(static_cast<uint32_t>(length));
@@ -125,25 +82,23 @@ CzByteStream& CzByteStream::writeUtf8(const char* bytes, size_t length)
 
 CzByteStream& CzByteStream::writeString(const CzString& value)
 {
-    // Encoded straight into the buffer, behind its byte count.
+    // One pass: the text is encoded into room for its longest form, behind room
+    // for the count of that form, and moved up when its count turns out shorter.
     const std::u16string& text = value.text();
-    size_t n = utf8Length(text);
-    writeVarint(static_cast<uint32_t>(n));
-    if (n == 0)
-        return *this;
-    reserveFor(n);
-    encodeUtf8(text, reinterpret_cast<char*>(m_record->bytes.data() + m_record->writePos));
-    m_record->writePos += static_cast<uint32_t>(n);
-    return *this;
-}
-
-CzByteStream& CzByteStream::writeBytes(const void* data, size_t n)
-{
-    if (n == 0)
-        return *this;
-    reserveFor(n);
-    std::memcpy(m_record->bytes.data() + m_record->writePos, data, n);
-    m_record->writePos += static_cast<uint32_t>(n);
+    if (text.empty())
+        return writeU8(0);
+    const size_t most = text.size() * kMaxUtf8PerUnit;
+    const size_t room = varintSize(static_cast<uint32_t>(most));
+    reserveFor(room + most);
+    Record& r = *m_record;
+    uint8_t* at = r.bytes.data() + r.writePos;
+    const size_t n = encodeUtf8(text, reinterpret_cast<char*>(at + room));
+    uint8_t count[5];
+    const size_t k = encodeVarint(static_cast<uint32_t>(n), count);
+    if (k < room)
+        std::memmove(at + k, at + room, n);
+    std::memcpy(at, count, k);
+    r.writePos += static_cast<uint32_t>(k + n);
     return *this;
 }
 
@@ -201,7 +156,7 @@ uint32_t CzByteStream::insertVarint(uint32_t value, uint32_t pos)
     return pos + static_cast<uint32_t>(k);
 }
 
-uint32_t CzByteStream::replaceU8WithVarint(uint32_t pos, uint32_t value)
+uint32_t CzByteStream::replaceU8WithLongVarint(uint32_t pos, uint32_t value)
 {
     if (pos >= m_record->writePos)
         return insertVarint(value, pos);
@@ -219,33 +174,7 @@ uint32_t CzByteStream::replaceU8WithVarint(uint32_t pos, uint32_t value)
     return pos + static_cast<uint32_t>(k);
 }
 
-bool CzByteStream::readU8(uint8_t& out)
-{
-    if (m_record->readPos >= m_record->writePos)
-        return false;
-    out = m_record->bytes[m_record->readPos++];
-    return true;
-}
-
-bool CzByteStream::readU16(uint16_t& out)
-{
-    uint8_t b[2];
-    if (!readBytes(b, 2))
-        return false;
-    out = static_cast<uint16_t>(b[0] | (b[1] << 8));
-    return true;
-}
-
-bool CzByteStream::readU32(uint32_t& out)
-{
-    uint8_t b[4];
-    if (!readBytes(b, 4))
-        return false;
-    out = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    return true;
-}
-
-bool CzByteStream::readVarint(uint32_t& out)
+bool CzByteStream::readLongVarint(uint32_t& out)
 {
     // Groups beyond the fifth of a malformed value fold into the low bits (the
     // shift is taken modulo 32), as every peer does; the loop ends with the data.
@@ -262,16 +191,6 @@ bool CzByteStream::readVarint(uint32_t& out)
     return true;
 }
 
-bool CzByteStream::readU64(uint64_t& out)
-{
-    uint32_t high = 0, low = 0;
-    bool ok = readVarint(high);
-    ok = readVarint(low) && ok;
-    if (ok)
-        out = (static_cast<uint64_t>(high) << 32) | low;
-    return ok;
-}
-
 bool CzByteStream::readString(CzString& out)
 {
     uint32_t n = 0;
@@ -283,18 +202,9 @@ bool CzByteStream::readString(CzString& out)
         ok = false;
     }
     out.clear();
-    out.fromUtf8(reinterpret_cast<const char*>(data() + m_record->readPos), n);
+    out.fromUtf8(reinterpret_cast<const char*>(m_record->bytes.data() + m_record->readPos), n);
     m_record->readPos += n;
     return ok;
-}
-
-bool CzByteStream::readBytes(void* out, size_t n)
-{
-    size_t take = std::min<size_t>(n, remaining());
-    if (take)
-        std::memcpy(out, data() + m_record->readPos, take);
-    m_record->readPos += static_cast<uint32_t>(take);
-    return take == n;
 }
 
 bool CzByteStream::readU16Array(uint16_t* out, size_t n)
@@ -329,54 +239,11 @@ bool CzByteStream::readRest(CzByteStream& target, size_t n)
     return true;
 }
 
-bool CzByteStream::readI32(int32_t& out)
-{
-    uint32_t v;
-    if (!readU32(v))
-        return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-bool CzByteStream::readVarintI32(int32_t& out)
-{
-    uint32_t v;
-    if (!readVarint(v))
-        return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-bool CzByteStream::readI64(int64_t& out)
-{
-    uint64_t v;
-    if (!readU64(v))
-        return false;
-    out = static_cast<int64_t>(v);
-    return true;
-}
-
-const uint8_t* CzByteStream::data() const { return m_record->bytes.data(); }
-uint32_t CzByteStream::size() const { return m_record->writePos; }
-uint32_t CzByteStream::readPos() const { return m_record->readPos; }
-uint32_t CzByteStream::remaining() const { return m_record->writePos - m_record->readPos; }
-
-void CzByteStream::setReadPos(uint32_t pos)
-{
-    m_record->readPos = std::min(pos, m_record->writePos);
-}
-
 uint32_t CzByteStream::limitEnd(uint32_t end)
 {
     uint32_t saved = m_record->writePos;
     m_record->writePos = std::max(m_record->readPos, std::min(end, saved));
     return saved;
-}
-
-void CzByteStream::clear()
-{
-    m_record->readPos = 0;
-    m_record->writePos = 0;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace NzFoundation {
 
@@ -20,29 +21,39 @@ bool CzObject::isKindOf(const CzRuntimeClass& ancestor) const
     return false;
 }
 
+void CzObjectPool::SpinLock::lock()
+{
+    while (m_flag.test_and_set(std::memory_order_acquire)) {
+        while (m_flag.test(std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+}
+
 CzObjectPool::CzObjectPool(const CzRuntimeClass& record) : m_record(record)
 {
-    m_idle.reserve(kKeepCount + 1);
     for (size_t i = 0; i < kKeepCount; ++i)
-        m_idle.push_back(m_record.factory());
+        m_idle[m_idleCount++] = m_record.factory();
 }
 
 CzObjectPool::~CzObjectPool()
 {
-    for (CzObject* o : m_idle)
-        o->destroy();
+    for (size_t i = 0; i < m_idleCount; ++i)
+        m_idle[i]->destroy();
 }
 
 CzObject* CzObjectPool::take()
 {
-    CzObject* o;
-    if (m_idle.empty()) {
-        o = m_record.factory();
-    } else {
-        o = m_idle.back();
-        m_idle.pop_back();
-        o->reset();
+    CzObject* o = nullptr;
+    {
+        Guard guard(m_lock);
+        if (m_idleCount > 0)
+            o = m_idle[--m_idleCount];
     }
+    // A queued instance is reset here, outside the lock: it is ours alone now.
+    if (o)
+        o->reset();
+    else
+        o = m_record.factory();
     o->onRecycle();
     return o;
 }
@@ -51,10 +62,20 @@ void CzObjectPool::giveBack(CzObject* instance)
 {
     if (!instance)
         return;
-    if (m_idle.size() < kKeepCount)
-        m_idle.push_back(instance);
-    else
-        instance->destroy();
+    {
+        Guard guard(m_lock);
+        if (m_idleCount < kKeepCount) {
+            m_idle[m_idleCount++] = instance;
+            return;
+        }
+    }
+    instance->destroy();
+}
+
+size_t CzObjectPool::idleCount() const
+{
+    Guard guard(m_lock);
+    return m_idleCount;
 }
 
 CzClassRegistry& CzClassRegistry::instance()
@@ -63,62 +84,101 @@ CzClassRegistry& CzClassRegistry::instance()
     return *registry;
 }
 
+void CzClassRegistry::insert(Table& table, uint32_t classId, CzObjectPool* pool)
+{
+    for (size_t i = classId & table.mask;; i = (i + 1) & table.mask) {
+        Slot& slot = table.slots[i];
+        if (!slot.pool.load(std::memory_order_relaxed)) {
+            slot.classId.store(classId, std::memory_order_relaxed);
+            slot.pool.store(pool, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+CzObjectPool* CzClassRegistry::poolOf(uint32_t classId) const
+{
+    const Table* table = m_table.load(std::memory_order_acquire);
+    if (!table)
+        return nullptr;
+    for (size_t i = classId & table->mask;; i = (i + 1) & table->mask) {
+        const Slot& slot = table->slots[i];
+        CzObjectPool* pool = slot.pool.load(std::memory_order_acquire);
+        if (!pool)
+            return nullptr;
+        if (slot.classId.load(std::memory_order_relaxed) == classId)
+            return pool;
+    }
+}
+
 const CzRuntimeClass& CzClassRegistry::registerClass(const CzRuntimeClass& record)
 {
     if (record.base)
         registerClass(*record.base);
     CzScopedLock lock(m_lock);
-    auto it = m_pools.find(record.classId);
-    if (it != m_pools.end()) {
-        if (&it->second->record() != &record) {
-            std::printf("There is conflict !!! Exit [%s]=[%s]\n", it->second->record().name, record.name);
+    if (CzObjectPool* existing = poolOf(record.classId)) {
+        if (&existing->record() != &record) {
+            std::printf("There is conflict !!! Exit [%s]=[%s]\n", existing->record().name, record.name);
             std::fflush(stdout);
             std::exit(1);
         }
         return record;
     }
-    m_pools.emplace(record.classId, std::make_unique<CzObjectPool>(record));
+    m_pools.push_back(std::make_unique<CzObjectPool>(record));
+    CzObjectPool* pool = m_pools.back().get();
+
+    // The table stays at most half full; a full one is copied into one twice
+    // the size, which is then published in its place.
+    Table* table = m_tables.empty() ? nullptr : m_tables.back().get();
+    if (!table || 2 * m_pools.size() > table->mask + 1) {
+        auto grown = std::make_unique<Table>(table ? 2 * (table->mask + 1) : 256);
+        for (const auto& p : m_pools)
+            insert(*grown, p->record().classId, p.get());
+        m_tables.push_back(std::move(grown));
+        m_table.store(m_tables.back().get(), std::memory_order_release);
+    } else {
+        insert(*table, record.classId, pool);
+    }
+    record.pool.store(pool, std::memory_order_release);
     return record;
 }
 
 const CzRuntimeClass* CzClassRegistry::find(uint32_t classId)
 {
-    CzScopedLock lock(m_lock);
-    auto it = m_pools.find(classId);
-    return it == m_pools.end() ? nullptr : &it->second->record();
+    CzObjectPool* pool = poolOf(classId);
+    return pool ? &pool->record() : nullptr;
 }
 
 CzObject* CzClassRegistry::takeInstance(uint32_t classId)
 {
-    CzScopedLock lock(m_lock);
-    auto it = m_pools.find(classId);
-    return it == m_pools.end() ? nullptr : it->second->take();
+    CzObjectPool* pool = poolOf(classId);
+    return pool ? pool->take() : nullptr;
 }
 
 void CzClassRegistry::giveBack(uint32_t classId, CzObject* instance)
 {
     if (!instance)
         return;
-    CzScopedLock lock(m_lock);
-    auto it = m_pools.find(classId);
-    if (it == m_pools.end()) {
+    if (CzObjectPool* pool = poolOf(classId))
+        pool->giveBack(instance);
+    else
         instance->destroy();
-        return;
-    }
-    it->second->giveBack(instance);
 }
 
 void CzClassRegistry::giveBack(CzObject* instance)
 {
-    if (instance)
-        giveBack(instance->getClassId(), instance);
+    if (!instance)
+        return;
+    if (CzObjectPool* pool = instance->getRuntimeClass()->pool.load(std::memory_order_acquire))
+        pool->giveBack(instance);
+    else
+        instance->destroy();
 }
 
 size_t CzClassRegistry::idleCount(uint32_t classId)
 {
-    CzScopedLock lock(m_lock);
-    auto it = m_pools.find(classId);
-    return it == m_pools.end() ? 0 : it->second->idleCount();
+    CzObjectPool* pool = poolOf(classId);
+    return pool ? pool->idleCount() : 0;
 }
 
 }

@@ -3,12 +3,16 @@
 // Register each class once (registering the same class again is harmless);
 // two different classes with one id stop the program, since every peer decodes
 // commands by that id.
+//
+// Every frame received looks its commands up here, from several threads: the
+// look-up takes no lock (registration publishes into a table that readers
+// probe with atomic loads), and each pool has a short lock of its own.
 
 #include "foundation/core/CzCriticalSection.h"
 #include "foundation/core/CzObject.h"
 
+#include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,12 +31,31 @@ public:
     CzObject* take();
     // Queued while fewer than ten are idle, else destroyed.
     void giveBack(CzObject* instance);
-    size_t idleCount() const { return m_idle.size(); }
+    size_t idleCount() const;
     const CzRuntimeClass& record() const { return m_record; }
 
 private:
+    // Held only to move one pointer in or out of the idle list.
+    class SpinLock {
+    public:
+        void lock();
+        void unlock() { m_flag.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag m_flag = ATOMIC_FLAG_INIT;
+    };
+    struct Guard {
+        explicit Guard(SpinLock& lock) : m_lock(lock) { m_lock.lock(); }
+        ~Guard() { m_lock.unlock(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        SpinLock& m_lock;
+    };
+
     const CzRuntimeClass& m_record;
-    std::vector<CzObject*> m_idle;
+    mutable SpinLock m_lock;
+    CzObject* m_idle[kKeepCount];
+    size_t m_idleCount = 0;
 };
 
 class CzClassRegistry {
@@ -49,13 +72,32 @@ public:
     CzObject* takeInstance(uint32_t classId);
     // An id without a pool is ignored (and the instance destroyed).
     void giveBack(uint32_t classId, CzObject* instance);
+    // Back to the pool of the instance's own class.
     void giveBack(CzObject* instance);
     size_t idleCount(uint32_t classId);
 
 private:
+    // Open addressing by class id. A slot is taken once its pool is stored
+    // (release); readers stop at the first slot without a pool.
+    struct Slot {
+        std::atomic<uint32_t> classId{0};
+        std::atomic<CzObjectPool*> pool{nullptr};
+    };
+    struct Table {
+        explicit Table(size_t capacity) : mask(capacity - 1), slots(new Slot[capacity]) {}
+        size_t mask;
+        std::unique_ptr<Slot[]> slots;
+    };
+
     CzClassRegistry() = default;
-    CzCriticalSection m_lock{true};
-    std::map<uint32_t, std::unique_ptr<CzObjectPool>> m_pools;
+    CzObjectPool* poolOf(uint32_t classId) const;
+    static void insert(Table& table, uint32_t classId, CzObjectPool* pool);
+
+    CzCriticalSection m_lock{true}; // serialises registration
+    std::vector<std::unique_ptr<CzObjectPool>> m_pools;
+    // Outgrown tables are kept: a reader may still be probing one.
+    std::vector<std::unique_ptr<Table>> m_tables;
+    std::atomic<const Table*> m_table{nullptr};
 };
 
 }

@@ -7,17 +7,22 @@
 // default-constructible and copy-assignable (a plain value), because reset()
 // assigns a default-constructed instance to bring every field back to its default.
 
+#include <atomic>
 #include <cstdint>
 
 namespace NzFoundation {
 
 class CzObject;
+class CzObjectPool;
 
 struct CzRuntimeClass {
     const char* name;
     uint32_t classId;
     const CzRuntimeClass* base;
     CzObject* (*factory)();
+    // Set by the class registry when the class is registered, so that an
+    // instance goes back to its pool without a look-up.
+    mutable std::atomic<CzObjectPool*> pool{nullptr};
 };
 
 // CRC-32 of the ASCII name (reflected polynomial 0xEDB88320, initial value

@@ -9,9 +9,12 @@
 
 namespace NzFoundation {
 
+inline constexpr size_t kMaxUtf8PerUnit = 3;
+
 std::string utf16ToUtf8(std::u16string_view text);
 // The UTF-8 size of text, and its encoding written to out (which holds that many
-// bytes); together they let a writer encode straight into its own buffer.
+// bytes, never more than kMaxUtf8PerUnit per unit of text); encodeUtf8 returns
+// the size, so a writer with that much room can encode in one pass.
 size_t utf8Length(std::u16string_view text);
 size_t encodeUtf8(std::u16string_view text, char* out);
 // Appends the decoded text of at most bytes.size() bytes to out.

@@ -13,6 +13,23 @@ using NzFoundation::CzClassRegistry;
 
 namespace {
 const NzFoundation::CzLogCategory kMessageLog{4, 75};
+
+// A varint at pos, read by the rules of CzByteStream::readVarint.
+bool readVarintAt(const uint8_t* bytes, size_t length, size_t& pos, uint32_t& out)
+{
+    uint32_t value = 0;
+    unsigned shift = 0;
+    uint8_t byte;
+    do {
+        if (pos >= length)
+            return false;
+        byte = bytes[pos++];
+        value |= static_cast<uint32_t>(byte & 0x7F) << (shift % 32);
+        shift += 7;
+    } while (byte & 0x80);
+    out = value;
+    return true;
+}
 }
 
 void CzCommandReleaser::operator()(CzCommand* command) const
@@ -49,13 +66,16 @@ void CzMessage::encode(CzByteStream& out)
 
 bool CzMessage::decode(const uint8_t* payload, size_t length)
 {
-    CzByteStream in(0);
-    in.writeBytes(payload, length);
-    bool ok = in.readVarint(userId);
-    ok = in.readU8(flag) && ok;
+    // The user id and the flag are read in place; only the commands are copied.
+    size_t pos = 0;
+    bool ok = readVarintAt(payload, length, pos, userId);
+    if (pos < length)
+        flag = payload[pos++];
+    else
+        ok = false;
     body.clear();
     if (ok)
-        body.writeBytes(payload + in.readPos(), in.remaining());
+        body.writeBytes(payload + pos, length - pos);
     return ok;
 }
 
@@ -87,8 +107,7 @@ CzCommand* CzMessage::getCommand()
 
 void CzMessage::releaseCommand(CzCommand* command)
 {
-    if (command)
-        CzClassRegistry::instance().giveBack(command->getClassId(), command);
+    CzClassRegistry::instance().giveBack(command);
 }
 
 int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)

@@ -28,19 +28,6 @@ CardList::CardList(std::initializer_list<CCard> cards)
         add(c);
 }
 
-template <class Less>
-void CardList::compactAndSort(Less less)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count(); ++i)
-        if (!(*this)[i].isEmpty())
-            (*this)[n++] = (*this)[i];
-    for (uint32_t i = n; i < count(); ++i)
-        (*this)[i] = CCard::empty();
-    setCount(n);
-    std::stable_sort(begin(), end(), less);
-}
-
 void CardList::sortBySuit()
 {
     compactAndSort(suitThenValue);

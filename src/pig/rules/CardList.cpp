@@ -66,19 +66,6 @@ int CardList::indexOfHighestLed() const
     return best;
 }
 
-template <class Less>
-void CardList::compactAndSort(Less less)
-{
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < count(); ++i)
-        if (!(*this)[i].isEmpty())
-            (*this)[n++] = (*this)[i];
-    for (uint32_t i = n; i < count(); ++i)
-        (*this)[i] = CCard::empty();
-    setCount(n);
-    std::stable_sort(begin(), end(), less);
-}
-
 void CardList::sortBySuit()
 {
     compactAndSort([](const CCard& a, const CCard& b) {

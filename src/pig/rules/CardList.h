@@ -51,9 +51,6 @@ public:
         return a.count() == b.count() && std::equal(a.begin(), a.end(), b.begin());
     }
 
-private:
-    template <class Less>
-    void compactAndSort(Less less);
 };
 
 }
