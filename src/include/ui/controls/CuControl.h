@@ -1,0 +1,83 @@
+#pragma once
+// The base of the dialog controls. A control holds its state (position,
+// visible, enabled, focus, mouse over), turns input into state changes and
+// events, and paints itself from its elements as a function of that state.
+// Controls are made only by their dialog (AddStatic, AddButton, AddPanel),
+// which owns and deletes them.
+
+#include "ui/controls/CuDlgElement.h"
+
+#include <memory>
+#include <vector>
+
+class CuDialog;
+
+class CuControl {
+public:
+    explicit CuControl(CuDialog* dialog);
+    virtual ~CuControl();
+    CuControl(const CuControl&) = delete;
+    CuControl& operator=(const CuControl&) = delete;
+
+    virtual HRESULT OnInit() { return S_OK; }
+    // Mouse over and focus off; every element fades in again from hidden.
+    virtual void Refresh();
+    virtual void Render(float elapsedSeconds) { (void)elapsedSeconds; }
+    virtual bool MsgProc(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    virtual bool HandleKeyboard(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    virtual bool HandleMouse(uint32_t msg, CuPoint pt, uintptr_t wParam, intptr_t lParam);
+    virtual bool CanHaveFocus() { return false; }
+    virtual void OnFocusIn() { m_bHasFocus = true; }
+    virtual void OnFocusOut() { m_bHasFocus = false; }
+    virtual void OnMouseEnter() { m_bMouseOver = true; }
+    virtual void OnMouseLeave() { m_bMouseOver = false; }
+    virtual void OnHotkey() {}
+    // Inside the bounding box (right and bottom edges outside).
+    virtual bool ContainsPoint(CuPoint pt) { return m_rcBoundingBox.Contains(pt.x, pt.y); }
+    virtual void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    virtual bool GetEnabled() { return m_bEnabled; }
+    virtual void SetVisible(bool visible) { m_bVisible = visible; }
+    virtual bool GetVisible() { return m_bVisible; }
+    virtual void SetTextColor(uint32_t color);
+    virtual void UpdateRects();
+
+    // Copies element into slot index, growing the list with empty elements.
+    HRESULT SetElement(uint32_t index, const CuDlgElement* element);
+    CuDlgElement* GetElement(uint32_t index) const;
+    size_t GetElementCount() const { return m_elements.size(); }
+    void SetTextureIndex(int32_t textureIndex);
+    void SetTextureRect(const CuRect& rect);
+    // Element 0's current texture colour takes alpha / 255.
+    void SetAlpha(uint8_t alpha);
+
+    int32_t GetID() const { return m_ID; }
+    void SetID(int32_t id) { m_ID = id; }
+    uint32_t GetType() const { return m_Type; }
+    uint32_t GetHotkey() const { return m_nHotkey; }
+    void SetHotkey(uint32_t key) { m_nHotkey = key; }
+    bool IsDefault() const { return m_bIsDefault; }
+    void SetIsDefault(bool isDefault) { m_bIsDefault = isDefault; }
+    int32_t GetIndex() const { return m_Index; }
+    void SetIndex(int32_t index) { m_Index = index; }
+    bool HasFocus() const { return m_bHasFocus; }
+    bool IsMouseOver() const { return m_bMouseOver; }
+    void SetLocation(int32_t x, int32_t y) { m_x = x, m_y = y, UpdateRects(); }
+    void SetSize(int32_t width, int32_t height) { m_width = width, m_height = height, UpdateRects(); }
+    const CuRect& GetBoundingBox() const { return m_rcBoundingBox; }
+    CuDialog* GetDialog() const { return m_pDialog; }
+
+protected:
+    bool m_bVisible = true;
+    bool m_bMouseOver = false;
+    bool m_bHasFocus = false;
+    bool m_bIsDefault = false;
+    int32_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    CuDialog* m_pDialog;
+    int32_t m_Index = 0;
+    std::vector<std::unique_ptr<CuDlgElement>> m_elements;
+    int32_t m_ID = 0;
+    uint32_t m_Type = CU_CONTROL_BUTTON;
+    uint32_t m_nHotkey = 0;
+    bool m_bEnabled = true;
+    CuRect m_rcBoundingBox;
+};

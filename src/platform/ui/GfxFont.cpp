@@ -1,0 +1,361 @@
+#include "platform/ui/GfxFont.h"
+
+#include "platform/ui/GfxSprite.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+// [SECTION] FreeType and fontconfig
+// [SECTION] glyph atlas
+// [SECTION] drawing
+
+namespace platform::gfx {
+
+// ---------------------------------------------------------------- FreeType and fontconfig
+namespace {
+
+FT_Library library()
+{
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            return static_cast<FT_Library>(nullptr);
+        return l;
+    }();
+    return lib;
+}
+
+std::mutex& fontconfigLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+bool matchPattern(FcPattern* pattern, FontFile& out)
+{
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (!match)
+        return false;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    if (ok) {
+        out.path = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out.index = index;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out.family = reinterpret_cast<const char*>(family);
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// A font file that holds the character, preferring WenQuanYi Zen Hei for
+// Chinese.
+bool resolveFallback(char32_t c, const std::string& preferred, FontFile& out)
+{
+    std::lock_guard<std::mutex> lock(fontconfigLock());
+    if (!FcInit())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!preferred.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(preferred.c_str()));
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, set);
+    bool ok = matchPattern(pattern, out);
+    FcCharSetDestroy(set);
+    FcPatternDestroy(pattern);
+    return ok;
+}
+
+std::string toUtf8(const std::u16string& s)
+{
+    std::string out;
+    for (char32_t c : toCodePoints(s.c_str(), static_cast<int32_t>(s.size()))) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+constexpr char kChineseFallback[] = "WenQuanYi Zen Hei";
+constexpr uint32_t kAtlasSize = 512;
+constexpr size_t kMaxFallbacks = 4;
+
+struct Glyph {
+    int32_t x = 0, y = 0, width = 0, height = 0; // in the atlas
+    int32_t left = 0, top = 0;                   // bearing from the pen position and baseline
+    int32_t advance = 0;
+};
+
+}
+
+bool resolveFontFile(const std::string& family, uint32_t weight, bool italic, FontFile& out)
+{
+    std::lock_guard<std::mutex> lock(fontconfigLock());
+    if (!FcInit())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight ? weight : 400)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    bool ok = matchPattern(pattern, out);
+    FcPatternDestroy(pattern);
+    return ok;
+}
+
+// ---------------------------------------------------------------- glyph atlas
+struct GfxFont::Impl {
+    IGfxDevice* device = nullptr;
+    FT_Face face = nullptr;
+    std::vector<FT_Face> fallbacks;
+    std::string family;
+    uint32_t pixelEm = 0;
+    int32_t ascent = 0, descent = 0, lineHeight = 0;
+    std::map<char32_t, Glyph> glyphs;
+    std::vector<uint32_t> atlas;
+    TexturePtr texture;
+    bool dirty = false;
+    int32_t penX = 1, penY = 1, rowHeight = 0;
+    GfxSprite* drawingSprite = nullptr; // the sprite quads of this atlas are queued in
+
+    ~Impl()
+    {
+        for (FT_Face f : fallbacks)
+            FT_Done_Face(f);
+        if (face)
+            FT_Done_Face(face);
+    }
+
+    FT_Face faceFor(char32_t c)
+    {
+        if (FT_Get_Char_Index(face, c))
+            return face;
+        for (FT_Face f : fallbacks)
+            if (FT_Get_Char_Index(f, c))
+                return f;
+        if (fallbacks.size() >= kMaxFallbacks || c < 0x20)
+            return face;
+        FontFile file;
+        bool cjk = (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFF0)
+                   || (c >= 0x3000 && c < 0x3100);
+        if (!(cjk && resolveFallback(c, kChineseFallback, file)) && !resolveFallback(c, {}, file))
+            return face;
+        FT_Face f = nullptr;
+        if (FT_New_Face(library(), file.path.c_str(), file.index, &f) != 0)
+            return face;
+        if (!FT_Get_Char_Index(f, c)) {
+            FT_Done_Face(f);
+            return face;
+        }
+        FT_Set_Pixel_Sizes(f, 0, pixelEm);
+        fallbacks.push_back(f);
+        return f;
+    }
+
+    // Starts the atlas over; quads already queued with it are drawn first.
+    void resetAtlas()
+    {
+        if (drawingSprite && drawingSprite->isDrawing())
+            drawingSprite->flush();
+        glyphs.clear();
+        std::fill(atlas.begin(), atlas.end(), 0x00FFFFFFu);
+        penX = penY = 1, rowHeight = 0;
+        dirty = true;
+    }
+
+    const Glyph& glyph(char32_t c)
+    {
+        auto it = glyphs.find(c);
+        if (it != glyphs.end())
+            return it->second;
+        Glyph g;
+        FT_Face f = faceFor(c);
+        if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
+            FT_GlyphSlot slot = f->glyph;
+            const FT_Bitmap& bm = slot->bitmap;
+            g.width = static_cast<int32_t>(bm.width);
+            g.height = static_cast<int32_t>(bm.rows);
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+            if (g.width > 0 && g.height > 0 && g.width < int32_t(kAtlasSize) - 2 && g.height < int32_t(kAtlasSize) - 2) {
+                if (penX + g.width + 1 > int32_t(kAtlasSize)) {
+                    penX = 1, penY += rowHeight + 1, rowHeight = 0;
+                }
+                if (penY + g.height + 1 > int32_t(kAtlasSize)) {
+                    resetAtlas();
+                    return glyph(c);
+                }
+                g.x = penX, g.y = penY;
+                for (int32_t y = 0; y < g.height; ++y)
+                    for (int32_t x = 0; x < g.width; ++x) {
+                        uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                        ? ((bm.buffer[y * bm.pitch + x / 8] >> (7 - x % 8)) & 1) * 255
+                                        : bm.buffer[y * bm.pitch + x];
+                        atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] = (uint32_t(v) << 24) | 0x00FFFFFFu;
+                    }
+                penX += g.width + 1;
+                rowHeight = std::max(rowHeight, g.height);
+                dirty = true;
+            } else {
+                g.width = g.height = 0;
+            }
+        }
+        return glyphs.emplace(c, g).first->second;
+    }
+
+    bool upload()
+    {
+        if (!texture) {
+            if (!succeeded(device->createTexture(kAtlasSize, kAtlasSize, atlas.data(), texture)))
+                return false;
+            dirty = false;
+        }
+        if (dirty) {
+            device->updateTexture(*texture, atlas.data());
+            dirty = false;
+        }
+        return true;
+    }
+};
+
+GfxFont::GfxFont() : m_impl(std::make_unique<Impl>()) {}
+GfxFont::~GfxFont() = default;
+
+GfxResult GfxFont::create(IGfxDevice* device, int32_t height, uint32_t weight, bool italic, const std::u16string& face,
+                          std::unique_ptr<GfxFont>& out)
+{
+    out.reset();
+    if (!device || !library())
+        return kInvalidCall;
+    FontFile file;
+    if (!resolveFontFile(toUtf8(face), weight, italic, file))
+        return kFail;
+    std::unique_ptr<GfxFont> font(new GfxFont());
+    Impl& d = *font->m_impl;
+    d.device = device;
+    d.family = file.family;
+    if (FT_New_Face(library(), file.path.c_str(), file.index, &d.face) != 0) {
+        d.face = nullptr;
+        return kFail;
+    }
+    int32_t h = height == 0 ? 16 : height;
+    FT_Size_RequestRec request{};
+    request.type = h > 0 ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.height = static_cast<FT_Long>(std::abs(h)) << 6;
+    if (FT_Request_Size(d.face, &request) != 0)
+        FT_Set_Pixel_Sizes(d.face, 0, static_cast<FT_UInt>(std::abs(h)));
+    d.pixelEm = std::max<uint32_t>(1, d.face->size->metrics.y_ppem);
+    d.ascent = static_cast<int32_t>((d.face->size->metrics.ascender + 63) >> 6);
+    d.descent = static_cast<int32_t>((-d.face->size->metrics.descender + 63) >> 6);
+    d.lineHeight = std::max(d.ascent + d.descent, std::abs(h));
+    d.atlas.assign(size_t(kAtlasSize) * kAtlasSize, 0x00FFFFFFu);
+    out = std::move(font);
+    return kOk;
+}
+
+int32_t GfxFont::lineHeight() const { return m_impl->lineHeight; }
+int32_t GfxFont::ascent() const { return m_impl->ascent; }
+const std::string& GfxFont::family() const { return m_impl->family; }
+
+int32_t GfxFont::advanceOf(char32_t c)
+{
+    if (c == U'\t')
+        return 4 * m_impl->glyph(U' ').advance;
+    if (c == U'\r' || c == U'\n')
+        return 0;
+    return m_impl->glyph(c).advance;
+}
+
+// ---------------------------------------------------------------- drawing
+int32_t GfxFont::drawText(GfxSprite* sprite, const char16_t* text, int32_t count, Rect* rect, uint32_t format,
+                          Color color)
+{
+    Impl& d = *m_impl;
+    if (!rect || !text)
+        return 0;
+    std::u32string chars = toCodePoints(text, count);
+    auto advance = [this](char32_t c) { return advanceOf(c); };
+    std::vector<TextLine> lines = layoutLines(chars, format, rect->width(), advance);
+    int32_t total = d.lineHeight * static_cast<int32_t>(lines.size());
+    if (format & kDtCalcRect) {
+        int32_t widest = 0;
+        for (const TextLine& l : lines)
+            widest = std::max(widest, l.width);
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+    // Rasterise first, so the atlas is complete before any quad of this text is queued.
+    for (char32_t c : chars)
+        d.glyph(c);
+    std::unique_ptr<GfxSprite> own;
+    if (!sprite || !sprite->isDrawing()) {
+        own = std::make_unique<GfxSprite>(d.device);
+        if (!succeeded(own->begin(kSpriteAlphaBlend)))
+            return 0;
+        sprite = own.get();
+    }
+    d.drawingSprite = sprite;
+    std::vector<Vec2> origins = placeLines(lines, *rect, format, d.lineHeight);
+    bool clip = !(format & kDtNoClip);
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int32_t penX = static_cast<int32_t>(origins[li].x);
+        int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
+        for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
+            const Glyph g = d.glyph(chars[i]);
+            int32_t advanceX = chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+            if (g.width > 0) {
+                Rect dst{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.height};
+                Rect src{g.x, g.y, g.x + g.width, g.y + g.height};
+                if (clip) {
+                    int32_t l = std::max(dst.left, rect->left), t = std::max(dst.top, rect->top);
+                    int32_t r = std::min(dst.right, rect->right), b = std::min(dst.bottom, rect->bottom);
+                    if (l >= r || t >= b) {
+                        penX += advanceX;
+                        continue;
+                    }
+                    src = {src.left + (l - dst.left), src.top + (t - dst.top), src.right - (dst.right - r),
+                           src.bottom - (dst.bottom - b)};
+                    dst = {l, t, r, b};
+                }
+                if (!d.upload())
+                    break;
+                Vec3 pos{static_cast<float>(dst.left), static_cast<float>(dst.top), 0.0f};
+                sprite->draw(d.texture, &src, nullptr, &pos, color);
+            }
+            penX += advanceX;
+        }
+    }
+    d.drawingSprite = nullptr;
+    if (own)
+        own->end();
+    return total;
+}
+
+}
