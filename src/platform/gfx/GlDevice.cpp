@@ -1,6 +1,7 @@
 #include "platform/gfx/GlDevice.h"
 
 #include "platform/gfx/ImageDecoder.h"
+#include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 
@@ -421,24 +422,105 @@ GfxResult GlDevice::endScene()
     return kOk;
 }
 
+namespace {
+OverlayPainter& overlayPainter()
+{
+    static OverlayPainter painter;
+    return painter;
+}
+
+struct ComposedFrame {
+    std::vector<uint32_t> argb;
+    uint32_t width = 0, height = 0;
+};
+bool g_keepComposed = false;
+std::map<SDL_Window*, ComposedFrame>& composedFrames()
+{
+    static std::map<SDL_Window*, ComposedFrame> frames;
+    return frames;
+}
+
+// Composes every device frame of the native window, runs the overlay painter
+// and swaps. The window's context must be current.
+void composeAndSwap(window::Window& top, SDL_Window* sdl)
+{
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    GLC(glViewport(0, 0, winW, winH));
+    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
+                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
+    GLC(glClear(GL_COLOR_BUFFER_BIT));
+    auto found = composition().find(sdl);
+    if (found != composition().end())
+        for (GlDevice::Impl* other : found->second) {
+            if (!other->window || !(window::WindowSystem::find(other->windowId) != nullptr) || !other->window->isVisible())
+                continue;
+            window::WindowRect r = other->window->rectInTopLevel();
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, other->fbo));
+            GLC(glBlitFramebuffer(0, 0, other->width, other->height, r.left, winH - r.bottom, r.right, winH - r.top,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    if (overlayPainter())
+        overlayPainter()(top, winW, winH);
+    if (g_keepComposed && winW > 0 && winH > 0) {
+        ComposedFrame& frame = composedFrames()[sdl];
+        frame.width = static_cast<uint32_t>(winW), frame.height = static_cast<uint32_t>(winH);
+        std::vector<uint8_t> rgba(size_t(winW) * winH * 4);
+        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+        GLC(glReadBuffer(GL_BACK));
+        GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+        GLC(glReadPixels(0, 0, winW, winH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
+        frame.argb.resize(size_t(winW) * winH);
+        for (int y = 0; y < winH; ++y)
+            for (int x = 0; x < winW; ++x) {
+                const uint8_t* p = &rgba[(size_t(winH - 1 - y) * winW + x) * 4];
+                frame.argb[size_t(y) * winW + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+    }
+    SDL_GL_SwapWindow(sdl);
+}
+}
+
+void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }
+
+void keepComposedFrames(bool on)
+{
+    g_keepComposed = on;
+    if (!on)
+        composedFrames().clear();
+}
+
+bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
+{
+    auto it = composedFrames().find(static_cast<SDL_Window*>(topLevel.nativeWindow()));
+    if (it == composedFrames().end() || it->second.argb.empty())
+        return false;
+    argb = it->second.argb, width = it->second.width, height = it->second.height;
+    return true;
+}
+
+GfxResult presentWindow(window::Window& topLevel)
+{
+    if (!topLevel.isAlive() || !topLevel.isTopLevel())
+        return kInvalidArg;
+    auto* sdl = static_cast<SDL_Window*>(topLevel.nativeWindow());
+    auto context = static_cast<SDL_GLContext>(topLevel.glContext());
+    if (!sdl || !context)
+        return kNotAvailable;
+    SDL_GL_MakeCurrent(sdl, context);
+    composeAndSwap(topLevel, sdl);
+    return kOk;
+}
+
 GfxResult GlDevice::present()
 {
     Impl& d = *m_impl;
     if (!(window::WindowSystem::find(d.windowId) != nullptr))
         return kDeviceLost;
     d.makeCurrent();
-    int winW = 0, winH = 0;
-    SDL_GL_GetDrawableSize(d.sdl, &winW, &winH);
-    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    for (Impl* other : composition()[d.sdl]) {
-        if (!other->window || !(window::WindowSystem::find(other->windowId) != nullptr) || !other->window->isVisible())
-            continue;
-        window::WindowRect r = other->window->rectInTopLevel();
-        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, other->fbo));
-        GLC(glBlitFramebuffer(0, 0, other->width, other->height, r.left, winH - r.bottom, r.right, winH - r.top,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST));
-    }
-    SDL_GL_SwapWindow(d.sdl);
+    composeAndSwap(*d.window->topLevel(), d.sdl);
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     return kOk;
 }

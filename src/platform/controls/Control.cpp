@@ -1,0 +1,66 @@
+#include "platform/controls/Control.h"
+
+#include "platform/controls/ControlLayer.h"
+#include "platform/controls/ControlMessages.h"
+#include "platform/window/WindowSystem.h"
+
+namespace platform::controls {
+
+using namespace window;
+
+Control::~Control()
+{
+    // Destroy while the subclass is still whole enough to see MsgDestroy.
+    destroy();
+}
+
+bool Control::create(Window& parent, const WindowRect& rect, uint32_t controlId, uint32_t style)
+{
+    m_controlId = controlId;
+    ControlLayer::install();
+    return createChild(parent, rect, style | StyleChild);
+}
+
+void Control::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    enabledChanged();
+    invalidate();
+}
+
+bool Control::hasFocus() const { return isAlive() && WindowSystem::focus() == this; }
+
+void Control::setText(const std::u16string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    textChanged();
+    invalidate();
+}
+
+void Control::notifyParent(uint32_t code)
+{
+    if (Window* p = parent())
+        p->sendMessage(MsgCommand, commandWParam(m_controlId, code), static_cast<intptr_t>(id()));
+}
+
+intptr_t Control::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    switch (msg) {
+    case MsgEraseBkgnd:
+        handled = true;
+        return 1;
+    case MsgPaint:
+        handled = true;
+        validate();
+        ControlLayer::present(*this);
+        return 0;
+    default:
+        return controlMessage(msg, wParam, lParam, handled);
+    }
+}
+
+}

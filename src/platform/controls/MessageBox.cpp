@@ -1,0 +1,275 @@
+#include "platform/controls/MessageBox.h"
+
+#include "platform/controls/ControlLayer.h"
+#include "platform/controls/PushButton.h"
+#include "platform/controls/StaticText.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace platform::controls {
+
+using namespace window;
+
+namespace {
+
+MessageBox::Handler& handler()
+{
+    static MessageBox::Handler h;
+    return h;
+}
+
+MessageBox::Log& logSink()
+{
+    static MessageBox::Log l;
+    return l;
+}
+
+std::string utf8Of(const std::u16string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void logAnswer(const MessageBoxRequest& request, int answer)
+{
+    std::string line = "[MessageBox] " + request.caption + ": " + request.text + " -> " + MessageBox::answerName(answer);
+    if (logSink())
+        logSink()(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::u16string buttonText(int answer)
+{
+    switch (answer) {
+    case ResultOk: return u"确定";
+    case ResultCancel: return u"取消";
+    case ResultYes: return u"是";
+    case ResultNo: return u"否";
+    default: return u"";
+    }
+}
+
+// Text widths for the box's layout before anything is drawn: Latin about
+// 7 pixels, the rest a full em.
+class EstimateCanvas : public ControlCanvas {
+public:
+    void fillRect(const WindowRect&, uint32_t) override {}
+    void frameRect(const WindowRect&, uint32_t) override {}
+    void drawText(int32_t, int32_t, std::u16string_view, uint32_t) override {}
+    void drawImage(const WindowRect&, const ControlImage&) override {}
+    void pushClip(const WindowRect&) override {}
+    void popClip() override {}
+    int32_t textWidth(std::u16string_view text) override
+    {
+        int32_t w = 0;
+        for (char16_t c : text)
+            w += c < 0x80 ? 7 : (c >= 0xDC00 && c <= 0xDFFF) ? 0 : 14;
+        return w;
+    }
+    int32_t lineHeight() override { return 14; }
+};
+
+class MessageBoxWindow : public Window {
+public:
+    int answer = ResultNone;
+    int cancelAnswer = ResultOk;
+
+    ~MessageBoxWindow() override { destroy(); }
+
+    bool build(Window* owner, const std::u16string& text, const std::u16string& caption, const MessageBoxRequest& r)
+    {
+        constexpr int32_t kMargin = 16, kButtonW = 75, kButtonH = 25, kGap = 8;
+        EstimateCanvas estimate;
+        int32_t textW = 0;
+        for (const auto& line : StaticText::wrap(text, 480, estimate))
+            textW = std::max(textW, estimate.textWidth(line));
+        size_t lines = StaticText::wrap(text, 480, estimate).size();
+        int32_t buttonsW = static_cast<int32_t>(r.buttons.size()) * (kButtonW + kGap) - kGap;
+        int32_t w = std::max({textW + 2 * kMargin + 8, buttonsW + 2 * kMargin, 240});
+        int32_t textH = static_cast<int32_t>(lines) * 16;
+        int32_t h = kMargin + textH + kMargin + kButtonH + kMargin;
+        WindowRect area{0, 0, 1024, 768};
+        if (owner)
+            area = owner->topLevel()->windowRect();
+        int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
+        if (!createTopLevel(utf8Of(caption), {x, y, x + w, y + h}))
+            return false;
+        m_text.create(*this, {kMargin, kMargin, w - kMargin, kMargin + textH}, 0xFFFF);
+        m_text.setText(text);
+        int32_t bx = w - kMargin - buttonsW, by = h - kMargin - kButtonH;
+        for (int b : r.buttons) {
+            auto button = std::make_unique<PushButton>();
+            button->create(*this, {bx, by, bx + kButtonW, by + kButtonH}, static_cast<uint32_t>(b));
+            button->setText(buttonText(b));
+            if (b == r.defaultAnswer) {
+                button->setDefault(true);
+                button->setFocus();
+            }
+            m_buttons.push_back(std::move(button));
+            bx += kButtonW + kGap;
+        }
+        return true;
+    }
+
+    bool contains(WindowId id)
+    {
+        for (Window* w = WindowSystem::find(id); w; w = w->parent())
+            if (w == this)
+                return true;
+        return false;
+    }
+
+    int focusedAnswer(int fallback)
+    {
+        for (auto& b : m_buttons)
+            if (b->hasFocus())
+                return static_cast<int>(b->controlId());
+        return fallback;
+    }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled) override
+    {
+        switch (msg) {
+        case MsgCommand:
+            handled = true;
+            if (commandCode(wParam) == NotifyButtonClicked && commandId(wParam) != 0xFFFF)
+                answer = static_cast<int>(commandId(wParam));
+            return 0;
+        case MsgPaint:
+            handled = true;
+            validate();
+            ControlLayer::present(*this);
+            return 0;
+        case MsgClose: // answered, not destroyed: the box goes when show() returns
+            handled = true;
+            answer = cancelAnswer;
+            return 0;
+        default:
+            handled = false;
+            return 0;
+        }
+    }
+
+private:
+    StaticText m_text;
+    std::vector<std::unique_ptr<PushButton>> m_buttons;
+};
+
+bool isInput(uint32_t msg) { return (msg >= 0x0100 && msg <= 0x0109) || (msg >= 0x0200 && msg <= 0x020E); }
+
+}
+
+MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16string& caption, uint32_t type)
+{
+    MessageBoxRequest r;
+    r.text = utf8Of(text);
+    r.caption = utf8Of(caption);
+    r.type = type;
+    switch (type & BoxButtonsMask) {
+    case BoxOkCancel: r.buttons = {ResultOk, ResultCancel}; break;
+    case BoxYesNoCancel: r.buttons = {ResultYes, ResultNo, ResultCancel}; break;
+    case BoxYesNo: r.buttons = {ResultYes, ResultNo}; break;
+    default: r.buttons = {ResultOk}; break;
+    }
+    size_t index = (type & BoxDefaultButton3) ? 2 : (type & BoxDefaultButton2) ? 1 : 0;
+    r.defaultAnswer = r.buttons[std::min(index, r.buttons.size() - 1)];
+    bool hasCancel = std::find(r.buttons.begin(), r.buttons.end(), ResultCancel) != r.buttons.end();
+    r.cancelAnswer = hasCancel ? ResultCancel : r.buttons.size() == 1 ? r.buttons[0] : r.defaultAnswer;
+    return r;
+}
+
+void MessageBox::setHandler(Handler h) { handler() = std::move(h); }
+void MessageBox::setLog(Log log) { logSink() = std::move(log); }
+
+bool MessageBox::autoPolicy()
+{
+    const char* value = std::getenv("ATRIUM_MSGBOX");
+    return value && std::strcmp(value, "auto") == 0;
+}
+
+const char* MessageBox::answerName(int answer)
+{
+    switch (answer) {
+    case ResultOk: return "OK";
+    case ResultCancel: return "Cancel";
+    case ResultYes: return "Yes";
+    case ResultNo: return "No";
+    default: return "None";
+    }
+}
+
+int MessageBox::show(Window* owner, const std::u16string& text, const std::u16string& caption, uint32_t type)
+{
+    MessageBoxRequest r = request(text, caption, type);
+    if (handler())
+        return handler()(r);
+    if (autoPolicy()) {
+        logAnswer(r, r.defaultAnswer);
+        return r.defaultAnswer;
+    }
+    MessageBoxWindow box;
+    box.cancelAnswer = r.cancelAnswer;
+    if (!box.build(owner, text, caption, r)) {
+        logAnswer(r, r.defaultAnswer); // no display to show it on
+        return r.defaultAnswer;
+    }
+    Window::releaseCapture();
+    while (box.answer == ResultNone && box.isAlive()) {
+        Message m;
+        if (!WindowSystem::peekMessage(m, true)) {
+            WindowSystem::waitMessage(10);
+            continue;
+        }
+        if (m.id == MsgQuit) {
+            WindowSystem::postQuitMessage(static_cast<int>(m.wParam));
+            box.answer = r.cancelAnswer;
+            break;
+        }
+        if (isInput(m.id)) {
+            if (!box.contains(m.window))
+                continue; // modal: the other windows get no input
+            if (m.id == MsgKeyDown && m.wParam == KeyReturn) {
+                box.answer = box.focusedAnswer(r.defaultAnswer);
+                continue;
+            }
+            if (m.id == MsgKeyDown && m.wParam == KeyEscape) {
+                box.answer = r.cancelAnswer;
+                continue;
+            }
+        }
+        WindowSystem::dispatchMessage(m);
+    }
+    return box.answer == ResultNone ? r.cancelAnswer : box.answer;
+}
+
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Modal message boxes. show() answers in this order:
+// 1. a handler a test installed (setHandler): it gets the request and answers;
+// 2. the test policy, environment ATRIUM_MSGBOX=auto: the default button
+//    answers at once and the text is logged;
+// 3. no native windows possible (headless): as the test policy;
+// 4. otherwise a top-level window with the text and the buttons, run modally:
+//    until a button is pressed, input to every other window is dropped
+//    (paints, timers and posted messages still run). Enter presses the
+//    focused (at first the default) button, Escape and the close box answer
+//    Cancel where there is one, else the default. A quit message ends the
+//    box the same way and is posted again for the outer loop.
+//
+// UI thread only.
+
+#include "platform/controls/ControlMessages.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::window {
+class Window;
+}
+
+namespace platform::controls {
+
+enum MessageBoxType : uint32_t {
+    BoxOk = 0x0,
+    BoxOkCancel = 0x1,
+    BoxYesNoCancel = 0x3,
+    BoxYesNo = 0x4,
+    BoxButtonsMask = 0xF,
+    BoxDefaultButton2 = 0x100,
+    BoxDefaultButton3 = 0x200,
+};
+
+struct MessageBoxRequest {
+    std::string text;    // UTF-8
+    std::string caption; // UTF-8
+    uint32_t type = BoxOk;
+    std::vector<int> buttons; // answers, left to right
+    int defaultAnswer = ResultOk;
+    int cancelAnswer = ResultOk; // Escape and the close box
+};
+
+class MessageBox {
+public:
+    using Handler = std::function<int(const MessageBoxRequest&)>;
+    using Log = std::function<void(const std::string& line)>;
+
+    // owner may be null; the box is centred on its top-level window.
+    static int show(window::Window* owner, const std::u16string& text, const std::u16string& caption,
+                    uint32_t type = BoxOk);
+
+    static MessageBoxRequest request(const std::u16string& text, const std::u16string& caption, uint32_t type);
+    // An empty handler removes it.
+    static void setHandler(Handler handler);
+    // Where the test policy's lines go (standard error when empty). A line
+    // reads: [MessageBox] caption: text -> answer
+    static void setLog(Log log);
+    static bool autoPolicy();
+    static const char* answerName(int answer);
+};
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Presenting a top-level window as a whole: the frames of its devices are
+// composed into it in creation order, then the overlay painter (the native
+// controls layer) draws over them, then the window is swapped. A device's
+// present() does exactly this for its own top-level window; presentWindow()
+// does it for any top-level window, one without devices too (its area is
+// cleared to the background colour first).
+//
+// UI thread only.
+
+#include "platform/gfx/GfxTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::window {
+class Window;
+}
+
+namespace platform::gfx {
+
+// Called with the top-level window's GL context current and its own
+// framebuffer bound for drawing, after composition and before the swap.
+// width and height are the drawable size. The painter restores the GL
+// states it changes.
+using OverlayPainter = std::function<void(window::Window& topLevel, int width, int height)>;
+
+// One process-wide painter; an empty function removes it.
+void setOverlayPainter(OverlayPainter painter);
+
+// Composes, paints the overlay and swaps. kNotAvailable for a window without
+// a native GL window (headless); kInvalidArg for a child window.
+GfxResult presentWindow(window::Window& topLevel);
+
+// The colour composition starts from where no view covers the window.
+constexpr Color kWindowBackground = 0xFFF0F0F0;
+
+// Test hook: while on, every present keeps a copy of the composed frame
+// (overlay included, before the swap) for composedFrame().
+void keepComposedFrames(bool on);
+// The copy of the last present of topLevel as 0xAARRGGBB, rows top to
+// bottom; false when none was kept.
+bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height);
+
+}

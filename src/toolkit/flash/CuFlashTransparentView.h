@@ -1,0 +1,25 @@
+#pragma once
+// The transparent Flash view: plays an effect movie over the owner's view.
+// Its window is a child of the owner put on top of the owner's children; its
+// movie is drawn on a fully transparent background, and its movie's calls go
+// nowhere. loadMovie shows the view on top and cancels both close timers;
+// timer 2 stops the movie and hides the view.
+//
+// FIXME: the device layer composes views by copying their frames, so the
+// transparent parts show the cleared background instead of the owner's
+// picture until views can be composed with their alpha.
+
+#include "toolkit/flash/CuMovieView.h"
+
+class CuFlashTransparentView : public CuMovieView {
+public:
+    CuFlashTransparentView();
+
+    platform::gfx::Color getClearColor() override { return 0x00000000; }
+
+protected:
+    ~CuFlashTransparentView() override;
+    void onMovieCall(const std::string&) override {}
+    void onHideTimer() override;
+    void onMovieLoaded() override;
+};

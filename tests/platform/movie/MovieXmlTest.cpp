@@ -1,0 +1,106 @@
+// The movie's side of the external-call XML: requests and values read back
+// exactly, hostile texts stay text, unknown arguments keep their places.
+
+#include "platform/movie/MovieXml.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::movie;
+
+namespace {
+
+TEST(MovieXml, EscapedTextsComeBackUnchanged)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"plain", "hello world"},
+        {"chinese", "你好，世界"},
+        {"cdata end", "a]]>b<![CDATA[c"},
+        {"markup", "</string><string>x</string><true/>"},
+        {"quotes and amps", "\"'&amp;&lt;"},
+        {"blanks", "  two  leading, two  inner, trailing  "},
+        {"line ends and tabs", "a\r\nb\tc\n"},
+        {"blanks only", "   "},
+        {"control character", std::string("a\x01z")},
+        {"empty", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string request = invokeXml("setData", {MovieValue::ofString(r.text), MovieValue::ofInt(3)});
+        EXPECT_EQ(request.find("CDATA[" + std::string("a]]>")), std::string::npos);
+        std::string name;
+        MovieArgs args;
+        ASSERT_TRUE(parseInvoke(request, name, args)) << request;
+        EXPECT_EQ(name, "setData");
+        ASSERT_EQ(args.size(), 2u);
+        EXPECT_EQ(args[0].kind, MovieValue::Kind::String);
+        EXPECT_EQ(args[0].text, r.text);
+        EXPECT_EQ(args[1].integer, 3);
+    }
+}
+
+TEST(MovieXml, AHostileNameCannotLeaveItsAttribute)
+{
+    std::string request = invokeXml("f\" returntype=\"js\"><x a=\"", {});
+    std::string name;
+    MovieArgs args;
+    ASSERT_TRUE(parseInvoke(request, name, args));
+    EXPECT_EQ(name, "f\" returntype=\"js\"><x a=\"");
+    EXPECT_TRUE(args.empty());
+}
+
+TEST(MovieXml, NullArgumentsKeepTheirPlace)
+{
+    std::string name;
+    MovieArgs args;
+    ASSERT_TRUE(parseInvoke("<invoke name=\"onCall\" returntype=\"xml\"><arguments><string>a</string><null/>"
+                            "<undefined/><number>2.5</number></arguments></invoke>",
+                            name, args));
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[0].text, "a");
+    EXPECT_TRUE(args[1].isEmpty());
+    EXPECT_TRUE(args[2].isEmpty());
+    EXPECT_EQ(args[3].kind, MovieValue::Kind::Double);
+    EXPECT_DOUBLE_EQ(args[3].number, 2.5);
+}
+
+TEST(MovieXml, ArraysAndObjectsReadBack)
+{
+    MovieValue array;
+    array.kind = MovieValue::Kind::Array;
+    array.items = {MovieValue::ofString("x"), MovieValue::ofBool(true), MovieValue{}};
+    MovieValue object;
+    object.kind = MovieValue::Kind::Object;
+    object.properties.emplace("b\"<", MovieValue::ofInt(-2));
+    object.properties.emplace("a", array);
+    MovieValue back = parseReturnValue(valueToXml(object));
+    ASSERT_EQ(back.kind, MovieValue::Kind::Object);
+    ASSERT_EQ(back.properties.size(), 2u);
+    EXPECT_EQ(back.properties.at("b\"<").integer, -2);
+    const MovieValue& items = back.properties.at("a");
+    ASSERT_EQ(items.items.size(), 3u);
+    EXPECT_EQ(items.items[0].text, "x");
+    EXPECT_TRUE(items.items[1].boolean);
+    EXPECT_TRUE(items.items[2].isEmpty());
+}
+
+TEST(MovieXml, TextsThatAreNoRequestAreRefused)
+{
+    struct Row {
+        const char* name;
+        const char* xml;
+    } rows[] = {{"empty", ""}, {"broken", "<invoke name=\"a\"><arguments>"}, {"other root", "<call name=\"a\"/>"},
+                {"no name", "<invoke><arguments/></invoke>"}, {"empty name", "<invoke name=\"\"/>"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string name;
+        MovieArgs args;
+        EXPECT_FALSE(parseInvoke(r.xml, name, args));
+    }
+    EXPECT_TRUE(parseReturnValue("<null/>").isEmpty());
+    EXPECT_TRUE(parseReturnValue("not xml <").isEmpty());
+}
+
+}

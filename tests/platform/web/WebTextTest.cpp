@@ -1,0 +1,109 @@
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::web;
+
+TEST(WebText, EscapeLeavesNoMarkup)
+{
+    struct Row {
+        const char* name;
+        std::string in, out;
+    };
+    const Row rows[] = {
+        {"plain", "hello 你好", "hello 你好"},
+        {"script", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"attribute break-out", "\" onmouseover='x'", "&quot; onmouseover=&#39;x&#39;"},
+        {"entity kept literal", "&lt;b&gt;", "&amp;lt;b&amp;gt;"},
+        {"span close", "</span><img src=x>", "&lt;/span&gt;&lt;img src=x&gt;"},
+        {"empty", "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(escapeHtml(r.in), r.out);
+    }
+}
+
+TEST(WebText, UrlEncodeKeepsOnlyUnreserved)
+{
+    struct Row {
+        const char* name;
+        std::string in, out;
+    };
+    const Row rows[] = {
+        {"plain", "alice_01.x~y-z", "alice_01.x~y-z"},
+        {"query injection", "bob&toname=eve", "bob%26toname%3Deve"},
+        {"blank and hash", "a b#c", "a%20b%23c"},
+        {"chinese", "张三", "%E5%BC%A0%E4%B8%89"},
+        {"plus and percent", "+%", "%2B%25"},
+        {"line break", "x\r\nSet-Cookie: y", "x%0D%0ASet-Cookie%3A%20y"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(urlEncode(r.in), r.out);
+    }
+}
+
+TEST(WebText, ParseWebUrl)
+{
+    struct Row {
+        const char* name;
+        std::string url;
+        bool ok;
+        std::string host;
+        uint16_t port;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"http with port", "http://Example.com:8080/a/b?x=1", true, "example.com", 8080, "/a/b?x=1"},
+        {"https default port", "https://example.com", true, "example.com", 443, "/"},
+        {"query without path", "http://h?x", true, "h", 80, "/?x"},
+        {"file scheme", "file:///etc/passwd", false, "", 0, ""},
+        {"javascript", "javascript:alert(1)", false, "", 0, ""},
+        {"option-like", "-x http://h/", false, "", 0, ""},
+        {"blank inside", "http://h/a b", false, "", 0, ""},
+        {"user info", "http://evil@h/", false, "", 0, ""},
+        {"bad port", "http://h:99999/", false, "", 0, ""},
+        {"empty host", "http:///x", false, "", 0, ""},
+        {"newline", "http://h/\n", false, "", 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        WebUrl u;
+        ASSERT_EQ(parseWebUrl(r.url, u), r.ok);
+        if (r.ok) {
+            EXPECT_EQ(u.host, r.host);
+            EXPECT_EQ(u.port, r.port);
+            EXPECT_EQ(u.path, r.path);
+        }
+    }
+}
+
+TEST(CommunitySite, OnlyTheConfiguredHostAndPort)
+{
+    setCommunityServer("10.1.2.3", 8080);
+    EXPECT_EQ(communityUrl("/p?q=1"), "http://10.1.2.3:8080/p?q=1");
+    EXPECT_TRUE(isCommunityUrl("http://10.1.2.3:8080/ZURuvuRudore/x.zr"));
+    EXPECT_FALSE(isCommunityUrl("http://10.1.2.3/x"));
+    EXPECT_FALSE(isCommunityUrl("http://10.1.2.4:8080/x"));
+    EXPECT_FALSE(isCommunityUrl("https://10.1.2.3:8080/x"));
+    EXPECT_FALSE(isCommunityUrl("http://10.1.2.3:8080@evil/x"));
+    setCommunityServer("127.0.0.1", 8080);
+}
+
+TEST(BrowserLauncher, OpensOnlyWebAddresses)
+{
+    std::vector<std::string> opened;
+    setBrowserLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(openInBrowser("https://example.com/a"));
+    EXPECT_FALSE(openInBrowser("file:///etc/passwd"));
+    EXPECT_FALSE(openInBrowser("--help"));
+    EXPECT_FALSE(openInBrowser("http://h/$(reboot)\n"));
+    setBrowserLauncher({});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/a"});
+}

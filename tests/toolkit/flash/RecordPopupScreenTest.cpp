@@ -1,0 +1,105 @@
+// The set-result popup in a real window (Xvfb and Mesa): the movie's table
+// with its header, rows and OK button lands on the frame's pixels.
+
+#include "FlashTestPackage.h"
+
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/movie/RecordTableMovie.h"
+#include "platform/window/Window.h"
+#include "toolkit/flash/CuMovieView.h"
+#include "toolkit/flash/CuSetRecordListView.h"
+
+#include <gtest/gtest.h>
+
+using NzFoundation::CzString;
+using platform::movie::RecordTableMovie;
+using namespace platform::window;
+using namespace platform::gfx;
+
+namespace {
+
+const char* kResult = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n<player>\n<nikename><![CDATA[张三]]>"
+                      "</nikename>\n</player>\n<player>\n<nikename><![CDATA[李四]]></nikename>\n</player>\n<player>\n"
+                      "<nikename><![CDATA[王五]]></nikename>\n</player>\n\n</players>\n<set>\n<description_sets>\n"
+                      "<description>基本分</description>\n<res>50</res>\n<res>50</res>\n<res>50</res>\n"
+                      "</description_sets>\n<description_sets>\n<description>得分</description>\n<res>200</res>\n"
+                      "<res>-100</res>\n<res>-100</res>\n</description_sets>\n<description_sets>\n<description>实际所得"
+                      "</description>\n<res>190</res>\n<res>-100</res>\n<res>-100</res>\n</description_sets>\n\n</set>\n"
+                      "</MJ>";
+
+bool near(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
+
+TEST(RecordPopupScreen, TheResultTableIsDrawn)
+{
+    FlashTestPackage package;
+    ASSERT_TRUE(package.ok);
+    setBackend(Backend::OpenGL);
+    Window top;
+    ASSERT_TRUE(top.createTopLevel("table", {0, 0, 1028, 744})) << "no GL 3.3 window";
+    CuSetRecordListView result;
+    ASSERT_TRUE(result.create(&top));
+    result.showWindow(ShowState::Normal);
+    auto* view = dynamic_cast<CuMovieView*>(result.flashView());
+    ASSERT_TRUE(view && view->isDeviceOk());
+    ASSERT_STREQ(view->device().get()->backendName(), "opengl");
+    view->advanceMovie(0);
+    ASSERT_TRUE(result.setData(CzString(kResult)));
+    auto* movie = dynamic_cast<RecordTableMovie*>(view->movieHost().standIn());
+    ASSERT_EQ(movie->rows().size(), 3u);
+
+    ASSERT_TRUE(view->render());
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(view->device().get()->readBackBuffer(px, w, h), kOk);
+    ASSERT_EQ(w, 650u);
+    ASSERT_EQ(h, 380u);
+    auto at = [&](int32_t x, int32_t y) { return px[size_t(y) * w + size_t(x)] & 0xFFFFFF; };
+
+    struct Row {
+        const char* name;
+        Rect rect;
+        Color colour;
+    } rows[] = {
+        {"header label cell", movie->cell(-1, 0), RecordTableMovie::kHeader},
+        {"header of the third player", movie->cell(-1, 3), RecordTableMovie::kHeader},
+        {"first row", movie->cell(0, 1), RecordTableMovie::kRowEven},
+        {"second row", movie->cell(1, 2), RecordTableMovie::kRowOdd},
+        {"third row", movie->cell(2, 3), RecordTableMovie::kRowEven},
+        {"OK button", movie->okButton(), RecordTableMovie::kButton},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // A corner inside the cell, clear of the grid line and the centred text.
+        EXPECT_TRUE(near(at(r.rect.left + 3, r.rect.top + 3), r.colour & 0xFFFFFF))
+            << std::hex << at(r.rect.left + 3, r.rect.top + 3);
+        // Grid lines frame every cell.
+        if (r.colour != RecordTableMovie::kButton) {
+            EXPECT_TRUE(near(at(r.rect.left, r.rect.top + 5), RecordTableMovie::kGrid & 0xFFFFFF));
+        }
+    }
+    EXPECT_TRUE(near(at(2, 2), RecordTableMovie::kBackground & 0xFFFFFF));
+    // Below the last row and above the button is the background again.
+    EXPECT_TRUE(near(at(100, movie->cell(3, 0).top + 5), RecordTableMovie::kBackground & 0xFFFFFF));
+
+    // The header and the cells show their text: some pixels differ from the fill.
+    auto inked = [&](const Rect& r, Color fill) {
+        int n = 0;
+        for (int32_t y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int32_t x = r.left + 2; x < r.right - 2; ++x)
+                n += !near(at(x, y), fill & 0xFFFFFF);
+        return n;
+    };
+    EXPECT_GT(inked(movie->cell(-1, 1), RecordTableMovie::kHeader), 10);
+    EXPECT_GT(inked(movie->cell(1, 1), RecordTableMovie::kRowOdd), 10);
+    EXPECT_GT(inked(movie->okButton(), RecordTableMovie::kButton), 10);
+    result.destroy();
+    top.destroy();
+}
+
+}
