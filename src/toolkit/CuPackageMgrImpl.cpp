@@ -151,9 +151,13 @@ CzString CuPackageMgrImpl::writeTemp(const char* prefix, const void* bytes, size
         std::FILE* f = std::fopen(path.c_str(), "wbx");
         if (!f)
             continue;
-        // Write failures are not reported; the path is returned all the same.
-        std::fwrite(bytes, 1, length, f);
-        std::fclose(f);
+        // A file written short would hand a movie half its data: report it.
+        bool written = std::fwrite(bytes, 1, length, f) == length;
+        written = std::fclose(f) == 0 && written;
+        if (!written) {
+            std::remove(path.c_str());
+            return CzString();
+        }
         m_tempFiles.push_back(path);
         return CzString(path.c_str());
     }

@@ -1,5 +1,7 @@
 #include "SceneAssets.h"
 
+#include "MovieAssets.h"
+
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
 
@@ -82,6 +84,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     }
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
+    addMovieAssets(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

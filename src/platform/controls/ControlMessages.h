@@ -7,12 +7,15 @@
 // - MsgLimitText (to an edit box): wParam the new limit in UTF-16 units
 //   (0 restores the default).
 
+#include "platform/window/WindowMessages.h"
+
 #include <cstdint>
 
 namespace platform::controls {
 
+using platform::window::MsgCommand;
+
 enum : uint32_t {
-    MsgCommand = 0x0111,
     MsgLimitText = 0x00C5,
     MsgButtonClick = 0x00F5,
 };

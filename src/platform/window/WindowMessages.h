@@ -31,7 +31,7 @@ enum : uint32_t {
     MsgCreate = 0x0001, MsgDestroy = 0x0002, MsgMove = 0x0003, MsgSize = 0x0005, MsgSetFocus = 0x0007,
     MsgKillFocus = 0x0008, MsgPaint = 0x000F, MsgClose = 0x0010, MsgQuit = 0x0012, MsgEraseBkgnd = 0x0014,
     MsgShowWindow = 0x0018, MsgWindowPosChanged = 0x0047, MsgKeyDown = 0x0100, MsgKeyUp = 0x0101,
-    MsgChar = 0x0102, MsgTimer = 0x0113, MsgMouseMove = 0x0200, MsgLButtonDown = 0x0201, MsgLButtonUp = 0x0202,
+    MsgChar = 0x0102, MsgCommand = 0x0111, MsgSysCommand = 0x0112, MsgTimer = 0x0113, MsgMouseMove = 0x0200, MsgLButtonDown = 0x0201, MsgLButtonUp = 0x0202,
     MsgLButtonDblClk = 0x0203, MsgRButtonDown = 0x0204, MsgRButtonUp = 0x0205, MsgMButtonDown = 0x0207,
     MsgMButtonUp = 0x0208, MsgMouseWheel = 0x020A, MsgCaptureChanged = 0x0215, MsgUser = 0x0400
 };

@@ -5,11 +5,12 @@
 // result is 1 when the movie got them) or setData(). The movie's OK hides the
 // popup; clients that need more override onOk.
 
+#include "platform/window/WindowMessages.h"
 #include "toolkit/flash/CuRecordPopup.h"
 
 class CuHistoryRecordsView : public CuRecordPopup {
 public:
-    static constexpr uint32_t kMsgCommand = 0x0111;
+    static constexpr uint32_t kMsgCommand = platform::window::MsgCommand;
     static constexpr uint32_t kSetDataId = 10;
 
     CuHistoryRecordsView();

@@ -3,6 +3,7 @@
 // pane): the close box and Alt+Space minimise the window instead of closing
 // it, and the maximise box restores it, in place (its top-left corner stays).
 
+#include "platform/window/WindowMessages.h"
 #include <cstdint>
 
 namespace platform::window {
@@ -11,7 +12,7 @@ class Window;
 
 // The system-command message and the commands taken over (the low four bits
 // of a command are not part of it).
-inline constexpr uint32_t kMsgSysCommand = 0x0112;
+inline constexpr uint32_t kMsgSysCommand = platform::window::MsgSysCommand;
 inline constexpr uint32_t kScMaximize = 0xF030;
 inline constexpr uint32_t kScClose = 0xF060;
 inline constexpr uint32_t kScKeyMenu = 0xF100;

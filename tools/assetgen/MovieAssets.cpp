@@ -1,0 +1,39 @@
+#include "MovieAssets.h"
+
+#include "platform/movie/MovieHost.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+namespace {
+std::vector<uint8_t> bytesOf(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+struct Effect {
+    const char* path;
+    uint32_t durationMs;
+};
+// The table animations of the card games: played once, no calls in or out.
+const Effect kEffects[] = {
+    {"/flash/load_bomb.swf", 2000},
+    {"/flash/lord_rocket.swf", 2500},
+    {"/flash/diz.swf", 3000},
+    {"/flash/nongmin.swf", 3000},
+};
+}
+
+void addMovieAssets(platform::storage::CompoundWriter& package)
+{
+    using platform::movie::MovieHost;
+    package.addStream(kHistoryRecordsMovie, bytesOf(MovieHost::makeDescriptor("HistoryRecords.swf")));
+    package.addStream(kSetResultMovie, bytesOf(MovieHost::makeDescriptor("ZRSetResult.swf")));
+    for (const Effect& e : kEffects)
+        package.addStream(e.path, bytesOf(MovieHost::makeDescriptor("effect", e.durationMs)));
+}
+
+}
