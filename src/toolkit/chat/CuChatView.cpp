@@ -1,5 +1,7 @@
 #include "toolkit/chat/CuChatView.h"
 
+#include "toolkit/flash/CuPopupSysCommand.h"
+
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzMessage.h"
 #include "platform/controls/ControlMessages.h"
@@ -245,6 +247,10 @@ intptr_t CuChatView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case MsgSetFocus:
         m_input.setFocus();
+        return 0;
+    case MsgSysCommand:
+        // As the other popups: the close box minimises, the maximise box restores.
+        handled = handlePopupSysCommand(*this, static_cast<uint32_t>(wParam));
         return 0;
     case MsgDestroy:
         destroyChildren();
