@@ -1,5 +1,7 @@
 #include "platform/controls/ControlLayer.h"
 
+#include "foundation/core/Utf8.h"
+
 #include "platform/controls/Control.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
@@ -34,35 +36,6 @@ using namespace window;
 namespace {
 
 // ---------------------------------------------------------------- text and fonts
-std::string toUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::u16string fromUtf8(const char* text)
 {
     std::u16string out;
@@ -418,7 +391,7 @@ public:
     }
     void drawText(int32_t x, int32_t y, std::u16string_view text, uint32_t color) override
     {
-        std::string utf8 = toUtf8(text);
+        std::string utf8 = NzFoundation::utf16ToUtf8(text);
         m_list->AddText(m_state.font, kFontSize, point(x, y), toImColor(color), utf8.data(), utf8.data() + utf8.size());
     }
     void drawImage(const WindowRect& r, const ControlImage& image) override
@@ -448,7 +421,7 @@ public:
     }
     int32_t textWidth(std::u16string_view text) override
     {
-        std::string utf8 = toUtf8(text);
+        std::string utf8 = NzFoundation::utf16ToUtf8(text);
         ImVec2 size = m_state.font->CalcTextSizeA(kFontSize, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size());
         return static_cast<int32_t>(size.x + 0.5f);
     }

@@ -1,5 +1,7 @@
 #include "platform/controls/MessageBox.h"
 
+#include "foundation/core/Utf8.h"
+
 #include "platform/controls/ControlLayer.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
@@ -28,34 +30,6 @@ MessageBox::Log& logSink()
 {
     static MessageBox::Log l;
     return l;
-}
-
-std::string utf8Of(const std::u16string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 void logAnswer(const MessageBoxRequest& request, int answer)
@@ -121,7 +95,7 @@ public:
         if (owner)
             area = owner->topLevel()->windowRect();
         int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
-        if (!createTopLevel(utf8Of(caption), {x, y, x + w, y + h}))
+        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}))
             return false;
         m_text.create(*this, {kMargin, kMargin, w - kMargin, kMargin + textH}, 0xFFFF);
         m_text.setText(text);
@@ -192,8 +166,8 @@ bool isInput(uint32_t msg) { return (msg >= 0x0100 && msg <= 0x0109) || (msg >= 
 MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16string& caption, uint32_t type)
 {
     MessageBoxRequest r;
-    r.text = utf8Of(text);
-    r.caption = utf8Of(caption);
+    r.text = NzFoundation::utf16ToUtf8(text);
+    r.caption = NzFoundation::utf16ToUtf8(caption);
     r.type = type;
     switch (type & BoxButtonsMask) {
     case BoxOkCancel: r.buttons = {ResultOk, ResultCancel}; break;

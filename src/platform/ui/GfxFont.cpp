@@ -1,5 +1,7 @@
 #include "platform/ui/GfxFont.h"
 
+#include "foundation/core/Utf8.h"
+
 #include "platform/ui/GfxSprite.h"
 
 #include <fontconfig/fontconfig.h>
@@ -77,29 +79,6 @@ bool resolveFallback(char32_t c, const std::string& preferred, FontFile& out)
     FcCharSetDestroy(set);
     FcPatternDestroy(pattern);
     return ok;
-}
-
-std::string toUtf8(const std::u16string& s)
-{
-    std::string out;
-    for (char32_t c : toCodePoints(s.c_str(), static_cast<int32_t>(s.size()))) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 constexpr char kChineseFallback[] = "WenQuanYi Zen Hei";
@@ -254,7 +233,7 @@ GfxResult GfxFont::create(IGfxDevice* device, int32_t height, uint32_t weight, b
     if (!device || !library())
         return kInvalidCall;
     FontFile file;
-    if (!resolveFontFile(toUtf8(face), weight, italic, file))
+    if (!resolveFontFile(NzFoundation::utf16ToUtf8(face), weight, italic, file))
         return kFail;
     std::unique_ptr<GfxFont> font(new GfxFont());
     Impl& d = *font->m_impl;
