@@ -138,6 +138,11 @@ struct PresentParameters {
     bool enableAutoDepthStencil = true;
     PixelFormat autoDepthStencilFormat = PixelFormat::D24S8;
     uint32_t flags = 0, refreshRate = 0, presentationInterval = 0;
+    // The frame is laid over what lies beneath its window by its alpha
+    // instead of covering it. Its colours count as premultiplied: clear with
+    // 0x00000000 and draw with source-alpha blending, and every pixel keeps
+    // its coverage in alpha.
+    bool composeWithAlpha = false;
 };
 
 }

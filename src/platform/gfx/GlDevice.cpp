@@ -1,47 +1,26 @@
 #include "platform/gfx/GlDevice.h"
 
+#include "platform/gfx/GlDeviceImpl.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <string>
 #include <vector>
 
-// [SECTION] GL call checking
 // [SECTION] shaders
 // [SECTION] textures and meshes
 // [SECTION] device: frame, reset, present
 // [SECTION] device: drawing
+// Composition and the window's swap are in WindowPresent.cpp.
 
 namespace platform::gfx {
-
-// ---------------------------------------------------------------- GL call checking
-#ifndef NDEBUG
-static void checkGl(const char* call, const char* file, int line)
-{
-    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
-        std::fprintf(stderr, "[Error] GL call %s failed: 0x%04x (%s:%d)\n", call, e, file, line);
-}
-#define GLC(call)                            \
-    do {                                     \
-        call;                                \
-        checkGl(#call, __FILE__, __LINE__);  \
-    } while (0)
-#else
-#define GLC(call) call
-#endif
 
 namespace {
 
@@ -148,6 +127,36 @@ GLuint compile(GLenum type, const char* source)
     return s;
 }
 
+}
+
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    GLC(glAttachShader(program, vs));
+    GLC(glAttachShader(program, fs));
+    GLC(glLinkProgram(program));
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[2048];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "[Error] GlDevice: program link failed: %s\n", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+namespace {
+
 // ---------------------------------------------------------------- textures and meshes
 // GL names belong to the context they were made in. An object that outlives
 // its context (or dies while another context is current) is not deleted:
@@ -225,41 +234,6 @@ struct UpVertex {
 
 }
 
-struct GlDevice::Impl {
-    window::Window* window = nullptr;
-    window::WindowId windowId = 0;
-    SDL_Window* sdl = nullptr;
-    SDL_GLContext context = nullptr;
-    GLuint fbo = 0, colorTex = 0, depthRb = 0;
-    uint32_t width = 0, height = 0;
-    GLuint program = 0;
-    GLuint upVao = 0, upVbo = 0;
-    std::map<std::string, GLint> uniforms;
-    bool inScene = false;
-
-    GLint loc(const char* name)
-    {
-        auto it = uniforms.find(name);
-        if (it != uniforms.end())
-            return it->second;
-        GLint l = glGetUniformLocation(program, name);
-        uniforms[name] = l;
-        return l;
-    }
-    void makeCurrent() { SDL_GL_MakeCurrent(sdl, context); }
-    bool makeFrame(uint32_t w, uint32_t h);
-    void freeFrame();
-};
-
-namespace {
-// The devices of each native window, in creation order, for composition.
-std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& composition()
-{
-    static std::map<SDL_Window*, std::vector<GlDevice::Impl*>> devices;
-    return devices;
-}
-}
-
 bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
 {
     freeFrame();
@@ -317,24 +291,15 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
     }
     if (!d.makeFrame(params.backBufferWidth, params.backBufferHeight))
         return kNotAvailable;
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs)
-        return kDriverInternalError;
-    d.program = glCreateProgram();
-    GLC(glAttachShader(d.program, vs));
-    GLC(glAttachShader(d.program, fs));
-    GLC(glLinkProgram(d.program));
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
-    if (!linked)
+    d.program = linkProgram(kVertexShader, kFragmentShader);
+    if (!d.program)
         return kDriverInternalError;
     GLC(glGenVertexArrays(1, &d.upVao));
     GLC(glGenBuffers(1, &d.upVbo));
     device->m_params = params;
+    d.composeWithAlpha = params.composeWithAlpha;
     device->m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
-    composition()[d.sdl].push_back(&d);
+    glComposition()[d.sdl].push_back(&d);
     out = device;
     return kOk;
 }
@@ -342,10 +307,10 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
 GlDevice::~GlDevice()
 {
     Impl& d = *m_impl;
-    auto& list = composition()[d.sdl];
+    auto& list = glComposition()[d.sdl];
     list.erase(std::remove(list.begin(), list.end(), &d), list.end());
     if (list.empty())
-        composition().erase(d.sdl);
+        glComposition().erase(d.sdl);
     // The context may already be gone with its window; GL names die with it.
     if ((window::WindowSystem::find(d.windowId) != nullptr)) {
         d.makeCurrent();
@@ -353,6 +318,10 @@ GlDevice::~GlDevice()
         glDeleteProgram(d.program);
         glDeleteBuffers(1, &d.upVbo);
         glDeleteVertexArrays(1, &d.upVao);
+        if (d.composeProgram) {
+            glDeleteProgram(d.composeProgram);
+            glDeleteVertexArrays(1, &d.composeVao);
+        }
     }
 }
 
@@ -369,6 +338,7 @@ GfxResult GlDevice::reset(PresentParameters& params)
     if (!d.makeFrame(params.backBufferWidth, params.backBufferHeight))
         return kOutOfVideoMemory;
     m_params = params;
+    d.composeWithAlpha = params.composeWithAlpha;
     m_state.setDefaults();
     m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
     return kOk;
@@ -419,98 +389,6 @@ GfxResult GlDevice::endScene()
     if (!m_impl->inScene)
         return kInvalidCall;
     m_impl->inScene = false;
-    return kOk;
-}
-
-namespace {
-OverlayPainter& overlayPainter()
-{
-    static OverlayPainter painter;
-    return painter;
-}
-
-struct ComposedFrame {
-    std::vector<uint32_t> argb;
-    uint32_t width = 0, height = 0;
-};
-bool g_keepComposed = false;
-std::map<SDL_Window*, ComposedFrame>& composedFrames()
-{
-    static std::map<SDL_Window*, ComposedFrame> frames;
-    return frames;
-}
-
-// Composes every device frame of the native window, runs the overlay painter
-// and swaps. The window's context must be current.
-void composeAndSwap(window::Window& top, SDL_Window* sdl)
-{
-    int winW = 0, winH = 0;
-    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
-    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    GLC(glViewport(0, 0, winW, winH));
-    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
-                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
-    GLC(glClear(GL_COLOR_BUFFER_BIT));
-    auto found = composition().find(sdl);
-    if (found != composition().end())
-        for (GlDevice::Impl* other : found->second) {
-            if (!other->window || !(window::WindowSystem::find(other->windowId) != nullptr) || !other->window->isVisible())
-                continue;
-            window::WindowRect r = other->window->rectInTopLevel();
-            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, other->fbo));
-            GLC(glBlitFramebuffer(0, 0, other->width, other->height, r.left, winH - r.bottom, r.right, winH - r.top,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        }
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
-    if (overlayPainter())
-        overlayPainter()(top, winW, winH);
-    if (g_keepComposed && winW > 0 && winH > 0) {
-        ComposedFrame& frame = composedFrames()[sdl];
-        frame.width = static_cast<uint32_t>(winW), frame.height = static_cast<uint32_t>(winH);
-        std::vector<uint8_t> rgba(size_t(winW) * winH * 4);
-        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
-        GLC(glReadBuffer(GL_BACK));
-        GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
-        GLC(glReadPixels(0, 0, winW, winH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
-        frame.argb.resize(size_t(winW) * winH);
-        for (int y = 0; y < winH; ++y)
-            for (int x = 0; x < winW; ++x) {
-                const uint8_t* p = &rgba[(size_t(winH - 1 - y) * winW + x) * 4];
-                frame.argb[size_t(y) * winW + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            }
-    }
-    SDL_GL_SwapWindow(sdl);
-}
-}
-
-void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }
-
-void keepComposedFrames(bool on)
-{
-    g_keepComposed = on;
-    if (!on)
-        composedFrames().clear();
-}
-
-bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
-{
-    auto it = composedFrames().find(static_cast<SDL_Window*>(topLevel.nativeWindow()));
-    if (it == composedFrames().end() || it->second.argb.empty())
-        return false;
-    argb = it->second.argb, width = it->second.width, height = it->second.height;
-    return true;
-}
-
-GfxResult presentWindow(window::Window& topLevel)
-{
-    if (!topLevel.isAlive() || !topLevel.isTopLevel())
-        return kInvalidArg;
-    auto* sdl = static_cast<SDL_Window*>(topLevel.nativeWindow());
-    auto context = static_cast<SDL_GLContext>(topLevel.glContext());
-    if (!sdl || !context)
-        return kNotAvailable;
-    SDL_GL_MakeCurrent(sdl, context);
-    composeAndSwap(topLevel, sdl);
     return kOk;
 }
 
@@ -599,7 +477,15 @@ void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     GLC(glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE));
     if (rs(RenderState::AlphaBlendEnable)) {
         GLC(glEnable(GL_BLEND));
-        GLC(glBlendFunc(blendFactor(rs(RenderState::SrcBlend)), blendFactor(rs(RenderState::DestBlend))));
+        GLenum src = blendFactor(rs(RenderState::SrcBlend)), dst = blendFactor(rs(RenderState::DestBlend));
+        // A frame composed with its alpha keeps each pixel's coverage in
+        // alpha: it accumulates as one layer over another, so source-alpha
+        // draws over a clear of 0x00000000 leave premultiplied colours.
+        if (d.composeWithAlpha) {
+            GLC(glBlendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+        } else {
+            GLC(glBlendFunc(src, dst));
+        }
     } else {
         GLC(glDisable(GL_BLEND));
     }

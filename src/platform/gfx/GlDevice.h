@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core device. It draws into an offscreen frame (colour and
-// depth-stencil of the back-buffer size); present() copies the frames of every
+// depth-stencil of the back-buffer size); present() lays the frames of every
 // device of the same top-level window into their windows' rectangles, in the
-// order the devices were made, and swaps. One shader program emulates the
+// windows' z-order, and swaps. A frame is copied, or, for a device made with
+// composeWithAlpha, drawn over what lies beneath by its premultiplied alpha. One shader program emulates the
 // fixed-function pipeline: transforms, material and ambient lighting with up
 // to four lights, vertex colours, texture stage 0 (select or modulate), alpha
 // test and blending, depth and culling. GL never loses a device; reset()

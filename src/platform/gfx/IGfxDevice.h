@@ -6,9 +6,9 @@
 // be reset, kDeviceNotReset once reset() may be called.
 //
 // Two implementations: the OpenGL 3.3 device (shaders emulate the fixed-function
-// states; present copies the frame into the view's rectangle of its top-level
-// window) and the recording null device for headless tests. Create devices with
-// createDevice() (DeviceFactory.h).
+// states; present lays the frame into the view's rectangle of its top-level
+// window, see WindowPresent.h) and the recording null device for headless
+// tests. Create devices with createDevice() (DeviceFactory.h).
 //
 // Threads: a device is used on the UI thread; callers serialise every use of a
 // device with the device lock of the toolkit's device manager.

@@ -1,6 +1,9 @@
 #pragma once
 // Presenting a top-level window as a whole: the frames of its devices are
-// composed into it in creation order, then the overlay painter (the native
+// composed into it in the window tree's z-order (a window above its parent,
+// a later child above an earlier one; devices of one window in the order they
+// were made), opaque ones copied and those made with composeWithAlpha blended
+// over what lies beneath, then the overlay painter (the native
 // controls layer) draws over them, then the window is swapped. A device's
 // present() does exactly this for its own top-level window; presentWindow()
 // does it for any top-level window, one without devices too (its area is

@@ -5,6 +5,13 @@ using namespace platform::window;
 CuFlashTransparentView::CuFlashTransparentView() = default;
 CuFlashTransparentView::~CuFlashTransparentView() = default;
 
+platform::gfx::PresentParameters& CuFlashTransparentView::getPresentParameters(platform::gfx::PresentParameters& out)
+{
+    CuMovieView::getPresentParameters(out);
+    out.composeWithAlpha = true;
+    return out;
+}
+
 void CuFlashTransparentView::onMovieLoaded()
 {
     showWindow(ShowState::Normal);

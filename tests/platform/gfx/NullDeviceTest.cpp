@@ -53,6 +53,20 @@ TEST(NullDevice, LossAndResetSequence)
     EXPECT_EQ(d.resetCount(), 1u);
 }
 
+TEST(NullDevice, KeepsWhetherItIsComposedWithAlpha)
+{
+    PresentParameters p;
+    p.composeWithAlpha = true;
+    NullDevice d(p);
+    EXPECT_TRUE(d.presentParameters().composeWithAlpha);
+    PresentParameters again = d.presentParameters();
+    ASSERT_EQ(d.reset(again), kOk);
+    EXPECT_TRUE(d.presentParameters().composeWithAlpha);
+    again.composeWithAlpha = false;
+    ASSERT_EQ(d.reset(again), kOk);
+    EXPECT_FALSE(d.presentParameters().composeWithAlpha);
+}
+
 TEST(NullDevice, FailedResetIsAFailure)
 {
     NullDevice d = makeDevice();

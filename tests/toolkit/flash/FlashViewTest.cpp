@@ -187,6 +187,7 @@ TEST_F(FlashViewTest, MovieCallsReachTheProcessorByName)
     ASSERT_TRUE(view->loadMovie(CzString("/FLEX/common/historyrecords.swf")));
     movieView(view)->advanceMovie(0);
     EXPECT_EQ(calls.log, std::vector<std::string>{"onCreationComplete"});
+    EXPECT_FALSE(movieView(view)->device().get()->presentParameters().composeWithAlpha); // opaque
 
     auto* flex = dynamic_cast<CuFlexView*>(view);
     flex->OnFSCommand(CzString("shake"), CzString("3 <times>"));
@@ -245,6 +246,8 @@ TEST_F(FlashViewTest, TheTransparentViewPlaysAnEffectOnTopAndTakesNoCalls)
     ASSERT_TRUE(view->loadMovie(CzString("/flex/fx/burst.swf")));
     EXPECT_EQ(top.children().back(), view->getWindow());
     EXPECT_TRUE(view->movieHost().isTransparent());
+    // Laid over the table by its alpha, also after the resize's reset.
+    EXPECT_TRUE(movieView(view)->device().get()->presentParameters().composeWithAlpha);
     EXPECT_EQ(view->movieHost().standIn()->width(), 200);
     movieView(view)->advanceMovie(0);
     movieView(view)->advanceMovie(500);

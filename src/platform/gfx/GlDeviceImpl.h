@@ -1,0 +1,81 @@
+#pragma once
+// Inside the OpenGL device, shared by GlDevice.cpp and WindowPresent.cpp
+// (composition): GL call checking, the device's GL objects and the devices
+// of each native window. Not for use outside platform/gfx.
+
+#include "platform/gfx/GlDevice.h"
+#include "platform/window/Window.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::gfx {
+
+// Debug builds check every GL call and log a failure with the call's name.
+#ifndef NDEBUG
+inline void checkGl(const char* call, const char* file, int line)
+{
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        std::fprintf(stderr, "[Error] GL call %s failed: 0x%04x (%s:%d)\n", call, e, file, line);
+}
+#define GLC(call)                            \
+    do {                                     \
+        call;                                \
+        checkGl(#call, __FILE__, __LINE__);  \
+    } while (0)
+#else
+#define GLC(call) call
+#endif
+
+struct GlDevice::Impl {
+    window::Window* window = nullptr;
+    window::WindowId windowId = 0;
+    SDL_Window* sdl = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint fbo = 0, colorTex = 0, depthRb = 0;
+    uint32_t width = 0, height = 0;
+    GLuint program = 0;
+    GLuint upVao = 0, upVbo = 0;
+    std::map<std::string, GLint> uniforms;
+    bool inScene = false;
+    // Composed over what lies beneath by its alpha (PresentParameters).
+    bool composeWithAlpha = false;
+    // Made on the first composition with alpha; 0 when that failed.
+    GLuint composeProgram = 0, composeVao = 0;
+    bool composeTried = false;
+
+    GLint loc(const char* name)
+    {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end())
+            return it->second;
+        GLint l = glGetUniformLocation(program, name);
+        uniforms[name] = l;
+        return l;
+    }
+    void makeCurrent() { SDL_GL_MakeCurrent(sdl, context); }
+    bool makeFrame(uint32_t w, uint32_t h);
+    void freeFrame();
+    bool prepareCompose();
+};
+
+// The devices of each native window, in the order they were made;
+// composition takes them in the window tree's z-order.
+std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
+
+// A program from two shader sources; 0 (and a log line) when a shader does not
+// compile or the program does not link. The context must be current.
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource);
+
+// Composes every device frame of the native window in z-order, runs the
+// overlay painter and swaps. The window's context must be current.
+void composeAndSwap(window::Window& top, SDL_Window* sdl);
+
+}

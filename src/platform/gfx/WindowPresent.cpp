@@ -1,0 +1,250 @@
+#include "platform/gfx/WindowPresent.h"
+
+#include "platform/gfx/GlDeviceImpl.h"
+#include "platform/window/WindowSystem.h"
+
+#include <memory>
+
+// Composition of a native window's device frames, the overlay painter, the
+// kept copies of composed frames for tests, and the swap.
+
+namespace platform::gfx {
+
+std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition()
+{
+    static std::map<SDL_Window*, std::vector<GlDevice::Impl*>> devices;
+    return devices;
+}
+
+namespace {
+// Lays a frame drawn with its alpha (premultiplied) over the window: a quad
+// over the viewport made from the vertex index alone, no buffers.
+const char* kComposeVertexShader = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kComposeFragmentShader = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texture(uFrame, vUv); }
+)";
+}
+
+bool GlDevice::Impl::prepareCompose()
+{
+    if (!composeTried) {
+        composeTried = true;
+        composeProgram = linkProgram(kComposeVertexShader, kComposeFragmentShader);
+        if (composeProgram)
+            GLC(glGenVertexArrays(1, &composeVao));
+        else
+            std::fprintf(stderr, "[Error] GlDevice: no program to compose with alpha; frames are copied\n");
+    }
+    return composeProgram != 0;
+}
+
+namespace {
+OverlayPainter& overlayPainter()
+{
+    static OverlayPainter painter;
+    return painter;
+}
+
+struct ComposedFrame {
+    std::vector<uint32_t> argb;
+    uint32_t width = 0, height = 0;
+};
+bool g_keepComposed = false;
+std::map<SDL_Window*, ComposedFrame>& composedFrames()
+{
+    static std::map<SDL_Window*, ComposedFrame> frames;
+    return frames;
+}
+
+struct Layer {
+    GlDevice::Impl* device;
+    window::WindowRect rect; // in the top-level window's client coordinates
+};
+
+// The visible devices under w, bottom first: a window's own devices (in the
+// order they were made), then its children's, the last child on top.
+void collectLayers(const window::Window& w, const std::vector<GlDevice::Impl*>& devices, std::vector<Layer>& out)
+{
+    if (!w.isVisible())
+        return;
+    for (GlDevice::Impl* d : devices)
+        if (d->windowId == w.id())
+            out.push_back({d, w.rectInTopLevel()});
+    for (const window::Window* child : w.children())
+        collectLayers(*child, devices, out);
+}
+
+// The GL states that drawing a frame with alpha changes; put back afterwards
+// for the overlay painter and the devices' next frames.
+class ComposeStates {
+public:
+    ComposeStates()
+    {
+        GLC(glGetIntegerv(GL_CURRENT_PROGRAM, &m_program));
+        GLC(glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_vao));
+        GLC(glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeTexture));
+        GLC(glActiveTexture(GL_TEXTURE0));
+        GLC(glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture0));
+        GLC(glGetIntegerv(GL_VIEWPORT, m_viewport));
+        GLC(glGetIntegerv(GL_BLEND_SRC_RGB, &m_srcRgb));
+        GLC(glGetIntegerv(GL_BLEND_DST_RGB, &m_dstRgb));
+        GLC(glGetIntegerv(GL_BLEND_SRC_ALPHA, &m_srcAlpha));
+        GLC(glGetIntegerv(GL_BLEND_DST_ALPHA, &m_dstAlpha));
+        GLC(glGetIntegerv(GL_BLEND_EQUATION_RGB, &m_equationRgb));
+        GLC(glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &m_equationAlpha));
+        GLC(glGetIntegerv(GL_POLYGON_MODE, m_polygonMode));
+        GLC(glGetBooleanv(GL_COLOR_WRITEMASK, m_colorMask));
+        m_blend = glIsEnabled(GL_BLEND);
+        m_depthTest = glIsEnabled(GL_DEPTH_TEST);
+        m_cullFace = glIsEnabled(GL_CULL_FACE);
+        m_scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+        m_stencilTest = glIsEnabled(GL_STENCIL_TEST);
+
+        // Premultiplied colour over the window; the window itself stays opaque.
+        GLC(glEnable(GL_BLEND));
+        GLC(glBlendEquation(GL_FUNC_ADD));
+        GLC(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE));
+        GLC(glDisable(GL_DEPTH_TEST));
+        GLC(glDisable(GL_CULL_FACE));
+        GLC(glDisable(GL_SCISSOR_TEST));
+        GLC(glDisable(GL_STENCIL_TEST));
+        GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
+        GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    }
+    ~ComposeStates()
+    {
+        auto enable = [](GLenum cap, GLboolean on) {
+            if (on) {
+                GLC(glEnable(cap));
+            } else {
+                GLC(glDisable(cap));
+            }
+        };
+        enable(GL_BLEND, m_blend);
+        enable(GL_DEPTH_TEST, m_depthTest);
+        enable(GL_CULL_FACE, m_cullFace);
+        enable(GL_SCISSOR_TEST, m_scissorTest);
+        enable(GL_STENCIL_TEST, m_stencilTest);
+        GLC(glBlendEquationSeparate(static_cast<GLenum>(m_equationRgb), static_cast<GLenum>(m_equationAlpha)));
+        GLC(glBlendFuncSeparate(static_cast<GLenum>(m_srcRgb), static_cast<GLenum>(m_dstRgb),
+                                static_cast<GLenum>(m_srcAlpha), static_cast<GLenum>(m_dstAlpha)));
+        GLC(glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(m_polygonMode[0])));
+        GLC(glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], m_colorMask[3]));
+        GLC(glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]));
+        GLC(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture0)));
+        GLC(glActiveTexture(static_cast<GLenum>(m_activeTexture)));
+        GLC(glBindVertexArray(static_cast<GLuint>(m_vao)));
+        GLC(glUseProgram(static_cast<GLuint>(m_program)));
+    }
+    ComposeStates(const ComposeStates&) = delete;
+    ComposeStates& operator=(const ComposeStates&) = delete;
+
+private:
+    GLint m_program = 0, m_vao = 0, m_activeTexture = GL_TEXTURE0, m_texture0 = 0;
+    GLint m_viewport[4] = {};
+    GLint m_srcRgb = GL_ONE, m_dstRgb = GL_ZERO, m_srcAlpha = GL_ONE, m_dstAlpha = GL_ZERO;
+    GLint m_equationRgb = GL_FUNC_ADD, m_equationAlpha = GL_FUNC_ADD;
+    GLint m_polygonMode[2] = {GL_FILL, GL_FILL};
+    GLboolean m_colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean m_blend = GL_FALSE, m_depthTest = GL_FALSE, m_cullFace = GL_FALSE, m_scissorTest = GL_FALSE,
+              m_stencilTest = GL_FALSE;
+};
+
+}
+
+void composeAndSwap(window::Window& top, SDL_Window* sdl)
+{
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    GLC(glViewport(0, 0, winW, winH));
+    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
+                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
+    GLC(glClear(GL_COLOR_BUFFER_BIT));
+    std::vector<Layer> layers;
+    auto found = glComposition().find(sdl);
+    if (found != glComposition().end())
+        collectLayers(top, found->second, layers);
+    std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
+    for (const Layer& layer : layers) {
+        GlDevice::Impl& d = *layer.device;
+        const window::WindowRect& r = layer.rect;
+        if (d.composeWithAlpha && d.prepareCompose()) {
+            if (!states)
+                states = std::make_unique<ComposeStates>();
+            GLC(glUseProgram(d.composeProgram));
+            GLC(glBindVertexArray(d.composeVao));
+            GLC(glBindTexture(GL_TEXTURE_2D, d.colorTex));
+            GLC(glViewport(r.left, winH - r.bottom, r.width(), r.height()));
+            GLC(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+        } else {
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
+            GLC(glBlitFramebuffer(0, 0, d.width, d.height, r.left, winH - r.bottom, r.right, winH - r.top,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
+    }
+    states.reset();
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    if (overlayPainter())
+        overlayPainter()(top, winW, winH);
+    if (g_keepComposed && winW > 0 && winH > 0) {
+        ComposedFrame& frame = composedFrames()[sdl];
+        frame.width = static_cast<uint32_t>(winW), frame.height = static_cast<uint32_t>(winH);
+        std::vector<uint8_t> rgba(size_t(winW) * winH * 4);
+        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+        GLC(glReadBuffer(GL_BACK));
+        GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+        GLC(glReadPixels(0, 0, winW, winH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
+        frame.argb.resize(size_t(winW) * winH);
+        for (int y = 0; y < winH; ++y)
+            for (int x = 0; x < winW; ++x) {
+                const uint8_t* p = &rgba[(size_t(winH - 1 - y) * winW + x) * 4];
+                frame.argb[size_t(y) * winW + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+    }
+    SDL_GL_SwapWindow(sdl);
+}
+
+void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }
+
+void keepComposedFrames(bool on)
+{
+    g_keepComposed = on;
+    if (!on)
+        composedFrames().clear();
+}
+
+bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
+{
+    auto it = composedFrames().find(static_cast<SDL_Window*>(topLevel.nativeWindow()));
+    if (it == composedFrames().end() || it->second.argb.empty())
+        return false;
+    argb = it->second.argb, width = it->second.width, height = it->second.height;
+    return true;
+}
+
+GfxResult presentWindow(window::Window& topLevel)
+{
+    if (!topLevel.isAlive() || !topLevel.isTopLevel())
+        return kInvalidArg;
+    auto* sdl = static_cast<SDL_Window*>(topLevel.nativeWindow());
+    auto context = static_cast<SDL_GLContext>(topLevel.glContext());
+    if (!sdl || !context)
+        return kNotAvailable;
+    SDL_GL_MakeCurrent(sdl, context);
+    composeAndSwap(topLevel, sdl);
+    return kOk;
+}
+
+}

@@ -1,0 +1,232 @@
+// Composition of the OpenGL devices of one window (Xvfb and Mesa): frames in
+// the window tree's z-order, a frame made with composeWithAlpha laid over what
+// lies beneath by its coverage, and the GL states left as they were found.
+
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/WindowPresent.h"
+#include "platform/window/Window.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+using namespace platform::gfx;
+using namespace platform::window;
+
+namespace {
+
+constexpr Color kBlue = 0xFF204060, kGreen = 0xFF30A040;
+constexpr Color kHalfRed = 0x80FF0000; // drawn with source-alpha blending
+
+bool near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The half-transparent red square laid over an opaque colour.
+uint32_t overHalfRed(Color below)
+{
+    uint32_t out = 0x80 << 16;
+    for (int shift : {0, 8, 16})
+        out += (((below >> shift) & 0xFF) * 127 / 255) << shift;
+    return out;
+}
+
+// The GL states composition touches.
+struct GlStates {
+    GLint program = 0, vao = 0, activeTexture = 0, texture0 = 0;
+    GLint srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0, equationRgb = 0, equationAlpha = 0;
+    GLint polygonMode[2] = {};
+    GLboolean blend = 0, depthTest = 0, cullFace = 0, stencilTest = 0;
+
+    static GlStates read()
+    {
+        GlStates s;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vao);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture0);
+        glActiveTexture(static_cast<GLenum>(s.activeTexture));
+        glGetIntegerv(GL_BLEND_SRC_RGB, &s.srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &s.dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &s.dstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &s.equationRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &s.equationAlpha);
+        glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+        s.blend = glIsEnabled(GL_BLEND);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        s.cullFace = glIsEnabled(GL_CULL_FACE);
+        s.stencilTest = glIsEnabled(GL_STENCIL_TEST);
+        return s;
+    }
+    std::array<GLint, 15> values() const
+    {
+        return {program, vao, activeTexture, texture0, srcRgb, dstRgb, srcAlpha, dstAlpha, equationRgb,
+                equationAlpha, polygonMode[0], blend, depthTest, cullFace, stencilTest};
+    }
+};
+
+class ComposeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setBackend(Backend::OpenGL);
+        ASSERT_TRUE(m_top.createTopLevel("compose", {0, 0, 320, 240})) << "no GL 3.3 window";
+        keepComposedFrames(true);
+    }
+    void TearDown() override
+    {
+        keepComposedFrames(false);
+        m_devices.clear();
+        m_top.destroy();
+    }
+
+    DevicePtr makeDevice(Window& window, bool withAlpha)
+    {
+        PresentParameters params;
+        params.backBufferWidth = params.backBufferHeight = 0;
+        params.composeWithAlpha = withAlpha;
+        DevicePtr device;
+        EXPECT_EQ(createDevice(window, params, device), kOk);
+        EXPECT_EQ(params.composeWithAlpha, withAlpha);
+        if (device)
+            m_devices.push_back(device);
+        return device;
+    }
+    // A frame: clear, and for the alpha device a half-transparent red square
+    // at (10, 10)-(50, 50) of its own pixels.
+    static void drawFrame(IGfxDevice& device, Color clearColour, bool square)
+    {
+        device.clear(kClearTarget | kClearZBuffer, clearColour, 1.0f, 0);
+        ASSERT_EQ(device.beginScene(), kOk);
+        if (square) {
+            device.setRenderState(RenderState::AlphaBlendEnable, 1);
+            device.setRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+            device.setRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+            GfxVertex quad[4];
+            const float corners[4][2] = {{10, 10}, {50, 10}, {10, 50}, {50, 50}};
+            for (int i = 0; i < 4; ++i)
+                quad[i] = {{corners[i][0], corners[i][1], 0.5f}, kHalfRed, {}};
+            ASSERT_EQ(device.drawPrimitiveUP(PrimitiveType::TriangleStrip, quad, 4, true), kOk);
+        }
+        device.endScene();
+    }
+    uint32_t composedAt(int32_t x, int32_t y)
+    {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(composedFrame(m_top, px, w, h));
+        return px.empty() ? 0 : px[size_t(y) * w + size_t(x)] & 0xFFFFFF;
+    }
+
+    Window m_top;
+    std::vector<DevicePtr> m_devices;
+};
+
+TEST_F(ComposeTest, AnAlphaFrameLiesOverTheWindowsBeneathInZOrder)
+{
+    // Two siblings over the whole window; the effect is a child of the upper
+    // one. The effect's device is made first and the lower sibling's last.
+    Window upper, lower, effect;
+    ASSERT_TRUE(lower.createChild(m_top, {0, 0, 320, 240}));
+    ASSERT_TRUE(upper.createChild(m_top, {100, 0, 320, 240}));
+    ASSERT_TRUE(effect.createChild(upper, {-60, 40, 60, 160})); // 120 x 120, left half over the lower view
+    DevicePtr effectDevice = makeDevice(effect, true);
+    DevicePtr upperDevice = makeDevice(upper, false);
+    DevicePtr lowerDevice = makeDevice(lower, false);
+    ASSERT_TRUE(effectDevice && upperDevice && lowerDevice);
+    EXPECT_TRUE(effectDevice->presentParameters().composeWithAlpha);
+    EXPECT_FALSE(lowerDevice->presentParameters().composeWithAlpha);
+    drawFrame(*lowerDevice, kBlue, false);
+    drawFrame(*upperDevice, kGreen, false);
+    drawFrame(*effectDevice, 0x00000000, true);
+
+    // The alpha channel holds the square's coverage, its colour premultiplied.
+    std::vector<uint32_t> frame;
+    uint32_t fw = 0, fh = 0;
+    ASSERT_EQ(effectDevice->readBackBuffer(frame, fw, fh), kOk);
+    ASSERT_EQ(fw, 120u);
+    EXPECT_TRUE(near(frame[30 * fw + 30], 0x80800000, 1)) << std::hex << frame[30 * fw + 30];
+    EXPECT_EQ(frame[5 * fw + 5], 0u);
+
+    struct Row {
+        const char* name;
+        bool hideUpper;
+        int32_t x, y;
+        uint32_t expected;
+    } rows[] = {
+        {"the effect's clear part over the lower view", false, 45, 45, kBlue & 0xFFFFFF},
+        {"the effect's clear part over its parent", false, 150, 45, kGreen & 0xFFFFFF},
+        {"the square over the lower view", false, 75, 75, overHalfRed(kBlue)},
+        {"the parent alone", false, 200, 100, kGreen & 0xFFFFFF},
+        {"a hidden parent hides the effect", true, 75, 75, kBlue & 0xFFFFFF},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        upper.showWindow(r.hideUpper ? ShowState::Hidden : ShowState::Normal);
+        ASSERT_EQ(effectDevice->present(), kOk);
+        EXPECT_TRUE(near(composedAt(r.x, r.y), r.expected, 2)) << std::hex << composedAt(r.x, r.y);
+    }
+
+    // Raising the lower view puts it over the upper one and the effect.
+    upper.showWindow(ShowState::Normal);
+    lower.bringToTop();
+    ASSERT_EQ(effectDevice->present(), kOk);
+    EXPECT_EQ(composedAt(75, 75), kBlue & 0xFFFFFF);
+    EXPECT_EQ(composedAt(200, 100), kBlue & 0xFFFFFF);
+    effect.destroy();
+    upper.destroy();
+    lower.destroy();
+}
+
+TEST_F(ComposeTest, ComposingWithAlphaLeavesTheGlStatesAsFound)
+{
+    Window below, effect;
+    ASSERT_TRUE(below.createChild(m_top, {0, 0, 320, 240}));
+    ASSERT_TRUE(effect.createChild(m_top, {20, 20, 140, 140}));
+    DevicePtr belowDevice = makeDevice(below, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    ASSERT_TRUE(belowDevice && effectDevice);
+    drawFrame(*belowDevice, kBlue, false);
+    drawFrame(*effectDevice, 0x00000000, true);
+
+    // Unusual states that would spoil the composition if it relied on them.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ONE);
+    glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glUseProgram(0);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GlStates before = GlStates::read();
+
+    ASSERT_EQ(effectDevice->present(), kOk);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(GlStates::read().values(), before.values());
+    EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kBlue), 2)) << std::hex << composedAt(50, 50);
+
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_CULL_FACE);
+    glDeleteTextures(1, &texture);
+    effect.destroy();
+    below.destroy();
+}
+
+}
