@@ -7,6 +7,8 @@
 #include "pavilion/rules/CgMjCard.h"
 #include "pavilion/rules/CgMjWildCodes.h"
 
+#include <array>
+
 namespace pavilion {
 
 class CgMjCardList {
@@ -44,6 +46,8 @@ public:
 
 private:
     static bool insertSorted(Cards& cards, const CgMjCard& card);
+    // Merges added[c] new natural cards of each code c in the bit set codes.
+    static void mergeAdded(Cards& cards, const std::array<uint8_t, CgMjTile::kCodeLimit>& added, uint64_t codes);
 
     Cards m_naturals;
     Cards m_wildcards;

@@ -7,6 +7,7 @@ void CgMjDecomposition::clear()
     m_pairs.clear();
     m_triplets.clear();
     m_sequences.clear();
+    m_straightKept = false;
 }
 
 const CgMjMeld& CgMjDecomposition::emptyMeld()

@@ -6,6 +6,9 @@
 
 #include "pavilion/rules/CgFixedList.h"
 #include "pavilion/rules/CgMjMeld.h"
+#include "pavilion/rules/CgMjWildCodes.h"
+
+#include <array>
 
 namespace pavilion {
 
@@ -14,6 +17,13 @@ public:
     // Fourteen tiles make at most seven pairs or four melds.
     using Pairs = CgFixedList<CgMjMeld, 7>;
     using Melds = CgFixedList<CgMjMeld, 4>;
+
+    // What the dragon search found in this decomposition (CgMjStraightInfo).
+    struct Straight {
+        bool found = false;
+        uint8_t suit = CgMjTile::kNone;
+        std::array<uint8_t, 3> runIndex{CgMjTile::kNone, CgMjTile::kNone, CgMjTile::kNone};
+    };
 
     size_t pairCount() const { return m_pairs.size(); }
     size_t tripletCount() const { return m_triplets.size(); }
@@ -29,17 +39,44 @@ public:
     const Melds& sequences() const { return m_sequences; }
 
     // Insert at the front; false when that list is full.
-    bool addPair(const CgMjMeld& m) { return m_pairs.insert(0, m); }
-    bool addTriplet(const CgMjMeld& m) { return m_triplets.insert(0, m); }
-    bool addSequence(const CgMjMeld& m) { return m_sequences.insert(0, m); }
+    bool addPair(const CgMjMeld& m) { return changed(m_pairs.insert(0, m)); }
+    bool addTriplet(const CgMjMeld& m) { return changed(m_triplets.insert(0, m)); }
+    bool addSequence(const CgMjMeld& m) { return changed(m_sequences.insert(0, m)); }
     void clear();
 
+    // The hand search stores the dragon search's result with each decomposition
+    // it reports, so that the straight rules do not search again one by one.
+    // It holds only for the wildcard codes it was found with, and any change to
+    // the melds drops it.
+    void keepStraight(const CgMjWildCodes& codes, const Straight& s)
+    {
+        m_straightCodes = codes;
+        m_straight = s;
+        m_straightKept = true;
+    }
+    const Straight* keptStraight(const CgMjWildCodes& codes) const
+    {
+        return m_straightKept && m_straightCodes == codes ? &m_straight : nullptr;
+    }
+
 private:
+    // The hand search appends the melds of a complete decomposition in their
+    // final order instead of inserting each at the front.
+    friend class CgMjSplitSearch;
+
     static const CgMjMeld& emptyMeld();
+    bool changed(bool done)
+    {
+        m_straightKept = false;
+        return done;
+    }
 
     Pairs m_pairs;
     Melds m_triplets;
     Melds m_sequences;
+    Straight m_straight;
+    CgMjWildCodes m_straightCodes;
+    bool m_straightKept = false;
 };
 
 }

@@ -1,7 +1,7 @@
 #include "pavilion/rules/CgMjHandSplitter.h"
 
-#include <algorithm>
-#include <array>
+#include "pavilion/rules/CgMjSplitSearch.h"
+
 #include <utility>
 
 namespace pavilion {
@@ -31,67 +31,6 @@ int findNatural(const CgMjCardList& r, uint8_t code)
 bool isRunEnd(uint8_t code)
 {
     return code == 10 || code == 20;
-}
-
-using Counts = std::array<uint8_t, CgMjTile::kCodeLimit>;
-
-// Whether counted naturals and `jokers` wildcards split into melds at all.
-// Every meld the search forms is a triplet or a run of one suit, so a rest
-// that fails here has no split, and the search may skip it without changing
-// what it reports.
-bool meldable(Counts& c, int jokers, int from = 0)
-{
-    int i = from;
-    while (i < CgMjTile::kCodeLimit && c[i] == 0)
-        ++i;
-    if (i == CgMjTile::kCodeLimit)
-        return jokers % 3 == 0;
-    for (int k = std::min<int>(c[i], 3); k >= 1; --k) {
-        if (3 - k > jokers)
-            continue;
-        c[i] = uint8_t(c[i] - k);
-        bool ok = meldable(c, jokers - (3 - k), i);
-        c[i] = uint8_t(c[i] + k);
-        if (ok)
-            return true;
-    }
-    if (!CgMjTile::isSuit(uint8_t(i)))
-        return false;
-    // Runs holding i, the smallest natural left; each other member is a held
-    // tile or a wildcard (a wildcard may stand in even for a held tile, which
-    // then stays for another meld).
-    int number = i % 10;
-    for (int start = std::max(0, number - 2); start <= std::min(number, 6); ++start) {
-        int others[2];
-        int n = 0;
-        for (int m = 0; m < 3; ++m)
-            if (start + m != number)
-                others[n++] = i - number + start + m;
-        for (int wild0 = 0; wild0 < 2; ++wild0) {
-            for (int wild1 = 0; wild1 < 2; ++wild1) {
-                if ((!wild0 && c[others[0]] == 0) || (!wild1 && c[others[1]] == 0) || wild0 + wild1 > jokers)
-                    continue;
-                --c[i];
-                c[others[0]] = uint8_t(c[others[0]] - (1 - wild0));
-                c[others[1]] = uint8_t(c[others[1]] - (1 - wild1));
-                bool ok = meldable(c, jokers - wild0 - wild1, i);
-                ++c[i];
-                c[others[0]] = uint8_t(c[others[0]] + (1 - wild0));
-                c[others[1]] = uint8_t(c[others[1]] + (1 - wild1));
-                if (ok)
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool meldable(const CgMjCardList& r)
-{
-    Counts c{};
-    for (const CgMjCard& card : r.naturals())
-        ++c[card.code];
-    return meldable(c, int(r.wildcards().size()));
 }
 
 }
@@ -250,62 +189,12 @@ bool CgMjHandSplitter::takeSequence(CgMjCardList& r, int k, CgMjMeld& out)
     return false;
 }
 
-bool CgMjHandSplitter::tryShape(CgMjCardList& rest, const CgMjDecomposition& d, const CgMjMeld& pair, Shape shape, int k)
-{
-    CgMjMeld meld;
-    bool found = shape == Shape::Sequence ? takeSequence(rest, k, meld) : takeTriplet(rest, k, meld);
-    if (!found)
-        return false; // the shapes leave the list untouched when they fail
-    CgMjDecomposition next = d;
-    if (shape == Shape::Sequence)
-        next.addSequence(meld);
-    else
-        next.addTriplet(meld);
-    if (rest.empty()) {
-        next.addPair(pair);
-        m_result.decompositions.push_back(next);
-    } else {
-        split(rest, next, pair);
-    }
-    return true;
-}
-
-void CgMjHandSplitter::split(const CgMjCardList& r, const CgMjDecomposition& d, const CgMjMeld& pair)
-{
-    struct Try {
-        Shape shape;
-        int k;
-    };
-    static constexpr Try kTries[] = {{Shape::Sequence, 0}, {Shape::Sequence, 1}, {Shape::Sequence, 2}, {Shape::Sequence, 10},
-                                     {Shape::Triplet, 0},  {Shape::Triplet, 1},  {Shape::Triplet, 2}};
-    // Each try works on a copy of r; the copy is made again only after a try used it.
-    CgMjCardList rest = r;
-    for (const Try& t : kTries) {
-        if (t.k == 10 && !m_gapAllowed)
-            continue;
-        if (tryShape(rest, d, pair, t.shape, t.k))
-            rest = r;
-    }
-}
-
 CgMjHandAnalysis CgMjHandSplitter::decomposeHand()
 {
     m_result = CgMjHandAnalysis();
-    m_result.decompositions.reserve(16);
+    m_result.decompositions.reserve(32);
     m_gapAllowed = m_winTile.code == CgMjTile::kCatchFive || m_tiles.isWildCode(m_winTile);
-    for (size_t i = 0;; ++i) {
-        CgMjCardList rest = m_tiles;
-        CgMjMeld pair;
-        if (!takePair(rest, i, pair))
-            break;
-        if (rest.empty()) {
-            CgMjDecomposition only;
-            only.addPair(pair);
-            m_result.decompositions.push_back(only);
-        } else if (meldable(rest)) {
-            split(rest, CgMjDecomposition(), pair);
-        }
-    }
+    CgMjSplitSearch(m_tiles, m_gapAllowed).run(m_result.decompositions);
     m_result.winTile = m_winTile;
     m_result.wildcardCodes = m_tiles.wildcardCodes();
     m_result.wildcardsHeld = m_tiles.wildcards();

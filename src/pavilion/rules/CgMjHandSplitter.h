@@ -7,7 +7,9 @@
 // Order of the search (depth first): for each pair candidate in turn, the rest
 // is split by trying, at every level and whether or not an earlier try worked,
 // sequence shapes 0, 1, 2, then the gap shape 10 (only when the winning tile is
-// 五万 or a wildcard), then triplet shapes 0, 1, 2.
+// 五万 or a wildcard), then triplet shapes 0, 1, 2. The search itself runs on
+// tile counts (CgMjSplitSearch); the shape functions below work on lists and
+// define what each shape takes.
 
 #include "pavilion/rules/CgMjCardList.h"
 #include "pavilion/rules/CgMjHandAnalysis.h"
@@ -34,12 +36,6 @@ public:
     static bool takeSequence(CgMjCardList& r, int k, CgMjMeld& out);
 
 private:
-    enum class Shape : uint8_t { Sequence, Triplet };
-
-    void split(const CgMjCardList& r, const CgMjDecomposition& d, const CgMjMeld& pair);
-    // True when the shape was there (rest then lost its cards).
-    bool tryShape(CgMjCardList& rest, const CgMjDecomposition& d, const CgMjMeld& pair, Shape shape, int k);
-
     CgMjCardList m_tiles;
     CgMjCard m_winTile;
     CgMjHandAnalysis m_result;

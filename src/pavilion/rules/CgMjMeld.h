@@ -64,6 +64,9 @@ public:
     }
 
 private:
+    // The hand search fills its melds with cards it already holds in order.
+    friend class CgMjSplitSearch;
+
     CgFixedList<CgMjCard, kCapacity> m_cards;
 };
 

@@ -51,9 +51,10 @@ bool isWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a)
 
 bool isTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a)
 {
+    const uint32_t wild = meld.countWild(a.wildcardCodes);
     if (a.isWild(a.winTile))
-        return meld.countWild(a.wildcardCodes) == 3;
-    if (meld.countWild(a.wildcardCodes) != 2)
+        return wild == 3;
+    if (wild != 2)
         return false;
     uint32_t n = meld.countCode(a.winTile.code);
     if (n == 3)

@@ -9,42 +9,59 @@ bool CgMjStraightInfo::ensure(const CgMjHandAnalysis& analysis)
     return found;
 }
 
-bool CgMjStraightInfo::matchRun(const CgMjHandAnalysis& analysis, uint8_t suitSlot, uint8_t run, uint8_t from)
-{
-    const auto& used = m_usedRuns[suitSlot];
-    for (size_t i = m_decomposition.sequenceCount(); i-- > 0;) {
-        if (used[0] == i || used[1] == i || used[2] == i)
-            continue;
-        const CgMjMeld& seq = m_decomposition.sequence(i);
-        bool natural = seq.findCard(from) && seq.findCard(uint8_t(from + 1)) && seq.findCard(uint8_t(from + 2));
-        if (natural || seq.countWild(analysis.wildcardCodes) == 3) {
-            runIndex[run] = static_cast<uint8_t>(i);
-            m_usedRuns[suitSlot][run] = static_cast<uint8_t>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 void CgMjStraightInfo::search(const CgMjHandAnalysis& analysis)
 {
     if (m_decomposition.sequenceCount() < 3)
         return;
-    for (auto& slot : m_usedRuns)
-        slot.fill(kNone);
+    const CgMjDecomposition::Straight* kept = m_decomposition.keptStraight(analysis.wildcardCodes);
+    const CgMjDecomposition::Straight s = kept ? *kept : find(m_decomposition, analysis.wildcardCodes);
+    found = s.found;
+    suit = s.suit;
+    runIndex = s.runIndex;
+}
+
+CgMjDecomposition::Straight CgMjStraightInfo::find(const CgMjDecomposition& d, const CgMjWildCodes& codes)
+{
+    CgMjDecomposition::Straight s;
+    const size_t count = d.sequenceCount();
+    if (count < 3)
+        return s;
+    // What each sequence can serve: the run it holds (three cards of
+    // consecutive codes, the first of which is kept), or any run when all
+    // three cards are wild.
+    std::array<uint8_t, CgMjDecomposition::Melds::kCapacity> holds{};
+    std::array<bool, CgMjDecomposition::Melds::kCapacity> wild{};
+    for (size_t i = 0; i < count; ++i) {
+        const CgMjMeld& m = d.sequence(i);
+        bool run = m.size() == 3 && m[1].code == m[0].code + 1 && m[2].code == m[1].code + 1;
+        holds[i] = run ? m[0].code : kNone;
+        wild[i] = m.countWild(codes) == 3;
+    }
     static constexpr uint8_t kSuitOrder[3] = {0, 20, 10};
     for (uint8_t base : kSuitOrder) {
-        uint8_t slot = base / 10;
+        std::array<uint8_t, 3> used{kNone, kNone, kNone};
         bool all = true;
-        for (uint8_t run = 0; run < 3 && all; ++run)
-            all = matchRun(analysis, slot, run, uint8_t(base + 3 * run));
+        for (uint8_t run = 0; run < 3 && all; ++run) {
+            const uint8_t from = uint8_t(base + 3 * run);
+            all = false;
+            for (size_t i = count; i-- > 0;) {
+                if (used[0] == i || used[1] == i || used[2] == i)
+                    continue;
+                if (holds[i] == from || wild[i]) {
+                    s.runIndex[run] = uint8_t(i);
+                    used[run] = uint8_t(i);
+                    all = true;
+                    break;
+                }
+            }
+        }
         if (all) {
-            suit = base;
-            found = true;
-            return;
+            s.suit = base;
+            s.found = true;
+            return s;
         }
     }
-    found = false;
+    return s;
 }
 
 }

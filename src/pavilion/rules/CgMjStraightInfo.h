@@ -18,7 +18,11 @@ public:
 
     // Runs the search unless a straight was already found; true when there is one.
     bool ensure(const CgMjHandAnalysis& analysis);
+    // Takes the result the hand search kept with the decomposition when there
+    // is one for the analysis's wildcard codes.
     void search(const CgMjHandAnalysis& analysis);
+    // The search itself.
+    static CgMjDecomposition::Straight find(const CgMjDecomposition& d, const CgMjWildCodes& codes);
 
     const CgMjDecomposition& decomposition() const { return m_decomposition; }
     // Base code of the straight's suit (0, 10 or 20), 255 before one is found.
@@ -28,11 +32,7 @@ public:
     bool found = false;
 
 private:
-    bool matchRun(const CgMjHandAnalysis& analysis, uint8_t suitSlot, uint8_t run, uint8_t from);
-
     const CgMjDecomposition& m_decomposition;
-    // Per suit (dots, characters, bamboo): the sequences its runs have taken.
-    std::array<std::array<uint8_t, 3>, 3> m_usedRuns{};
 };
 
 }

@@ -21,6 +21,8 @@ bool anyDecomposition(const CgMjHandAnalysis& a, Pred pred)
 bool anyStraight(const CgMjHandAnalysis& a, uint8_t suit, bool (*also)(CgMjStraightInfo&, const CgMjHandAnalysis&))
 {
     return anyDecomposition(a, [&](const CgMjDecomposition& d) {
+        if (d.sequenceCount() < 3)
+            return false; // no straight
         CgMjStraightInfo s(d);
         if (!s.ensure(a) || (suit != CgMjTile::kNone && s.suit != suit))
             return false;

@@ -1,5 +1,6 @@
-// The system's GL, D-Bus and fontconfig libraries keep a few allocations for
-// the life of the process; they are not ours to free.
+// Linked into every test program. The system's GL, X11, D-Bus and fontconfig
+// libraries keep a few allocations for the life of the process; they are not
+// ours to free, so the leak checker leaves them alone.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libGL.so\nleak:swrast_dri.so\nleak:libX11.so\n"

@@ -1,0 +1,279 @@
+#include "pavilion/rules/CgMjSplitSearch.h"
+
+#include "pavilion/rules/CgMjStraightInfo.h"
+
+namespace pavilion {
+
+namespace {
+
+constexpr unsigned kHonour = CgMjTile::kFirstHonour;
+
+bool isRunEnd(unsigned code)
+{
+    return code == 10 || code == 20;
+}
+
+unsigned lowest(uint64_t bits)
+{
+    return unsigned(__builtin_ctzll(bits));
+}
+
+}
+
+CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
+    : m_naturals(tiles.naturals().begin()),
+      m_wildcards(tiles.wildcards().begin()),
+      m_wildEnd(uint8_t(tiles.wildcards().size())),
+      m_gapAllowed(gapAllowed),
+      m_codes(tiles.wildcardCodes())
+{
+    // The list holds only tile codes (below kCodeLimit), naturals ascending.
+    const auto& naturals = tiles.naturals();
+    for (size_t i = 0; i < naturals.size(); ++i) {
+        const uint8_t code = naturals[i].code;
+        ++m_left[code];
+        m_end[code] = uint8_t(i + 1);
+        m_present |= uint64_t(1) << code;
+    }
+    m_naturalsLeft = uint8_t(naturals.size());
+}
+
+CgMjCard CgMjSplitSearch::take(uint8_t code)
+{
+    const CgMjCard card = m_naturals[m_end[code] - m_left[code]];
+    if (--m_left[code] == 0)
+        m_present &= ~(uint64_t(1) << code);
+    --m_naturalsLeft;
+    return card;
+}
+
+void CgMjSplitSearch::giveBack(uint8_t code)
+{
+    if (m_left[code]++ == 0)
+        m_present |= uint64_t(1) << code;
+    ++m_naturalsLeft;
+}
+
+CgMjSplitSearch::Step& CgMjSplitSearch::open(Kind kind)
+{
+    Step& s = m_steps[m_depth++];
+    s.kind = kind;
+    s.meld.m_cards.clear();
+    return s;
+}
+
+void CgMjSplitSearch::run(std::vector<CgMjDecomposition>& out)
+{
+    m_out = &out;
+    // Every decomposition is a pair and melds of three.
+    if ((m_naturalsLeft + wildLeft()) % 3 != 2)
+        return;
+    const unsigned wild = wildLeft();
+    if (wild >= 2) {
+        Step& s = open(Kind::Pair);
+        put(s, atFace());
+        put(s, atFace());
+        descend();
+        m_wildNext = uint8_t(m_wildNext - 2);
+        close();
+    }
+    for (uint64_t codes = m_present; codes != 0; codes &= codes - 1) {
+        const uint8_t c = uint8_t(lowest(codes));
+        if (wild >= 1) {
+            Step& s = open(Kind::Pair);
+            put(s, take(c));
+            put(s, standIn(c));
+            descend();
+            giveBack(c);
+            --m_wildNext;
+            close();
+        }
+        if (m_left[c] >= 2) {
+            Step& s = open(Kind::Pair);
+            put(s, take(c));
+            put(s, take(c));
+            descend();
+            giveBack(c);
+            giveBack(c);
+            close();
+        }
+    }
+}
+
+bool CgMjSplitSearch::shortOfWildcards() const
+{
+    // A code with no tile of its suit within two steps can be melded only as
+    // triplets of its own code, with wildcards standing in for what is
+    // missing (a run of stand-ins around it would need even more). Every meld
+    // the search forms is a triplet or a run, so when these codes alone need
+    // more wildcards than are left, no split of the rest exists and the
+    // branch is dropped without changing what the search reports.
+    constexpr uint64_t kSuitTiles = 0x1FFull | (0x1FFull << 10) | (0x1FFull << 20);
+    constexpr uint64_t kNotTen = ~((uint64_t(1) << 10) | (uint64_t(1) << 20));
+    constexpr uint64_t kNotEight = ~((uint64_t(1) << 8) | (uint64_t(1) << 18) | (uint64_t(1) << 28));
+    const uint64_t p = m_present;
+    const uint64_t near = ((p << 1) | (p >> 1) | ((p << 2) & kNotTen) | ((p >> 2) & kNotEight)) & kSuitTiles;
+    // Wildcards a code of 0 ... 14 tiles needs to fill its last triplet.
+    static constexpr uint8_t kFill[15] = {0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1, 0, 2, 1};
+    unsigned need = 0;
+    for (uint64_t alone = p & ~near; alone != 0; alone &= alone - 1)
+        need += kFill[m_left[lowest(alone)]];
+    return need > wildLeft();
+}
+
+void CgMjSplitSearch::descend()
+{
+    if (restEmpty())
+        emit();
+    else if (!shortOfWildcards())
+        split();
+}
+
+void CgMjSplitSearch::split()
+{
+    // Every try starts from the same rest: each takes its cards, goes on with
+    // what is left and gives the cards back.
+    const unsigned n = m_naturalsLeft;
+    const unsigned wild = wildLeft();
+    const uint8_t f = n ? uint8_t(lowest(m_present)) : CgMjTile::kNone;
+    const bool suitTile = n && f < kHonour;
+    const bool gap = suitTile && f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 2u);
+
+    // Sequence of three naturals; three wildcards at their faces when no natural is left.
+    if (n >= 3) {
+        if (f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 1u) && has(f + 2u)) {
+            Step& s = open(Kind::Sequence);
+            put(s, take(f));
+            put(s, take(uint8_t(f + 1)));
+            put(s, take(uint8_t(f + 2)));
+            descend();
+            giveBack(f);
+            giveBack(uint8_t(f + 1));
+            giveBack(uint8_t(f + 2));
+            close();
+        }
+    } else if (n == 0 && wild >= 3) {
+        Step& s = open(Kind::Sequence);
+        for (int i = 0; i < 3; ++i)
+            put(s, atFace());
+        descend();
+        m_wildNext = uint8_t(m_wildNext - 3);
+        close();
+    }
+    // Two naturals and a wildcard: beside f+1 when it is held, else across the gap to f+2.
+    if (n >= 2 && wild >= 1 && suitTile) {
+        if (has(f + 1u)) {
+            // The wildcard completes the run of 1-2-3, 4-5-6 or 7-8-9 when it can.
+            const uint8_t number = f % 10;
+            Step& s = open(Kind::Sequence);
+            if (number == 1 || number == 4 || number == 7) {
+                put(s, standIn(uint8_t(f - 1)));
+                put(s, take(f));
+                put(s, take(uint8_t(f + 1)));
+            } else {
+                put(s, take(f));
+                put(s, take(uint8_t(f + 1)));
+                put(s, standIn(uint8_t(f + 2)));
+            }
+            descend();
+            giveBack(f);
+            giveBack(uint8_t(f + 1));
+            --m_wildNext;
+            close();
+        } else if (gap) {
+            Step& s = open(Kind::Sequence);
+            put(s, take(f));
+            put(s, standIn(uint8_t(f + 1)));
+            put(s, take(uint8_t(f + 2)));
+            descend();
+            giveBack(f);
+            giveBack(uint8_t(f + 2));
+            --m_wildNext;
+            close();
+        }
+    }
+    // One natural and two wildcards in its run of 1-2-3, 4-5-6 or 7-8-9.
+    if (n >= 1 && wild >= 2 && suitTile) {
+        Step& s = open(Kind::Sequence);
+        switch (f % 10) {
+        case 0: case 3: case 6:
+            put(s, take(f));
+            put(s, standIn(uint8_t(f + 1)));
+            put(s, standIn(uint8_t(f + 2)));
+            break;
+        case 1: case 4: case 7:
+            put(s, standIn(uint8_t(f - 1)));
+            put(s, take(f));
+            put(s, standIn(uint8_t(f + 1)));
+            break;
+        default:
+            put(s, standIn(uint8_t(f - 2)));
+            put(s, standIn(uint8_t(f - 1)));
+            put(s, take(f));
+            break;
+        }
+        descend();
+        giveBack(f);
+        m_wildNext = uint8_t(m_wildNext - 2);
+        close();
+    }
+    // The gap shape, even when f+1 is held.
+    if (m_gapAllowed && n >= 2 && wild >= 1 && gap) {
+        Step& s = open(Kind::Sequence);
+        put(s, take(f));
+        put(s, standIn(uint8_t(f + 1)));
+        put(s, take(uint8_t(f + 2)));
+        descend();
+        giveBack(f);
+        giveBack(uint8_t(f + 2));
+        --m_wildNext;
+        close();
+    }
+    if (n == 0)
+        return;
+    // Triplets of f: three naturals, two and a wildcard, one and two wildcards.
+    if (m_left[f] >= 3) {
+        Step& s = open(Kind::Triplet);
+        for (int i = 0; i < 3; ++i)
+            put(s, take(f));
+        descend();
+        for (int i = 0; i < 3; ++i)
+            giveBack(f);
+        close();
+    }
+    if (m_left[f] >= 2 && wild >= 1) {
+        Step& s = open(Kind::Triplet);
+        put(s, take(f));
+        put(s, take(f));
+        put(s, standIn(f));
+        descend();
+        giveBack(f);
+        giveBack(f);
+        --m_wildNext;
+        close();
+    }
+    if (wild >= 2) {
+        Step& s = open(Kind::Triplet);
+        put(s, take(f));
+        put(s, standIn(f));
+        put(s, standIn(f));
+        descend();
+        giveBack(f);
+        m_wildNext = uint8_t(m_wildNext - 2);
+        close();
+    }
+}
+
+void CgMjSplitSearch::emit()
+{
+    CgMjDecomposition& d = m_out->emplace_back();
+    // The meld formed last stands first.
+    for (uint8_t i = m_depth; i-- > 1;) {
+        const Step& s = m_steps[i];
+        (s.kind == Kind::Sequence ? d.m_sequences : d.m_triplets).pushBack(s.meld);
+    }
+    d.m_pairs.pushBack(m_steps[0].meld);
+    d.keepStraight(m_codes, CgMjStraightInfo::find(d, m_codes));
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The hand search behind CgMjHandSplitter::decomposeHand, run on counts: the
+// working tiles are a count per natural tile code (cards of one code always
+// leave in the order they were added, so the count says which card is next)
+// and a position in the sorted wildcard tiles. Each shape is taken and given
+// back in place instead of copying lists and decompositions at every level,
+// and a decomposition is built only when it is complete. The shapes, their
+// order and the decompositions reported are those of the shape functions of
+// CgMjHandSplitter.
+
+#include "pavilion/rules/CgMjCardList.h"
+#include "pavilion/rules/CgMjDecomposition.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pavilion {
+
+class CgMjSplitSearch {
+public:
+    // gapAllowed: whether the gap-only sequence shape is tried.
+    CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed);
+
+    // Appends every decomposition of the tiles to out, in the search's order.
+    void run(std::vector<CgMjDecomposition>& out);
+
+private:
+    enum class Kind : uint8_t { Pair, Sequence, Triplet };
+    // A pair or meld on the current path. The shapes give its cards in the
+    // order the meld keeps them (ascending codes, cards of one code in the
+    // order taken), so they are appended without sorting.
+    struct Step {
+        Kind kind = Kind::Pair;
+        CgMjMeld meld;
+    };
+    static void put(Step& s, const CgMjCard& card) { s.meld.m_cards.pushBack(card); }
+
+    bool has(unsigned code) const { return (m_present >> code) & 1u; }
+    unsigned wildLeft() const { return unsigned(m_wildEnd - m_wildNext); }
+    bool restEmpty() const { return m_naturalsLeft == 0 && m_wildNext == m_wildEnd; }
+
+    CgMjCard take(uint8_t code);
+    void giveBack(uint8_t code);
+    CgMjCard standIn(uint8_t code) { return CgMjCard(code, m_wildcards[m_wildNext++].code); }
+    CgMjCard atFace() { return m_wildcards[m_wildNext++]; }
+
+    Step& open(Kind kind);
+    void close() { --m_depth; }
+    bool shortOfWildcards() const;
+    void descend();
+    void split();
+    void emit();
+
+    const CgMjCard* m_naturals;
+    const CgMjCard* m_wildcards;
+    // Cards of each code not taken yet, and the index past that code's last card.
+    std::array<uint8_t, CgMjTile::kCodeLimit> m_left{};
+    std::array<uint8_t, CgMjTile::kCodeLimit> m_end{};
+    // Bit c set while m_left[c] > 0.
+    uint64_t m_present = 0;
+    uint8_t m_naturalsLeft = 0;
+    uint8_t m_wildNext = 0;
+    uint8_t m_wildEnd = 0;
+    bool m_gapAllowed;
+    // The pair, then up to four melds.
+    std::array<Step, 5> m_steps{};
+    uint8_t m_depth = 0;
+    CgMjWildCodes m_codes;
+    std::vector<CgMjDecomposition>* m_out = nullptr;
+};
+
+}

@@ -1,0 +1,179 @@
+// The hand search, the dragon search and the rules against the plain
+// reference versions, on many random hands: the same decompositions in the
+// same order, the same straights, the same accepting rules and fired rule word.
+
+#include "pavilion/rules/CgMjRuleSet.h"
+#include "pavilion/rules/CgMjStraightInfo.h"
+
+#include "MjRandomHands.h"
+#include "MjReferenceSearch.h"
+#include "MjTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace pavilion {
+namespace {
+
+using test::describeAll;
+using test::RandomHand;
+using test::ReferenceSearch;
+
+// Complete hands with 0 to 4 wildcards, the same with one tile changed, and
+// hands of random tiles and length; wildcard 2 sometimes missing (255) or an
+// honour.
+RandomHand randomHand(std::mt19937& rng, int round)
+{
+    RandomHand h = test::completeHand(rng, round % 5);
+    switch (round % 3) {
+    case 0:
+        break;
+    case 1:
+        h.tiles[rng() % h.tiles.size()] = test::randomTile(rng);
+        break;
+    default: {
+        const size_t n = 1 + rng() % 14;
+        h.tiles.clear();
+        while (h.tiles.size() < n) {
+            // Lean towards the wildcards so that hands hold several.
+            uint8_t t = (rng() % 4 == 0) ? ((rng() & 1) ? h.wc1 : h.wc2) : test::randomTile(rng);
+            if (test::countOf(h.tiles, t) < 4)
+                h.tiles.push_back(t);
+        }
+        break;
+    }
+    }
+    if (round % 11 == 0)
+        h.wc2 = CgMjTile::kNone;
+    return h;
+}
+
+uint8_t randomWinTile(std::mt19937& rng, const RandomHand& h)
+{
+    switch (rng() % 5) {
+    case 0:
+        return CgMjTile::kCatchFive;
+    case 1:
+        return h.wc1;
+    case 2:
+        return CgMjTile::kNone;
+    case 3:
+        return test::randomTile(rng);
+    default:
+        return h.tiles.back();
+    }
+}
+
+std::vector<int> rulesOf(const CgMjHandAnalysis& a)
+{
+    return test::acceptingRules(a);
+}
+
+TEST(MjSearchDifferential, matchesTheReferenceOnRandomHands)
+{
+    const CgMjRuleSet rules = CgMjRuleSet::standard();
+    std::mt19937 rng(7110);
+    size_t decompositions = 0;
+    size_t straights = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const RandomHand h = randomHand(rng, round);
+        const uint8_t win = randomWinTile(rng, h);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << int(h.wc1) << "," << int(h.wc2)
+                                          << " win " << int(win) << " tiles "
+                                          << ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end())));
+        const uint8_t codes[2] = {h.wc1, h.wc2};
+        CgMjCardList tiles(codes, 2);
+        tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
+
+        CgMjHandSplitter splitter;
+        splitter.setTiles(tiles);
+        splitter.setWinTile(CgMjCard(win));
+        CgMjHandAnalysis fast = splitter.decomposeHand();
+
+        CgMjHandAnalysis plain;
+        plain.decompositions = ReferenceSearch::decompose(tiles, CgMjCard(win));
+        plain.winTile = CgMjCard(win);
+        plain.wildcardCodes = tiles.wildcardCodes();
+        plain.wildcardsHeld = tiles.wildcards();
+
+        ASSERT_EQ(describeAll(fast), describeAll(plain));
+        decompositions += fast.decompositionCount();
+
+        for (size_t i = 0; i < fast.decompositionCount(); ++i) {
+            const ReferenceSearch::Straight expected = ReferenceSearch::straight(plain.decomposition(i), plain.wildcardCodes);
+            for (const CgMjHandAnalysis* a : {&fast, &plain}) {
+                CgMjStraightInfo s(a->decomposition(i));
+                EXPECT_EQ(s.ensure(*a), expected.found);
+                EXPECT_EQ(s.suit, expected.suit);
+                EXPECT_EQ(s.runIndex, expected.runIndex);
+            }
+            straights += expected.found ? 1 : 0;
+        }
+
+        EXPECT_EQ(rulesOf(fast), rulesOf(plain));
+        const uint32_t flags = ((rng() & 1) ? uint32_t(kMjFlagExposedKong) : 0u) | ((rng() & 1) ? uint32_t(kMjFlagDealerFirst) : 0u);
+        fast.flags = plain.flags = flags;
+        auto fastFired = rules.findFiredChecker(fast);
+        auto plainFired = rules.findFiredChecker(plain);
+        ASSERT_EQ(fastFired != nullptr, plainFired != nullptr);
+        if (fastFired) {
+            EXPECT_EQ(fastFired->ruleId(), plainFired->ruleId());
+        }
+    }
+    // The hands must exercise the search and the dragon.
+    EXPECT_GT(decompositions, 4000u);
+    EXPECT_GT(straights, 20u);
+}
+
+// addTiles counts and merges; it must give the lists that adding the cards one
+// by one gives, refusals and capacity included.
+TEST(MjSearchDifferential, addTilesMatchesAddingOneByOne)
+{
+    std::mt19937 rng(6110);
+    for (int round = 0; round < 2000; ++round) {
+        const uint8_t codes[2] = {test::randomTile(rng), (round % 7 == 0) ? CgMjTile::kNone : test::randomTile(rng)};
+        CgMjCardList fast(codes, 2);
+        // Some cards already held, wildcards standing in among them.
+        for (size_t n = rng() % 5; n > 0; --n)
+            fast.add(CgMjCard(test::randomTile(rng), (rng() & 1) ? codes[0] : CgMjTile::kNone));
+        CgMjCardList plain = fast;
+        std::vector<uint8_t> tiles(rng() % 17);
+        for (uint8_t& t : tiles)
+            t = (rng() % 8 == 0) ? uint8_t(rng() % 40) : test::randomTile(rng);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " tiles "
+                                          << ::testing::PrintToString(std::vector<int>(tiles.begin(), tiles.end())));
+        bool all = true;
+        for (uint8_t t : tiles)
+            all = plain.add(CgMjCard(t)) && all;
+        EXPECT_EQ(fast.addTiles(tiles.data(), uint32_t(tiles.size())), all);
+        ASSERT_EQ(fast.naturals().size(), plain.naturals().size());
+        ASSERT_EQ(fast.wildcards().size(), plain.wildcards().size());
+        for (size_t i = 0; i < fast.naturals().size(); ++i)
+            EXPECT_EQ(fast.naturals()[i], plain.naturals()[i]);
+        for (size_t i = 0; i < fast.wildcards().size(); ++i)
+            EXPECT_EQ(fast.wildcards()[i], plain.wildcards()[i]);
+    }
+}
+
+// A straight kept by the search is not used for other wildcard codes, nor
+// after the decomposition changed.
+TEST(MjSearchDifferential, keptStraightFollowsCodesAndMelds)
+{
+    // 1-9 of dots (the wildcard tiles 5 and 6 among them), a triplet and a pair.
+    CgMjHandAnalysis a = test::analyseHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 30, 30, 30, 31, 31}, 5, 6);
+    ASSERT_GT(a.decompositionCount(), 0u);
+    const CgMjDecomposition& d = a.decomposition(0);
+    ASSERT_NE(d.keptStraight(a.wildcardCodes), nullptr);
+
+    const uint8_t other[2] = {20, 21};
+    EXPECT_EQ(d.keptStraight(CgMjWildCodes(other, 2)), nullptr);
+
+    CgMjDecomposition changed = d;
+    changed.addSequence(CgMjMeld());
+    EXPECT_EQ(changed.keptStraight(a.wildcardCodes), nullptr);
+    CgMjDecomposition cleared = d;
+    cleared.clear();
+    EXPECT_EQ(cleared.keptStraight(a.wildcardCodes), nullptr);
+}
+
+}
+}
