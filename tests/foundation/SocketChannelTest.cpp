@@ -107,6 +107,7 @@ TEST_F(SocketChannelTest, PeerCloseGivesMinusFiveAfterTheLastFrame)
 
     CzMessage in;
     EXPECT_EQ(receiveWithin(client, in), 0); // the frame sent before the close
+    EXPECT_TRUE(client.isClosed());
     EXPECT_EQ(receiveWithin(client, in), -5);
     client.close();
     EXPECT_FALSE(client.isValid());

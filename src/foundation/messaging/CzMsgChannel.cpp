@@ -106,12 +106,8 @@ bool CzMsgChannel::isClosed()
 {
     if (m_fd == -1)
         return true;
-    CzSocket socket(m_fd);
-    size_t received = 0;
-    uint8_t probe;
-    int r = socket.recv(&probe, 0, received, 0);
-    socket.detach();
-    return r == -1 || r == -5;
+    // A zero-byte receive cannot tell an orderly close from an idle peer: peek.
+    return platform::net::peerClosed(m_fd);
 }
 
 int CzMsgChannel::send(CzMessage& message, int timeoutMs)

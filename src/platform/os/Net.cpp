@@ -119,6 +119,17 @@ size_t pendingBytes(int fd)
     return static_cast<size_t>(n);
 }
 
+bool peerClosed(int fd)
+{
+    uint8_t probe;
+    ssize_t n = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0)
+        return true;
+    if (n > 0)
+        return false;
+    return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+}
+
 bool waitReadable(int fd, int timeoutMs)
 {
     pollfd p{fd, POLLIN, 0};

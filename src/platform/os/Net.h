@@ -30,6 +30,9 @@ IoResult sendSome(int fd, const void* data, size_t length);
 IoResult recvSome(int fd, void* buffer, size_t length);
 // Bytes waiting to be read; 0 when the query fails.
 size_t pendingBytes(int fd);
+// True when the peer has closed the connection (an orderly close or a reset);
+// looks without consuming anything and without waiting.
+bool peerClosed(int fd);
 // Waits until fd is readable; true when it is.
 bool waitReadable(int fd, int timeoutMs);
 
