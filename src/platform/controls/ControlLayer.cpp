@@ -1,6 +1,7 @@
 #include "platform/controls/ControlLayer.h"
 
 #include "foundation/core/Utf8.h"
+#include "platform/gfx/GlProgram.h"
 
 #include "platform/controls/Control.h"
 #include "platform/gfx/WindowPresent.h"
@@ -127,42 +128,14 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
-GLuint compileShader(GLenum type, const char* source)
-{
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "[Error] ControlLayer: shader compile failed: %s\n", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 struct GlObjects {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, fontTexture = 0;
     GLint scale = -1, texture = -1;
 
     bool make()
     {
-        GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-        GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-        if (!vs || !fs)
-            return false;
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked)
+        program = gfx::linkProgram(kVertexShader, kFragmentShader);
+        if (!program)
             return false;
         scale = glGetUniformLocation(program, "uScale");
         texture = glGetUniformLocation(program, "uTexture");

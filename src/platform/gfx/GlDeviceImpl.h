@@ -3,6 +3,7 @@
 // (composition): GL call checking, the device's GL objects and the devices
 // of each native window. Not for use outside platform/gfx.
 
+#include "platform/gfx/GlProgram.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/window/Window.h"
 
@@ -69,10 +70,6 @@ struct GlDevice::Impl {
 // The devices of each native window, in the order they were made;
 // composition takes them in the window tree's z-order.
 std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
-
-// A program from two shader sources; 0 (and a log line) when a shader does not
-// compile or the program does not link. The context must be current.
-GLuint linkProgram(const char* vertexSource, const char* fragmentSource);
 
 // Composes every device frame of the native window in z-order, runs the
 // overlay painter and swaps. The window's context must be current.

@@ -12,7 +12,7 @@ using NzFoundation::CzString;
 namespace {
 
 // All text of an element (a reader may split it into several text or CDATA
-// pieces); the spec'd first child alone would lose the rest.
+// pieces); the first child alone would lose the rest.
 std::string textOf(const TiXmlElement* e)
 {
     std::string out;
