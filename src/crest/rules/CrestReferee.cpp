@@ -1,5 +1,7 @@
 #include "crest/rules/CrestReferee.h"
 
+#include "cardgame/cards/Shuffle.h"
+
 #include <algorithm>
 
 namespace crest {
@@ -21,7 +23,7 @@ void CrestReferee::deal(CrestGameState& state, const std::array<uint32_t, 3>& us
     state.reset();
     state.setSeats(userIds[0], userIds[1], userIds[2], 0);
     state.dealCards = buildDeck();
-    std::shuffle(state.dealCards.begin(), state.dealCards.end(), rng);
+    cardgame::shuffleDeck(state.dealCards, rng);
     for (size_t i = 0; i < state.dealCards.size(); ++i)
         state.seats[i % CrestGameState::kSeats].addCard(state.dealCards[i].value, state.dealCards[i].suit);
 }

@@ -1,5 +1,7 @@
 #include "ladder/rules/LadderGameState.h"
 
+#include "cardgame/cards/Shuffle.h"
+
 namespace ladder {
 
 LadderGameState::LadderGameState()
@@ -140,11 +142,7 @@ void LadderGameState::deal(std::mt19937& rng)
     for (uint32_t suit = kSpades; suit <= kDiamonds; ++suit)
         for (uint32_t value = kAce; value <= kKing; ++value)
             deck[n++] = CCard(value, suit);
-    // Fisher-Yates with an unbiased index for every position.
-    for (size_t i = deck.size() - 1; i > 0; --i) {
-        std::uniform_int_distribution<size_t> pick(0, i);
-        std::swap(deck[i], deck[pick(rng)]);
-    }
+    cardgame::shuffleDeck(deck, rng);
     for (CardList& row : rows)
         row.clear();
     for (CLadderPlayer& p : players) {

@@ -1,5 +1,7 @@
 #include "lord/rules/LordGameState.h"
 
+#include "cardgame/cards/Shuffle.h"
+
 #include <algorithm>
 
 namespace lord {
@@ -206,11 +208,7 @@ std::array<CCard, LordGameState::kDeckSize> LordGameState::orderedDeck()
 std::array<CCard, LordGameState::kDeckSize> LordGameState::shuffledDeck(std::mt19937& rng)
 {
     std::array<CCard, kDeckSize> d = orderedDeck();
-    // Fisher-Yates with our own index draw, so a seed deals the same on every library.
-    for (uint32_t i = kDeckSize - 1; i > 0; --i) {
-        uint32_t j = static_cast<uint32_t>(rng() % (i + 1));
-        std::swap(d[i], d[j]);
-    }
+    cardgame::shuffleDeck(d, rng);
     return d;
 }
 

@@ -1,5 +1,7 @@
 #include "pig/rules/CGameAL.h"
 
+#include "cardgame/cards/Shuffle.h"
+
 #include <algorithm>
 
 namespace pig {
@@ -96,7 +98,7 @@ void CGameAL::distribute(const CCard* cards, size_t n)
 void CGameAL::deal(std::mt19937& rng)
 {
     buildDeck();
-    shuffle(deck, rng);
+    cardgame::shuffleDeck(deck, rng);
     distribute(deck.data(), deck.size());
 }
 

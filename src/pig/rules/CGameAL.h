@@ -122,18 +122,7 @@ protected:
 
     static void pickLowestCard(const CardList& list, CardList& out);
     static void pickScoringCard(const CardList& list, CardList& out);
-    template <class Deck>
-    static void shuffle(Deck& deck, std::mt19937& rng);
 };
 
-template <class Deck>
-void CGameAL::shuffle(Deck& deck, std::mt19937& rng)
-{
-    // Fisher-Yates with an unbiased index for every position.
-    for (size_t i = deck.size() - 1; i > 0; --i) {
-        std::uniform_int_distribution<size_t> pick(0, i);
-        std::swap(deck[i], deck[pick(rng)]);
-    }
-}
 
 }

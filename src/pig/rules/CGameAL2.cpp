@@ -1,5 +1,7 @@
 #include "pig/rules/CGameAL2.h"
 
+#include "cardgame/cards/Shuffle.h"
+
 #include <cmath>
 
 namespace pig {
@@ -21,7 +23,7 @@ void CGameAL2::buildDeck()
 void CGameAL2::deal(std::mt19937& rng)
 {
     buildDeck();
-    shuffle(deck2, rng);
+    cardgame::shuffleDeck(deck2, rng);
     distribute(deck2.data(), deck2.size());
     sortHands();
 }
