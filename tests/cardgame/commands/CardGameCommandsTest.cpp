@@ -2,6 +2,8 @@
 
 #include "foundation/core/CzClassRegistry.h"
 
+#include "CommandBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,20 +11,6 @@
 using NzFoundation::CzByteStream;
 
 namespace {
-
-std::vector<uint8_t> bodyOf(NzMessaging::CzCommand& c)
-{
-    CzByteStream s;
-    c.serialize(s);
-    return {s.data(), s.data() + s.size()};
-}
-
-CzByteStream streamOf(const std::vector<uint8_t>& bytes)
-{
-    CzByteStream s;
-    s.writeBytes(bytes.data(), bytes.size());
-    return s;
-}
 
 }
 
@@ -50,7 +38,7 @@ TEST(CardGameCommands, LayoutsAreByteExact)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(bodyOf(*r.command), r.body);
+        EXPECT_EQ(cmdtest::encode(*r.command), r.body);
     }
 }
 
@@ -63,16 +51,16 @@ TEST(CardGameCommands, ScoreRoundTripsAndToleratesShortArrays)
     score.scores[2] = 150;
     score.gains[1] = -1;
     score.extras[9] = -7;
-    const std::vector<uint8_t> body = bodyOf(score);
+    const std::vector<uint8_t> body = cmdtest::encode(score);
 
-    CzByteStream in = streamOf(body);
+    CzByteStream in = cmdtest::streamOf(body);
     CmGameScore back;
     ASSERT_TRUE(back.deserialize(in));
     EXPECT_EQ(back.scores[0], -300);
     EXPECT_EQ(back.scores[2], 150);
     EXPECT_EQ(back.gains[1], -1);
     EXPECT_EQ(back.extras[9], -7);
-    EXPECT_EQ(bodyOf(back), body);
+    EXPECT_EQ(cmdtest::encode(back), body);
 
     // Cut inside the score array, the body length saying so.
     CzByteStream shortBody;

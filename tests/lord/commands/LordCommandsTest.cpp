@@ -2,6 +2,8 @@
 
 #include "foundation/core/CzClassRegistry.h"
 
+#include "CommandBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,20 +13,6 @@ using lord::CCard;
 using NzFoundation::CzByteStream;
 
 namespace {
-
-std::vector<uint8_t> bodyOf(NzMessaging::CzCommand& c)
-{
-    CzByteStream s;
-    c.serialize(s);
-    return {s.data(), s.data() + s.size()};
-}
-
-CzByteStream streamOf(const std::vector<uint8_t>& bytes)
-{
-    CzByteStream s;
-    s.writeBytes(bytes.data(), bytes.size());
-    return s;
-}
 
 // A body of the given field bytes with the header the base class writes.
 std::vector<uint8_t> framed(const std::vector<uint8_t>& fields)
@@ -72,7 +60,7 @@ TEST(LordCommands, LayoutsAreByteExact)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(bodyOf(*r.command), r.body);
+        EXPECT_EQ(cmdtest::encode(*r.command), r.body);
     }
 }
 
@@ -86,21 +74,21 @@ TEST(LordCommands, DealAndDecisionRoundTrip)
     for (uint32_t v = 3; v < 20; ++v)
         hand.add(v <= 17 ? v : 3, 1 + v % 4);
     ASSERT_TRUE(start.setSeatHand(1, hand));
-    const std::vector<uint8_t> body = bodyOf(start);
+    const std::vector<uint8_t> body = cmdtest::encode(start);
     EXPECT_EQ(body.size(), 2u + 2 + 1 + 2 + 1 + 3 * 40); // 300 takes two bytes
 
-    CzByteStream in = streamOf(body);
+    CzByteStream in = cmdtest::streamOf(body);
     CgLordStart back;
     ASSERT_TRUE(back.deserialize(in));
     EXPECT_EQ(back.seatUserIds[1], 300u);
     EXPECT_EQ(back.seatHand(1).count(), 17u);
     EXPECT_TRUE(back.seatHand(0).empty());
-    EXPECT_EQ(bodyOf(back), body);
+    EXPECT_EQ(cmdtest::encode(back), body);
 
     CgLordDecideLord decide;
     decide.landlordId = 22;
     decide.bottomCards = {CCard(16, 1), CCard(3, 4), CCard(15, 2)};
-    CzByteStream din = streamOf(bodyOf(decide));
+    CzByteStream din = cmdtest::streamOf(cmdtest::encode(decide));
     CgLordDecideLord decided;
     ASSERT_TRUE(decided.deserialize(din));
     EXPECT_EQ(decided.bottomCards, decide.bottomCards);
@@ -110,7 +98,7 @@ TEST(LordCommands, ShortCardArraysStillDecode)
 {
     // Seat ids and one card pair only.
     CgLordStart start;
-    CzByteStream in = streamOf(framed({11, 22, 33, 0x02, 0x09}));
+    CzByteStream in = cmdtest::streamOf(framed({11, 22, 33, 0x02, 0x09}));
     ASSERT_TRUE(start.deserialize(in));
     EXPECT_EQ(start.seatUserIds[2], 33u);
     ASSERT_EQ(start.seatHand(0).count(), 1u);
@@ -119,7 +107,7 @@ TEST(LordCommands, ShortCardArraysStillDecode)
 
     // A discard without its user id fails.
     CgLordDiscard discard;
-    CzByteStream noUser = streamOf(framed({77, 0}));
+    CzByteStream noUser = cmdtest::streamOf(framed({77, 0}));
     EXPECT_FALSE(discard.deserialize(noUser));
 }
 
@@ -142,7 +130,7 @@ TEST(LordCommands, CardsThatAreNoCardsAreRefused)
         SCOPED_TRACE(r.name);
         std::vector<uint8_t> fields{77, 0, 0, 0};
         fields.insert(fields.end(), r.pair.begin(), r.pair.end());
-        CzByteStream in = streamOf(framed(fields));
+        CzByteStream in = cmdtest::streamOf(framed(fields));
         CgLordDiscard discard;
         EXPECT_EQ(discard.deserialize(in), r.ok);
     }

@@ -19,6 +19,13 @@ inline Bytes encode(NzMessaging::CzCommand& cmd)
     return Bytes(s.data(), s.data() + s.size());
 }
 
+inline NzFoundation::CzByteStream streamOf(const Bytes& bytes)
+{
+    NzFoundation::CzByteStream s;
+    s.writeBytes(bytes.data(), bytes.size());
+    return s;
+}
+
 inline bool decode(const Bytes& body, NzMessaging::CzCommand& cmd)
 {
     NzFoundation::CzByteStream s;
