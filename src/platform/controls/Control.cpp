@@ -21,15 +21,6 @@ bool Control::create(Window& parent, const WindowRect& rect, uint32_t controlId,
     return createChild(parent, rect, style | StyleChild);
 }
 
-void Control::setEnabled(bool enabled)
-{
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    enabledChanged();
-    invalidate();
-}
-
 bool Control::hasFocus() const { return isAlive() && WindowSystem::focus() == this; }
 
 void Control::setText(const std::u16string& text)
@@ -57,6 +48,10 @@ intptr_t Control::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam,
         handled = true;
         validate();
         ControlLayer::present(*this);
+        return 0;
+    case MsgEnable:
+        handled = true;
+        enabledChanged();
         return 0;
     default:
         return controlMessage(msg, wParam, lParam, handled);

@@ -27,9 +27,8 @@ public:
 
     uint32_t controlId() const { return m_controlId; }
 
-    // A disabled control ignores input and is painted greyed.
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
+    // A disabled control (Window::setEnabled) ignores input and is painted
+    // greyed; enabledChanged() follows every change.
     bool hasFocus() const;
 
     const std::u16string& text() const { return m_text; }
@@ -58,7 +57,6 @@ protected:
 
 private:
     uint32_t m_controlId = 0;
-    bool m_enabled = true;
 };
 
 }

@@ -159,7 +159,6 @@ private:
     std::vector<std::unique_ptr<PushButton>> m_buttons;
 };
 
-bool isInput(uint32_t msg) { return (msg >= 0x0100 && msg <= 0x0109) || (msg >= 0x0200 && msg <= 0x020E); }
 
 }
 
@@ -229,7 +228,7 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
             box.answer = r.cancelAnswer;
             break;
         }
-        if (isInput(m.id)) {
+        if (isInputMessage(m.id)) {
             if (!box.contains(m.window))
                 continue; // modal: the other windows get no input
             if (m.id == MsgKeyDown && m.wParam == KeyReturn) {

@@ -17,8 +17,6 @@ SDL_Window* sdlOf(Window& w)
     return w.isTopLevel() ? static_cast<SDL_Window*>(w.nativeWindow()) : nullptr;
 }
 
-SDL_HitTestResult dragEverywhere(SDL_Window*, const SDL_Point*, void*) { return SDL_HITTEST_DRAGGABLE; }
-
 #ifdef ATRIUM_HAVE_XSHAPE
 bool x11Of(SDL_Window* sdl, Display*& display, ::Window& window)
 {
@@ -77,14 +75,6 @@ bool clearWindowShape(Window& topLevel)
 #else
     return false;
 #endif
-}
-
-bool setWindowDraggable(Window& topLevel, bool draggable)
-{
-    SDL_Window* sdl = sdlOf(topLevel);
-    if (!sdl)
-        return false;
-    return SDL_SetWindowHitTest(sdl, draggable ? dragEverywhere : nullptr, nullptr) == 0;
 }
 
 bool setWindowBorderless(Window& topLevel, bool borderless)

@@ -1,6 +1,6 @@
 #pragma once
-// Shaped and draggable top-level windows: a window keeps only the pixels its
-// shape rectangles cover, and can be moved by dragging any point of it.
+// Shaped top-level windows: a window keeps only the pixels its shape
+// rectangles cover; dialogs move themselves from their own mouse messages.
 // Native top-level windows only; headless windows and systems without the
 // shape extension report false and stay rectangular.
 
@@ -14,8 +14,6 @@ namespace platform::window {
 bool setWindowShape(Window& topLevel, const std::vector<WindowRect>& rects);
 // Removes the shape again.
 bool clearWindowShape(Window& topLevel);
-// Dragging anywhere moves the window (as a caption would).
-bool setWindowDraggable(Window& topLevel, bool draggable);
 // No frame or caption drawn by the system.
 bool setWindowBorderless(Window& topLevel, bool borderless);
 

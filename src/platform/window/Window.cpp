@@ -130,6 +130,8 @@ void Window::setWindowPos(const WindowRect& rect, uint32_t flags)
     if (next.left == m_rect.left && next.top == m_rect.top)
         flags |= PosNoMove;
     m_rect = next;
+    if (m_native && !(flags & PosNoMove))
+        SDL_SetWindowPosition(static_cast<SDL_Window*>(m_native), m_rect.left, m_rect.top);
     if (m_native && !(flags & PosNoSize)) {
         int w = 0, h = 0;
         SDL_GetWindowSize(static_cast<SDL_Window*>(m_native), &w, &h);
@@ -199,6 +201,23 @@ void Window::setTitle(const std::string& title)
 {
     if (m_native)
         SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), title.c_str());
+}
+
+void Window::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    sendMessage(MsgEnable, enabled ? 1 : 0, 0);
+    invalidate();
+}
+
+bool Window::receivesInput() const
+{
+    for (const Window* w = this; w; w = w->m_parent)
+        if (!w->m_enabled)
+            return false;
+    return m_id != 0;
 }
 
 void Window::invalidate()

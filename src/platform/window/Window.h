@@ -63,6 +63,14 @@ public:
     void bringToTop();
     void setTitle(const std::string& title);
 
+    // A disabled window, and every window below it, gets no keyboard or
+    // mouse input from dispatchMessage (sent messages still arrive). A change
+    // of the window's own flag sends MsgEnable and repaints it.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+    // Whether the window and all its ancestors are enabled.
+    bool receivesInput() const;
+
     void invalidate();
     bool isInvalid() const { return m_invalid; }
     void validate() { m_invalid = false; }
@@ -105,6 +113,7 @@ private:
     uint32_t m_style = 0;
     ShowState m_show = ShowState::Hidden;
     bool m_invalid = false;
+    bool m_enabled = true;
     std::map<uint32_t, Timer> m_timers;
     void* m_native = nullptr;
     void* m_glContext = nullptr;

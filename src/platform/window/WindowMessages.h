@@ -11,6 +11,7 @@
 // - MsgKeyDown/MsgKeyUp: wParam a virtual key (Key below); MsgChar: a UTF-16 unit;
 // - MsgTimer: wParam the timer id (ids are per window);
 // - MsgShowWindow: wParam 1 shown, 0 hidden;
+// - MsgEnable: wParam 1 enabled, 0 disabled (sent when the window's own flag changes);
 // - MsgQuit: never dispatched; peekMessage returns it with wParam the exit code.
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct Message {
 
 enum : uint32_t {
     MsgCreate = 0x0001, MsgDestroy = 0x0002, MsgMove = 0x0003, MsgSize = 0x0005, MsgSetFocus = 0x0007,
-    MsgKillFocus = 0x0008, MsgPaint = 0x000F, MsgClose = 0x0010, MsgQuit = 0x0012, MsgEraseBkgnd = 0x0014,
+    MsgKillFocus = 0x0008, MsgEnable = 0x000A, MsgPaint = 0x000F, MsgClose = 0x0010, MsgQuit = 0x0012, MsgEraseBkgnd = 0x0014,
     MsgShowWindow = 0x0018, MsgWindowPosChanged = 0x0047, MsgKeyDown = 0x0100, MsgKeyUp = 0x0101,
     MsgChar = 0x0102, MsgCommand = 0x0111, MsgSysCommand = 0x0112, MsgTimer = 0x0113, MsgMouseMove = 0x0200, MsgLButtonDown = 0x0201, MsgLButtonUp = 0x0202,
     MsgLButtonDblClk = 0x0203, MsgRButtonDown = 0x0204, MsgRButtonUp = 0x0205, MsgMButtonDown = 0x0207,
@@ -68,6 +69,9 @@ inline intptr_t packPoint(int32_t x, int32_t y)
 inline int32_t pointX(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
 inline int32_t pointY(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 inline int32_t wheelDelta(uintptr_t w) { return static_cast<int16_t>((w >> 16) & 0xFFFF); }
+
+// Keyboard and mouse input: what a disabled window does not get.
+inline bool isInputMessage(uint32_t msg) { return (msg >= 0x0100 && msg <= 0x0109) || (msg >= 0x0200 && msg <= 0x020E); }
 
 enum class ShowState : uint32_t { Hidden = 0, Normal = 1, Minimized = 2, Maximized = 3 };
 

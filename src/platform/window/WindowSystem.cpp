@@ -263,6 +263,14 @@ bool WindowSystem::ensureVideo()
 
 bool WindowSystem::hasNativeWindows() { return state().video; }
 
+WindowRect WindowSystem::desktopRect()
+{
+    SDL_Rect r;
+    if (!state().video || SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0)
+        return kHeadlessDesktop;
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
 
 bool WindowSystem::peekMessage(Message& out, bool remove)
 {
@@ -305,6 +313,8 @@ intptr_t WindowSystem::dispatchMessage(const Message& message)
     Window* w = find(message.window);
     if (!w || message.id == MsgQuit)
         return 0;
+    if (isInputMessage(message.id) && !w->receivesInput())
+        return 0; // disabled, e.g. the owner of a modal dialog
     if (message.id == MsgPaint) {
         w->validate();
         w->sendMessage(MsgEraseBkgnd, 0, 0);

@@ -21,7 +21,8 @@ public:
     // (timers and paints are only looked at). A quit message has id MsgQuit.
     static bool peekMessage(Message& out, bool remove);
     // Calls the target window's handler (and the default processing); returns
-    // its result. Messages for destroyed windows are dropped.
+    // its result. Messages for destroyed windows, and input for windows that
+    // do not receive input (Window::setEnabled), are dropped.
     static intptr_t dispatchMessage(const Message& message);
     // Key messages are already translated into MsgChar by the input layer.
     static void translateMessage(const Message&) {}
@@ -46,6 +47,10 @@ public:
     static Window* capture();
     // Whether SDL video was started (a native window was made).
     static bool hasNativeWindows();
+    // The primary display's bounds in screen coordinates. Without native
+    // windows (headless), a fixed kHeadlessDesktop area at the origin.
+    static WindowRect desktopRect();
+    static constexpr WindowRect kHeadlessDesktop{0, 0, 1280, 1024};
 
 private:
     friend class Window;

@@ -3,7 +3,9 @@
 // it each frame, scrolled to the newest element while the log grows (the
 // mouse wheel and the page keys scroll it by hand). Community pages are
 // fetched on a thread and shown when they arrive; links and other pages go to
-// the user's browser. UI thread only.
+// the user's browser. Like every change it shows, an added line invalidates
+// the view, so its paint message shows it even where no frame loop runs.
+// UI thread only.
 //
 // Handled messages: kMsgAddContent, kMsgNavigate, MsgTimer (fetch poll),
 // MsgMouseWheel, MsgLButtonUp (links), MsgKeyDown (scroll keys), MsgDestroy;

@@ -37,71 +37,31 @@ std::string CuShortMsgDlg::buildMessageListUrl(const NzFoundation::CzString& use
     return url;
 }
 
-bool CuShortMsgDlg::create(Window* owner, uint32_t style)
+// Centres a window of w x h on the desktop, keeping its top-left corner on it.
+static WindowRect centredOnDesktop(int32_t w, int32_t h)
 {
-    if (isAlive())
-        return true;
-    WindowRect rect{100, 100, 100 + kWidth, 100 + kHeight};
-    if (!createTopLevel(m_ownerName.utf8(), rect, style))
-        return false;
-    onInit(owner);
-    return true;
-}
-
-intptr_t CuShortMsgDlg::doModal(Window* owner, uint32_t style)
-{
-    if (!create(owner, style))
-        return -1;
-    m_modal = true;
-    m_modalDone = false;
-    m_endCode = 0;
-    while (!m_modalDone && isAlive()) {
-        Message message;
-        if (WindowSystem::peekMessage(message, true)) {
-            if (message.id == MsgQuit) {
-                // Leave the quit for the outer loop.
-                WindowSystem::postQuitMessage(static_cast<int>(message.wParam));
-                break;
-            }
-            if (!preTranslateMessage(message))
-                WindowSystem::dispatchMessage(message);
-        } else {
-            WindowSystem::waitMessage(10);
-        }
-    }
-    m_modal = false;
-    if (isAlive())
-        Window::destroy();
-    return m_endCode;
-}
-
-// Centres a window of w x h over the owner's top-level window.
-static WindowRect centredOver(Window* owner, int32_t w, int32_t h)
-{
-    if (!owner || !owner->isAlive())
-        return {100, 100, 100 + w, 100 + h};
-    WindowRect o = owner->topLevel()->windowRect();
-    int32_t x = o.left + (o.width() - w) / 2, y = o.top + (o.height() - h) / 2;
-    x = x < 0 ? 0 : x, y = y < 0 ? 0 : y;
+    WindowRect d = WindowSystem::desktopRect();
+    int32_t x = d.left + (d.width() - w) / 2, y = d.top + (d.height() - h) / 2;
+    x = x < d.left ? d.left : x, y = y < d.top ? d.top : y;
     return {x, y, x + w, y + h};
 }
 
-void CuShortMsgDlg::onInit(Window* owner)
+bool CuShortMsgDlg::OnInitDialog()
 {
-    setWindowPos(centredOver(owner, kWidth, kHeight));
+    setWindowPos(centredOnDesktop(kWidth, kHeight));
     releaseBrowser();
     CuHtmlContentView* view = CuHtmlContentView::create();
     if (!view->createWindow(*this, {0, 0, kBrowserWidth, kBrowserHeight})) {
         view->destroy();
-        return;
+        return true;
     }
     m_browser = view;
     m_shownUrl.clear();
     m_shownTitle.clear();
     if (!m_pageUrl.empty()) {
         if (m_title.empty())
-            return; // an empty page at the fixed size
-        setWindowPos(centredOver(owner, m_pageRect.width(), m_pageRect.height()));
+            return true; // an empty page at the fixed size
+        setWindowPos(centredOnDesktop(m_pageRect.width(), m_pageRect.height()));
         view->moveWindow({0, 0, m_pageRect.width(), m_pageRect.height()});
         m_shownUrl = m_pageUrl.utf8();
         m_shownTitle = m_title.utf8();
@@ -111,6 +71,7 @@ void CuShortMsgDlg::onInit(Window* owner)
     }
     view->navigate(NzFoundation::CzString(m_shownUrl.c_str()));
     Window::setTitle(m_shownTitle);
+    return true;
 }
 
 void CuShortMsgDlg::releaseBrowser()
@@ -124,17 +85,18 @@ void CuShortMsgDlg::releaseBrowser()
 
 void CuShortMsgDlg::close()
 {
+    // A window opened with a user name is usually modeless, but the run
+    // decides: a modal one must end its run or its caller would never return.
     m_toName.clear();
-    if (!m_modal) {
-        if (isAlive())
-            Window::destroy();
+    if (IsModal()) {
+        EndDialog(0);
         return;
     }
-    m_endCode = 0;
-    m_modalDone = true;
+    if (isAlive())
+        Window::destroy();
 }
 
-bool CuShortMsgDlg::preTranslateMessage(Message& message)
+bool CuShortMsgDlg::PreTranslateMessage(Message& message)
 {
     bool keyOrMouse = (message.id >= MsgKeyDown && message.id <= 0x0109) || (message.id >= MsgMouseMove && message.id <= 0x020D);
     if (!keyOrMouse || !m_browser || !isAlive())
@@ -156,6 +118,14 @@ intptr_t CuShortMsgDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t l
         handled = true;
         close();
         return 0;
+    case MsgCommand:
+        // Button clicks (notification code 0) close the window.
+        if (((wParam >> 16) & 0xFFFF) == 0) {
+            handled = true;
+            close();
+            return 0;
+        }
+        break;
     case MsgDestroy:
         // The page view goes with the window; the object stays for the next opening.
         releaseBrowser();
@@ -163,5 +133,5 @@ intptr_t CuShortMsgDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t l
     default:
         break;
     }
-    return Window::handleMessage(msg, wParam, lParam, handled);
+    return CuBitmapDlg::handleMessage(msg, wParam, lParam, handled);
 }

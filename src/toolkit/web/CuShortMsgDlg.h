@@ -1,27 +1,26 @@
 #pragma once
-// The short-message window: a top-level window holding one page view. In its
-// first use it opens the community server's message list for the logged-in
-// user (optionally addressed to one other player) and titles itself
+// The short-message window: a bitmap-shaped dialog (without bitmaps of its own,
+// so a plain rectangle that drags from any point) holding one page view. In
+// its first use it opens the community server's message list for the
+// logged-in user (optionally addressed to one other player) and titles itself
 // "<owner>的短消息"; in its second use it shows any page at a given size under
-// a given title. The window is made anew at every opening, so a changed
-// recipient or page takes effect the next time it opens.
+// a given title. Either way it is centred on the desktop. The window is made
+// anew at every opening, so a changed recipient or page takes effect the next
+// time it opens.
 //
-// Closing (close(), the window's close box, Enter or Escape): a modeless
-// window is destroyed, a modal one ends its run with 0; the recipient is
-// forgotten either way. UI thread.
-//
-// FIXME: derive from the bitmap-shaped dialog base once the dialog toolkit
-// has it; until then the frame is a plain window placed over its owner.
+// Closing (close(), the close box, a command with code 0, Enter or Escape): a
+// modeless window is destroyed, a modal one ends its run with 0; the
+// recipient is forgotten either way. UI thread.
 
 #include "foundation/core/CzString.h"
-#include "platform/window/Window.h"
+#include "ui/controls/CuBitmapDlg.h"
 
 #include <cstdint>
 #include <string>
 
 class IuHtmlContentView;
 
-class CuShortMsgDlg : public platform::window::Window {
+class CuShortMsgDlg : public CuBitmapDlg {
 public:
     static constexpr int32_t kWidth = 628, kHeight = 491;
     static constexpr int32_t kBrowserWidth = 621, kBrowserHeight = 459;
@@ -35,16 +34,12 @@ public:
     void setToName(const NzFoundation::CzString& name) { m_toName = name; }
     void setTitle(const NzFoundation::CzString& title) { m_title = title; }
     void setPage(const NzFoundation::CzString& url, const platform::window::WindowRect& rect);
-    uint32_t getDialogId() const { return m_dialogId; }
+    uint32_t GetDialogId() const override { return m_dialogId; }
     uint32_t flag() const { return m_flag; }
     const NzFoundation::CzString& toName() const { return m_toName; }
 
-    // Opens the window modeless, centred over owner (or at the screen's
-    // top-left area without one). style: extra window styles (StyleHeadless
-    // in tests). False when the window could not be made.
-    bool create(platform::window::Window* owner, uint32_t style = 0);
-    // Opens the window and runs its messages until it closes; the end code.
-    intptr_t doModal(platform::window::Window* owner, uint32_t style = 0);
+    // Opened with the base's Create (modeless) or DoModal (pages).
+    bool OnInitDialog() override;
     void close();
 
     // The message list of userName, addressed to toName when it is not empty;
@@ -56,14 +51,15 @@ public:
     const std::string& shownTitle() const { return m_shownTitle; }
     IuHtmlContentView* browser() const { return m_browser; }
 
-    // Offers keyboard and mouse messages for the window's page to the page view.
-    bool preTranslateMessage(platform::window::Message& message);
+    // Offers keyboard and mouse messages for the window's page to the page
+    // view; Enter and Escape inside the window close it. The owner's loop
+    // calls it for the modeless window; the modal run calls it itself.
+    bool PreTranslateMessage(platform::window::Message& message) override;
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
-    void onInit(platform::window::Window* owner);
     void releaseBrowser();
 
     NzFoundation::CzString m_userName, m_ownerName, m_toName, m_pageUrl, m_title;
@@ -72,6 +68,4 @@ private:
     uint32_t m_flag;
     IuHtmlContentView* m_browser = nullptr;
     std::string m_shownUrl, m_shownTitle;
-    bool m_modal = false, m_modalDone = false;
-    intptr_t m_endCode = 0;
 };

@@ -186,3 +186,40 @@ TEST_F(WindowTest, PointerMessagesGoToTheTopmostWindowUnderThePointOrTheCapture)
 }
 
 }
+
+TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)
+{
+    struct Row {
+        const char* name;
+        bool topEnabled, childEnabled;
+        std::vector<std::string> expected; // after the paint the change asks for
+    };
+    const Row rows[] = {
+        {"all enabled", true, true, {"child:" + id(MsgLButtonDown), "child:" + id(MsgKeyDown), "top:" + id(MsgMouseMove), "child:" + id(MsgUser)}},
+        {"child disabled", true, false, {"top:" + id(MsgMouseMove), "child:" + id(MsgUser)}},
+        {"top disabled takes its child along", false, true, {"child:" + id(MsgUser)}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        top.setEnabled(r.topEnabled);
+        child.setEnabled(r.childEnabled);
+        pump();
+        log.clear();
+        WindowSystem::routeMouse(top, MsgLButtonDown, 20, 30);
+        child.postMessage(MsgKeyDown, KeyEscape);
+        WindowSystem::routeMouse(top, MsgMouseMove, 300, 200);
+        child.postMessage(MsgUser); // not input: always delivered
+        pump();
+        EXPECT_EQ(log, r.expected);
+        EXPECT_EQ(child.receivesInput(), r.topEnabled && r.childEnabled);
+    }
+    // A change of the own flag is announced once; sent input still arrives.
+    top.setEnabled(true);
+    child.setEnabled(true);
+    log.clear();
+    child.setEnabled(false);
+    child.setEnabled(false);
+    child.sendMessage(MsgKeyDown, KeyEscape);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:" + id(MsgEnable), "child:" + id(MsgKeyDown)}));
+    child.setEnabled(true);
+}

@@ -121,3 +121,89 @@ TEST(CuBitmapDlg, ModalRunTakesTheShapeAndEnds)
     EXPECT_EQ(dlg.Region()[0], (CuRect{2, 1, 8, 2}));
     EXPECT_FALSE(dlg.isAlive());
 }
+
+namespace {
+
+// Records the input its window gets.
+class InputLog : public Window {
+public:
+    ~InputLog() override { destroy(); }
+    std::vector<uint32_t> got;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled) override
+    {
+        if (isInputMessage(msg))
+            got.push_back(msg);
+        handled = false;
+        return 0;
+    }
+};
+
+// While it runs, input is aimed at its owner's child and at itself; it ends
+// when its own key arrives.
+class ProbeDialog : public CuBitmapDlg {
+public:
+    Window* target = nullptr;
+    bool ownerEnabledDuringRun = true;
+    bool OnInitDialog() override
+    {
+        WindowSystem::routeMouse(*target->topLevel(), MsgLButtonDown, 5, 5);
+        target->postMessage(MsgKeyDown, 'A');
+        postMessage(MsgKeyDown, KeyEscape);
+        return true;
+    }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override
+    {
+        if (msg == MsgKeyDown && wParam == KeyEscape) {
+            ownerEnabledDuringRun = target->receivesInput();
+            EndDialog(3);
+            handled = true;
+            return 0;
+        }
+        return CuBitmapDlg::handleMessage(msg, wParam, lParam, handled);
+    }
+};
+
+}
+
+TEST(CuBitmapDlg, ModalRunDisablesItsOwner)
+{
+    platform::gfx::setBackend(platform::gfx::Backend::Null);
+    struct Row {
+        const char* name;
+        bool ownerEnabledBefore;
+    };
+    const Row rows[] = {{"enabled owner", true}, {"owner disabled by an outer run stays so", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Window owner;
+        InputLog child;
+        ASSERT_TRUE(owner.createTopLevel("owner", {0, 0, 200, 100}, StyleHeadless));
+        ASSERT_TRUE(child.createChild(owner, {0, 0, 50, 50}));
+        owner.setEnabled(r.ownerEnabledBefore);
+        ProbeDialog dlg;
+        dlg.target = &child;
+        EXPECT_EQ(dlg.DoModal(&child, StyleHeadless), 3);
+        EXPECT_FALSE(dlg.ownerEnabledDuringRun);
+        EXPECT_TRUE(child.got.empty()) << "input to the owner is dropped while the dialog runs";
+        EXPECT_EQ(owner.isEnabled(), r.ownerEnabledBefore);
+        // After the run the owner takes input again (when it had before).
+        child.postMessage(MsgKeyDown, 'B');
+        Message m;
+        while (WindowSystem::peekMessage(m, true))
+            WindowSystem::dispatchMessage(m);
+        EXPECT_EQ(child.got.size(), r.ownerEnabledBefore ? 1u : 0u);
+    }
+}
+
+TEST(CuBitmapDlg, CloseDestroysAModelessDialog)
+{
+    platform::gfx::setBackend(platform::gfx::Backend::Null);
+    CuBitmapDlg plain;
+    ASSERT_TRUE(plain.Create(nullptr, StyleHeadless));
+    plain.sendMessage(MsgClose);
+    EXPECT_FALSE(plain.isAlive());
+}

@@ -101,3 +101,21 @@ TEST_F(WebViewFixture, CommunityPageLoadsAndItsLinksLeadOn)
     EXPECT_EQ(opened, std::vector<std::string>{"http://example.org/"});
     platform::web::setCommunityServer("127.0.0.1", 8080);
 }
+
+TEST_F(WebViewFixture, AddedLineAsksForAPaint)
+{
+    // A pane driven only by window messages shows a new line through the
+    // paint the view asks for.
+    openView();
+    platform::window::Message m;
+    while (platform::window::WindowSystem::peekMessage(m, true))
+        platform::window::WindowSystem::dispatchMessage(m);
+    ASSERT_FALSE(view->isInvalid());
+    ASSERT_EQ(view->addContent(CzString(u"hello"), false), 1);
+    EXPECT_TRUE(view->isInvalid());
+    ASSERT_TRUE(platform::window::WindowSystem::peekMessage(m, false));
+    EXPECT_EQ(m.id, platform::window::MsgPaint);
+    EXPECT_EQ(m.window, view->id());
+    platform::window::WindowSystem::dispatchMessage(m);
+    EXPECT_FALSE(view->isInvalid());
+}

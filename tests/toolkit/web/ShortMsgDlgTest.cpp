@@ -1,6 +1,8 @@
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ TEST_F(ShortMsgDlgTest, RecipientIsForgottenOnClose)
 {
     CuShortMsgDlg dlg(CzString(u"alice"), CzString(u"爱丽丝"), 213, 1);
     dlg.setToName(CzString(u"bob"));
-    ASSERT_TRUE(dlg.create(nullptr, StyleHeadless));
+    ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
     EXPECT_EQ(dlg.shownUrl().substr(dlg.shownUrl().size() - 11), "&toname=bob");
     EXPECT_EQ(dlg.shownTitle(), "爱丽丝的短消息");
     EXPECT_EQ(dlg.windowRect().width(), CuShortMsgDlg::kWidth);
@@ -61,7 +63,7 @@ TEST_F(ShortMsgDlgTest, RecipientIsForgottenOnClose)
     dlg.sendMessage(platform::window::MsgClose);
     EXPECT_FALSE(dlg.isAlive()) << "the modeless window is destroyed";
     EXPECT_EQ(dlg.browser(), nullptr);
-    ASSERT_TRUE(dlg.create(nullptr, StyleHeadless));
+    ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
     EXPECT_EQ(dlg.shownUrl().find("toname"), std::string::npos);
 }
 
@@ -71,22 +73,95 @@ TEST_F(ShortMsgDlgTest, PageDialogSizes)
         const char* name;
         const char16_t* title;
         platform::window::WindowRect rect;
-        int32_t width, height;
+        platform::window::WindowRect window; // centred on the headless 1280 x 1024 desktop
         bool shows;
     };
     const Row rows[] = {
-        {"no title: empty at the fixed size", u"", {300, 200, 1100, 800}, 628, 491, false},
-        {"titled page takes the rectangle's size", u"获取参赛权", {300, 200, 1100, 800}, 800, 600, true},
+        {"no title: empty at the fixed size", u"", {300, 200, 1100, 800}, {326, 266, 954, 757}, false},
+        {"titled page takes the rectangle's size, not its place", u"获取参赛权", {300, 200, 1100, 800},
+         {240, 212, 1040, 812}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CuShortMsgDlg dlg(CzString(u""), CzString(u""), 216, 0);
         dlg.setPage(CzString(u"http://10.0.0.5:8080/ZURuvuRudore/csMatch/csMatchLogin.zr"), r.rect);
         dlg.setTitle(CzString(r.title));
-        ASSERT_TRUE(dlg.create(nullptr, StyleHeadless));
-        EXPECT_EQ(dlg.windowRect().width(), r.width);
-        EXPECT_EQ(dlg.windowRect().height(), r.height);
+        ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
+        platform::window::WindowRect w = dlg.windowRect();
+        EXPECT_EQ(w.left, r.window.left);
+        EXPECT_EQ(w.top, r.window.top);
+        EXPECT_EQ(w.right, r.window.right);
+        EXPECT_EQ(w.bottom, r.window.bottom);
         EXPECT_EQ(!dlg.shownUrl().empty(), r.shows);
         dlg.close();
     }
+}
+
+namespace {
+
+// Presses a key in the page view once the dialog is up.
+class KeyedShortMsgDlg : public CuShortMsgDlg {
+public:
+    using CuShortMsgDlg::CuShortMsgDlg;
+    bool OnInitDialog() override
+    {
+        CuShortMsgDlg::OnInitDialog();
+        if (browser())
+            browser()->window().postMessage(platform::window::MsgKeyDown, key);
+        return true;
+    }
+    uint32_t key = platform::window::KeyEscape;
+};
+
+}
+
+TEST_F(ShortMsgDlgTest, ModalRunEndsOnEscapeOrCommand)
+{
+    // A modal run ends with 0 and forgets the recipient, whether or not the
+    // dialog has a user name; a dragged dialog keeps its page view.
+    struct Row {
+        const char* name;
+        const char16_t* user;
+        uint32_t key;
+    };
+    const Row rows[] = {
+        {"page dialog, Escape", u"", platform::window::KeyEscape},
+        {"message list run modally, Enter", u"alice", platform::window::KeyReturn},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        KeyedShortMsgDlg dlg(CzString(r.user), CzString(u"owner"), 216, 0);
+        dlg.key = r.key;
+        dlg.setToName(CzString(u"bob"));
+        EXPECT_EQ(dlg.DoModal(nullptr, StyleHeadless), 0);
+        EXPECT_FALSE(dlg.isAlive());
+        EXPECT_TRUE(dlg.toName().empty());
+    }
+    CuShortMsgDlg dlg(CzString(u"alice"), CzString(u"owner"), 213, 0);
+    ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
+    dlg.sendMessage(platform::window::MsgCommand, 1, 0);
+    EXPECT_FALSE(dlg.isAlive()) << "a button click closes the modeless window";
+}
+
+TEST_F(ShortMsgDlgTest, DragsByItsOwnSurfaceOnly)
+{
+    using namespace platform::window;
+    CuShortMsgDlg dlg(CzString(u"alice"), CzString(u"owner"), 213, 0);
+    ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
+    ASSERT_NE(dlg.browser(), nullptr);
+    WindowRect before = dlg.windowRect();
+    // Below the page view: the dialog's own surface drags it.
+    WindowSystem::routeMouse(dlg, MsgLButtonDown, 300, 480);
+    WindowSystem::routeMouse(dlg, MsgMouseMove, 320, 470);
+    WindowSystem::routeMouse(dlg, MsgLButtonUp, 320, 470);
+    // Over the page view: the view gets the press, nothing moves.
+    WindowSystem::routeMouse(dlg, MsgLButtonDown, 100, 100);
+    WindowSystem::routeMouse(dlg, MsgMouseMove, 150, 150);
+    Message m;
+    while (WindowSystem::peekMessage(m, true))
+        WindowSystem::dispatchMessage(m);
+    EXPECT_EQ(dlg.windowRect().left, before.left + 20);
+    EXPECT_EQ(dlg.windowRect().top, before.top - 10);
+    EXPECT_EQ(dlg.windowRect().width(), CuShortMsgDlg::kWidth);
+    dlg.close();
 }

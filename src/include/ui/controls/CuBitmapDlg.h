@@ -3,7 +3,8 @@
 // the shape bitmap near the key colour is cut away, a background bitmap is
 // painted unscaled at the top-left corner, and dragging any point moves the
 // dialog. Subclasses load their bitmaps in loadBitmaps() and build their
-// contents in code in OnInitDialog().
+// contents in code in OnInitDialog(). The close message ends a modal run
+// with 0 and destroys a modeless dialog.
 //
 // Key ranges per channel: key 0 (black) takes 0 .. the tolerance's byte; key
 // 0xFFFFFF (white) takes 255 - the tolerance's byte .. 255; any other key its
@@ -51,15 +52,22 @@ public:
     virtual bool loadBitmaps();
     // After the shape is set; build the contents here. True: default focus.
     virtual bool OnInitDialog();
-    // Every point of the dialog drags it.
+    // Every point of the dialog drags it (points of its child windows go to them).
     virtual uint32_t OnNcHitTest(CuPoint) { return kHitCaption; }
 
+    // The modal run offers every message to the dialog first: true when the
+    // dialog used it (it is then not dispatched).
+    virtual bool PreTranslateMessage(platform::window::Message&) { return false; }
+
     // Modeless: makes the window (hidden style bits as for createTopLevel), takes the shape.
+    // A dialog whose window is open stays as it is (true).
     bool Create(platform::window::Window* parent, uint32_t style = 0);
-    // Runs the dialog until EndDialog and returns its code (-1 when it could not be made).
+    // Runs the dialog until EndDialog and returns its code (-1 when it could
+    // not be made). The parent's top-level window is disabled meanwhile.
     int32_t DoModal(platform::window::Window* parent, uint32_t style = 0);
     void EndDialog(int32_t code);
     bool IsEnded() const { return m_ended; }
+    bool IsModal() const { return m_modal; }
 
     bool HasRegion() const { return m_hasRegion; }
     const std::vector<CuRect>& Region() const { return m_region; }
@@ -84,6 +92,9 @@ private:
     bool m_hasRegion = false;
     bool m_shapeApplied = false;
     bool m_ended = false;
+    bool m_modal = false;
+    bool m_dragging = false;
+    CuPoint m_dragFrom;
     int32_t m_result = 0;
     CuD3dDevice m_device;
     std::unique_ptr<platform::gfx::GfxSprite> m_sprite;

@@ -100,6 +100,8 @@ bool CuBitmapDlg::OnInitDialog() { return true; }
 bool CuBitmapDlg::Create(Window* parent, uint32_t style)
 {
     (void)parent; // the dialog is a top-level window of its own
+    if (isAlive())
+        return true;
     m_dialogId = GetDialogId();
     m_ended = false;
     loadBitmaps();
@@ -118,10 +120,11 @@ bool CuBitmapDlg::Create(Window* parent, uint32_t style)
     }
     if (!createTopLevel("", {0, 0, w, h}, style))
         return false;
-    if (!(style & StyleHeadless)) {
+    // A shaped dialog has no system frame; a plain one keeps its caption and
+    // close box. Dragging is done here from mouse messages, so only points
+    // of the dialog itself drag it and its child windows keep their clicks.
+    if (m_hasRegion && !(style & StyleHeadless))
         setWindowBorderless(*this, true);
-        setWindowDraggable(*this, true);
-    }
     if (m_hasRegion) {
         std::vector<WindowRect> rects;
         rects.reserve(m_region.size());
@@ -144,12 +147,28 @@ bool CuBitmapDlg::Create(Window* parent, uint32_t style)
 
 int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
 {
-    if (!Create(parent, style))
+    if (isAlive())
+        m_ended = false; // an open modeless dialog now runs modally
+    m_modal = true;
+    if (!Create(parent, style)) {
+        m_modal = false;
         return -1;
+    }
+    // The owner's window takes no input while the dialog runs (unless an
+    // outer modal run already disabled it; that run enables it again).
+    WindowId ownerId = 0;
+    if (Window* owner = parent && parent->isAlive() ? parent->topLevel() : nullptr;
+        owner && owner != this && owner->isEnabled()) {
+        ownerId = owner->id();
+        owner->setEnabled(false);
+    }
+    Window::releaseCapture();
+    if (Window* f = WindowSystem::focus(); !f || f->topLevel() != this)
+        setFocus();
     while (!m_ended && isAlive()) {
         Message m;
         if (!WindowSystem::peekMessage(m, true)) {
-            WindowSystem::sleepMs(1);
+            WindowSystem::waitMessage(10);
             continue;
         }
         if (m.id == MsgQuit) {
@@ -157,9 +176,15 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
             WindowSystem::postQuitMessage(static_cast<int>(m.wParam));
             break;
         }
+        if (PreTranslateMessage(m))
+            continue;
         WindowSystem::translateMessage(m);
         WindowSystem::dispatchMessage(m);
     }
+    m_modal = false;
+    // Enabled before the dialog goes, so the owner is ready for input again.
+    if (Window* owner = WindowSystem::find(ownerId))
+        owner->setEnabled(true);
     if (isAlive())
         destroy();
     return m_ended ? m_result : -1;
@@ -190,9 +215,43 @@ void CuBitmapDlg::OnEraseBkgnd()
     d->present();
 }
 
-intptr_t CuBitmapDlg::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled)
+// Dragging, from the dialog's own mouse messages:
+//   state     message                         next      action
+//   idle      left down, hit test caption     dragging  capture, remember the point
+//   dragging  mouse move                      dragging  move the window by the offset
+//   dragging  left up                         idle      release the capture
+//   dragging  capture lost                    idle      -
+intptr_t CuBitmapDlg::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled)
 {
     switch (msg) {
+    case MsgLButtonDown:
+        if (OnNcHitTest({pointX(lParam), pointY(lParam)}) != kHitCaption)
+            return 0;
+        m_dragging = true;
+        m_dragFrom = {pointX(lParam), pointY(lParam)};
+        setCapture();
+        handled = true;
+        return 0;
+    case MsgMouseMove:
+        if (m_dragging && WindowSystem::capture() == this) {
+            WindowRect r = windowRect();
+            int32_t dx = pointX(lParam) - m_dragFrom.x, dy = pointY(lParam) - m_dragFrom.y;
+            if (dx != 0 || dy != 0)
+                setWindowPos({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, PosNoSize);
+            handled = true;
+        }
+        return 0;
+    case MsgLButtonUp:
+        if (m_dragging) {
+            m_dragging = false;
+            if (WindowSystem::capture() == this)
+                releaseCapture();
+            handled = true;
+        }
+        return 0;
+    case MsgCaptureChanged:
+        m_dragging = false;
+        return 0;
     case MsgEraseBkgnd:
         handled = true;
         return 1;
@@ -202,6 +261,8 @@ intptr_t CuBitmapDlg::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& han
         handled = true;
         return 0;
     case MsgClose:
+        if (!m_modal)
+            return 0; // the default destroys a modeless dialog
         EndDialog(0);
         handled = true;
         return 0;
