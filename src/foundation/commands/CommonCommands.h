@@ -122,15 +122,39 @@ class CmUserLeaveGameServerOp : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmUserLeaveGameServerOp, NzMessaging::CzCommand)
 };
 
-// Chat: u32 room id.
-class CmChatEnterRoom : public NzMessaging::CzU32Layout {
+// A chat enter command's fields, then the seat ticket that proves who enters
+// (written only when there is one, behind the known fields, so readers that
+// do not know it skip it).
+template <class Layout>
+class CmChatEnterLayout : public Layout {
+public:
+    NzFoundation::CzString m_ticket;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override
+    {
+        Layout::writeFields(s);
+        if (!m_ticket.empty())
+            s.writeString(m_ticket);
+    }
+    bool readFields(NzFoundation::CzByteStream& s) override
+    {
+        bool ok = Layout::readFields(s);
+        if (ok && s.remaining() > 0)
+            ok = s.readString(m_ticket);
+        return ok;
+    }
+};
+
+// Chat: u32 room id; the ticket.
+class CmChatEnterRoom : public CmChatEnterLayout<NzMessaging::CzU32Layout> {
     NZ_DECLARE_CLASS(CmChatEnterRoom, NzMessaging::CzCommand)
 };
 class CmChatExitRoom : public NzMessaging::CzU32Layout {
     NZ_DECLARE_CLASS(CmChatExitRoom, NzMessaging::CzCommand)
 };
-// Chat: u32 room id; u32 table id.
-class CmChatEnterTable : public NzMessaging::CzU32PairLayout {
+// Chat: u32 room id; u32 table id; the ticket.
+class CmChatEnterTable : public CmChatEnterLayout<NzMessaging::CzU32PairLayout> {
     NZ_DECLARE_CLASS(CmChatEnterTable, NzMessaging::CzCommand)
 };
 class CmChatExitTable : public NzMessaging::CzU32PairLayout {

@@ -18,6 +18,8 @@ struct ChatConfig {
     uint32_t lineBurst = 10;
     uint32_t linesPerSecond = 5;
     bool quiet = false; // no per-connection log lines
+    // The shared seat-ticket key; empty: entering needs no ticket.
+    std::string ticketKeyPath;
 
     // Parses "--name value" pairs; false with a message on a bad option.
     bool parse(int argc, char** argv, std::string& error);

@@ -3,11 +3,12 @@
 #include "foundation/commands/CommonCommands.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace chatd {
 
-ChatServer::ChatServer(ChatConfig config)
-    : m_config(std::move(config)),
+ChatServer::ChatServer(ChatConfig config, std::optional<servers::TicketKey> key)
+    : m_config(std::move(config)), m_key(std::move(key)),
       m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet})
 {
 }
@@ -21,11 +22,11 @@ void ChatServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
     if (auto* line = dynamic_cast<CmChat*>(&command))
         handleLine(conn, *line);
     else if (auto* room = dynamic_cast<CmChatEnterRoom*>(&command))
-        handleEnter(conn, false, GroupKey{room->m_value, 0});
+        handleEnter(conn, false, GroupKey{room->m_value, 0}, room->m_ticket);
     else if (auto* room = dynamic_cast<CmChatExitRoom*>(&command))
         handleExit(conn, false, GroupKey{room->m_value, 0});
     else if (auto* table = dynamic_cast<CmChatEnterTable*>(&command))
-        handleEnter(conn, true, GroupKey{table->m_first, table->m_second});
+        handleEnter(conn, true, GroupKey{table->m_first, table->m_second}, table->m_ticket);
     else if (auto* table = dynamic_cast<CmChatExitTable*>(&command))
         handleExit(conn, true, GroupKey{table->m_first, table->m_second});
     else
@@ -67,10 +68,22 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
     return true;
 }
 
-void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key)
+bool ChatServer::admitted(const Connection& conn, uint32_t location, const NzFoundation::CzString& ticket) const
+{
+    if (!m_key)
+        return true;
+    auto claim = m_key->verify(ticket.utf8(), static_cast<uint64_t>(std::time(nullptr)));
+    return claim && claim->userId == conn.userId && claim->chairId / 10000 == location;
+}
+
+void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket)
 {
     if (table ? key.tableId == 0 : key.roomId == 0) {
         refuse(conn, table ? "enter table 0" : "enter room 0");
+        return;
+    }
+    if (!admitted(conn, table ? key.tableId : key.roomId, ticket)) {
+        refuseLine(conn, kErrorNoTicket, "enter without a valid ticket");
         return;
     }
     Member& member = memberOf(conn);

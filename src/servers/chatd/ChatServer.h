@@ -11,9 +11,13 @@
 // name is the one its first accepted line gave, cut to a length cap. Every
 // relayed line carries that user id, the room and table it was said in, and
 // that name in place of what the sender wrote; the other words and the text
-// pass unchanged (the receiving pane escapes the text). This binds a
-// connection to one identity; it does not prove the identity (no ticket
-// travels with the chat commands).
+// pass unchanged (the receiving pane escapes the text).
+//
+// With a ticket key (the one the lobby and game servers share), entering
+// takes proof: the enter command must carry a seat ticket of the connection's
+// user for that room or table (the ticket's chair id / 10000 is the room or
+// table id), so nobody can enter as someone else or listen where he has no
+// seat. Without a key the identity is bound to the connection but not proven.
 //
 // Refused lines are answered with CmChatError (codes below): a line before
 // entering, a text over the length cap, a line beyond the connection's
@@ -26,12 +30,14 @@
 #include "servers/chatd/ChatConfig.h"
 #include "servers/chatd/LineBudget.h"
 #include "servers/common/FrameServer.h"
+#include "servers/common/SeatTicket.h"
 
 #include "foundation/core/CzString.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,11 +53,13 @@ public:
     static constexpr uint32_t kErrorNotEntered = 1; // no room or table entered
     static constexpr uint32_t kErrorTooLong = 2;    // text over the length cap
     static constexpr uint32_t kErrorTooFast = 3;    // line budget used up
+    static constexpr uint32_t kErrorNoTicket = 4;   // enter without a valid ticket
     // A connection refused this often is closed: each refusal is a log line,
     // and one frame may carry thousands of commands.
     static constexpr uint32_t kMaxRefusals = 64;
 
-    explicit ChatServer(ChatConfig config);
+    // key: when given, entering a room or table needs a ticket signed with it.
+    explicit ChatServer(ChatConfig config, std::optional<servers::TicketKey> key = std::nullopt);
     ~ChatServer() override;
     ChatServer(const ChatServer&) = delete;
     ChatServer& operator=(const ChatServer&) = delete;
@@ -85,7 +93,8 @@ private:
     };
 
     bool bindIdentity(Connection& conn, uint32_t headerUserId);
-    void handleEnter(Connection& conn, bool table, GroupKey key);
+    void handleEnter(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket);
+    bool admitted(const Connection& conn, uint32_t location, const NzFoundation::CzString& ticket) const;
     void handleExit(Connection& conn, bool table, GroupKey key);
     void handleLine(Connection& conn, CmChat& line);
     void refuse(Connection& conn, const char* why);
@@ -95,6 +104,7 @@ private:
     static Member& memberOf(Connection& conn) { return *static_cast<Member*>(conn.context); }
 
     ChatConfig m_config;
+    std::optional<servers::TicketKey> m_key;
     servers::FrameServer m_frames;
     std::unordered_map<uint64_t, std::unique_ptr<Member>> m_members; // by connection id
     std::map<GroupKey, std::vector<Connection*>> m_groups;            // in order of entry

@@ -17,10 +17,12 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: chatd [--port N] [--bind ADDRESS] [--quiet]\n"
+    "usage: chatd [--port N] [--bind ADDRESS] [--ticket-key FILE] [--quiet]\n"
     "             [--max-text N] [--line-burst N] [--lines-per-second N] [--max-frames N]\n"
     "  --port N              TCP port (default 20000; 0 picks a free one)\n"
     "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
+    "  --ticket-key FILE     the seat-ticket key shared with the lobby and game servers;\n"
+    "                        with it, entering a room or table needs a ticket\n"
     "  --max-text N          longest chat line accepted, in UTF-16 units (default 200)\n"
     "  --line-burst N        lines a connection may send at once (default 10)\n"
     "  --lines-per-second N  how fast that allowance comes back (default 5)\n"
@@ -43,7 +45,15 @@ int main(int argc, char** argv)
     }
     registerCommonCommands();
 
-    chatd::ChatServer server(config);
+    std::optional<servers::TicketKey> key;
+    if (!config.ticketKeyPath.empty()) {
+        key = servers::TicketKey::loadOrCreate(config.ticketKeyPath, true);
+        if (!key) {
+            std::fprintf(stderr, "chatd: cannot read or create the ticket key %s\n", config.ticketKeyPath.c_str());
+            return 1;
+        }
+    }
+    chatd::ChatServer server(config, key);
     if (!server.listen()) {
         std::fprintf(stderr, "chatd: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
         return 1;

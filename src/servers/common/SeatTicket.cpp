@@ -3,6 +3,7 @@
 #include "platform/os/Process.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sodium.h>
 #include <sstream>
@@ -85,16 +86,24 @@ std::optional<TicketKey> TicketKey::loadOrCreate(const std::string& path, bool c
         return std::nullopt;
     key.m_key.resize(kSize);
     randombytes_buf(key.m_key.data(), kSize);
-    std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "w");
+    // Written whole under a private name, then linked into place: two servers
+    // starting together end up with the one key that got there first.
+    std::string tmp = path + ".tmp." + toHex(key.m_key.data(), 4);
+    std::FILE* f = std::fopen(tmp.c_str(), "wx");
     if (!f)
         return std::nullopt;
     ::chmod(tmp.c_str(), 0600);
     std::string hex = toHex(key.m_key.data(), kSize);
     bool ok = std::fputs(hex.c_str(), f) >= 0;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+    std::error_code linked;
+    if (ok)
+        std::filesystem::create_hard_link(tmp, path, linked);
+    std::remove(tmp.c_str());
+    if (!ok)
         return std::nullopt;
+    if (linked)
+        return loadOrCreate(path, false); // another server made it first
     return key;
 }
 

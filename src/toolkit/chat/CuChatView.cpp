@@ -111,6 +111,7 @@ void CuChatView::enterRoom(uint32_t roomId, const CzString& roomName)
         return;
     CmChatEnterRoom enter;
     enter.m_value = roomId;
+    enter.m_ticket = m_ticket;
     if (sendChatCommand(&enter) && !roomName.empty())
         m_log.appendRoomEntered(roomName);
 }
@@ -125,6 +126,7 @@ void CuChatView::enterTable(uint32_t tableId)
     CmChatEnterTable enter;
     enter.m_first = m_roomId;
     enter.m_second = tableId;
+    enter.m_ticket = m_ticket;
     sendChatCommand(&enter);
 }
 

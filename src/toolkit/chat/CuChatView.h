@@ -69,6 +69,9 @@ public:
     // exists, starts connecting (timer 1) with the input box disabled.
     void connectChatSrv(const NzFoundation::CzString& address, uint32_t port);
     void setTableId(uint32_t id) { m_tableId = id; }
+    // The seat ticket the pane presents when it enters (a chat server that
+    // shares the servers' key admits only its holder, to the place it names).
+    void setTicket(const NzFoundation::CzString& ticket) { m_ticket = ticket; }
     // Keeps the room and, connected, enters it; a name shows "进入<name>".
     void enterRoom(uint32_t roomId, const NzFoundation::CzString& roomName);
     // A table id other than 0 is kept and, connected, entered.
@@ -118,6 +121,7 @@ private:
     NzFoundation::CzString m_address;
     NzFoundation::CzString m_nickName;
     NzFoundation::CzString m_roomName;
+    NzFoundation::CzString m_ticket;
     uint32_t m_port = kDefaultPort;
     uint32_t m_roomId = 0;
     uint32_t m_tableId = 0;

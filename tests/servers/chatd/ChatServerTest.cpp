@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -413,6 +415,71 @@ TEST_F(ChatServerTest, ManyLinesInOneFrameAreCutToTheBudget)
     }
     EXPECT_GE(relayed, 3);
     EXPECT_GT(refused, 0);
+}
+
+}
+
+namespace {
+
+servers::TicketKey chatKey()
+{
+    uint8_t bytes[servers::TicketKey::kSize];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(200 - i);
+    return servers::TicketKey::fromBytes(bytes);
+}
+
+// With the shared key, a pane enters only the table its own seat ticket names.
+TEST(ChatServerTickets, EnteringTakesTheUsersTicketForThatTable)
+{
+    registerCommonCommands();
+    const servers::TicketKey key = chatKey();
+    ChatConfig config;
+    config.port = 0;
+    config.quiet = true;
+    ChatServer server(config, key);
+    ASSERT_TRUE(server.listen());
+    std::thread loop([&] { server.run(); });
+
+    const uint64_t later = static_cast<uint64_t>(std::time(nullptr)) + 600;
+    const uint64_t past = static_cast<uint64_t>(std::time(nullptr)) - 10;
+    uint8_t otherBytes[servers::TicketKey::kSize] = {};
+    const servers::TicketKey otherKey = servers::TicketKey::fromBytes(otherBytes);
+    struct Row {
+        const char* name;
+        std::string ticket;
+        bool admitted;
+    } rows[] = {
+        {"own ticket for the table", key.sign({71, 7 * 10000 + 2, later}), true},
+        {"no ticket", "", false},
+        {"another user's ticket", key.sign({72, 7 * 10000 + 1, later}), false},
+        {"a ticket for another table", key.sign({71, 8 * 10000 + 2, later}), false},
+        {"an expired ticket", key.sign({71, 7 * 10000 + 2, past}), false},
+        {"a ticket signed with another key", otherKey.sign({71, 7 * 10000 + 2, later}), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ChatTestClient pane(server.port(), 71, CzString(u"甲"));
+        ASSERT_TRUE(pane.connect());
+        CmChatEnterTable enter;
+        enter.m_first = 0;
+        enter.m_second = 7;
+        enter.m_ticket = CzString(r.ticket.c_str());
+        pane.send(enter);
+        pane.tableId = 7;
+        CzString hello(u"你好");
+        pane.say(hello);
+        if (r.admitted) {
+            EXPECT_TRUE(pane.waitForLine(hello));
+            continue;
+        }
+        NzMessaging::CzCommandPtr first = pane.next();
+        auto* error = dynamic_cast<const CmChatError*>(first.get());
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+    }
+    server.stop();
+    loop.join();
 }
 
 }

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,12 +74,12 @@ protected:
         stopServer();
     }
 
-    void startServer(uint16_t port)
+    void startServer(uint16_t port, std::optional<servers::TicketKey> key = std::nullopt)
     {
         chatd::ChatConfig config;
         config.port = port;
         config.quiet = true;
-        m_server = std::make_unique<chatd::ChatServer>(config);
+        m_server = std::make_unique<chatd::ChatServer>(config, key);
         ASSERT_TRUE(m_server->listen());
         m_port = m_server->port();
         m_thread = std::thread([this] { m_server->run(); });
@@ -263,6 +266,35 @@ TEST_F(ChatViewTest, LostConnectionComesBackAndEntersAgain)
         other->disconnect();
         m_pane.connectChatSrv(CzString(u"127.0.0.1"), m_port); // a fresh start for the next row
         m_pane.enterRoom(0, CzString());
+    }
+}
+
+// Against a chat server that shares the servers' ticket key, the pane enters
+// its table with its seat ticket; without one its lines are refused.
+TEST_F(ChatViewTest, ThePanePresentsItsTicketWhenItEnters)
+{
+    uint8_t bytes[servers::TicketKey::kSize];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(i + 3);
+    const servers::TicketKey key = servers::TicketKey::fromBytes(bytes);
+    const uint64_t later = static_cast<uint64_t>(std::time(nullptr)) + 600;
+    const struct {
+        const char* name;
+        std::string ticket;
+        const char* shown;
+    } rows[] = {
+        {"with its seat ticket", key.sign({7, 12 * 10000 + 1, later}), "开局"},
+        {"without a ticket", "", "您的发言已经被屏蔽"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        stopServer();
+        startServer(0, key);
+        m_pane.setTicket(CzString(r.ticket.c_str()));
+        m_pane.setTableId(12);
+        connectPane();
+        typeAndEnter(u"开局");
+        EXPECT_TRUE(pumpUntil([&] { return logShows(r.shown); }));
     }
 }
 
