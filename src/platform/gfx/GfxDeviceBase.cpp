@@ -1,27 +1,117 @@
 #include "platform/gfx/GfxDeviceBase.h"
 
+#include <bitset>
+
 namespace platform::gfx {
 
 namespace {
 
 size_t rsIndex(RenderState s) { return static_cast<size_t>(s); }
 
+constexpr size_t kRenderStateCount = static_cast<size_t>(RenderState::Count);
+constexpr size_t kStageStateCount = static_cast<size_t>(TextureStageState::Count);
+constexpr size_t kSamplerStateCount = static_cast<size_t>(SamplerState::Count);
+constexpr size_t kTexCoordIndex = static_cast<size_t>(TextureStageState::TexCoordIndex);
+constexpr size_t kTextureTransformFlags = static_cast<size_t>(TextureStageState::TextureTransformFlags);
+// The sampler state the vertex stage reads (the displacement-map offset); the
+// device keeps it without naming it.
+constexpr size_t kDisplacementMapOffset = 13;
+
+// Which parts of the state a block of one type keeps.
+struct StateBlockMask {
+    std::bitset<kRenderStateCount> renderStates;
+    std::bitset<kStageStateCount> stageStates; // the same on every stage
+    std::bitset<kSamplerStateCount> samplerStates;
+    bool lights = false;
+    bool textures = false;
+    bool transforms = false;
+    bool viewport = false;
+    bool material = false;
+};
+
+// A render state added to RenderState belongs in one of these lists (or
+// both); one in neither is kept only by blocks of type All.
+constexpr RenderState kPixelRenderStates[] = {
+    RenderState::ZEnable,          RenderState::FillMode,          RenderState::ZWriteEnable,
+    RenderState::AlphaTestEnable,  RenderState::SrcBlend,          RenderState::DestBlend,
+    RenderState::ZFunc,            RenderState::AlphaRef,          RenderState::AlphaFunc,
+    RenderState::AlphaBlendEnable, RenderState::ScissorTestEnable, RenderState::SeparateAlphaBlendEnable,
+};
+constexpr RenderState kVertexRenderStates[] = {
+    RenderState::CullMode, RenderState::FogEnable, RenderState::Lighting, RenderState::Ambient,
+    RenderState::ColorVertex, RenderState::NormalizeNormals, RenderState::DiffuseMaterialSource,
+};
+
+StateBlockMask makeMask(StateBlockType type)
+{
+    StateBlockMask m;
+    switch (type) {
+    case StateBlockType::All:
+        m.renderStates.set();
+        m.stageStates.set();
+        m.samplerStates.set();
+        m.lights = m.textures = m.transforms = m.viewport = m.material = true;
+        break;
+    case StateBlockType::PixelState:
+        for (RenderState r : kPixelRenderStates)
+            m.renderStates.set(rsIndex(r));
+        // The texture-coordinate states count as both pixel and vertex state.
+        m.stageStates.set();
+        m.samplerStates.set();
+        m.samplerStates.reset(kDisplacementMapOffset);
+        break;
+    case StateBlockType::VertexState:
+        for (RenderState r : kVertexRenderStates)
+            m.renderStates.set(rsIndex(r));
+        m.stageStates.set(kTexCoordIndex);
+        m.stageStates.set(kTextureTransformFlags);
+        m.samplerStates.set(kDisplacementMapOffset);
+        m.lights = true;
+        break;
+    }
+    return m;
+}
+
+// The mask of a type; none for a type that is not one of the three.
+const StateBlockMask* maskOf(StateBlockType type)
+{
+    static const StateBlockMask all = makeMask(StateBlockType::All);
+    static const StateBlockMask pixel = makeMask(StateBlockType::PixelState);
+    static const StateBlockMask vertex = makeMask(StateBlockType::VertexState);
+    switch (type) {
+    case StateBlockType::All: return &all;
+    case StateBlockType::PixelState: return &pixel;
+    case StateBlockType::VertexState: return &vertex;
+    }
+    return nullptr;
+}
+
+template <size_t N>
+void copyMasked(const std::array<uint32_t, N>& from, std::array<uint32_t, N>& to, const std::bitset<N>& mask)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (mask.test(i))
+            to[i] = from[i];
+}
+
 class StateBlock : public IGfxStateBlock {
 public:
-    explicit StateBlock(GfxDeviceBase& device) : m_device(device) { capture(); }
+    // Only the parts of the type are held; the rest of m_saved stays unused.
+    StateBlock(GfxDeviceBase& device, StateBlockType type) : m_device(device), m_type(type) { capture(); }
     GfxResult capture() override
     {
-        m_saved = m_device.state();
+        GfxDeviceBase::copyState(m_device.state(), m_saved, m_type);
         return kOk;
     }
     GfxResult apply() override
     {
-        m_device.restoreState(m_saved);
+        m_device.restoreState(m_saved, m_type);
         return kOk;
     }
 
 private:
     GfxDeviceBase& m_device;
+    StateBlockType m_type;
     GfxDeviceState m_saved;
 };
 
@@ -151,13 +241,42 @@ TexturePtr GfxDeviceBase::getTexture(uint32_t stage) const
     return stage < kMaxTextureStages ? m_state.textures[stage] : nullptr;
 }
 
-GfxResult GfxDeviceBase::createStateBlock(StateBlockType, std::unique_ptr<IGfxStateBlock>& out)
+void GfxDeviceBase::copyState(const GfxDeviceState& from, GfxDeviceState& to, StateBlockType type)
+{
+    const StateBlockMask* mask = maskOf(type);
+    if (!mask)
+        return;
+    copyMasked(from.renderStates, to.renderStates, mask->renderStates);
+    for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
+        copyMasked(from.stageStates[s], to.stageStates[s], mask->stageStates);
+        copyMasked(from.samplerStates[s], to.samplerStates[s], mask->samplerStates);
+    }
+    if (mask->lights) {
+        to.lights = from.lights;
+        to.lightOn = from.lightOn;
+    }
+    if (mask->textures)
+        to.textures = from.textures;
+    if (mask->transforms) {
+        to.world = from.world;
+        to.view = from.view;
+        to.projection = from.projection;
+    }
+    if (mask->viewport)
+        to.viewport = from.viewport;
+    if (mask->material)
+        to.material = from.material;
+}
+
+GfxResult GfxDeviceBase::createStateBlock(StateBlockType type, std::unique_ptr<IGfxStateBlock>& out)
 {
     out.reset();
+    if (!maskOf(type))
+        return kInvalidCall;
     GfxResult r = canCreateStateBlock();
     if (!succeeded(r))
         return r;
-    out = std::make_unique<StateBlock>(*this);
+    out = std::make_unique<StateBlock>(*this, type);
     return kOk;
 }
 

@@ -1,8 +1,20 @@
 #pragma once
 // State keeping shared by the device backends: render, texture-stage and
 // sampler states, transforms, viewport, material, lights and bound textures,
-// with the usual initial values, and state blocks that snapshot all of it.
+// with the usual initial values, and the state blocks of both backends.
 // Backends read the stored state when they draw.
+//
+// What a state block keeps depends on its type:
+// - All: every state, transform, the viewport, material, lights and textures.
+// - PixelState: the raster, depth and blending render states (z, fill, alpha
+//   test and blending, scissor), every texture-stage state, and every sampler
+//   state but the displacement-map offset.
+// - VertexState: the vertex-processing render states (cull mode, fog, lighting,
+//   ambient, vertex colours, normalisation, material source), the lights and
+//   which are on, the texture-coordinate stage states (kept by pixel blocks
+//   too) and the displacement-map offset.
+// Neither a pixel nor a vertex block keeps textures, transforms, the viewport
+// or the material.
 
 #include "platform/gfx/IGfxDevice.h"
 
@@ -51,8 +63,10 @@ public:
     const PresentParameters& presentParameters() const override { return m_params; }
 
     const GfxDeviceState& state() const { return m_state; }
-    // Puts a captured state back; textures and all.
-    void restoreState(const GfxDeviceState& state) { m_state = state; }
+    // Copies the parts a state block of the type keeps from one state to another.
+    static void copyState(const GfxDeviceState& from, GfxDeviceState& to, StateBlockType type);
+    // Puts the parts of a saved state that a block of the type keeps back.
+    void restoreState(const GfxDeviceState& saved, StateBlockType type) { copyState(saved, m_state, type); }
 
 protected:
     // Called when a state block is about to be made; a backend refuses with a

@@ -65,7 +65,13 @@ struct Material {
     float power = 0.0f;
 };
 
-// A directional or point light for the emulated lighting.
+// A directional or point light for the emulated lighting, worked out per
+// vertex. A directional light shines along direction; a point light shines
+// from position and lights only what lies within range of it, scaled by
+// 1 / (attenuation0 + attenuation1 * d + attenuation2 * d * d) at distance d
+// (not at all when that divisor is not above 0). A spot light lights as a
+// point light: its cone is not kept. The ambient and diffuse parts are lit;
+// there is no specular part.
 enum class LightType : uint32_t { Point = 1, Spot = 2, Directional = 3 };
 struct Light {
     LightType type = LightType::Directional;
@@ -109,8 +115,11 @@ enum CmpValue : uint32_t {
 };
 enum FillValue : uint32_t { kFillPoint = 1, kFillWireframe = 2, kFillSolid = 3 };
 
+// TexCoordIndex and TextureTransformFlags are kept (and saved by vertex state
+// blocks); the GL emulation uses each vertex's one set of coordinates as is.
 enum class TextureStageState : uint32_t {
-    ColorOp = 1, ColorArg1 = 2, ColorArg2 = 3, AlphaOp = 4, AlphaArg1 = 5, AlphaArg2 = 6, Count = 33
+    ColorOp = 1, ColorArg1 = 2, ColorArg2 = 3, AlphaOp = 4, AlphaArg1 = 5, AlphaArg2 = 6, TexCoordIndex = 11,
+    TextureTransformFlags = 24, Count = 33
 };
 enum TextureOpValue : uint32_t { kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3, kTopModulate = 4 };
 enum TextureArgValue : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3 };

@@ -39,7 +39,10 @@ uniform bool uUseVertexColor;
 uniform vec4 uAmbient;       // the ambient render state
 uniform vec4 uMatDiffuse, uMatAmbient, uMatEmissive;
 uniform int uLightCount;
-uniform vec3 uLightDir[4];
+// Directional lights: xyz the direction the light shines in, w 0. Point
+// lights: xyz the position in world space, w 1.
+uniform vec4 uLightVec[4];
+uniform vec4 uLightAtten[4]; // point lights: constant, linear, quadratic, range
 uniform vec4 uLightDiffuse[4];
 uniform vec4 uLightAmbient[4];
 out vec4 vColor;
@@ -60,8 +63,20 @@ void main() {
             vec3 n = normalize(mat3(uWorld) * aNormal);
             vec3 c = uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb;
             for (int i = 0; i < uLightCount; ++i) {
-                c += uLightAmbient[i].rgb * uMatAmbient.rgb;
-                c += uLightDiffuse[i].rgb * diffuse.rgb * max(dot(n, -uLightDir[i]), 0.0);
+                vec3 toLight = -uLightVec[i].xyz;
+                float atten = 1.0;
+                if (uLightVec[i].w > 0.5) {
+                    vec3 d = uLightVec[i].xyz - world.xyz;
+                    float dist = length(d);
+                    vec4 a = uLightAtten[i];
+                    if (dist > a.w)
+                        continue; // out of range: not even its ambient part
+                    float k = a.x + a.y * dist + a.z * dist * dist;
+                    atten = k > 0.0 ? 1.0 / k : 1.0;
+                    toLight = dist > 0.0 ? d / dist : n;
+                }
+                c += atten * uLightAmbient[i].rgb * uMatAmbient.rgb;
+                c += atten * uLightDiffuse[i].rgb * diffuse.rgb * max(dot(n, toLight), 0.0);
             }
             vColor = vec4(clamp(c, 0.0, 1.0), diffuse.a);
         } else {
@@ -526,16 +541,24 @@ void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     GLC(glUniform4f(d.loc("uMatAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a));
     GLC(glUniform4f(d.loc("uMatEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a));
     int count = 0;
-    float dirs[kMaxLights * 3], diffs[kMaxLights * 4], ambs[kMaxLights * 4];
+    float vecs[kMaxLights * 4], attens[kMaxLights * 4], diffs[kMaxLights * 4], ambs[kMaxLights * 4];
     for (uint32_t i = 0; i < kMaxLights; ++i) {
         if (!s.lightOn[i])
             continue;
         const Light& l = s.lights[i];
-        Vec3 dir = l.type == LightType::Directional ? l.direction : Vec3{0, -1, 0}; // FIXME: point lights as directional
-        float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-        if (len > 0)
-            dir = {dir.x / len, dir.y / len, dir.z / len};
-        dirs[count * 3] = dir.x, dirs[count * 3 + 1] = dir.y, dirs[count * 3 + 2] = dir.z;
+        float* v = &vecs[count * 4];
+        if (l.type == LightType::Directional) {
+            Vec3 dir = l.direction;
+            float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+            if (len > 0)
+                dir = {dir.x / len, dir.y / len, dir.z / len};
+            v[0] = dir.x, v[1] = dir.y, v[2] = dir.z, v[3] = 0;
+        } else {
+            // A spot light's cone is not kept: it lights as a point light.
+            v[0] = l.position.x, v[1] = l.position.y, v[2] = l.position.z, v[3] = 1;
+        }
+        float* a = &attens[count * 4];
+        a[0] = l.attenuation0, a[1] = l.attenuation1, a[2] = l.attenuation2, a[3] = l.range;
         diffs[count * 4] = l.diffuse.r, diffs[count * 4 + 1] = l.diffuse.g, diffs[count * 4 + 2] = l.diffuse.b,
                      diffs[count * 4 + 3] = l.diffuse.a;
         ambs[count * 4] = l.ambient.r, ambs[count * 4 + 1] = l.ambient.g, ambs[count * 4 + 2] = l.ambient.b,
@@ -544,7 +567,8 @@ void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     }
     GLC(glUniform1i(d.loc("uLightCount"), count));
     if (count) {
-        GLC(glUniform3fv(d.loc("uLightDir"), count, dirs));
+        GLC(glUniform4fv(d.loc("uLightVec"), count, vecs));
+        GLC(glUniform4fv(d.loc("uLightAtten"), count, attens));
         GLC(glUniform4fv(d.loc("uLightDiffuse"), count, diffs));
         GLC(glUniform4fv(d.loc("uLightAmbient"), count, ambs));
     }

@@ -3,10 +3,11 @@
 // depth-stencil of the back-buffer size); present() lays the frames of every
 // device of the same top-level window into their windows' rectangles, in the
 // windows' z-order, and swaps. A frame is copied, or, for a device made with
-// composeWithAlpha, drawn over what lies beneath by its premultiplied alpha. One shader program emulates the
-// fixed-function pipeline: transforms, material and ambient lighting with up
-// to four lights, vertex colours, texture stage 0 (select or modulate), alpha
-// test and blending, depth and culling. GL never loses a device; reset()
+// composeWithAlpha, drawn over what lies beneath by its premultiplied alpha.
+// One shader program emulates the fixed-function pipeline: transforms,
+// material, ambient and per-vertex diffuse lighting with up to four
+// directional or point lights, vertex colours, texture stage 0 (select or
+// modulate), alpha test and blending, depth and culling. GL never loses a device; reset()
 // re-creates the offscreen frame at the new size.
 //
 // Debug builds check every GL call and log a failure with the call's name.

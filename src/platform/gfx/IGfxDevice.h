@@ -77,7 +77,9 @@ public:
     virtual void lightEnable(uint32_t index, bool on) = 0;
     virtual void setTexture(uint32_t stage, TexturePtr texture) = 0;
     virtual TexturePtr getTexture(uint32_t stage) const = 0;
-    // Fails (with no block) when the device cannot make one.
+    // A block of the type (GfxDeviceBase.h says what each keeps), holding the
+    // current values. Fails (with no block) when the device cannot make one,
+    // and with kInvalidCall for a type that is none of the three.
     virtual GfxResult createStateBlock(StateBlockType type, std::unique_ptr<IGfxStateBlock>& out) = 0;
 
     // Resources. Textures from PNG, JPEG, BMP, TGA or uncompressed DDS bytes.
