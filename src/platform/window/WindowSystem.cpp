@@ -19,6 +19,9 @@ struct State {
     std::unordered_map<WindowId, Window*> windows;
     WindowId nextId = 1;
     std::mutex queueLock; // guards posted only
+    // Guards the window map for posts from other threads; the UI thread, the
+    // only one that adds and removes windows, reads it without the lock.
+    std::mutex windowsLock;
     std::deque<Message> posted;
     bool quit = false;
     int quitCode = 0;
@@ -356,10 +359,11 @@ void WindowSystem::postQuitMessage(int exitCode)
 
 bool WindowSystem::postMessageTo(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    // FIXME: the existence check reads the window map without a lock; posting
-    // from other threads is safe only for windows that outlive the post.
-    if (!find(window))
-        return false;
+    {
+        std::lock_guard<std::mutex> guard(state().windowsLock);
+        if (state().windows.find(window) == state().windows.end())
+            return false;
+    }
     pushLocked({window, msg, wParam, lParam, tickCount()});
     if (state().video) {
         SDL_Event wake{};
@@ -402,13 +406,19 @@ Window* WindowSystem::capture() { return state().capture; }
 void WindowSystem::add(Window* window)
 {
     window->m_id = state().nextId++;
-    state().windows[window->m_id] = window;
+    {
+        std::lock_guard<std::mutex> guard(state().windowsLock);
+        state().windows[window->m_id] = window;
+    }
 }
 
 void WindowSystem::remove(Window* window)
 {
     State& s = state();
-    s.windows.erase(window->m_id);
+    {
+        std::lock_guard<std::mutex> guard(s.windowsLock);
+        s.windows.erase(window->m_id);
+    }
     if (s.focus == window)
         s.focus = nullptr;
     if (s.capture == window)

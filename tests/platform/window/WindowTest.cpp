@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -35,7 +40,7 @@ int pump()
 {
     Message m;
     int guard = 0;
-    while (WindowSystem::peekMessage(m, true) && ++guard < 100) {
+    while (guard++ < 100 && WindowSystem::peekMessage(m, true)) {
         if (m.id == MsgQuit)
             return static_cast<int>(m.wParam);
         WindowSystem::dispatchMessage(m);
@@ -66,6 +71,37 @@ TEST_F(WindowTest, PostedMessagesArriveInOrderThenQuit)
     WindowSystem::postQuitMessage(7);
     EXPECT_EQ(pump(), 7);
     EXPECT_EQ(log, (std::vector<std::string>{"child:" + id(MsgUser + 1), "top:" + id(MsgUser + 2)}));
+}
+
+// A message thread posts while the UI thread makes and destroys windows: posts
+// to live windows arrive, posts to destroyed ones are refused or dropped.
+TEST_F(WindowTest, PostsFromAnotherThreadWhileWindowsComeAndGo)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> accepted{0};
+    const WindowId target = child.id();
+    std::thread poster([&] {
+        for (int i = 0; i < 2000; ++i)
+            if (WindowSystem::postMessageTo(target, MsgUser + 3, 0, 0))
+                ++accepted;
+        done.store(true);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done.load() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<std::string> scratch;
+        RecordingWindow passing{"passing", &scratch};
+        ASSERT_TRUE(passing.createChild(top, {0, 0, 10, 10}));
+        passing.postMessage(MsgUser + 4);
+        passing.destroy();
+        pump();
+    }
+    poster.join();
+    for (Message m; WindowSystem::peekMessage(m, true);)
+        WindowSystem::dispatchMessage(m);
+    EXPECT_GT(accepted.load(), 0);
+    long arrived = std::count(log.begin(), log.end(), "child:" + id(MsgUser + 3));
+    EXPECT_EQ(arrived, accepted.load());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "passing:" + id(MsgUser + 4)), 0);
 }
 
 TEST_F(WindowTest, TimerIdsBelongToTheirWindow)
