@@ -239,6 +239,7 @@ TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
     const Case cases[] = {
         {"seat the table does not have", 3, 3, 602, 3011},
         {"seat already taken", 0, 0, 603, 3001},
+        {"seat other than the ticket's", 1, 2, 604, 3011},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
