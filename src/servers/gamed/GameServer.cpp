@@ -96,6 +96,8 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
     conn.userId = userId;
+    if (!claim->nickname.empty())
+        m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
     target.join(conn, seat);
     dropEmptyTables();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -269,14 +270,18 @@ TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
     gamed::ServerConfig config = fastConfig();
     config.botWaitMs = 60000;
     start(config);
-    auto a = player(801, 8, 0), b = player(802, 8, 1);
+    auto a = player(801, 8, 0);
+    // The nickname the lobby signed into the ticket is the one the others see.
+    auto b = std::make_unique<LordTestClient>(m_server->port(), 802, m_key);
+    ASSERT_TRUE(b->connect());
+    b->joinWithTicket(8, 1, m_key.issue(802, "小明", 8 * 10000 + 1, static_cast<uint64_t>(std::time(nullptr)) + 600));
     int infos = 0;
     bool sawLeave = false;
     a->onCommand = [&](NzMessaging::CzCommand& command) {
         if (auto* info = dynamic_cast<CmUserInfoOp*>(&command)) {
             ++infos;
             EXPECT_EQ(info->m_userId, 802u);
-            EXPECT_EQ(info->getNickName().utf8(), "玩家802");
+            EXPECT_EQ(info->getNickName().utf8(), "小明");
             EXPECT_EQ(info->m_goldCredit, 10000u);
         }
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
