@@ -25,7 +25,7 @@ CgLiveLocation* CgLocationMgr::find(uint32_t id) const
 
 CgLiveLocation* CgLocationMgr::createNode(const CgLocationInfo& info, CgLiveLocation* parent)
 {
-    if (m_nodes.size() >= kMaxNodes)
+    if (m_nodes.size() >= m_nodeLimit)
         return nullptr;
     m_nodes.push_back(std::make_unique<CgLiveLocation>(info));
     CgLiveLocation* node = m_nodes.back().get();

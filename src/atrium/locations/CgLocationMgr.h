@@ -54,6 +54,9 @@ public:
     // True when ancestorId names a proper ancestor of the location.
     bool isDescendant(uint32_t id, uint32_t ancestorId) const;
 
+    // Lowers the node limit (for tests); the root counts.
+    void setNodeLimit(size_t limit) { m_nodeLimit = limit; }
+
     const NzFoundation::CzString& version() const { return m_version; }
     size_t nodeCount() const { return m_nodes.size(); }
 
@@ -61,11 +64,12 @@ private:
     friend class LocationFileLoader;
 
     CgLiveLocation* find(uint32_t id) const;
-    // Null once kMaxNodes nodes exist.
+    // Null once the node limit is reached.
     CgLiveLocation* createNode(const CgLocationInfo& info, CgLiveLocation* parent);
 
     bool m_loaded = false;
     uint32_t m_idCounter = 0;
+    size_t m_nodeLimit = kMaxNodes;
     CgLiveLocation* m_root = nullptr;
     std::map<uint32_t, CgLiveLocation*> m_index;
     std::vector<std::unique_ptr<CgLiveLocation>> m_nodes; // every node once, the root first
