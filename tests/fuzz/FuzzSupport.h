@@ -13,13 +13,16 @@
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMessage.h"
 
+#include "platform/os/Net.h"
 #include "platform/os/Process.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -172,6 +175,38 @@ inline void feedFrames(const uint8_t* data, size_t size)
         if (r != -6)
             return; // the owner would close the channel here
     }
+}
+
+// A server target's input, sent on a fresh loopback connection to port: the
+// first byte chooses the size of the pieces the rest is sent in; then the
+// sending side is shut and what the server answers is read until it closes
+// the connection (or a second passes).
+inline void sendToServer(uint16_t port, const uint8_t* data, size_t size)
+{
+    namespace net = platform::net;
+    if (size == 0)
+        return;
+    const size_t piece = 1 + data[0] % 64;
+    ++data, --size;
+    int fd = net::createTcpSocket();
+    if (fd < 0 || net::connectIPv4(fd, net::loopbackAddress(), port).status != net::IoStatus::Done) {
+        net::closeSocket(fd);
+        return;
+    }
+    uint8_t answer[65536];
+    for (size_t pos = 0; pos < size; pos += piece) {
+        const size_t n = size - pos < piece ? size - pos : piece;
+        if (net::sendSome(fd, data + pos, n).status != net::IoStatus::Done)
+            break;
+        while (net::pendingBytes(fd) > 0 && net::recvSome(fd, answer, sizeof answer).status == net::IoStatus::Done) {
+        }
+    }
+    ::shutdown(fd, SHUT_WR); // the server sees the end of the input
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline && net::waitReadable(fd, 100))
+        if (net::recvSome(fd, answer, sizeof answer).status != net::IoStatus::Done)
+            break;
+    net::closeSocket(fd);
 }
 
 }
