@@ -64,12 +64,17 @@ bool CmLocationChange::readFields(CzByteStream& s)
 void CmLocationChangeOp::writeFields(CzByteStream& s) const
 {
     s.writeVarint(newLocationId).writeVarint(oldLocationId);
+    if (!m_chatTicket.empty())
+        s.writeString(m_chatTicket);
 }
 
 bool CmLocationChangeOp::readFields(CzByteStream& s)
 {
     bool ok = s.readVarint(newLocationId);
-    return s.readVarint(oldLocationId) && ok;
+    ok = s.readVarint(oldLocationId) && ok;
+    if (ok && s.remaining() > 0)
+        ok = s.readString(m_chatTicket);
+    return ok;
 }
 
 void CmLocationInfoOp::writeFields(CzByteStream& s) const

@@ -2,6 +2,8 @@
 
 #include "TempFolder.h"
 
+using testsupport::TempFolder;
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,8 @@
 #include "servers/lobbyd/WebService.h"
 
 #include "TempFolder.h"
+
+using testsupport::TempFolder;
 #include "platform/http/HttpServer.h"
 #include "platform/os/Net.h"
 
