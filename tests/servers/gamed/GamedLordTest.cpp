@@ -1,8 +1,5 @@
 // Whole landlord hands against a real gamed on loopback, with scripted players.
-#include "LordTestClient.h"
-
-#include "servers/gamed/GameServer.h"
-#include "servers/gamed/TableGame.h"
+#include "GamedTestFixture.h"
 
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -10,76 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
 
-constexpr int kHandTimeoutMs = 30000;
-
-servers::TicketKey testKey()
-{
-    uint8_t bytes[servers::TicketKey::kSize];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    return servers::TicketKey::fromBytes(bytes);
-}
-
-class GamedLordTest : public ::testing::Test {
-protected:
-    void start(gamed::ServerConfig config = {})
-    {
-        config.game = "lord";
-        config.port = 0;
-        config.seed = 1234;
-        config.quiet = true;
-        gamed::registerServerCommands("lord");
-        m_server = std::make_unique<gamed::GameServer>(config, m_key);
-        ASSERT_TRUE(m_server->listen());
-        m_thread = std::thread([this] { m_server->run(); });
-    }
-
-    void TearDown() override
-    {
-        if (m_server) {
-            m_server->stop();
-            m_thread.join();
-        }
-    }
-
-    std::unique_ptr<LordTestClient> player(uint32_t userId, uint32_t table, uint32_t seat)
-    {
-        auto c = std::make_unique<LordTestClient>(m_server->port(), userId, m_key);
-        EXPECT_TRUE(c->connect());
-        c->join(table, seat);
-        return c;
-    }
-
-    // Polls every player until done() holds.
-    static bool pollAll(std::vector<LordTestClient*> players, const std::function<bool()>& done, int timeoutMs)
-    {
-        return players.front()->pollUntil(
-            [&] {
-                for (size_t i = 1; i < players.size(); ++i)
-                    players[i]->poll();
-                return done();
-            },
-            timeoutMs);
-    }
-
-    static gamed::ServerConfig fastConfig()
-    {
-        gamed::ServerConfig c;
-        c.botWaitMs = 50;
-        c.botActMs = 1;
-        c.nextHandDelayMs = 20;
-        return c;
-    }
-
-    servers::TicketKey m_key = testKey();
-    std::unique_ptr<gamed::GameServer> m_server;
-    std::thread m_thread;
-};
+using gamedtest::kHandTimeoutMs;
+class GamedLordTest : public gamedtest::GamedTest {};
 
 void expectZeroSum(const LordTestClient& c)
 {
@@ -145,6 +81,52 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
     if (a->scoresSeen == 0 || a->handsEnded == 0)
         ADD_FAILURE() << "the others did not finish the hand";
 }
+
+// Seat A passes, B bids 1, C bids 2: the client shows A the bid buttons, and
+// the server takes A's bid. Then hands of random bidding, each player bidding
+// only when its client says so: the server never refuses a bid or a pass.
+TEST_F(GamedLordTest, BiddingFollowsTheOrderTheClientsInfer)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.turnSeconds = 1; // a stalled bid turn shows soon
+    start(config);
+    auto a = player(941, 25, 0), b = player(942, 25, 1), c = player(943, 25, 2);
+    std::vector<LordTestClient*> all{a.get(), b.get(), c.get()};
+
+    const uint32_t script[] = {0, 1, 2, 3};
+    size_t scripted = 0;
+    std::mt19937 rng(17);
+    uint32_t firstBidder = 0, landlord = 0;
+    int landlordsDecided = 0;
+    for (LordTestClient* p : all) {
+        p->chooseBid = [&](uint32_t highest) -> uint32_t {
+            if (scripted < std::size(script))
+                return script[scripted++];
+            uint32_t wanted = highest + 1 + rng() % 2;
+            return rng() % 3 == 0 || wanted > 3 ? 0 : wanted;
+        };
+        p->onCommand = [&, p](NzMessaging::CzCommand& command) {
+            if (p != a.get())
+                return;
+            if (auto* first = dynamic_cast<CgLordFirstCallMu*>(&command); first && firstBidder == 0)
+                firstBidder = first->userId();
+            if (auto* decided = dynamic_cast<CgLordDecideLord*>(&command)) {
+                if (++landlordsDecided == 1)
+                    landlord = decided->landlordId;
+            }
+        };
+        p->ready();
+    }
+    ASSERT_TRUE(pollAll(all, [&] { return landlordsDecided >= 1; }, kHandTimeoutMs));
+    EXPECT_EQ(landlord, firstBidder); // the seat that passed first took the bid of 3
+
+    ASSERT_TRUE(pollAll(all, [&] { return a->scoresSeen >= 6; }, 6 * kHandTimeoutMs));
+    for (LordTestClient* p : all) {
+        SCOPED_TRACE(p->userId());
+        EXPECT_FALSE(gamedtest::noticed(*p, gamed::GameServer::kNoticeRefused));
+    }
+}
+
 
 struct BadInputCase {
     const char* name;
@@ -250,17 +232,21 @@ TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
 
     struct Case {
         const char* name;
-        uint32_t seat;
+        uint32_t ticketSeat; // the seat of the chair the ticket names
+        uint32_t index;      // the seat index the join asks for
         uint32_t userId;
         uint32_t code;
     };
     const Case cases[] = {
-        {"seat the table does not have", 3, 602, 3011},
-        {"seat already taken", 0, 603, 3001},
+        {"seat the table does not have", 3, 3, 602, 3011},
+        {"seat already taken", 0, 0, 603, 3001},
+        {"seat other than the ticket's", 1, 2, 604, 3011},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
-        auto p = player(tc.userId, 6, tc.seat);
+        auto p = std::make_unique<LordTestClient>(m_server->port(), tc.userId, m_key);
+        ASSERT_TRUE(p->connect());
+        p->joinAs(6 * 10000 + tc.ticketSeat, tc.index, p->ticketFor(6, tc.ticketSeat));
         p->autoPlay = false;
         ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
         EXPECT_EQ(p->notices.front(), tc.code);
@@ -284,14 +270,18 @@ TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
     gamed::ServerConfig config = fastConfig();
     config.botWaitMs = 60000;
     start(config);
-    auto a = player(801, 8, 0), b = player(802, 8, 1);
+    auto a = player(801, 8, 0);
+    // The nickname the lobby signed into the ticket is the one the others see.
+    auto b = std::make_unique<LordTestClient>(m_server->port(), 802, m_key);
+    ASSERT_TRUE(b->connect());
+    b->joinWithTicket(8, 1, m_key.issue(802, "小明", 8 * 10000 + 1, static_cast<uint64_t>(std::time(nullptr)) + 600));
     int infos = 0;
     bool sawLeave = false;
     a->onCommand = [&](NzMessaging::CzCommand& command) {
         if (auto* info = dynamic_cast<CmUserInfoOp*>(&command)) {
             ++infos;
             EXPECT_EQ(info->m_userId, 802u);
-            EXPECT_EQ(info->getNickName().utf8(), "玩家802");
+            EXPECT_EQ(info->getNickName().utf8(), "小明");
             EXPECT_EQ(info->m_goldCredit, 10000u);
         }
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))

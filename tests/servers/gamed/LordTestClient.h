@@ -4,6 +4,8 @@
 // the server's notices, and (when asked) bids and plays by the rules engine's
 // search on its own cards.
 
+#include "LordBidFollower.h"
+
 #include "servers/common/SeatTicket.h"
 
 #include "foundation/messaging/CzMsgChannel.h"
@@ -30,6 +32,10 @@ public:
     int fd() const { return m_channel.fd(); }
     void join(uint32_t tableId, uint32_t seat);
     void joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket);
+    // A join naming any chair and seat index.
+    void joinAs(uint32_t chairId, uint32_t index, const std::string& ticket);
+    // A ticket of this player for a seat, signed with the test key.
+    std::string ticketFor(uint32_t tableId, uint32_t seat) const;
     void ready();
     void quit();
     int send(NzMessaging::CzCommand& command, uint32_t headerUserId);
@@ -66,6 +72,9 @@ public:
 
     // Called for every command received (after the client's own handling).
     std::function<void(NzMessaging::CzCommand&)> onCommand;
+    // The player's bid when its turn comes (0 passes); unset: bid 1 on an open
+    // bidding, else pass.
+    std::function<uint32_t(uint32_t highestBid)> chooseBid;
     // Called just before the player sends a move of its own (a bid, a pass or a play).
     std::function<void(NzMessaging::CzCommand&)> onMoveSent;
 
@@ -90,8 +99,7 @@ private:
     lord::CardList m_lastPlay;
     uint32_t m_lastPlayer = 0;
     uint32_t m_current = 0;
-    uint32_t m_highestBid = 0;
-    std::array<bool, 3> m_passedBid{};
+    lordtest::LordBidFollower m_bids; // whose bid it is, as the landlord client infers it
     std::array<uint32_t, 3> m_cardsLeft{}; // by seat: a hand that empties ends the hand
     bool m_actedThisTurn = false;
 };
