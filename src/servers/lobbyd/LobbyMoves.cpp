@@ -25,13 +25,10 @@ const char* gameOfService(int32_t serviceType)
 }
 }
 
-std::string LobbyServer::ticketFor(uint32_t userId, uint32_t location) const
+std::string LobbyServer::ticketFor(const Account& account, uint32_t location) const
 {
-    servers::SeatClaim claim;
-    claim.userId = userId;
-    claim.chairId = location;
-    claim.expiry = static_cast<uint64_t>(std::time(nullptr)) + m_config.ticketSeconds;
-    return m_key.sign(claim);
+    return m_key.issue(account.id, account.nickname, location,
+                       static_cast<uint64_t>(std::time(nullptr)) + m_config.ticketSeconds);
 }
 
 void LobbyServer::handleMove(Connection& conn, Session& session, const CmLocationChange& move)
@@ -73,7 +70,7 @@ void LobbyServer::handleMove(Connection& conn, Session& session, const CmLocatio
     reply.newLocationId = target;
     reply.oldLocationId = old;
     if (m_occupancy.kindOf(target) == Occupancy::Kind::Room)
-        reply.m_chatTicket = NzFoundation::CzString(ticketFor(conn.userId, target * 10000).c_str());
+        reply.m_chatTicket = NzFoundation::CzString(ticketFor(session.account, target * 10000).c_str());
     m_frames.send(conn, reply);
 }
 
@@ -164,7 +161,7 @@ void LobbyServer::seat(Connection& conn, Session& session, uint32_t chairId, uin
     reply.m_srvAddress = address;
     reply.srvPort = server->port;
     reply.chairId = chairId;
-    reply.m_ticket = NzFoundation::CzString(ticketFor(conn.userId, chairId).c_str());
+    reply.m_ticket = NzFoundation::CzString(ticketFor(session.account, chairId).c_str());
     m_frames.send(conn, reply);
 }
 

@@ -104,7 +104,7 @@ private:
     void linkUser(Connection& conn, const CmLinkUserAsk& ask);
     void linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report);
 
-    std::string ticketFor(uint32_t userId, uint32_t location) const;
+    std::string ticketFor(const Account& account, uint32_t location) const;
 
     LobbyConfig m_config;
     std::unique_ptr<AccountStore> m_store;

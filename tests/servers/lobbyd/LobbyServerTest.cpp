@@ -141,6 +141,7 @@ TEST_F(LobbyServerTest, WalksFromAnAreaToAChairAndOut)
             auto claim = k.verify(seat->m_ticket.utf8(), now());
             ASSERT_TRUE(claim);
             EXPECT_EQ(claim->userId, step.who->userId);
+            EXPECT_FALSE(claim->nickname.empty());
             EXPECT_EQ(claim->chairId, step.newId);
             continue;
         }
@@ -153,6 +154,7 @@ TEST_F(LobbyServerTest, WalksFromAnAreaToAChairAndOut)
             auto claim = k.verify(moved->m_chatTicket.utf8(), now());
             ASSERT_TRUE(claim);
             EXPECT_EQ(claim->userId, step.who->userId);
+            EXPECT_FALSE(claim->nickname.empty());
             EXPECT_EQ(claim->chairId / 10000, step.newId);
         } else {
             EXPECT_TRUE(moved->m_chatTicket.empty());
