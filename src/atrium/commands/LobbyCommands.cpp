@@ -72,8 +72,10 @@ bool CmLocationChangeOp::readFields(CzByteStream& s)
 {
     bool ok = s.readVarint(newLocationId);
     ok = s.readVarint(oldLocationId) && ok;
-    if (ok && s.remaining() > 0)
-        ok = s.readString(m_chatTicket);
+    // Bytes behind the known fields that are no ticket were added by a newer
+    // sender: skipped, as every reader skips them.
+    if (ok && s.remaining() > 0 && !s.readString(m_chatTicket))
+        m_chatTicket.clear();
     return ok;
 }
 
