@@ -121,10 +121,10 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     dropEmptyTables();
 }
 
-void GameServer::useLobby(const std::string& host, uint16_t port)
+void GameServer::useLobby(const std::string& host, uint16_t port, const std::string& caFile)
 {
     std::string source = m_config.game + "@" + m_config.bindAddress + ":" + std::to_string(m_frames.port());
-    m_lobby = std::make_unique<LobbyLink>(m_frames, m_key, source, host, port);
+    m_lobby = std::make_unique<LobbyLink>(m_frames, m_key, source, host, port, caFile);
     m_lobby->start();
 }
 

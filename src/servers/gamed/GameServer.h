@@ -47,7 +47,7 @@ public:
     // Chairs named by the lobby's location tree; false when the file does not load.
     bool useLocations(const std::string& path) { return m_chairs.load(path); }
     // Wealth comes from the lobby server and hands are reported to it.
-    void useLobby(const std::string& host, uint16_t port);
+    void useLobby(const std::string& host, uint16_t port, const std::string& caFile = {});
     // A table's hand ended with these score changes (seats with user 0 are empty).
     void handScored(const uint32_t* users, const int64_t* scores, uint32_t seats);
     const ServerConfig& config() const { return m_config; }

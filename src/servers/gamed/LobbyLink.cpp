@@ -16,8 +16,9 @@ constexpr size_t kMaxQueuedReports = 100000;
 }
 
 LobbyLink::LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
-                     uint16_t port)
-    : m_frames(frames), m_key(key), m_source(std::move(source)), m_host(std::move(host)), m_port(port)
+                     uint16_t port, std::string caFile)
+    : m_frames(frames), m_key(key), m_source(std::move(source)), m_host(std::move(host)), m_port(port),
+      m_caFile(std::move(caFile))
 {
 }
 
@@ -81,6 +82,17 @@ void LobbyLink::tick()
 void LobbyLink::connect()
 {
     m_channel.close();
+    if (!m_caFile.empty()) {
+        // TLS: connect and shake hands at once (this waits up to a second).
+        std::string error;
+        if (m_channel.connectTls(m_host.c_str(), m_port, m_caFile, 1000, &error) != 0) {
+            NZ_WARN(kLinkLog, "[Warning] gamed: TLS link to the lobby server failed: %s\n", error.c_str());
+            linkLost("cannot reach the lobby server");
+            return;
+        }
+        m_state = State::Connecting; // isConnected() passes at once
+        return;
+    }
     if (m_channel.nonBlockConnect(m_host.c_str(), m_port) != 0) {
         linkLost("cannot reach the lobby server");
         return;

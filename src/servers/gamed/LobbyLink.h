@@ -32,8 +32,9 @@ public:
     static constexpr int64_t kAskTimeoutMs = 2000;
     static constexpr int64_t kFreshMs = 10000;
 
+    // caFile: the lobby server speaks TLS, and its certificate must chain to this CA.
     LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
-              uint16_t port);
+              uint16_t port, std::string caFile = {});
     ~LobbyLink();
     LobbyLink(const LobbyLink&) = delete;
     LobbyLink& operator=(const LobbyLink&) = delete;
@@ -72,6 +73,7 @@ private:
     std::string m_source;
     std::string m_host;
     uint16_t m_port;
+    std::string m_caFile;
     NzMessaging::CzMsgChannel m_channel;
     State m_state = State::Down;
     int64_t m_retryAt = 0;

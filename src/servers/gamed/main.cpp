@@ -23,8 +23,9 @@ const char* kUsage =
     "usage: gamed --game lord [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
     "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet]\n"
-    "             [--lobby HOST:PORT] [--locations FILE]\n"
+    "             [--lobby HOST:PORT] [--lobby-ca FILE] [--locations FILE]\n"
     "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
+    "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
     "  --locations FILE    the lobby's location tree, which names the chairs\n";
 }
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "gamed: --lobby wants HOST:PORT\n");
             return 2;
         }
-        server.useLobby(config.lobby.substr(0, colon), static_cast<uint16_t>(lobbyPort));
+        server.useLobby(config.lobby.substr(0, colon), static_cast<uint16_t>(lobbyPort), config.lobbyCaFile);
     }
     g_server = &server;
     std::signal(SIGTERM, onSignal);

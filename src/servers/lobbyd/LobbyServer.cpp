@@ -6,6 +6,7 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "platform/os/TlsStream.h"
 
 namespace lobbyd {
 
@@ -29,6 +30,26 @@ LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store
 }
 
 LobbyServer::~LobbyServer() = default;
+
+bool LobbyServer::listen(std::string* error)
+{
+    std::string why;
+    if (m_config.wantsTls()) {
+        auto context = platform::net::TlsContext::server(m_config.tlsCert, m_config.tlsKey, why);
+        if (!context) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        m_frames.useTls(std::move(context));
+    }
+    if (!m_frames.listen(m_config.bindAddress, m_config.port)) {
+        if (error)
+            *error = "cannot listen on " + m_config.bindAddress + ":" + std::to_string(m_config.port);
+        return false;
+    }
+    return true;
+}
 
 LobbyServer::Session& LobbyServer::sessionOf(Connection& conn)
 {

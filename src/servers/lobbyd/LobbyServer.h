@@ -59,7 +59,9 @@ public:
                 servers::TicketKey key, std::map<std::string, GamedEndpoint> gamed);
     ~LobbyServer() override;
 
-    bool listen() { return m_frames.listen(m_config.bindAddress, m_config.port); }
+    // Binds the lobby port; an address other than loopback speaks TLS 1.3
+    // with the configured certificate. False with a reason when it cannot.
+    bool listen(std::string* error = nullptr);
     uint16_t port() const { return m_frames.port(); }
     void run() { m_frames.run(); }
     void stop() { m_frames.stop(); }

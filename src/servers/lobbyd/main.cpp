@@ -120,16 +120,17 @@ int main(int argc, char** argv)
     }
 
     lobbyd::LobbyServer server(config, std::move(store), tree, *key, gamed);
-    if (!server.listen()) {
-        std::fprintf(stderr, "lobbyd: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+    if (!server.listen(&error)) {
+        std::fprintf(stderr, "lobbyd: %s\n", error.c_str());
         return 1;
     }
     http.start();
     g_server = &server;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
-    std::printf("lobbyd: lobby on %s:%u, web service on %s:%u, %zu locations\n", config.bindAddress.c_str(),
-                server.port(), config.webBind.c_str(), http.port(), tree.nodeCount());
+    std::printf("lobbyd: lobby on %s:%u%s, web service on %s:%u, %zu locations\n", config.bindAddress.c_str(),
+                server.port(), config.wantsTls() ? " (TLS 1.3)" : "", config.webBind.c_str(), http.port(),
+                tree.nodeCount());
     std::fflush(stdout);
     server.run();
     g_server = nullptr;
