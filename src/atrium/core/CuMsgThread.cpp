@@ -64,19 +64,29 @@ int CuMsgThread::reconnect(CzMsgChannel& out)
 {
     if (m_config.serverPort == 0 || m_config.serverIp.empty())
         return -1; // nothing to connect to: idle
-    uint32_t address = CzMsgChannel::resolveHost(m_config.serverIp);
-    if (address == 0 || address == 0xFFFFFFFFu)
-        return -1;
     CzMsgChannel channel;
-    if (channel.nonBlockConnect(address, m_config.serverPort) != 0)
-        return -1;
-    int r = -2;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
-    while (r == -2 && !m_stop && std::chrono::steady_clock::now() < deadline)
-        r = channel.isConnected(static_cast<int>(kCycleMs));
-    if (r != 0) {
-        channel.close();
-        return -1;
+    if (m_config.serverTls) {
+        // The server's certificate is checked against the configured CA file and the host name.
+        std::string why;
+        if (channel.connectTls(m_config.serverIp.toUtf8(), m_config.serverPort, m_config.caFile, kConnectTimeoutMs,
+                               &why) != 0) {
+            NZ_WARN(kThreadLog, "[Warning] CuMsgThread::reconnect(); TLS connect failed: %s\n", why.c_str());
+            return -1;
+        }
+    } else {
+        uint32_t address = CzMsgChannel::resolveHost(m_config.serverIp);
+        if (address == 0 || address == 0xFFFFFFFFu)
+            return -1;
+        if (channel.nonBlockConnect(address, m_config.serverPort) != 0)
+            return -1;
+        int r = -2;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        while (r == -2 && !m_stop && std::chrono::steady_clock::now() < deadline)
+            r = channel.isConnected(static_cast<int>(kCycleMs));
+        if (r != 0) {
+            channel.close();
+            return -1;
+        }
     }
     out = channel;
     m_request.setChannel(channel);

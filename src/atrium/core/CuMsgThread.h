@@ -3,7 +3,8 @@
 // client that runs for the current room and the lobby server's channel, and
 // posts each decoded command to the UI thread, in arrival order, where the
 // listener runs it (server commands are offered to the pending requests
-// first). It connects to the lobby server named by the configuration and
+// first). It connects to the lobby server named by the configuration (over
+// TLS, verified against the configured CA file, when it says so) and
 // retries while that fails; when an established connection is lost it closes
 // the channel, tells the listener and ends. It is stopped cooperatively.
 
