@@ -11,6 +11,9 @@
 #include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 
+#include <cstdlib>
+#include <string>
+
 using namespace NzMessaging;
 using platform::window::ShowState;
 
@@ -20,7 +23,24 @@ namespace {
 constexpr NzFoundation::CzLogCategory kLogCategory{3, 104};
 }
 
-CBaseDialog::CBaseDialog(const CardGameParams& params) : m_params(params), seatCount(params.seatCount) {}
+CBaseDialog::CBaseDialog(const CardGameParams& params)
+    : seatCount(params.seatCount), autoPilot(autoPilotRequested()), m_params(params)
+{
+}
+
+bool CBaseDialog::autoPilotRequested()
+{
+    const char* v = std::getenv("ATRIUM_AUTOPLAY");
+    return v && *v && std::string(v) != "0";
+}
+
+void CBaseDialog::showReadyButton()
+{
+    if (readyButton)
+        readyButton->SetVisible(true);
+    if (autoPilot)
+        sendReady();
+}
 
 CBaseDialog::~CBaseDialog() { m_serverChannel.close(); }
 
@@ -378,6 +398,7 @@ void CBaseDialog::OnThrownMsg(const CmThrownMsg& notice)
 void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
 {
     uint32_t userId = notice.m_userId;
+    NZ_TRACE(kLogCategory, "CBaseDialog: user %u left seat %d of the table", userId, seatOfUser(userId));
     for (uint32_t s = 0; s < kMaxSeats; ++s)
         if (seatUserIds[s] == userId)
             seatUserIds[s] = 0;
@@ -417,8 +438,7 @@ void CBaseDialog::sendReady()
 void CBaseDialog::OnNextGameCanStart()
 {
     resetTableView();
-    if (readyButton)
-        readyButton->SetVisible(true);
+    showReadyButton();
     SetTimer(kRefreshTimer, 3000);
 }
 

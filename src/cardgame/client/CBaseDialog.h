@@ -44,6 +44,9 @@ public:
     static constexpr uint32_t kCodeHandBegun = 3028;
 
     explicit CBaseDialog(const CardGameParams& params);
+    // Test policy ATRIUM_AUTOPLAY: the table presses ready by itself and hands
+    // the player's turns to the take-over (whole-system tests run it).
+    static bool autoPilotRequested();
     ~CBaseDialog() override;
 
     void OnTimer(uint32_t timerId) override;
@@ -112,11 +115,13 @@ public:
     uint32_t serverAddress = 0;
     uint16_t serverPort = 0;
     CuButton* readyButton = nullptr;
+    bool autoPilot = false;
 
 protected:
     void computeSeats();
     void showFrameForSeats();
     void hideFrame();
+    void showReadyButton();
     void onJoin(uint32_t userId, const CmJoinGameCmd& join);
     void sendJoin(uint32_t seat);
     void dispatchMessage(NzMessaging::CzMessage& message);

@@ -40,7 +40,11 @@ void CBaseView::hideChatPane()
         m_chatPane->showWindow(ShowState::Hidden);
 }
 
-void CBaseView::setLoginName(const NzFoundation::CzString& name) { m_loginName = name; }
+void CBaseView::setLoginName(const NzFoundation::CzString& name)
+{
+    m_loginName = name;
+    m_shots.setLogin(name.utf8());
+}
 
 static void missingDialog(Window* view)
 {
@@ -70,6 +74,13 @@ void CBaseView::OnDeviceCreated()
             m_sideBar = nullptr;
         }
     }
+}
+
+platform::gfx::PresentParameters& CBaseView::getPresentParameters(platform::gfx::PresentParameters& out)
+{
+    CuD3dView::getPresentParameters(out);
+    out.backBufferWidth = out.backBufferHeight = 0; // the table is drawn at the window's size
+    return out;
 }
 
 void CBaseView::OnDeviceLost() { m_resources.OnD3D9LostDevice(); }
@@ -136,6 +147,7 @@ void CBaseView::onFrameMove(uint32_t)
     tick();
     if (m_mainDialog)
         m_mainDialog->CheckTimers();
+    m_shots.onFrame();
 }
 
 void CBaseView::onCreationComplete(IuFlashView* view, const CuArgumentList&)

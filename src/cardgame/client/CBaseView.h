@@ -8,6 +8,7 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
+#include "cardgame/client/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/CuMessageLoop.h"
@@ -40,6 +41,7 @@ public:
     void OnDeviceReset() override;
     bool drawScene() override;
     platform::gfx::Color getClearColor() override { return 0xFF0E4A2A; }
+    platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override;
 
     bool preTranslateMessage(platform::window::Message& message) override;
     void onFrameMove(uint32_t elapsedMs) override;
@@ -54,6 +56,7 @@ public:
     CBaseDialog* mainDialog() const { return m_mainDialog.get(); }
     CuDlgResourceManager& resources() { return m_resources; }
     CuChatView* chatPane() const { return m_chatPane.get(); }
+    TableShots& shots() { return m_shots; }
     const NzFoundation::CzString& loginName() const { return m_loginName; }
     uint32_t shortMsgPeriod() const { return m_shortMsgPeriod; }
     // Test hook: the active-window test the short-message period follows.
@@ -74,6 +77,7 @@ protected:
     uint32_t m_shortMsgPeriod = 30000;
     IuFlashView* m_sideBar = nullptr;
     bool m_treeReady = false;
+    TableShots m_shots;
 };
 
 }

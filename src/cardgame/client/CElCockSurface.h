@@ -26,6 +26,7 @@ public:
 
     // Makes the movie window on the dialog's window when there is one.
     void create(CuDialog* dialog, GameSound* sounds);
+    void setSounds(GameSound* sounds) { m_sounds = sounds; }
     void setRange(uint32_t start, uint32_t end) { startValue = start, endValue = end; }
     void enableSound(bool on) { soundOn = on ? 1 : 0; }
     void setSeat(int32_t seat, int32_t width, int32_t height);

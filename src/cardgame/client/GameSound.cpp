@@ -1,6 +1,7 @@
 #include "cardgame/client/GameSound.h"
 
 #include "foundation/core/CzByteStream.h"
+#include "platform/audio/AudioSystem.h"
 #include "toolkit/IuPackageMgr.h"
 
 #include <array>
@@ -15,7 +16,8 @@ constexpr const char* kFiles[GameSound::kSlots] = {
 }
 
 struct GameSound::Impl {
-    std::array<std::vector<uint8_t>, kSlots> data;
+    platform::audio::AudioSystem system;
+    std::array<platform::audio::Sound*, kSlots> sounds{};
 };
 
 GameSound::GameSound() : m_impl(std::make_unique<Impl>()) {}
@@ -25,6 +27,9 @@ const char* GameSound::fileOf(uint32_t index) { return index < kSlots ? kFiles[i
 
 void GameSound::load()
 {
+    m_impl->system.release();
+    m_impl->sounds.fill(nullptr);
+    m_impl->system.init(platform::audio::AudioSystem::kDefaultChannels);
     IuPackageMgr* packages = getPackageMgr();
     if (packages)
         packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
@@ -34,16 +39,22 @@ void GameSound::load()
         NzFoundation::CzByteStream stream(100);
         if (!packages->getData(NzFoundation::CzString(kFiles[i]), stream))
             continue;
-        m_impl->data[i].assign(stream.data(), stream.data() + stream.size());
+        platform::audio::Sound* sound = m_impl->system.createSound(stream.data(), stream.size());
+        if (!sound)
+            continue;
+        m_impl->system.setLooping(sound, false);
+        m_impl->sounds[i] = sound;
     }
 }
 
-bool GameSound::isLoaded(uint32_t index) const { return index < kSlots && !m_impl->data[index].empty(); }
+bool GameSound::isLoaded(uint32_t index) const { return index < kSlots && m_impl->sounds[index] != nullptr; }
 
 void GameSound::play(uint32_t index)
 {
     if (!isLoaded(index))
         return;
+    platform::audio::AudioSystem::Channel channel = m_impl->system.play(m_impl->sounds[index]);
+    m_impl->system.setVolume(channel, 1.0f);
 }
 
 }

@@ -240,6 +240,13 @@ void CMainDialog::OnTimer(uint32_t timerId)
     case TimerLandlordPause:
         onLandlordPauseOver();
         break;
+    case TimerAutoPilot:
+        if (m_view && m_view->shots().pending())
+            break; // the picture first
+        KillTimer(TimerAutoPilot);
+        if (!entrusted)
+            takeOver();
+        break;
     case TimerChatBlink:
         m_blinkPhase = !m_blinkPhase;
         if (m_chatButton)

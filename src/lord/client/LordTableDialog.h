@@ -48,7 +48,7 @@ public:
     };
     enum Timer : uint32_t {
         TimerIdle = 1, TimerAutoPlay = 2, TimerDeal = 3, TimerClock = 4, TimerShowHand = 5, TimerLandlordPause = 6,
-        TimerChatBlink = 8
+        TimerChatBlink = 8, TimerAutoPilot = 20
     };
 
     CMainDialog();
@@ -102,7 +102,11 @@ public:
     uint32_t sideOfSeat(int32_t seat) const;
     uint32_t sideOfUser(uint32_t userId) const { return sideOfSeat(seatOfUser(userId)); }
     // Replaces the sound table (tests listen to what is played).
-    void setSounds(std::unique_ptr<cardgame::GameSound> sounds) { m_sounds = std::move(sounds); }
+    void setSounds(std::unique_ptr<cardgame::GameSound> sounds)
+    {
+        m_sounds = std::move(sounds);
+        m_clock.setSounds(m_sounds.get());
+    }
     // The view's animation views: 0 bomb, 1 rocket, 2 and 3 end of hand.
     void setEffectViews(const std::array<IuFlashView*, 4>& views) { m_effects = views; }
     // The movie each effect view loaded last (tests read it).
@@ -133,6 +137,9 @@ private:
     void showBidButtons(uint32_t highestBid);
     void passBidNow();
     void startClock(uint32_t side, bool sound, uint32_t start = 15);
+    // The player is offered a decision: under the autopilot the table is
+    // pictured once, then the take-over plays on.
+    void offerDecision();
     // Play.
     void onDiscard(const CgLordDiscard& play);
     void onPassPlay(uint32_t userId);

@@ -109,7 +109,7 @@ void CMainDialog::onUserInfo(const CmUserInfoOp& reply)
             p.setReadyMark(true);
     }
     if (gameRunning == 0 && readySent == 0 && readyButton && !readyButton->GetVisible())
-        readyButton->SetVisible(true);
+        showReadyButton();
     OnResize(GetWidth(), GetHeight());
 }
 
@@ -123,10 +123,9 @@ void CMainDialog::onNotice(const CmThrownMsg& notice)
         break;
     case 1:
         m_rows.resetAll();
-        if (readyButton)
-            readyButton->SetVisible(true);
         messageBox(u"因为在叫分阶段有用户逃跑，所以游戏结束", u"", 0);
         readySent = 0;
+        showReadyButton();
         break;
     case 3011:
         messageBox(u"无效的座位请求，请选择其他座位", u"", 0);
@@ -226,8 +225,18 @@ void CMainDialog::onShowHand()
     dispatchEnabled = 1;
 }
 
+void CMainDialog::offerDecision()
+{
+    if (!autoPilot || entrusted)
+        return;
+    if (m_view)
+        m_view->shots().request("midhand", {m_frame});
+    SetTimer(TimerAutoPilot, 1500);
+}
+
 void CMainDialog::showBidButtons(uint32_t highest)
 {
+    offerDecision();
     for (uint32_t i = 0; i < 4; ++i)
         if (m_bidButtons[i]) {
             m_bidButtons[i]->SetVisible(true);
@@ -373,6 +382,7 @@ void CMainDialog::onLandlord(uint32_t landlordId, const std::array<CCard, 3>& bo
     if (own) {
         showPlayButtons(true);
         flashFrame();
+        offerDecision();
     }
     m_clock.enableSound(own);
     m_clock.setSeat(static_cast<int32_t>(landlordSide), GetWidth(), GetHeight());

@@ -3,16 +3,23 @@
 
 #include "lord/client/LordTableDialog.h"
 
+#include "cardgame/client/CBaseView.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
+
+#include "foundation/core/CzLog.h"
 
 #include <string>
 
 using namespace cardgame;
 
 namespace lord {
+
+namespace {
+constexpr NzFoundation::CzLogCategory kLordLog{4, 109};
+}
 
 void CMainDialog::revealSideHand(uint32_t side, int32_t seat)
 {
@@ -35,6 +42,7 @@ void CMainDialog::revealSideHand(uint32_t side, int32_t seat)
 void CMainDialog::onGameEnd()
 {
     m_state.gameOver();
+    NZ_TRACE(kLordLog, "CMainDialog: hand over, winner %u", m_state.winnerId);
     gameRunning = 0;
     m_state.phase = LordPhase::Idle;
     for (size_t r = 3; r < 6; ++r)
@@ -85,6 +93,8 @@ void CMainDialog::onScore(const CmGameScore& score)
         m_resultPopup->setData(NzFoundation::CzString(buildResultXml(result, 3)));
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
+    if (m_view)
+        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
     uint32_t lordSide = sideOfUser(m_state.landlordId);
     if (lordSide > 2)
         return;

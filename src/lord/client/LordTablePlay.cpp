@@ -144,6 +144,7 @@ void CMainDialog::beginOwnTurn()
         m_hintButton->SetEnabled(canBeat);
     startClock(Own, canBeat, canBeat ? 15 : 5);
     flashFrame();
+    offerDecision();
 }
 
 void CMainDialog::onPassPlay(uint32_t userId)
@@ -344,7 +345,8 @@ void CMainDialog::releaseTakeOver()
 
 void CMainDialog::autoPlay()
 {
-    if (gameRunning == 0)
+    // The server may have played the turn already (it plays taken-over seats too).
+    if (gameRunning == 0 || m_state.currentPlayerId != ownUserId || m_state.phase != LordPhase::Playing)
         return;
     CardList suggestion;
     m_state.suggestPlay(ownUserId, suggestion);
