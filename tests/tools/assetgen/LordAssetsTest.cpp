@@ -4,6 +4,7 @@
 // visible, and the sounds are distinct, playable waves.
 #include "GlyphShape.h"
 #include "SceneAssets.h"
+#include "TempFolder.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/storage/CompoundFile.h"
@@ -23,19 +24,18 @@ class LordAssets : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lord-assets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        s_folder = pattern;
+        s_folder = new testsupport::TempFolder("lord-assets");
         std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(s_folder, &error)) << error;
+        ASSERT_TRUE(assetgen::writeBasePackage(s_folder->path().string(), &error)) << error;
         s_package = new platform::storage::CompoundReader;
-        ASSERT_TRUE(s_package->open(s_folder + "/datafiles/base.zrr", &error)) << error;
+        ASSERT_TRUE(s_package->open(s_folder->file("datafiles/base.zrr"), &error)) << error;
     }
     static void TearDownTestSuite()
     {
         delete s_package;
         s_package = nullptr;
-        std::filesystem::remove_all(s_folder);
+        delete s_folder;
+        s_folder = nullptr;
     }
 
     // Reads a path as the programs name it: with or without a leading slash,
@@ -66,11 +66,11 @@ protected:
         return img;
     }
 
-    static std::string s_folder;
+    static testsupport::TempFolder* s_folder;
     static platform::storage::CompoundReader* s_package;
 };
 
-std::string LordAssets::s_folder;
+testsupport::TempFolder* LordAssets::s_folder = nullptr;
 platform::storage::CompoundReader* LordAssets::s_package = nullptr;
 
 // Close to a colour in each channel.

@@ -2,6 +2,7 @@
 // says; the fake client echoes what arrived, so every field is checked at the
 // far end of the pipes.
 #include "LobbyPipeHarness.h"
+#include "TempFolder.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "platform/os/Net.h"
@@ -176,10 +177,9 @@ TEST(LobbyPipeHarness, AClientThatCannotStartIsReported)
 // and the client's exit code.
 TEST(PipeHarnessProgram, PrintsOneLinePerCommandAndTheExit)
 {
-    char folder[] = "/tmp/pipeharness-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string dir = folder;
-    std::string out = dir + "/out.txt";
+    testsupport::TempFolder folder("pipeharness");
+    std::string dir = folder.path().string();
+    std::string out = folder.file("out.txt");
     std::string command = "printf 'quit\\n' | " HARNESS_PATH " --client " FAKE_CLIENT_PATH
                           " --login player1 --nickname Ann --user-id 4242 --port 17001 --table 12 --seat 2 --ticket-key "
                           + dir + "/key > " + out + " 2>&1";
@@ -188,7 +188,6 @@ TEST(PipeHarnessProgram, PrintsOneLinePerCommandAndTheExit)
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
-    std::system(("rm -rf " + dir).c_str());
     EXPECT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("CmThrownMsg code=7003 text1=\"player1\" text2=\"-r", 0), 0u) << lines[0];
