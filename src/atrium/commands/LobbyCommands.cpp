@@ -64,12 +64,19 @@ bool CmLocationChange::readFields(CzByteStream& s)
 void CmLocationChangeOp::writeFields(CzByteStream& s) const
 {
     s.writeVarint(newLocationId).writeVarint(oldLocationId);
+    if (!m_chatTicket.empty())
+        s.writeString(m_chatTicket);
 }
 
 bool CmLocationChangeOp::readFields(CzByteStream& s)
 {
     bool ok = s.readVarint(newLocationId);
-    return s.readVarint(oldLocationId) && ok;
+    ok = s.readVarint(oldLocationId) && ok;
+    // Bytes behind the known fields that are no ticket were added by a newer
+    // sender: skipped, as every reader skips them.
+    if (ok && s.remaining() > 0 && !s.readString(m_chatTicket))
+        m_chatTicket.clear();
+    return ok;
 }
 
 void CmLocationInfoOp::writeFields(CzByteStream& s) const

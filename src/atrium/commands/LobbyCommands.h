@@ -70,12 +70,16 @@ protected:
     bool readFields(NzFoundation::CzByteStream& s) override;
 };
 
-// Server to lobby: varint newLocationId; varint oldLocationId.
+// Server to lobby: varint newLocationId; varint oldLocationId; then, when
+// the new location is a room, str the ticket for that room's chat (written
+// only when there is one, behind the known fields, so readers that do not
+// know it skip it; never logged).
 class CmLocationChangeOp : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLocationChangeOp, NzMessaging::CzCommand)
 public:
     uint32_t newLocationId = 0;
     uint32_t oldLocationId = 0;
+    NzFoundation::CzString m_chatTicket;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
