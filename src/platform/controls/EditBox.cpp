@@ -196,8 +196,23 @@ intptr_t EditBox::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam
     }
 }
 
+void EditBox::setPassword(bool password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    invalidate();
+}
+
+void EditBox::appendShownText(std::u16string& out) const
+{
+    out += m_password ? std::u16string(u"*") : m_text;
+}
+
 void EditBox::paint(ControlCanvas& canvas)
 {
+    // What the box shows: the text, or one mask character per unit.
+    const std::u16string shown = m_password ? std::u16string(m_text.size(), u'*') : m_text;
     WindowRect r = clientRect();
     canvas.fillRect(r, isEnabled() ? colors::kWindow : colors::kWindowDisabled);
     canvas.frameRect(r, hasFocus() && isEnabled() ? colors::kFocusEdge : colors::kEdge);
@@ -205,7 +220,7 @@ void EditBox::paint(ControlCanvas& canvas)
     // Caret positions, then the scroll that keeps the caret inside.
     m_edges.assign(m_text.size() + 1, 0);
     for (size_t i = 1; i <= m_text.size(); ++i)
-        m_edges[i] = canvas.textWidth(std::u16string_view(m_text).substr(0, i));
+        m_edges[i] = canvas.textWidth(std::u16string_view(shown).substr(0, i));
     int32_t inner = std::max(1, r.width() - 2 * kMargin);
     int32_t caretX = m_edges[std::min(m_caret, m_text.size())];
     if (caretX - m_scroll > inner - 1)
@@ -219,7 +234,7 @@ void EditBox::paint(ControlCanvas& canvas)
     int32_t lh = canvas.lineHeight();
     int32_t y = (r.height() - lh) / 2;
     canvas.pushClip({kMargin - 1, 1, r.width() - kMargin + 1, r.height() - 1});
-    canvas.drawText(kMargin - m_scroll, y, m_text, isEnabled() ? colors::kText : colors::kTextDisabled);
+    canvas.drawText(kMargin - m_scroll, y, shown, isEnabled() ? colors::kText : colors::kTextDisabled);
     if (hasFocus() && isEnabled() && m_caretOn) {
         int32_t x = m_edges[std::min(m_caret, m_text.size())];
         canvas.fillRect({x, y, x + 1, y + lh}, colors::kText);

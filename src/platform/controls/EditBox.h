@@ -35,10 +35,16 @@ public:
     size_t caret() const { return m_caret; }
     void setCaret(size_t position);
 
+    // A password box shows one '*' per character; its text never reaches the
+    // layer's glyph list or the clipboard.
+    void setPassword(bool password);
+    bool isPassword() const { return m_password; }
+
     // Reads at most maxUnits units of the text (the rest is left out).
     std::u16string getText(size_t maxUnits) const { return m_text.substr(0, maxUnits); }
 
     void paint(ControlCanvas& canvas) override;
+    void appendShownText(std::u16string& out) const override;
 
 protected:
     intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
@@ -55,6 +61,7 @@ private:
     char16_t m_pendingHigh = 0; // a high surrogate waiting for its pair
     bool m_control = false;     // the Control key is held
     bool m_caretOn = false;     // blink phase
+    bool m_password = false;
     int32_t m_scroll = 0;       // pixels of text scrolled out on the left
     std::vector<int32_t> m_edges; // x of each caret position, from the last paint
 };

@@ -149,3 +149,28 @@ TEST_F(EditBoxTest, PaintScrollsToTheCaret)
 }
 
 }
+
+namespace {
+
+// A password box keeps the typed text but paints and lists only masks, and
+// its caret stands where the masks end.
+TEST_F(EditBoxTest, PasswordShowsMasksOnly)
+{
+    EditBox edit;
+    ASSERT_TRUE(edit.create(m_top, {0, 0, 200, 25}, 21));
+    edit.setPassword(true);
+    edit.setFocus();
+    run(edit, {type(u"密码ab1")});
+    EXPECT_EQ(edit.text(), u"密码ab1");
+    RecordingCanvas canvas;
+    edit.paint(canvas);
+    const auto* text = canvas.first("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, u"*****");
+    std::u16string listed;
+    edit.appendShownText(listed);
+    EXPECT_EQ(listed.find(u"密"), std::u16string::npos);
+    EXPECT_EQ(listed.find(u"a"), std::u16string::npos);
+}
+
+}

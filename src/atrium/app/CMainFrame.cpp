@@ -1,0 +1,178 @@
+#include "atrium/app/CMainFrame.h"
+
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuRoomView.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "atrium/core/CuUiQueueWake.h"
+#include "foundation/core/Utf8.h"
+#include "platform/controls/ControlLayer.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/WindowSystem.h"
+
+using NzFoundation::CzString;
+using namespace platform::window;
+namespace controls = platform::controls;
+
+namespace {
+const char16_t kLoginTitle[] = u"Orvane社区登录";
+}
+
+CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
+    : m_core(core), m_programFolder(std::move(programFolder))
+{
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_core.hall().views = CuHallViews();
+    destroy();
+}
+
+bool CMainFrame::create(uint32_t style)
+{
+    const WindowRect desk = WindowSystem::desktopRect();
+    const int32_t x = desk.left + (desk.width() - kLoginWidth) / 2;
+    const int32_t y = desk.top + (desk.height() - kLoginHeight) / 2;
+    if (!createTopLevel(NzFoundation::utf16ToUtf8(kLoginTitle), {x, y, x + kLoginWidth, y + kLoginHeight}, style))
+        return false;
+    m_core.hall().views.mainFrame = this;
+    wakeThroughWindow(m_core.ui(), id());
+
+    m_login = std::make_unique<CuLoginView>(*this);
+    m_city = std::make_unique<CuCityView>(*this);
+    m_room = std::make_unique<CuRoomView>(*this);
+    if (!m_login->create() || !m_city->create() || !m_room->create())
+        return false;
+    m_core.hall().views.cityView = m_city.get();
+    m_core.hall().views.roomView = m_room.get();
+    m_stack.addView(*m_login);
+    m_stack.addView(*m_city);
+    m_stack.addView(*m_room);
+    layoutViews();
+    showView(LoginView);
+    return true;
+}
+
+void CMainFrame::layoutViews() { m_stack.setRect(clientRect()); }
+
+void CMainFrame::showView(uint32_t viewId)
+{
+    m_viewId = viewId;
+    if (viewId == CityView && windowRect().width() != kWidth) {
+        const WindowRect desk = WindowSystem::desktopRect();
+        const int32_t x = desk.left + (desk.width() - kWidth) / 2;
+        setWindowPos({x, desk.top, x + kWidth, desk.top + kHeight}, 0);
+        showWindow(ShowState::Normal);
+        setFocus();
+    }
+    if (viewId == LoginView || viewId == CityView || viewId == RoomView)
+        m_stack.switchView(viewId, 0);
+
+    if (viewId == LoginView) {
+        m_title = kLoginTitle;
+    } else {
+        CgUser own;
+        std::u16string nickname;
+        if (m_core.hall().users.getUser(m_core.hall().ownUserId, own))
+            nickname = own.data.nickname.text();
+        std::u16string place;
+        if (viewId == RoomView)
+            place = m_room->roomName();
+        m_title = nickname + u" Orvane社区 " + place;
+    }
+    setTitle(NzFoundation::utf16ToUtf8(m_title));
+    invalidate();
+}
+
+void CMainFrame::enterAfterLogin()
+{
+    CuHallContext& hall = m_core.hall();
+    uint32_t own = 0;
+    if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+        own = user->locationId;
+    CgLocationInfo info;
+    uint32_t table = 0, room = 0;
+    if (own && hall.locations.getInfo(own, info) && info.isKind(u"chair") && hall.locations.getParentId(own, table)
+        && hall.locations.getParentId(table, room)) {
+        // Still seated from an earlier login: back into that room, at that chair.
+        hall.reconnectRoomId = room;
+        showView(CityView);
+        enterRoom(room);
+        m_room->focusTable(own);
+        m_room->onUserLocationChanged(own);
+        return;
+    }
+    if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+        user->locationId = 0;
+    showView(CityView);
+}
+
+void CMainFrame::enterRoom(uint32_t roomId)
+{
+    m_room->setRoom(roomId);
+    showView(RoomView);
+}
+
+void CMainFrame::showSystemMessage(const CzString& text)
+{
+    // The system-message pane is a plain line on the room and city views.
+    m_city->setSystemMessage(text.text());
+}
+
+void CMainFrame::showMessage(const CzString& text, const CzString& title, bool owned)
+{
+    controls::MessageBox::show(owned ? this : nullptr, text.text(), title.text());
+}
+
+void CMainFrame::onClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // The server learns that the player left every location; our own game client goes too.
+    m_core.request().locationChange(0, nullptr, 10);
+    m_core.request().setExiting(1);
+    m_core.endGame(3000);
+    destroy();
+}
+
+void CMainFrame::onDestroyFrame()
+{
+    m_core.hall().views = CuHallViews();
+    m_core.ui().setWake({});
+    WindowSystem::postQuitMessage(0);
+}
+
+intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled)
+{
+    if (handleUiQueueMessage(m_core.ui(), msg)) {
+        handled = true;
+        return 0;
+    }
+    switch (msg) {
+    case MsgPaint:
+        handled = true;
+        validate();
+        controls::ControlLayer::present(*this);
+        return 0;
+    case MsgEraseBkgnd:
+        handled = true;
+        return 1;
+    case MsgWindowPosChanged:
+        layoutViews();
+        handled = false;
+        return 0;
+    case MsgClose:
+        handled = true;
+        onClose();
+        return 0;
+    case MsgDestroy:
+        onDestroyFrame();
+        handled = false;
+        return 0;
+    default:
+        handled = false;
+        return 0;
+    }
+}

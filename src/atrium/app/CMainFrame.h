@@ -1,0 +1,73 @@
+#pragma once
+// The lobby's only top-level window. It owns the views through the view
+// stack (login, city map, room), wakes the lobby core's UI queue through its
+// message queue, and runs the close: the server learns the player left, the
+// game client this lobby started is ended, the quit message is posted.
+//
+// UI thread only.
+
+#include "atrium/app/CuViewStackMgr.h"
+#include "atrium/core/IuHallViews.h"
+#include "platform/window/Window.h"
+
+#include <memory>
+#include <string>
+
+class CuLobbyCore;
+class CuLoginView;
+class CuCityView;
+class CuRoomView;
+
+class CMainFrame : public platform::window::Window, public IuMainFrm {
+public:
+    static constexpr int32_t kWidth = 1020;
+    static constexpr int32_t kHeight = 710;
+    static constexpr int32_t kLoginWidth = 606;
+    static constexpr int32_t kLoginHeight = 407;
+
+    // programFolder: where the game client programs are looked for.
+    CMainFrame(CuLobbyCore& core, std::string programFolder);
+    ~CMainFrame() override;
+
+    // The window (headless with style StyleHeadless), its views, and the login view shown.
+    bool create(uint32_t style = 0);
+
+    // IuMainFrm.
+    uint32_t currentViewId() const override { return m_viewId; }
+    void showSystemMessage(const NzFoundation::CzString& text) override;
+    void setCloseCancelled() override { m_closeRefused = true; }
+    void showMessage(const NzFoundation::CzString& text, const NzFoundation::CzString& title, bool owned) override;
+
+    // Switches views: 1 login, 3 city map (the frame takes its full size), 5 room.
+    void showView(uint32_t viewId);
+    // After the login reply: the room of a chair the player still sits on, else the city map.
+    void enterAfterLogin();
+    // Enters the room view for roomId (after the server moved the player there).
+    void enterRoom(uint32_t roomId);
+
+    CuLobbyCore& core() { return m_core; }
+    const std::string& programFolder() const { return m_programFolder; }
+    CuLoginView& loginView() { return *m_login; }
+    CuCityView& cityView() { return *m_city; }
+    CuRoomView& roomView() { return *m_room; }
+    const std::u16string& title() const { return m_title; }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    void onClose();
+    void onDestroyFrame();
+    void layoutViews();
+
+    CuLobbyCore& m_core;
+    std::string m_programFolder;
+    CuViewStackMgr m_stack;
+    std::unique_ptr<CuLoginView> m_login;
+    std::unique_ptr<CuCityView> m_city;
+    std::unique_ptr<CuRoomView> m_room;
+    uint32_t m_viewId = 0;
+    std::u16string m_title;
+    bool m_closeRefused = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,153 @@
+#include "atrium/app/CuTestScript.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuRoomView.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "foundation/core/Utf8.h"
+#include "platform/gfx/WindowPresent.h"
+#include "platform/window/WindowSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform::window;
+
+namespace {
+
+constexpr uint32_t kStepMs = 30000;
+
+bool writePicture(const std::string& path, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P6\n%u %u\n255\n", w, h);
+    std::vector<unsigned char> row;
+    for (uint32_t p : argb) {
+        row.push_back(static_cast<unsigned char>(p >> 16));
+        row.push_back(static_cast<unsigned char>(p >> 8));
+        row.push_back(static_cast<unsigned char>(p));
+    }
+    bool ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}
+
+std::vector<std::string> CuTestScript::stepsFromEnvironment()
+{
+    std::vector<std::string> steps;
+    const char* text = std::getenv("ATRIUM_TEST_SCRIPT");
+    if (!text)
+        return steps;
+    std::string all = text;
+    for (size_t start = 0; start <= all.size();) {
+        size_t end = all.find(';', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string step = all.substr(start, end - start);
+        while (!step.empty() && step.front() == ' ')
+            step.erase(step.begin());
+        if (!step.empty())
+            steps.push_back(step);
+        start = end + 1;
+    }
+    return steps;
+}
+
+CuTestScript::CuTestScript(std::vector<std::string> steps) : m_steps(std::move(steps)) {}
+
+void CuTestScript::attach(CuLobbyCore& core)
+{
+    core.onCommandHook = [this](NzMessaging::CzCommand& command, bool fromPipe) {
+        if (fromPipe)
+            m_pipeCommands.push_back(command.getClassName());
+    };
+}
+
+CuTestScript::Result CuTestScript::tick(CMainFrame& frame)
+{
+    if (!active())
+        return Finished;
+    if (!m_started) {
+        m_started = true;
+        m_stepStart = WindowSystem::tickCount();
+    }
+    const std::string& step = m_steps[m_next];
+    const size_t blank = step.find(' ');
+    const std::string verb = step.substr(0, blank);
+    const std::string arg = blank == std::string::npos ? std::string() : step.substr(blank + 1);
+    bool failed = false;
+    if (run(frame, verb, arg, failed)) {
+        std::fprintf(stderr, "atrium script: %s done\n", verb.c_str());
+        ++m_next;
+        m_started = false;
+        return active() ? Running : Finished;
+    }
+    if (failed || WindowSystem::tickCount() - m_stepStart > kStepMs) {
+        std::fprintf(stderr, "atrium script: step \"%s\" failed\n", verb.c_str());
+        return Failed;
+    }
+    return Running;
+}
+
+bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed)
+{
+    if (verb == "name") {
+        frame.loginView().nameBox().setText(NzFoundation::utf8ToUtf16(arg));
+        return true;
+    }
+    if (verb == "password") {
+        frame.loginView().passwordBox().setText(NzFoundation::utf8ToUtf16(arg));
+        return true;
+    }
+    if (verb == "click") {
+        if (arg != "login" || !frame.loginView().loginButton().isEnabled())
+            return false;
+        frame.loginView().loginButton().click();
+        return true;
+    }
+    if (verb == "wait-view")
+        return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));
+    if (verb == "wait-login-ready")
+        return !frame.loginView().isWaiting() && frame.loginView().loginButton().isEnabled();
+    if (verb == "room") {
+        auto* button = frame.cityView().roomButton(static_cast<uint32_t>(std::atoi(arg.c_str())));
+        failed = button == nullptr;
+        if (button)
+            button->click();
+        return button != nullptr;
+    }
+    if (verb == "sit") {
+        auto* button = frame.roomView().chairButton(static_cast<size_t>(std::atoi(arg.c_str())));
+        if (button)
+            button->click();
+        return button != nullptr;
+    }
+    if (verb == "wait-game")
+        return frame.roomView().gameStarted();
+    if (verb == "wait-pipe") {
+        for (const std::string& name : m_pipeCommands)
+            if (name == arg)
+                return true;
+        return false;
+    }
+    if (verb == "shot") {
+        std::vector<uint32_t> argb;
+        uint32_t w = 0, h = 0;
+        if (frame.isInvalid() || !platform::gfx::composedFrame(frame, argb, w, h))
+            return false;
+        failed = !writePicture(arg, argb, w, h);
+        return !failed;
+    }
+    if (verb == "sleep")
+        return WindowSystem::tickCount() - m_stepStart >= static_cast<uint32_t>(std::atoi(arg.c_str()));
+    if (verb == "quit") {
+        frame.postMessage(MsgClose);
+        return true;
+    }
+    failed = true;
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A scripted player for whole-system runs: environment ATRIUM_TEST_SCRIPT
+// holds steps separated by ';', each a verb and an argument, worked through
+// the real views and their controls between window messages:
+//   name TEXT / password TEXT   type into the login fields
+//   click login                 press the log-in button
+//   wait-view N                 until the frame shows view N (1 login, 3 city, 5 room)
+//   wait-login-ready            until the log-in button can be pressed again
+//   room ID                     press the room's button on the city map
+//   sit N                       press the N-th chair's button of the room (from 0)
+//   wait-game                   until the table's game client was started
+//   wait-pipe CLASS             until the game client sent a command of that class
+//   shot PATH                   write the frame's last composed picture (PPM)
+//   sleep MS / quit
+// Each step has 30 s; a step that fails ends the program with code 3.
+// Progress goes to standard error as "atrium script: ..." lines.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CuLobbyCore;
+
+class CuTestScript {
+public:
+    enum Result { Running, Finished, Failed };
+
+    // Empty when the environment holds no script.
+    static std::vector<std::string> stepsFromEnvironment();
+    explicit CuTestScript(std::vector<std::string> steps);
+
+    // Watches the commands the game client sends over the pipe.
+    void attach(CuLobbyCore& core);
+    bool active() const { return m_next < m_steps.size(); }
+    // Works on the current step; called between messages.
+    Result tick(CMainFrame& frame);
+
+private:
+    // True when the step is done (false: try again on the next tick).
+    bool run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed);
+
+    std::vector<std::string> m_steps;
+    std::vector<std::string> m_pipeCommands;
+    size_t m_next = 0;
+    uint32_t m_stepStart = 0;
+    bool m_started = false;
+};
