@@ -81,7 +81,7 @@ CuTestScript::Result CuTestScript::tick(CMainFrame& frame)
     const std::string arg = blank == std::string::npos ? std::string() : step.substr(blank + 1);
     bool failed = false;
     if (run(frame, verb, arg, failed)) {
-        std::fprintf(stderr, "atrium script: %s done\n", verb.c_str());
+        std::fprintf(stderr, "atrium script: %s done (%u ms)\n", verb.c_str(), WindowSystem::tickCount() - m_stepStart);
         ++m_next;
         m_started = false;
         return active() ? Running : Finished;

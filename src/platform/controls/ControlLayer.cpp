@@ -536,6 +536,19 @@ void ControlLayer::install()
     gfx::setOverlayPainter(paintOverlay);
 }
 
+namespace {
+
+void validateControls(Window& window)
+{
+    for (Window* child : window.children()) {
+        if (dynamic_cast<Control*>(child))
+            child->validate();
+        validateControls(*child);
+    }
+}
+
+}
+
 void ControlLayer::present(Window& window)
 {
     if (!window.isAlive())
@@ -547,6 +560,10 @@ void ControlLayer::present(Window& window)
     if (top->isMinimized())
         return;
     gfx::presentWindow(*top);
+    // That present drew every control of the window: those waiting for a
+    // paint of their own need none (a view of hundreds of controls would
+    // otherwise be presented once per control).
+    validateControls(*top);
 }
 
 void ControlLayer::setTextInputArea(Window& window)
