@@ -31,6 +31,7 @@ constexpr int32_t kButtonWidth = 170;
 CuCityView::~CuCityView()
 {
     m_frame.core().request().removeCallBack(this);
+    m_frame.core().request().removeCallBack(&m_countReplies);
     destroy();
 }
 
@@ -103,7 +104,7 @@ void CuCityView::askCounts()
     if (m_roomIds.empty())
         return;
     const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(m_roomIds.size()), NzMessaging::kMaxListEntries);
-    m_frame.core().request().getUserSizeFromLocation(m_roomIds.data(), n, this, 10);
+    m_frame.core().request().getUserSizeFromLocation(m_roomIds.data(), n, &m_countReplies, 10);
 }
 
 void CuCityView::setSystemMessage(const std::u16string& text) { m_systemLine.setText(text); }
@@ -118,23 +119,35 @@ bool CuCityView::enterRoom(uint32_t roomId)
     return true;
 }
 
+bool CuCityView::CountReplies::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*,
+                                           bool timedOut)
+{
+    if (!timedOut && command)
+        m_view.takeCounts(*command);
+    return true;
+}
+
+void CuCityView::takeCounts(CzCommand& command)
+{
+    auto* counts = as<CmGetUserSizeFromLocationIdOp>(&command);
+    if (!counts)
+        return;
+    auto& list = m_frame.core().hall().gameList;
+    for (uint32_t i = 0; i < counts->count && i < NzMessaging::kMaxListEntries; ++i) {
+        const uint32_t roomId = counts->locationIds[i];
+        if (CuGameRecord* game = list.findGameByRoom(roomId)) {
+            auto it = game->rooms.find(roomId);
+            if (it != game->rooms.end())
+                it->second.curNum = counts->values[i];
+        }
+        for (size_t b = 0; b < m_roomIds.size(); ++b)
+            if (m_roomIds[b] == roomId)
+                m_roomButtons[b]->setText(roomText(roomId));
+    }
+}
+
 bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
-    if (auto* counts = timedOut ? nullptr : as<CmGetUserSizeFromLocationIdOp>(command)) {
-        auto& list = m_frame.core().hall().gameList;
-        for (uint32_t i = 0; i < counts->count && i < NzMessaging::kMaxListEntries; ++i) {
-            const uint32_t roomId = counts->locationIds[i];
-            if (CuGameRecord* game = list.findGameByRoom(roomId)) {
-                auto it = game->rooms.find(roomId);
-                if (it != game->rooms.end())
-                    it->second.curNum = counts->values[i];
-            }
-            for (size_t b = 0; b < m_roomIds.size(); ++b)
-                if (m_roomIds[b] == roomId)
-                    m_roomButtons[b]->setText(roomText(roomId));
-        }
-        return true;
-    }
     if (!m_pendingRoom)
         return true;
     const uint32_t room = m_pendingRoom;

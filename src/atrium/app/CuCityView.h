@@ -58,7 +58,20 @@ private:
     void buildButtons();
     void askCounts();
 
+    // The player counts' replies and time-outs come here, apart from the room move's.
+    class CountReplies : public NzMessaging::IzCmdCallBack {
+    public:
+        explicit CountReplies(CuCityView& view) : m_view(view) {}
+        bool cmdCallBack(uint32_t, NzMessaging::CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*,
+                         bool timedOut) override;
+
+    private:
+        CuCityView& m_view;
+    };
+    void takeCounts(NzMessaging::CzCommand& command);
+
     CMainFrame& m_frame;
+    CountReplies m_countReplies{*this};
     std::vector<std::unique_ptr<platform::controls::StaticText>> m_labels;
     std::vector<std::unique_ptr<platform::controls::PushButton>> m_roomButtons;
     std::vector<uint32_t> m_roomIds;

@@ -158,9 +158,11 @@ bool CuRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         launchFor(seat->chairId, seat->m_srvAddress, seat->srvPort, seat->m_ticket);
     } else if (auto* moved = as<CmLocationChangeOp>(command)) {
         onUserLocationChanged(moved->newLocationId);
-    } else if (as<CmThrownMsg>(command)) {
-        // A taken seat or a lost server is told by the hall's handlers.
+    } else if (auto* refused = as<CmThrownMsg>(command)) {
+        // A lost game server is told by the hall's handlers; any other refusal on the status line.
         m_frame.core().handlers().handle(*command, 0, false);
+        if (refused->m_msgId != CuHallCommandHandlers::ServerUnreachable)
+            m_status.setText(u"这个座位不能入座（" + number(refused->m_msgId) + u"），请选择其他座位");
     }
     return true;
 }

@@ -46,6 +46,7 @@ public:
     const std::vector<Chair>& chairs() const { return m_chairs; }
     // The button of the i-th chair, or null.
     platform::controls::PushButton* chairButton(size_t i) { return i < m_chairButtons.size() ? m_chairButtons[i].get() : nullptr; }
+    const std::u16string& statusText() const { return m_status.text(); }
     uint32_t ownChair() const { return m_ownChair; }
     // Asks the server for the chair (false when one is already asked for or it is not in the room).
     bool sitAtChair(uint32_t chairId);

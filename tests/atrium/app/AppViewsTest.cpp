@@ -1,0 +1,235 @@
+// The lobby's views headless against a scripted lobby server: the view
+// stack's switches, the login's own checks and refusals (typed name kept,
+// controls back), the city map to a room, a chair asked for and given, and
+// the game client's program name taken from the location file's path.
+#include "FakeLobbyServer.h"
+#include "TempFolder.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuRoomView.h"
+#include "atrium/app/GameClientPath.h"
+#include "atrium/commands/LobbyCommands.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/core/Utf8.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using NzFoundation::CzString;
+using NzMessaging::CzCommand;
+using namespace platform::window;
+
+namespace {
+
+// demo/secret is user 300 "演示"; room 1001 is entered; chair 10010002 is
+// given with a ticket; other chairs are taken (3001).
+void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
+{
+    if (auto* login = dynamic_cast<CmLogin*>(&command)) {
+        if (login->userName == CzString(u"demo") && login->password == CzString(u"secret")) {
+            CmLoginOp ok;
+            ok.userId = 300;
+            ok.nickname = CzString(u"演示");
+            out.push_back(lobbytest::answer(ok, login->requestId));
+        } else {
+            CmThrownMsg refused;
+            refused.m_msgId = 2001;
+            out.push_back(lobbytest::answer(refused, login->requestId));
+        }
+    } else if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
+        if (move->locationId == 1001) {
+            CmLocationChangeOp moved;
+            moved.newLocationId = 1001;
+            out.push_back(lobbytest::answer(moved, move->requestId));
+        } else if (move->locationId == 10010002) {
+            CmSrvInfo seat;
+            seat.m_srvAddress = 0x0100007F;
+            seat.srvPort = 9001;
+            seat.chairId = move->locationId;
+            seat.m_ticket = CzString(u"ticket");
+            out.push_back(lobbytest::answer(seat, move->requestId));
+        } else {
+            CmThrownMsg taken;
+            taken.m_msgId = 3001;
+            out.push_back(lobbytest::answer(taken, move->requestId));
+        }
+    }
+}
+
+class LobbyViews : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+        m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
+          <location attribute="chair" capacity="1" count="3"/></location></locations></config>)");
+        m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
+          <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
+          <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
+          </location></locations></config>)");
+        NzFoundation::AtriumConfig config;
+        config.serverIp = CzString(u"127.0.0.1");
+        config.serverPort = m_server.port();
+        m_core = std::make_unique<CuLobbyCore>(config);
+        m_core->loadLocations(m_dir.path().string(), std::string());
+        m_frame = std::make_unique<CMainFrame>(*m_core, m_dir.path().string());
+        ASSERT_TRUE(m_frame->create(StyleHeadless));
+        platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {
+            m_messages.push_back(r.text);
+            return platform::controls::ResultOk;
+        });
+        ASSERT_TRUE(m_core->start());
+        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
+    }
+    void TearDown() override
+    {
+        platform::controls::MessageBox::setHandler({});
+        m_core->stop();
+        m_frame.reset();
+        m_core.reset();
+    }
+    template <class Done>
+    bool pumpUntil(Done done, int timeoutMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Message m;
+            while (WindowSystem::peekMessage(m, true))
+                WindowSystem::dispatchMessage(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void logIn()
+    {
+        m_frame->loginView().nameBox().setText(u"demo");
+        m_frame->loginView().passwordBox().setText(u"secret");
+        m_frame->loginView().loginButton().click();
+        ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::CityView; }));
+    }
+
+    testsupport::TempFolder m_dir;
+    lobbytest::FakeLobbyServer m_server{lobbyScript};
+    std::unique_ptr<CuLobbyCore> m_core;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
+{
+    CuLoginView& login = m_frame->loginView();
+    EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::LoginView);
+    EXPECT_EQ(m_frame->title(), u"Orvane社区登录");
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_FALSE(m_frame->cityView().isVisible());
+
+    struct Row {
+        const char* name;
+        const char16_t* user;
+        const char16_t* password;
+        const char* message;
+    } rows[] = {
+        {"no name", u"", u"secret", "用户名不能为空"},
+        {"no password", u"demo", u"", "密码不能为空"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_messages.clear();
+        login.nameBox().setText(row.user);
+        login.passwordBox().setText(row.password);
+        login.loginButton().click();
+        EXPECT_EQ(m_messages, std::vector<std::string>{row.message});
+        EXPECT_FALSE(login.isWaiting()) << "nothing sent";
+    }
+    EXPECT_TRUE(m_server.received().empty());
+
+    m_messages.clear();
+    login.nameBox().setText(u"demo");
+    login.passwordBox().setText(u"wrong");
+    login.loginButton().click();
+    EXPECT_FALSE(login.loginButton().isEnabled()) << "disabled while the reply is awaited";
+    EXPECT_FALSE(login.nameBox().isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return !login.isWaiting(); }));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"用户名或密码错"});
+    EXPECT_TRUE(login.loginButton().isEnabled());
+    EXPECT_TRUE(login.nameBox().isEnabled());
+    EXPECT_EQ(login.nameBox().text(), u"demo");
+    EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::LoginView);
+
+    logIn();
+    EXPECT_EQ(m_core->hall().ownUserId, 300u);
+    EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 ");
+    EXPECT_EQ(m_frame->windowRect().width(), CMainFrame::kWidth);
+    EXPECT_EQ(m_frame->windowRect().height(), CMainFrame::kHeight);
+    EXPECT_TRUE(m_frame->cityView().isVisible());
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_TRUE(login.passwordBox().text().empty()) << "the typed password is not left in the control";
+}
+
+TEST_F(LobbyViews, CityMapToARoomAndAChair)
+{
+    logIn();
+    ASSERT_EQ(m_frame->cityView().roomIds(), std::vector<uint32_t>{1001});
+    ASSERT_NE(m_frame->cityView().roomButton(1001), nullptr);
+    m_frame->cityView().roomButton(1001)->click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
+    CuRoomView& room = m_frame->roomView();
+    EXPECT_TRUE(room.isVisible());
+    EXPECT_FALSE(m_frame->cityView().isVisible());
+    // Two tables of three chairs, seat indexes counted per table.
+    ASSERT_EQ(room.chairs().size(), 6u);
+    EXPECT_EQ(room.chairs()[1].id, 10010002u);
+    EXPECT_EQ(room.chairs()[1].seat, 1);
+    EXPECT_EQ(room.chairs()[4].seat, 1);
+    EXPECT_NE(room.chairs()[4].tableId, room.chairs()[1].tableId);
+
+    // A taken chair: told on the status line, the player does not sit.
+    room.chairButton(0)->click();
+    ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));
+    EXPECT_EQ(room.ownChair(), 0u);
+    EXPECT_EQ(room.chairButton(0)->text(), u"1");
+
+    // A free chair: the seat is the player's; the game's program is not
+    // installed here, which is told, and nothing is started.
+    m_messages.clear();
+    room.chairButton(1)->click();
+    ASSERT_TRUE(pumpUntil([&] { return room.ownChair() != 0; }));
+    EXPECT_EQ(room.ownChair(), 10010002u);
+    EXPECT_EQ(room.chairButton(1)->text(), u"我");
+    EXPECT_FALSE(room.gameStarted());
+    EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
+    EXPECT_EQ(m_core->game().processId, 0);
+}
+
+TEST(GameClientPath, OnlyTheBareProgramNameIsUsed)
+{
+    struct Row {
+        const char* path;
+        const char* name;
+    } rows[] = {
+        {"lord.exe", "lord"},         {"LORD.EXE", "LORD"},    {"Games\\lord.exe", "lord"},
+        {"games/pig.exe", "pig"},     {"dice", "dice"},        {"..\\..\\bin\\sh.exe", "sh"},
+        {"..", ""},                   {"", ""},                {"a b.exe", ""},
+        {"lord.exe;rm -rf x", ""},    {"dir\\", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(gameProgramName(row.path), row.name);
+    }
+    testsupport::TempFolder dir;
+    dir.write("lord", "");
+    EXPECT_EQ(findGameClient("lord.exe", dir.path().string()), (dir.path() / "lord").string());
+    EXPECT_EQ(findGameClient("pig.exe", dir.path().string()), "");
+    EXPECT_EQ(findGameClient("..\\lord.exe", (dir.path() / "sub").string()), "") << "never outside the folders";
+}
+
+}
