@@ -40,6 +40,16 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
         return;
     }
     Table* table = tableOf(conn);
+    if (dynamic_cast<CmUserLeaveGameServer*>(&command)) {
+        // Leaving the server: the seat as on CmQuitGame, and the answer the
+        // client waits for before it connects elsewhere.
+        if (table)
+            table->leave(conn, false);
+        CmUserLeaveGameServerOp done;
+        m_frames.send(conn, done);
+        dropEmptyTables();
+        return;
+    }
     if (!table) {
         m_frames.logRefusal(&conn, "command without a seat");
         m_frames.sendNotice(conn, kNoticeRefused);
@@ -65,14 +75,17 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
     if (!claim || claim->chairId != join.m_nChairId || (conn.userId != 0 && conn.userId != claim->userId)) {
         m_frames.logRefusal(&conn, "join with an invalid seat ticket");
-        m_frames.sendNotice(conn, Table::kBadSeat);
+        CmThrownMsg notice;
+        notice.m_msgId = Table::kBadSeat;
+        notice.sourceId = join.requestId;
+        m_frames.send(conn, notice);
         return;
     }
     Table* current = tableOf(conn);
     if (current && (current->tableId() != join.tableId() || conn.slot != join.seatIndex()))
         current->leave(conn, false);
     conn.userId = claim->userId;
-    tableFor(join.tableId()).join(conn, join.seatIndex());
+    tableFor(join.tableId()).join(conn, join.seatIndex(), join.requestId);
     dropEmptyTables();
 }
 

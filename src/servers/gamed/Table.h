@@ -32,8 +32,9 @@ public:
     // Join codes sent back as CmThrownMsg.
     enum JoinRefusal : uint32_t { kSeatTaken = 3001, kNoWealth = 3006, kBadSeat = 3011 };
 
-    // A verified join of conn's user to seat. Answers the seat list or a refusal.
-    void join(Connection& conn, uint32_t seat);
+    // A verified join of conn's user to seat. Answers the seat list or a refusal
+    // (answering: the join's request number, carried back by the answer).
+    void join(Connection& conn, uint32_t seat, uint32_t answering = 0);
     void ready(Connection& conn);
     // The player asked to leave (CmQuitGame) or the connection went away.
     void leave(Connection& conn, bool connectionLost);
@@ -69,7 +70,8 @@ private:
         bool leaving = false; // left during a hand: freed when it ends
     };
 
-    void sendSeatList(uint32_t joinedUser);
+    void sendSeatList(uint32_t joinedUser, uint32_t answering = 0);
+    void refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering);
     void freeSeat(uint32_t seat, uint8_t reason);
     void scheduleServerPlayers();
     void fillWithServerPlayers();
