@@ -1,12 +1,10 @@
 #pragma once
-// A scripted landlord player for tests and the load tool: connects to gamed on
-// loopback, joins with a ticket signed by the test key, follows the hand from
-// the server's notices, and (when asked) bids and plays by the rules engine's
-// search on its own cards.
+// A scripted landlord player for tests and the load tool: follows the hand
+// from the server's notices and (when asked) bids and plays by the rules
+// engine's search on its own cards.
 
-#include "servers/common/SeatTicket.h"
+#include "GamedTestClient.h"
 
-#include "foundation/messaging/CzMsgChannel.h"
 #include "lord/rules/CardList.h"
 
 #include <array>
@@ -18,35 +16,17 @@ namespace NzMessaging {
 class CzCommand;
 }
 
-class LordTestClient {
+class LordTestClient : public GamedTestClient {
 public:
-    LordTestClient(uint16_t port, uint32_t userId, const servers::TicketKey& key);
-    ~LordTestClient();
+    LordTestClient(uint16_t port, uint32_t userId, const servers::TicketKey& key)
+        : GamedTestClient(port, userId, key)
+    {
+    }
 
-    bool connect();
-    void disconnect();
-    bool connected() const { return m_channel.isValid() && !m_closed; }
-    // The socket, for callers that wait on many clients at once; -1 when not connected.
-    int fd() const { return m_channel.fd(); }
-    void join(uint32_t tableId, uint32_t seat);
-    void joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket);
     void ready();
-    void quit();
-    int send(NzMessaging::CzCommand& command, uint32_t headerUserId);
-    int send(NzMessaging::CzCommand& command) { return send(command, m_userId); }
-    int sendRaw(const std::vector<uint8_t>& bytes);
 
-    // Receives and handles what has arrived; acts when it is this player's turn
-    // and autoPlay is on. Returns false once the connection is gone.
-    bool poll();
-    // Polls until done() or the time is up; true when done() held.
-    bool pollUntil(const std::function<bool()>& done, int timeoutMs);
-
-    bool autoPlay = true;
     bool autoReady = true;
 
-    uint32_t userId() const { return m_userId; }
-    uint32_t seat() const { return m_seat; }
     const lord::CardList& hand() const { return m_hand; }
     bool handRunning() const { return m_running; }
     bool bidding() const { return m_bidding; }
@@ -64,24 +44,15 @@ public:
     std::array<uint32_t, 3> seatUsers{};
     std::vector<lord::CCard> othersSeenCards; // cards of other seats in deal notices
 
-    // Called for every command received (after the client's own handling).
-    std::function<void(NzMessaging::CzCommand&)> onCommand;
     // Called just before the player sends a move of its own (a bid, a pass or a play).
     std::function<void(NzMessaging::CzCommand&)> onMoveSent;
 
 private:
-    void handle(NzMessaging::CzCommand& command);
-    void act();
+    void handle(NzMessaging::CzCommand& command) override;
+    void act() override;
     void sendMove(NzMessaging::CzCommand& move);
     uint32_t nextAfter(uint32_t userId) const;
     int seatIndexOf(uint32_t userId) const;
-
-    uint16_t m_port;
-    uint32_t m_userId;
-    const servers::TicketKey& m_key;
-    NzMessaging::CzMsgChannel m_channel;
-    bool m_closed = false;
-    uint32_t m_seat = 0;
 
     // The hand as this player follows it.
     bool m_running = false;
