@@ -1,6 +1,7 @@
 // One hand of the server's rules state: the deal, claims, kongs, wins checked
 // with the client's win test, drawn games, refusals and the scores.
 #include "pavilion/rules/CgMjGameState.h"
+#include "pavilion/rules/CgMjAutoPlayer.h"
 #include "pavilion/rules/CgMjHandValue.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,31 @@ TEST(MjHandValue, DiscardsTheLoneHonourAndKeepsWildcards)
     EXPECT_TRUE(CgMjHandValue::worthPeng(counts, 22));
     counts[23] = 1;
     EXPECT_FALSE(CgMjHandValue::worthPeng(counts, 22));
+}
+
+TEST(MjAutoPlayer, WinsThenKongsThenDiscards)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> dealer;
+        CgMjTurnChoice::Kind expected;
+        uint8_t tile;
+    } cases[] = {
+        {"a winning hand is declared", kPlainWin14, CgMjTurnChoice::Kind::Win, 255},
+        {"four alike make a kong", {3, 3, 3, 3, 30, 32}, CgMjTurnChoice::Kind::ConcealedKong, 3},
+        {"else the lone honour goes", {0, 1, 2, 10, 11, 12, 20, 21, 22, 5, 5, 15, 16, 33}, CgMjTurnChoice::Kind::Discard, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WallPlan plan;
+        plan.hands[0] = c.dealer;
+        CgMjGameState state;
+        ASSERT_TRUE(state.deal(planDeal(plan)));
+        state.startPlay();
+        CgMjTurnChoice choice = CgMjAutoPlayer::chooseTurn(state, 0);
+        EXPECT_EQ(choice.kind, c.expected);
+        if (c.tile != 255) {
+            EXPECT_EQ(choice.tile, c.tile);
+        }
+    }
 }

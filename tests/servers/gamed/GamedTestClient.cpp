@@ -65,6 +65,13 @@ void GamedTestClient::joinWithTicket(uint32_t tableId, uint32_t seat, const std:
     m_lastJoinRequest = join.requestId;
 }
 
+void GamedTestClient::sendMove(NzMessaging::CzCommand& move)
+{
+    if (onMoveSent)
+        onMoveSent(move);
+    send(move);
+}
+
 void GamedTestClient::quit()
 {
     CmQuitGame quit;

@@ -51,10 +51,20 @@ public:
 
     // Called for every command received (after the client's own handling).
     std::function<void(NzMessaging::CzCommand&)> onCommand;
+    // Called just before the player sends a move of its own.
+    std::function<void(NzMessaging::CzCommand&)> onMoveSent;
+
+    // What the load tool counts, in each game's terms.
+    virtual int handsStartedCount() const = 0;
+    virtual int handsScoredCount() const = 0;
+    virtual int movesMadeCount() const = 0;
+    virtual const std::vector<uint32_t>& noticeList() const = 0;
 
 protected:
     virtual void handle(NzMessaging::CzCommand& command) = 0;
     virtual void act() = 0;
+    // Sends a move of the player's own (onMoveSent sees it first).
+    void sendMove(NzMessaging::CzCommand& move);
 
     uint32_t m_seat = 0;
 

@@ -172,13 +172,6 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
 }
 
-void LordTestClient::sendMove(NzMessaging::CzCommand& move)
-{
-    if (onMoveSent)
-        onMoveSent(move);
-    send(move);
-}
-
 void LordTestClient::act()
 {
     if (!m_running || m_current != userId() || m_actedThisTurn)

@@ -44,13 +44,14 @@ public:
     std::array<uint32_t, 3> seatUsers{};
     std::vector<lord::CCard> othersSeenCards; // cards of other seats in deal notices
 
-    // Called just before the player sends a move of its own (a bid, a pass or a play).
-    std::function<void(NzMessaging::CzCommand&)> onMoveSent;
+    int handsStartedCount() const override { return handsStarted; }
+    int handsScoredCount() const override { return scoresSeen; }
+    int movesMadeCount() const override { return movesMade; }
+    const std::vector<uint32_t>& noticeList() const override { return notices; }
 
 private:
     void handle(NzMessaging::CzCommand& command) override;
     void act() override;
-    void sendMove(NzMessaging::CzCommand& move);
     uint32_t nextAfter(uint32_t userId) const;
     int seatIndexOf(uint32_t userId) const;
 

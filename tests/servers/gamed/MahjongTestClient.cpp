@@ -435,5 +435,6 @@ void MahjongTestClient::act()
     }
     CmPlayOneCard play;
     play.m_card = pavilion::CgMjHandValue::chooseDiscard(m_hand.counts, m_wildcard1, m_wildcard2);
-    send(play);
+    ++movesMade;
+    sendMove(play);
 }

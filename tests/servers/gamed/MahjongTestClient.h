@@ -76,6 +76,12 @@ public:
     std::vector<int64_t> lastScores;
     std::vector<uint32_t> lastScorePlayers;
     uint8_t lastSnapshotTiles = 0;
+    int movesMade = 0;
+
+    int handsStartedCount() const override { return handsBegun; }
+    int handsScoredCount() const override { return recordLists; }
+    int movesMadeCount() const override { return movesMade; }
+    const std::vector<uint32_t>& noticeList() const override { return notices; }
 
 private:
     void handle(NzMessaging::CzCommand& command) override;

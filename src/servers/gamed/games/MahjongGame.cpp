@@ -4,6 +4,7 @@
 #include "pavilion/commands/MjRequestCommands.h"
 #include "pavilion/commands/MjResultCommands.h"
 #include "pavilion/commands/MjStartCommands.h"
+#include "pavilion/rules/CgMjAutoPlayer.h"
 #include "pavilion/rules/CgMjHandValue.h"
 
 #include <algorithm>
@@ -343,30 +344,31 @@ bool MahjongGame::declareDrawn(uint8_t seat)
 
 void MahjongGame::actFor(uint8_t seat)
 {
-    if (m_state.winVerdict(seat).win) {
-        claimWin(seat);
-        return;
+    using Kind = pavilion::CgMjTurnChoice::Kind;
+    pavilion::CgMjTurnChoice choice = pavilion::CgMjAutoPlayer::chooseTurn(m_state, seat);
+    bool done = false;
+    switch (choice.kind) {
+    case Kind::Win: done = claimWin(seat); break;
+    case Kind::ConcealedKong: done = concealedKong(seat, choice.tile); break;
+    case Kind::AddedKong: done = addedKong(seat, choice.tile); break;
+    case Kind::Drawn: done = declareDrawn(seat); break;
+    case Kind::Discard: break;
     }
-    const pavilion::CgMjSeat& hand = m_state.seat(seat);
-    if (m_state.wall().canReplace()) {
-        for (uint8_t code = 0; code < CgMjTile::kCodeLimit; ++code)
-            if (hand.counts[code] == 4 && concealedKong(seat, code))
-                return;
-        for (const pavilion::CgMjLaidSet& set : hand.sets)
-            if (set.kind == pavilion::MjSetKind::Peng && hand.counts[set.tile] > 0 && addedKong(seat, set.tile))
-                return;
-    }
-    if (!m_state.wall().isThereHaveCardToDeliver() && declareDrawn(seat))
+    if (done)
         return;
-    discard(seat, pavilion::CgMjHandValue::chooseDiscard(hand.counts, m_state.wildcard1(), m_state.wildcard2()));
+    uint8_t tile = choice.kind == Kind::Discard ? choice.tile
+                                                : pavilion::CgMjHandValue::chooseDiscard(m_state.seat(seat).counts,
+                                                                                        m_state.wildcard1(),
+                                                                                        m_state.wildcard2());
+    discard(seat, tile);
 }
 
 void MahjongGame::decideClaimFor(uint8_t seat)
 {
-    const pavilion::CgMjSeat& hand = m_state.seat(seat);
-    if (m_state.claimOffer() == 2 && exposedKong(seat))
+    uint8_t answer = pavilion::CgMjAutoPlayer::chooseClaim(m_state, seat);
+    if (answer == 2 && exposedKong(seat))
         return;
-    if (pavilion::CgMjHandValue::worthPeng(hand.counts, m_state.lastDiscard()) && peng(seat))
+    if (answer >= 1 && peng(seat))
         return;
     passClaim(seat);
 }
