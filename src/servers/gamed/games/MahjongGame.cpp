@@ -91,6 +91,7 @@ void MahjongGame::startHand()
         d = static_cast<uint8_t>(die(m_host.random()));
     deal.throw3 = static_cast<uint8_t>(die(m_host.random()) + die(m_host.random()));
     m_state.deal(deal);
+    m_followCount = 0;
     sendDeal();
 }
 
@@ -196,6 +197,16 @@ bool MahjongGame::discard(uint8_t seat, uint8_t tile)
     played.m_card = tile;
     played.m_userId = m_host.seatUser(seat);
     m_host.broadcast(played);
+    // Everyone's first discard the same as the dealer's: the table follows the dealer.
+    if (m_followCount < 4) {
+        bool follows = m_followCount == 0 ? seat == m_state.dealer() : tile == m_followTile;
+        m_followTile = tile;
+        m_followCount = follows ? uint8_t(m_followCount + 1) : uint8_t(5);
+        if (m_followCount == 4) {
+            CmHostFollow follow;
+            m_host.broadcast(follow);
+        }
+    }
     uint8_t claimant = m_state.claimant();
     if (claimant == CgMjGameState::kNoSeat) {
         nextDraw();
@@ -236,6 +247,7 @@ bool MahjongGame::concealedKong(uint8_t seat, uint8_t tile)
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.concealedKong(seat, tile, replacement); e != MjMoveError::None)
         return refused(seat, e);
+    m_followCount = 5; // a claim or a kong breaks the first round
     CmHidenGangCmdOp reply;
     reply.m_newCard = replacement;
     reply.m_expireSec = turnSeconds();
@@ -257,6 +269,7 @@ bool MahjongGame::addedKong(uint8_t seat, uint8_t tile)
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.addedKong(seat, tile, replacement); e != MjMoveError::None)
         return refused(seat, e);
+    m_followCount = 5; // a claim or a kong breaks the first round
     CmVisiblePengGangCmdOp reply;
     reply.m_newCard = replacement;
     reply.m_expireSec = turnSeconds();
@@ -277,6 +290,7 @@ bool MahjongGame::peng(uint8_t seat)
     uint8_t tile = m_state.lastDiscard();
     if (auto e = m_state.peng(seat); e != MjMoveError::None)
         return refused(seat, e);
+    m_followCount = 5; // a claim or a kong breaks the first round
     CmCardPengOp notice;
     notice.m_card = tile;
     notice.m_userId = m_host.seatUser(seat);
@@ -293,6 +307,7 @@ bool MahjongGame::exposedKong(uint8_t seat)
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.exposedKong(seat, replacement); e != MjMoveError::None)
         return refused(seat, e);
+    m_followCount = 5; // a claim or a kong breaks the first round
     CmVisibleCardGangCmdOp reply;
     reply.m_newCard = replacement;
     reply.m_expireSec = turnSeconds();

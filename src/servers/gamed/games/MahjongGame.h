@@ -90,6 +90,11 @@ private:
     bool m_timerIsDeadline = false;
     std::array<bool, 4> m_takeOver{};
 
+    // Following the dealer: the first round's discards, while all match the
+    // dealer's first and nothing was claimed (5: broken).
+    uint8_t m_followCount = 0;
+    uint8_t m_followTile = 0;
+
     // Doubling: seats yet to choose (bit per seat) and the dealer's pull back.
     uint8_t m_doublePending = 0;
     bool m_dealerMayPullAgain = false;

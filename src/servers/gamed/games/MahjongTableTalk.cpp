@@ -50,6 +50,8 @@ void MahjongGame::sendNextHandNotice(TableHost& host)
 
 void MahjongGame::onSeated(uint32_t seat)
 {
+    // A new hand for whoever sits here: no take-over carried from before.
+    m_takeOver[seat % kSeats] = false;
     CmArrangeInfoOp seats;
     for (uint32_t s = 0; s < kSeats; ++s)
         seats.m_seatUserIds[s] = m_host.seatUser(s);
