@@ -12,7 +12,7 @@ namespace gamed {
 
 GameServer::GameServer(ServerConfig config, servers::TicketKey key)
     : m_config(std::move(config)), m_key(std::move(key)), m_users(m_config.startWealth),
-      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet})
+      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits})
 {
 }
 
@@ -72,8 +72,10 @@ void GameServer::onClosed(Connection& conn)
 
 void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
 {
+    // The ticket names the chair, and the chair the one seat the join may take.
     auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
-    if (!claim || claim->chairId != join.m_nChairId || (conn.userId != 0 && conn.userId != claim->userId)) {
+    if (!claim || claim->chairId != join.m_nChairId || join.seatIndex() != claim->chairId % 10000
+        || (conn.userId != 0 && conn.userId != claim->userId)) {
         m_frames.logRefusal(&conn, "join with an invalid seat ticket");
         CmThrownMsg notice;
         notice.m_msgId = Table::kBadSeat;
@@ -81,12 +83,48 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
         m_frames.send(conn, notice);
         return;
     }
+    const uint32_t userId = claim->userId;
+    const uint32_t seat = join.seatIndex();
+    Table& target = tableFor(join.tableId());
+    if (uint32_t refusal = target.refusalFor(userId, seat)) {
+        target.refuseJoin(conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused", refusal,
+                          join.requestId);
+        dropEmptyTables();
+        return;
+    }
+    // A join to another seat first gives up the one the user holds, which a
+    // running hand does not allow.
+    auto held = m_seatedAt.find(userId);
+    if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat)) {
+        Table& old = *held->second;
+        if (old.handRunning()) {
+            target.refuseJoin(conn, "join elsewhere while the user's hand runs", Table::kSeatTaken, join.requestId);
+            dropEmptyTables();
+            return;
+        }
+        old.release(userId);
+    }
     Table* current = tableOf(conn);
-    if (current && (current->tableId() != join.tableId() || conn.slot != join.seatIndex()))
+    if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
-    conn.userId = claim->userId;
-    tableFor(join.tableId()).join(conn, join.seatIndex(), join.requestId);
+    conn.userId = userId;
+    if (!claim->nickname.empty())
+        m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
+    target.join(conn, seat, join.requestId);
     dropEmptyTables();
+}
+
+void GameServer::seatTaken(uint32_t userId, Table& table)
+{
+    if (!UserDirectory::isServerPlayer(userId))
+        m_seatedAt[userId] = &table;
+}
+
+void GameServer::seatFreed(uint32_t userId, const Table& table)
+{
+    auto it = m_seatedAt.find(userId);
+    if (it != m_seatedAt.end() && it->second == &table)
+        m_seatedAt.erase(it);
 }
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class CmJoinGameCmd;
 class CmUserInfo;
@@ -36,6 +37,10 @@ public:
 
     // Used by tables.
     servers::FrameServer& frames() { return m_frames; }
+    // A user holds at most one seat in the whole server: tables report every
+    // seat a player takes or gives up.
+    void seatTaken(uint32_t userId, Table& table);
+    void seatFreed(uint32_t userId, const Table& table);
     UserDirectory& users() { return m_users; }
     const ServerConfig& config() const { return m_config; }
     static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
@@ -52,6 +57,8 @@ private:
     Table& tableFor(uint32_t tableId);
     void dropEmptyTables();
 
+    // The table of each user who holds a seat (server-side players not counted).
+    std::unordered_map<uint32_t, Table*> m_seatedAt;
     ServerConfig m_config;
     servers::TicketKey m_key;
     UserDirectory m_users;

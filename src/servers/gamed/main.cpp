@@ -5,6 +5,8 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/commands/CmUserInfoOp.h"
 
+#include "servers/common/PortFile.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +23,8 @@ void onSignal(int)
 const char* kUsage =
     "usage: gamed --game lord|mahjong [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
-    "             [--start-wealth N] [--seed N] [--quiet]\n";
+    "             [--start-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
+    "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n";
 }
 
 int main(int argc, char** argv)
@@ -52,6 +55,10 @@ int main(int argc, char** argv)
     gamed::GameServer server(config, *key);
     if (!server.listen()) {
         std::fprintf(stderr, "gamed: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+        return 1;
+    }
+    if (!config.portFile.empty() && !servers::writePortFile(config.portFile, server.port())) {
+        std::fprintf(stderr, "gamed: cannot write the port file %s\n", config.portFile.c_str());
         return 1;
     }
     g_server = &server;

@@ -48,18 +48,28 @@ int GamedTestClient::sendRaw(const std::vector<uint8_t>& bytes)
     return r;
 }
 
-void GamedTestClient::join(uint32_t tableId, uint32_t seat)
+std::string GamedTestClient::ticketFor(uint32_t tableId, uint32_t seat) const
 {
     servers::SeatClaim claim{m_userId, tableId * 10000 + seat, static_cast<uint64_t>(std::time(nullptr)) + 600};
-    joinWithTicket(tableId, seat, m_key.sign(claim));
+    return m_key.sign(claim);
+}
+
+void GamedTestClient::join(uint32_t tableId, uint32_t seat)
+{
+    joinWithTicket(tableId, seat, ticketFor(tableId, seat));
 }
 
 void GamedTestClient::joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket)
 {
-    m_seat = seat;
+    joinAs(tableId * 10000 + seat, seat, ticket);
+}
+
+void GamedTestClient::joinAs(uint32_t chairId, uint32_t index, const std::string& ticket)
+{
+    m_seat = index & 0xFF;
     CmJoinGameCmd join;
-    join.m_nChairId = tableId * 10000 + seat;
-    join.m_index = seat;
+    join.m_nChairId = chairId;
+    join.m_index = index;
     join.m_checkString = NzFoundation::CzString(ticket.c_str());
     send(join);
     m_lastJoinRequest = join.requestId;

@@ -31,6 +31,10 @@ public:
     int fd() const { return m_channel.fd(); }
     void join(uint32_t tableId, uint32_t seat);
     void joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket);
+    // A join naming any chair and seat index.
+    void joinAs(uint32_t chairId, uint32_t index, const std::string& ticket);
+    // A ticket of this player for a seat, signed with the test key.
+    std::string ticketFor(uint32_t tableId, uint32_t seat) const;
     void quit();
     int send(NzMessaging::CzCommand& command, uint32_t headerUserId);
     int send(NzMessaging::CzCommand& command) { return send(command, m_userId); }

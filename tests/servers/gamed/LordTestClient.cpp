@@ -57,44 +57,27 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         }
         m_lastPlay.clear();
         m_lastPlayer = 0;
-        m_highestBid = 0;
-        m_passedBid = {};
+        m_bids.deal(seatUsers[0], seatUsers[1], seatUsers[2]);
         m_current = 0;
         return;
     }
     if (auto* first = dynamic_cast<CgLordFirstCallMu*>(&command)) {
+        m_bids.firstBidder(first->userId());
         m_current = first->userId();
         m_actedThisTurn = false;
         return;
     }
-    auto nextBidder = [&](uint32_t after) {
-        uint32_t passes = 0;
-        for (bool p : m_passedBid)
-            passes += p ? 1 : 0;
-        if (m_highestBid == 3 || (passes == 2 && m_highestBid > 0))
-            return 0u; // the landlord is decided; the notice follows
-        uint32_t u = after;
-        for (int i = 0; i < 3; ++i) {
-            u = nextAfter(u);
-            int s = seatIndexOf(u);
-            if (s >= 0 && !m_passedBid[static_cast<size_t>(s)])
-                return u;
-        }
-        return 0u;
-    };
     if (auto* bid = dynamic_cast<CgLordCallMu*>(&command)) {
         ++movesSeen;
-        m_highestBid = bid->bid;
-        m_current = nextBidder(bid->userId);
+        m_bids.bid(bid->userId, bid->bid);
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
     if (auto* passBid = dynamic_cast<CgLordGiveUpCallMu*>(&command)) {
         ++movesSeen;
-        int s = seatIndexOf(passBid->userId());
-        if (s >= 0)
-            m_passedBid[static_cast<size_t>(s)] = true;
-        m_current = nextBidder(passBid->userId());
+        m_bids.pass(passBid->userId());
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
@@ -152,6 +135,7 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
     if (auto* info = dynamic_cast<CgCurGameInfo*>(&command)) {
         ++snapshots;
+        lastSnapshot = info->state;
         const lord::LordGameState& st = info->state;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;
@@ -162,11 +146,9 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         m_lastPlay = st.lastPlay;
         m_lastPlayer = st.lastPlayerId;
         m_current = st.currentPlayerId;
-        m_highestBid = st.highestBid;
+        m_bids.restore(st);
         for (uint32_t s = 0; s < 3; ++s)
             m_cardsLeft[s] = st.seats[s].hand.count();
-        for (uint32_t s = 0; s < 3; ++s)
-            m_passedBid[s] = st.seats[s].passedBid != 0;
         m_actedThisTurn = false;
         return;
     }
@@ -179,9 +161,11 @@ void LordTestClient::act()
     m_actedThisTurn = true;
     ++movesMade;
     if (m_bidding) {
-        if (m_highestBid == 0) {
+        uint32_t highest = m_bids.highestBid();
+        uint32_t points = chooseBid ? chooseBid(highest) : highest == 0 ? 1 : 0;
+        if (points != 0) {
             CgLordCallMu bid;
-            bid.bid = 1;
+            bid.bid = points;
             bid.userId = userId();
             sendMove(bid);
         } else {

@@ -4,6 +4,7 @@
 // engine's search on its own cards.
 
 #include "GamedTestClient.h"
+#include "LordBidFollower.h"
 
 #include "lord/rules/CardList.h"
 
@@ -30,6 +31,8 @@ public:
     const lord::CardList& hand() const { return m_hand; }
     bool handRunning() const { return m_running; }
     bool bidding() const { return m_bidding; }
+    // The player sent a move and has not yet seen its notice (or refusal).
+    bool moveInFlight() const { return m_running && m_current == userId() && m_actedThisTurn; }
 
     // What the player has seen.
     int joinReplies = 0;
@@ -43,11 +46,15 @@ public:
     std::array<int64_t, 3> lastScores{};
     std::array<uint32_t, 3> seatUsers{};
     std::vector<lord::CCard> othersSeenCards; // cards of other seats in deal notices
+    lord::LordGameState lastSnapshot;          // the state of the last CgCurGameInfo
 
     int handsStartedCount() const override { return handsStarted; }
     int handsScoredCount() const override { return scoresSeen; }
     int movesMadeCount() const override { return movesMade; }
     const std::vector<uint32_t>& noticeList() const override { return notices; }
+    // The player's bid when its turn comes (0 passes); unset: bid 1 on an open
+    // bidding, else pass.
+    std::function<uint32_t(uint32_t highestBid)> chooseBid;
 
 private:
     void handle(NzMessaging::CzCommand& command) override;
@@ -62,8 +69,7 @@ private:
     lord::CardList m_lastPlay;
     uint32_t m_lastPlayer = 0;
     uint32_t m_current = 0;
-    uint32_t m_highestBid = 0;
-    std::array<bool, 3> m_passedBid{};
+    lordtest::LordBidFollower m_bids; // whose bid it is, as the landlord client infers it
     std::array<uint32_t, 3> m_cardsLeft{}; // by seat: a hand that empties ends the hand
     bool m_actedThisTurn = false;
 };
