@@ -359,6 +359,8 @@ TEST_F(GamedMahjongTest, JoinsAreAnsweredAndPlayersLeave)
     MahjongTestClient* c = player(803, 8, 1);
     c->autoReady = false;
     ASSERT_TRUE(c->pollUntil([&] { return c->joinAnswers == 1; }, kTimeoutMs));
+    // The answer names the player's own chair: the client rejoins with it.
+    EXPECT_EQ(c->answeredChair, 80001u);
     CmUserLeaveGameServer bye;
     c->send(bye);
     ASSERT_TRUE(c->pollUntil([&] { return c->leaveServerOps == 1; }, kTimeoutMs));

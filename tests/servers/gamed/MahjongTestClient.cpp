@@ -283,8 +283,10 @@ bool MahjongTestClient::handleTable(NzMessaging::CzCommand& command)
 {
     if (auto* c = dynamic_cast<CmJoinGameCmdOp*>(&command)) {
         ++joinReplies;
-        if (c->sourceId != 0 && c->sourceId == lastJoinRequest())
+        if (c->sourceId != 0 && c->sourceId == lastJoinRequest()) {
             ++joinAnswers;
+            answeredChair = c->m_chairId;
+        }
         for (uint32_t s = 0; s < 4; ++s)
             seatUsers[s] = c->m_seats[s];
         return true;

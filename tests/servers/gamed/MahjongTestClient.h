@@ -45,6 +45,7 @@ public:
     };
     int joinReplies = 0;
     int joinAnswers = 0; // join replies that answered this client's last join
+    uint32_t answeredChair = 0; // the chair those replies named
     int needReconnects = 0;
     int reconnectOps = 0;
     int verifyRequests = 0;
