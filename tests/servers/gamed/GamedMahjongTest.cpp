@@ -1,4 +1,5 @@
 // Mahjong tables against a real gamed on loopback, with scripted players.
+#include "GamedTestFixture.h"
 #include "MahjongTestClient.h"
 
 #include "servers/gamed/GameServer.h"
@@ -22,14 +23,6 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 constexpr uint32_t kRefused = gamed::GameServer::kNoticeRefused;
 
-servers::TicketKey testKey()
-{
-    uint8_t bytes[servers::TicketKey::kSize];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 5 + 3);
-    return servers::TicketKey::fromBytes(bytes);
-}
-
 using Players = std::vector<MahjongTestClient*>;
 
 int refusals(const MahjongTestClient& c)
@@ -42,36 +35,25 @@ int handsEnded(const MahjongTestClient& c)
     return static_cast<int>(c.wins.size()) + c.drawnGames;
 }
 
-class GamedMahjongTest : public ::testing::Test {
+class GamedMahjongTest : public gamedtest::GamedTest {
 protected:
     void start(gamed::ServerConfig config)
     {
-        config.game = "mahjong";
-        config.port = 0;
         if (config.seed == 0)
             config.seed = 4321;
-        config.quiet = true;
-        gamed::registerServerCommands("mahjong");
-        m_server = std::make_unique<gamed::GameServer>(config, m_key);
-        ASSERT_TRUE(m_server->listen());
-        m_thread = std::thread([this] { m_server->run(); });
+        config.maxFramesPerSecond = 5000;
+        GamedTest::start(config, "mahjong");
     }
 
     void TearDown() override
     {
         m_players.clear();
-        if (m_server) {
-            m_server->stop();
-            m_thread.join();
-        }
+        GamedTest::TearDown();
     }
 
     MahjongTestClient* player(uint32_t userId, uint32_t table, uint32_t seat)
     {
-        auto c = std::make_unique<MahjongTestClient>(m_server->port(), userId, m_key);
-        EXPECT_TRUE(c->connect());
-        c->join(table, seat);
-        m_players.push_back(std::move(c));
+        m_players.push_back(GamedTest::player<MahjongTestClient>(userId, table, seat));
         return m_players.back().get();
     }
 
@@ -83,31 +65,11 @@ protected:
         return p;
     }
 
-    // Polls every player until done() holds.
     static bool pollAll(const Players& players, const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
     {
-        return players.front()->pollUntil(
-            [&] {
-                for (size_t i = 1; i < players.size(); ++i)
-                    players[i]->poll();
-                return done();
-            },
-            timeoutMs);
+        return GamedTest::pollAll(players, done, timeoutMs);
     }
 
-    static gamed::ServerConfig fastConfig()
-    {
-        gamed::ServerConfig c;
-        c.botWaitMs = 50;
-        c.botActMs = 1;
-        c.nextHandDelayMs = 20;
-        c.maxFramesPerSecond = 5000;
-        return c;
-    }
-
-    servers::TicketKey m_key = testKey();
-    std::unique_ptr<gamed::GameServer> m_server;
-    std::thread m_thread;
     std::vector<std::unique_ptr<MahjongTestClient>> m_players;
 };
 
