@@ -19,6 +19,8 @@ class CmThrownMsg;
 class CmUserInfoOp;
 class CmUserLeaveThisTable;
 class CmNeedReconnect;
+class CmMjKongReplyLayout;
+struct CgMjSetHeader;
 
 class CuMJHandlers : public IgMjCommandHandler {
 public:
@@ -116,7 +118,12 @@ private:
     void clearTable();
 
     // Play.
-    void ownTileOffers(const char* who);
+    // Kongs, a win and (when asked) the drawn game, on a new own tile.
+    void ownTileOffers(const char* who, bool drawnGameTest);
+    void ownKong(const CmMjKongReplyLayout& c, bool claimed, const char* who);
+    void otherKong(uint32_t playerId, uint8_t tile, bool concealed, bool claimed);
+    void takeOver(bool on);
+    void restoreHeader(const CgMjSetHeader& header, uint8_t tableState);
     IuMJTable& table() { return *m_context.table; }
 
     CuMJGameContext& m_context;

@@ -455,17 +455,23 @@ bool CuMJHandlers::onReconnectOp(CmReconnectOp& c, const CgMjRunContext&)
     return true;
 }
 
+void CuMJHandlers::restoreHeader(const CgMjSetHeader& h, uint8_t tableState)
+{
+    table().setTableState(tableState);
+    table().setIdAndLoopNum(h.m_hostId, h.m_seatUserIds, h.m_windCode, h.m_handNumber);
+    m_context.dealerUserId = h.m_hostId;
+    m_context.handNumber = h.m_handNumber;
+    m_context.updataPlayersArrayInfo(h.m_seatUserIds);
+    if (tableState != 3) {
+        m_context.gameInProgress = true;
+        m_context.waitingVerify = false;
+    }
+}
+
 bool CuMJHandlers::onRetrieveMJSetInfoWhenDoubleWeightOp(CmRetrieveMJSetInfoWhenDoubleWeightOp& c,
                                                          const CgMjRunContext&)
 {
-    table().setTableState(1);
-    table().setIdAndLoopNum(c.m_header.m_hostId, c.m_header.m_seatUserIds, c.m_header.m_windCode,
-                            c.m_header.m_handNumber);
-    m_context.dealerUserId = c.m_header.m_hostId;
-    m_context.gameInProgress = true;
-    m_context.waitingVerify = false;
-    m_context.handNumber = c.m_header.m_handNumber;
-    m_context.updataPlayersArrayInfo(c.m_header.m_seatUserIds);
+    restoreHeader(c.m_header, 1);
     table().setDiceWildWhenDoubleWeight(c.m_dice.m_dice, c.m_dice.m_dice3, c.m_dice.m_wildCard1, c.m_dice.m_wildCard2);
     bool dealer = c.m_header.m_hostId == m_context.ownUserId;
     table().handAppendDeal(c.m_cards, dealer ? 14 : 13);
@@ -477,14 +483,7 @@ bool CuMJHandlers::onRetrieveMJSetInfoWhenDoubleWeightOp(CmRetrieveMJSetInfoWhen
 bool CuMJHandlers::onRetrieveCurrMJSetInfoOp(CmRetrieveCurrMJSetInfoOp& c, const CgMjRunContext&)
 {
     NZ_TRACE(kJoinLog, "CmRetrieveCurrMJSetInfoOp::run()->m_failToSuccessFlags[%u] \n", c.m_failToSuccessFlags);
-    table().setTableState(2);
-    table().setIdAndLoopNum(c.m_header.m_hostId, c.m_header.m_seatUserIds, c.m_header.m_windCode,
-                            c.m_header.m_handNumber);
-    m_context.dealerUserId = c.m_header.m_hostId;
-    m_context.gameInProgress = true;
-    m_context.waitingVerify = false;
-    m_context.handNumber = c.m_header.m_handNumber;
-    m_context.updataPlayersArrayInfo(c.m_header.m_seatUserIds);
+    restoreHeader(c.m_header, 2);
     table().setDiceWildAndCardRemoveOnTable(c.m_dice.m_dice, c.m_dice.m_dice3, c.m_dice.m_wildCard1,
                                             c.m_dice.m_wildCard2, c.m_takenFromStart, c.m_takenFromEnd);
     table().setAllCardsAndSigh(c);
@@ -495,11 +494,6 @@ bool CuMJHandlers::onRetrieveCurrMJSetInfoOp(CmRetrieveCurrMJSetInfoOp& c, const
 
 bool CuMJHandlers::onRetrieveShowResultMJSetInfoOp(CmRetrieveShowResultMJSetInfoOp& c, const CgMjRunContext&)
 {
-    table().setTableState(3);
-    table().setIdAndLoopNum(c.m_header.m_hostId, c.m_header.m_seatUserIds, c.m_header.m_windCode,
-                            c.m_header.m_handNumber);
-    m_context.dealerUserId = c.m_header.m_hostId;
-    m_context.handNumber = c.m_header.m_handNumber;
-    m_context.updataPlayersArrayInfo(c.m_header.m_seatUserIds);
+    restoreHeader(c.m_header, 3);
     return true;
 }

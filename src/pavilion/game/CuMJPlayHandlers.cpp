@@ -11,7 +11,7 @@ const NzFoundation::CzLogCategory kPlayLog{7, 6};
 constexpr uint8_t kFollowVoice = 65;
 }
 
-void CuMJHandlers::ownTileOffers(const char* who)
+void CuMJHandlers::ownTileOffers(const char* who, bool drawnGameTest)
 {
     uint8_t concealed[4], added[4];
     uint8_t n = table().handFindAnGangCards(concealed);
@@ -27,7 +27,7 @@ void CuMJHandlers::ownTileOffers(const char* who)
         table().offerHu();
         NZ_TRACE(kPlayLog, "%s ->Can Success and RuleId[%u] \n", who, table().handFiredRule());
     }
-    if (table().isNoneSuccess())
+    if (drawnGameTest && table().isNoneSuccess())
         m_context.request->noneSuccess();
 }
 
@@ -41,7 +41,7 @@ bool CuMJHandlers::onDeliverOneCard(CmDeliverOneCard& c, const CgMjRunContext&)
         return true; // the server plays for the player
     m_context.myTurn = true;
     table().startTurnClock(c.m_timeOut, 3);
-    ownTileOffers("CmDeliverOneCard");
+    ownTileOffers("CmDeliverOneCard", true);
     return true;
 }
 
@@ -102,85 +102,75 @@ bool CuMJHandlers::onCardPengOp(CmCardPengOp& c, const CgMjRunContext&)
     return true;
 }
 
-bool CuMJHandlers::onHidenGangCmdOp(CmHidenGangCmdOp& c, const CgMjRunContext&)
+void CuMJHandlers::ownKong(const CmMjKongReplyLayout& c, bool claimed, const char* who)
 {
+    NZ_TRACE(kPlayLog, "%s ->m_gangCard[%u],m_expireSec[%u],m_newCard[%u] \n", who, c.m_gangCard, c.m_expireSec,
+             c.m_newCard);
     table().handGang(c.m_gangCard);
     table().handAddToHand(c.m_newCard);
     table().wallTakeOneForGang();
     table().startTurnClock(c.m_expireSec, 3);
+    if (claimed)
+        table().cutDownOneOfOut();
     table().playGangEffect(m_context.ownUserId);
-    if (!m_context.takeOverActive)
-        ownTileOffers("CmHidenGangCmdOp");
+    if (m_context.takeOverActive)
+        return;
+    // A kong on a discard offers kongs and a win, but no drawn game.
+    ownTileOffers(who, !claimed);
+}
+
+bool CuMJHandlers::onHidenGangCmdOp(CmHidenGangCmdOp& c, const CgMjRunContext&)
+{
+    ownKong(c, false, "CmHidenGangCmdOp");
     return true;
 }
 
 bool CuMJHandlers::onVisiblePengGangCmdOp(CmVisiblePengGangCmdOp& c, const CgMjRunContext&)
 {
-    table().handGang(c.m_gangCard);
-    table().handAddToHand(c.m_newCard);
-    table().wallTakeOneForGang();
-    table().startTurnClock(c.m_expireSec, 3);
-    table().playGangEffect(m_context.ownUserId);
-    if (!m_context.takeOverActive)
-        ownTileOffers("CmVisiblePengGangCmdOp");
+    ownKong(c, false, "CmVisiblePengGangCmdOp");
     return true;
 }
 
 bool CuMJHandlers::onVisibleCardGangCmdOp(CmVisibleCardGangCmdOp& c, const CgMjRunContext&)
 {
-    table().handGang(c.m_gangCard);
-    table().handAddToHand(c.m_newCard);
-    table().wallTakeOneForGang();
-    table().startTurnClock(c.m_expireSec, 3);
-    table().cutDownOneOfOut();
-    table().playGangEffect(m_context.ownUserId);
-    if (!m_context.takeOverActive) {
-        // Kongs and a win, but no drawn-game test after this kong.
-        uint8_t concealed[4], added[4];
-        uint8_t n = table().handFindAnGangCards(concealed), m = table().handFindPengGangCards(added);
-        if ((n || m) && n <= 4 && m <= 4)
-            table().setKongCandidates(concealed, n, added, m);
-        if (table().handIsHuPai())
-            table().offerHu();
-    }
+    ownKong(c, true, "CmVisibleCardGangCmdOp");
     m_context.myTurn = true;
     return true;
+}
+
+void CuMJHandlers::otherKong(uint32_t playerId, uint8_t tile, bool concealed, bool claimed)
+{
+    if (auto rival = m_context.rivalOf(playerId)) {
+        if (concealed)
+            table().rivalAnGang(*rival, tile);
+        else
+            table().rivalMingGang(*rival, tile);
+        table().rivalDeliverOne(*rival);
+    }
+    table().wallTakeOneForGang();
+    if (claimed)
+        table().cutDownOneOfOut();
+    table().playGangEffect(playerId);
 }
 
 bool CuMJHandlers::onOneHidenGangCmd(CmOneHidenGangCmd& c, const CgMjRunContext&)
 {
     NZ_TRACE(kPlayLog, "CmOneHidenGangCmd ->m_playerId[%u],m_cardValue[%u] \n", c.m_playerId, c.m_cardValue);
-    if (auto rival = m_context.rivalOf(c.m_playerId)) {
-        table().rivalAnGang(*rival, c.m_cardValue);
-        table().rivalDeliverOne(*rival);
-    }
-    table().wallTakeOneForGang();
-    table().playGangEffect(c.m_playerId);
+    otherKong(c.m_playerId, c.m_cardValue, true, false);
     return true;
 }
 
 bool CuMJHandlers::onOneVisiblePengGangCmd(CmOneVisiblePengGangCmd& c, const CgMjRunContext&)
 {
     NZ_TRACE(kPlayLog, "CmOneVisiblePengGangCmd ->m_playerId[%u],m_cardValue[%u] \n", c.m_playerId, c.m_cardValue);
-    if (auto rival = m_context.rivalOf(c.m_playerId)) {
-        table().rivalMingGang(*rival, c.m_cardValue);
-        table().rivalDeliverOne(*rival);
-    }
-    table().wallTakeOneForGang();
-    table().playGangEffect(c.m_playerId);
+    otherKong(c.m_playerId, c.m_cardValue, false, false);
     return true;
 }
 
 bool CuMJHandlers::onOneVisibleCardGangCmd(CmOneVisibleCardGangCmd& c, const CgMjRunContext&)
 {
     NZ_TRACE(kPlayLog, "CmOneVisibleCardGangCmd ->m_playerId[%u],m_gangCard[%u] \n", c.m_playerId, c.m_cardValue);
-    if (auto rival = m_context.rivalOf(c.m_playerId)) {
-        table().rivalMingGang(*rival, c.m_cardValue);
-        table().rivalDeliverOne(*rival);
-    }
-    table().wallTakeOneForGang();
-    table().cutDownOneOfOut();
-    table().playGangEffect(c.m_playerId);
+    otherKong(c.m_playerId, c.m_cardValue, false, true);
     return true;
 }
 

@@ -62,34 +62,31 @@ bool CuMJHandlers::onGameRecordList(CmGameRecordList& c, const CgMjRunContext&)
     return true;
 }
 
+void CuMJHandlers::takeOver(bool on)
+{
+    table().setTakeOver(on, false);
+    m_context.takeOverActive = on;
+}
+
 bool CuMJHandlers::onRequestTakeOverOp(CmRequestTakeOverOp& c, const CgMjRunContext&)
 {
-    if (c.m_result == 0) {
-        table().setTakeOver(true, false);
-        m_context.takeOverActive = true;
-    } else if (c.m_result == 1) {
-        table().setTakeOver(false, false);
-        m_context.takeOverActive = false;
-    }
+    // 0 granted, 1 refused; other results change nothing.
+    if (c.m_result <= 1)
+        takeOver(c.m_result == 0);
     return true;
 }
 
 bool CuMJHandlers::onReleaseTakeOverOp(CmReleaseTakeOverOp& c, const CgMjRunContext&)
 {
-    if (c.m_result == 2) {
-        table().setTakeOver(false, false);
-        m_context.takeOverActive = false;
-    } else if (c.m_result == 3) {
-        table().setTakeOver(true, false);
-        m_context.takeOverActive = true;
-    }
+    // 2 released, 3 still taken over; other results change nothing.
+    if (c.m_result == 2 || c.m_result == 3)
+        takeOver(c.m_result == 3);
     return true;
 }
 
 bool CuMJHandlers::onObligateTakeOver(CmObligateTakeOver&, const CgMjRunContext&)
 {
-    table().setTakeOver(true, false);
-    m_context.takeOverActive = true;
+    takeOver(true);
     return true;
 }
 

@@ -242,25 +242,32 @@ void MahjongGame::nextDraw()
     arm();
 }
 
+template <class Reply, class Notice>
+void MahjongGame::announceKong(uint8_t seat, uint8_t tile, uint8_t replacement, uint8_t shownTile)
+{
+    m_followCount = 5; // a kong breaks the first round
+    Reply reply;
+    reply.m_newCard = replacement;
+    reply.m_expireSec = turnSeconds();
+    reply.m_gangCard = tile;
+    m_host.sendTo(seat, reply);
+    Notice notice;
+    notice.m_playerId = m_host.seatUser(seat);
+    notice.m_cardValue = shownTile;
+    for (uint8_t s = 0; s < kSeats; ++s)
+        if (s != seat)
+            m_host.sendTo(s, notice);
+    m_wait = Wait::Turn;
+    arm();
+}
+
 bool MahjongGame::concealedKong(uint8_t seat, uint8_t tile)
 {
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.concealedKong(seat, tile, replacement); e != MjMoveError::None)
         return refused(seat, e);
-    m_followCount = 5; // a claim or a kong breaks the first round
-    CmHidenGangCmdOp reply;
-    reply.m_newCard = replacement;
-    reply.m_expireSec = turnSeconds();
-    reply.m_gangCard = tile;
-    m_host.sendTo(seat, reply);
     // The others learn that a concealed kong was made, not of what.
-    CmOneHidenGangCmd notice;
-    notice.m_playerId = m_host.seatUser(seat);
-    notice.m_cardValue = CgMjTile::kNone;
-    for (uint8_t s = 0; s < kSeats; ++s)
-        if (s != seat)
-            m_host.sendTo(s, notice);
-    arm();
+    announceKong<CmHidenGangCmdOp, CmOneHidenGangCmd>(seat, tile, replacement, CgMjTile::kNone);
     return true;
 }
 
@@ -269,19 +276,7 @@ bool MahjongGame::addedKong(uint8_t seat, uint8_t tile)
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.addedKong(seat, tile, replacement); e != MjMoveError::None)
         return refused(seat, e);
-    m_followCount = 5; // a claim or a kong breaks the first round
-    CmVisiblePengGangCmdOp reply;
-    reply.m_newCard = replacement;
-    reply.m_expireSec = turnSeconds();
-    reply.m_gangCard = tile;
-    m_host.sendTo(seat, reply);
-    CmOneVisiblePengGangCmd notice;
-    notice.m_playerId = m_host.seatUser(seat);
-    notice.m_cardValue = tile;
-    for (uint8_t s = 0; s < kSeats; ++s)
-        if (s != seat)
-            m_host.sendTo(s, notice);
-    arm();
+    announceKong<CmVisiblePengGangCmdOp, CmOneVisiblePengGangCmd>(seat, tile, replacement, tile);
     return true;
 }
 
@@ -307,20 +302,7 @@ bool MahjongGame::exposedKong(uint8_t seat)
     uint8_t replacement = CgMjTile::kNone;
     if (auto e = m_state.exposedKong(seat, replacement); e != MjMoveError::None)
         return refused(seat, e);
-    m_followCount = 5; // a claim or a kong breaks the first round
-    CmVisibleCardGangCmdOp reply;
-    reply.m_newCard = replacement;
-    reply.m_expireSec = turnSeconds();
-    reply.m_gangCard = tile;
-    m_host.sendTo(seat, reply);
-    CmOneVisibleCardGangCmd notice;
-    notice.m_playerId = m_host.seatUser(seat);
-    notice.m_cardValue = tile;
-    for (uint8_t s = 0; s < kSeats; ++s)
-        if (s != seat)
-            m_host.sendTo(s, notice);
-    m_wait = Wait::Turn;
-    arm();
+    announceKong<CmVisibleCardGangCmdOp, CmOneVisibleCardGangCmd>(seat, tile, replacement, tile);
     return true;
 }
 

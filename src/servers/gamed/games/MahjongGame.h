@@ -72,6 +72,9 @@ private:
     bool peng(uint8_t seat);
     bool exposedKong(uint8_t seat);
     bool passClaim(uint8_t seat);
+    // The kong's reply with its replacement tile to the seat, the notice to the others.
+    template <class Reply, class Notice>
+    void announceKong(uint8_t seat, uint8_t tile, uint8_t replacement, uint8_t shownTile);
     void nextDraw();
     void actFor(uint8_t seat);
     void decideClaimFor(uint8_t seat);
