@@ -3,6 +3,7 @@
 // asked and lets the server play (take-over), and reports to the lobby: the
 // four-seat join forward and a notice at each hand's start. Two hands begun
 // means the first was played to its end. Then the lobby asks it to quit.
+#include "GamedRun.h"
 #include "LobbyPipeHarness.h"
 
 #include "foundation/commands/CommonCommands.h"
@@ -16,76 +17,26 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class PavilionWholeSystem : public ::testing::Test {
+class PavilionWholeSystem : public e2e::GamedRun {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/pavilion-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-        m_keyPath = m_folder + "/ticket.key";
-        auto key = servers::TicketKey::loadOrCreate(m_keyPath, true);
-        ASSERT_TRUE(key);
-        m_key = std::make_unique<servers::TicketKey>(*key);
+        GamedRun::SetUp();
         registerCommonCommands();
         registerMahjongCommands();
         CmJoinGameCmdOp::setProcessSeatForm(4);
         ::setenv("PAVILION_AUTOPLAY", "takeover", 1);
     }
-
-    void TearDown() override
-    {
-        if (m_gamed > 0) {
-            platform::os::terminate(m_gamed);
-            platform::os::waitExit(m_gamed, 10000);
-        }
-        std::system(("rm -rf " + m_folder).c_str());
-    }
-
-    // The real gamed hosting mahjong tables, on a port it chooses and writes.
-    bool startGamed()
-    {
-        std::string portFile = m_folder + "/port";
-        std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >" + m_folder + "/gamed.log 2>&1",
-                                         GAMED_PATH, "--game", "mahjong", "--port", "0", "--port-file", portFile,
-                                         "--ticket-key", m_keyPath, "--bot-wait-ms", "100", "--bot-act-ms", "5",
-                                         "--next-hand-ms", "100"};
-        m_gamed = platform::os::spawn("/bin/sh", args, {});
-        for (int i = 0; m_gamed > 0 && i < 400; ++i) {
-            std::string text = readFile(portFile);
-            if (!text.empty()) {
-                m_port = static_cast<uint16_t>(std::stoul(text));
-                return m_port != 0;
-            }
-            NzFoundation::CzThread::sleep(25);
-        }
-        return false;
-    }
-
-    std::string m_folder, m_keyPath;
-    std::unique_ptr<servers::TicketKey> m_key;
-    pid_t m_gamed = -1;
-    uint16_t m_port = 0;
 };
 
 }
 
 TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 {
-    ASSERT_TRUE(startGamed());
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
     pipeharness::HarnessOptions options;
     options.clientPath = PAVILION_PATH;

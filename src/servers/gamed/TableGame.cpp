@@ -16,10 +16,15 @@ void TableGame::sendReadyMark(TableHost& host, uint32_t readyUser, uint32_t toSe
 {
     CmGameReady mark;
     mark.m_value = readyUser;
+    sendToSeats(host, mark, toSeat);
+}
+
+void TableGame::sendToSeats(TableHost& host, NzMessaging::CzCommand& command, uint32_t toSeat)
+{
     if (toSeat == kAllSeats)
-        host.broadcast(mark);
+        host.broadcast(command);
     else
-        host.sendTo(toSeat, mark);
+        host.sendTo(toSeat, command);
 }
 
 void TableGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore)

@@ -81,6 +81,10 @@ public:
     virtual void onLeaving(uint32_t /*seat*/) {}
     // The refusal code of a join to a seat someone else holds.
     virtual uint32_t seatTakenCode() const { return 3001; }
+
+protected:
+    // To one seat, or to every seat for kAllSeats.
+    static void sendToSeats(TableHost& host, NzMessaging::CzCommand& command, uint32_t toSeat);
 };
 
 // The game of a gamed process, by its name ("lord", ...); null for a name it does not host.

@@ -35,10 +35,7 @@ void MahjongGame::sendReadyMark(TableHost& host, uint32_t readyUser, uint32_t to
 {
     CmVerifyInfo mark;
     mark.m_value = readyUser;
-    if (toSeat == kAllSeats)
-        host.broadcast(mark);
-    else
-        host.sendTo(toSeat, mark);
+    sendToSeats(host, mark, toSeat);
 }
 
 void MahjongGame::sendNextHandNotice(TableHost& host)
