@@ -90,7 +90,8 @@ public:
     bool onRetrieveCurrMJSetInfoOp(CmRetrieveCurrMJSetInfoOp&, const CgMjRunContext&) override;
     bool onRetrieveShowResultMJSetInfoOp(CmRetrieveShowResultMJSetInfoOp&, const CgMjRunContext&) override;
 
-    // The seconds a clock of a type runs for a time-out, never below zero.
+    // The seconds a clock of a type runs for a time-out, never below zero: the
+    // doubling clock (2) six less, the discard clock (3) two, the claim clock (4) one.
     static uint16_t clockSeconds(uint16_t timeout, uint8_t clockType);
 
 private:

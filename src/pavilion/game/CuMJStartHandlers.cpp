@@ -33,7 +33,7 @@ bool CuMJHandlers::onMJDoubleWeightBegin(CmMJDoubleWeightBegin& c, const CgMjRun
             m_context.request->getUserInfo(id, 5);
     table().showReconnectNotice(false);
     // The doubling clock runs six seconds short of the time-out, and not at all below that.
-    table().startTurnClock(c.m_timeOutSec, 2);
+    table().startTurnClock(clockSeconds(c.m_timeOutSec, 2), 2);
     table().flashTaskbar();
     table().setDealerWallSide(c.m_hostId);
     if (c.m_hostId == m_context.ownUserId) {

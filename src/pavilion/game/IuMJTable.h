@@ -45,6 +45,8 @@ public:
     virtual void clearSeatLabels(uint32_t /*user*/) {}
     virtual void showOwnLabels() {}
     virtual void setTurnClock(uint16_t /*seconds*/, uint8_t /*type*/) {}
+    // Type 3 (discard) and 4 (claim) run for less than the time-out given
+    // (CuMJHandlers::clockSeconds); the others for the seconds given.
     virtual void startTurnClock(uint16_t /*seconds*/, uint8_t /*type*/) {}
     virtual void stopTurnClock() {}
     virtual void hideTurnClock() {}

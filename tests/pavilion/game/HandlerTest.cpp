@@ -370,7 +370,7 @@ TEST_F(MjHandlerTest, TheDealerWhoKeepsTheDealIsOfferedNothing)
     begin.m_timeOutSec = 26;
     server(begin);
     EXPECT_TRUE(m_table.has("offerZuoZhuang"));
-    EXPECT_TRUE(m_table.has("startTurnClock(26,2)"));
+    EXPECT_TRUE(m_table.has("startTurnClock(20,2)")); // six seconds short of the time-out
     m_table.calls.clear();
     server(begin); // the same wind code: the dealer keeps the deal
     EXPECT_FALSE(m_table.has("offerZuoZhuang"));
@@ -392,6 +392,12 @@ TEST_F(MjHandlerTest, TheDealerWhoKeepsTheDealIsOfferedNothing)
     pull.m_doubleWeightType = 7;
     server(pull);
     EXPECT_EQ(m_table.calls, (std::vector<std::string>{"speakCard(62,3)"}));
+
+    // A time-out below six seconds leaves the doubling clock no time, not a wrapped one.
+    m_table.calls.clear();
+    begin.m_timeOutSec = 5;
+    server(begin);
+    EXPECT_TRUE(m_table.has("startTurnClock(0,2)"));
 }
 
 TEST_F(MjHandlerTest, ClocksBelowTheirMarginGetNoTime)
