@@ -506,7 +506,9 @@ int main(int argc, char** argv)
     std::vector<std::string> args = {"--game", o.game, "--port", "0", "--bind", "127.0.0.1", "--quiet",
                                      "--ticket-key", keyPath, "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
-                                     "--bot-act-ms", std::to_string(o.botActMs)};
+                                     "--bot-act-ms", std::to_string(o.botActMs),
+                                     // Every client comes from loopback: lift the per-address cap.
+                                     "--max-per-address", "60000", "--max-connections", "60000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
