@@ -2,7 +2,6 @@
 // rooms, and what is saved loads back to the same rooms.
 
 #include "atrium/core/CuRecentRooms.h"
-#include "foundation/core/CzLog.h"
 
 #include "FuzzSupport.h"
 
@@ -15,22 +14,22 @@ std::string g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    fuzz::quietLogs();
     char pattern[] = "/tmp/fuzz_recent_games_XXXXXX";
     if (char* made = ::mkdtemp(pattern))
         g_folder = made;
-    std::string dir = fuzzsupport::seedFolder("fuzz_recent_games");
     const std::string seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                              "\t<room game_type=\"g\" room_name=\"n&amp;\" room_id=\"1001\" ico_path=\"i\"/>\n</root>";
-    fuzzsupport::writeFile(dir + "/seed", std::vector<uint8_t>(seed.begin(), seed.end()));
-    fuzzsupport::addSeedsToCommandLine(argc, argv, dir, std::string());
+    fuzz::Seeds seeds;
+    seeds.add(fuzz::Bytes(seed.begin(), seed.end()));
+    fuzz::addSeeds(argc, argv, "fuzz_recent_games", seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = g_folder + "/lastGames.xml";
-    fuzzsupport::writeFile(path, std::vector<uint8_t>(data, data + size));
+    fuzz::writeFile(path, std::vector<uint8_t>(data, data + size));
     CuRecentRooms rooms;
     rooms.load(path);
     if (rooms.rooms().size() > CuRecentRooms::kMaxRooms)

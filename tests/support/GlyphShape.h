@@ -39,9 +39,9 @@ public:
 
     // Pixels per em of a face asked for by cell height (ascent plus descent),
     // as the dialogs' positive font heights ask.
-    uint32_t emOfCellHeight(const std::string& family, int32_t height)
+    uint32_t emOfCellHeight(const std::string& family, int32_t height, uint32_t weight = 400)
     {
-        FT_Face f = open(family);
+        FT_Face f = open(family, weight);
         if (!f)
             return 0;
         FT_Size_RequestRec request{};
@@ -53,9 +53,9 @@ public:
     }
 
     // The glyph of c at em pixels per em; false when no face has it.
-    bool render(const std::string& family, uint32_t em, char32_t c, GlyphMask& out)
+    bool render(const std::string& family, uint32_t em, char32_t c, GlyphMask& out, uint32_t weight = 400)
     {
-        FT_Face f = open(family);
+        FT_Face f = open(family, weight);
         if (f && !FT_Get_Char_Index(f, c))
             f = open("WenQuanYi Zen Hei");
         if (!f || !FT_Get_Char_Index(f, c) || FT_Set_Pixel_Sizes(f, 0, em) != 0
@@ -74,10 +74,10 @@ public:
     }
 
 private:
-    FT_Face open(const std::string& family)
+    FT_Face open(const std::string& family, uint32_t weight = 400)
     {
         platform::gfx::FontFile file;
-        if (!m_library || !platform::gfx::resolveFontFile(family, 400, false, file))
+        if (!m_library || !platform::gfx::resolveFontFile(family, weight, false, file))
             return nullptr;
         FT_Face f = nullptr;
         if (FT_New_Face(m_library, file.path.c_str(), file.index, &f) != 0)

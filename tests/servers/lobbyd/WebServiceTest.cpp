@@ -1,5 +1,6 @@
 #include "servers/lobbyd/WebService.h"
 
+#include "HttpExchange.h"
 #include "TempFolder.h"
 
 using testsupport::TempFolder;
@@ -17,7 +18,6 @@ using lobbyd::HashCost;
 using platform::http::Request;
 using platform::http::Response;
 
-namespace net = platform::net;
 
 class WebServiceTest : public ::testing::Test {
 protected:
@@ -171,26 +171,7 @@ TEST(PageTokensTest, TokensExpireAndServeOnce)
     EXPECT_FALSE(tokens.session(s));
 }
 
-// What a plain HTTP client sends reaches the pages: a form post over a socket.
-std::string exchange(uint16_t port, const std::string& request)
-{
-    int fd = net::createTcpSocket();
-    EXPECT_EQ(net::connectIPv4(fd, net::loopbackAddress(), port).status, net::IoStatus::Done);
-    net::sendSome(fd, request.data(), request.size());
-    std::string response;
-    char buffer[4096];
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!net::waitReadable(fd, 100))
-            continue;
-        net::IoResult r = net::recvSome(fd, buffer, sizeof buffer);
-        if (r.status != net::IoStatus::Done || r.bytes == 0)
-            break;
-        response.append(buffer, r.bytes);
-    }
-    net::closeSocket(fd);
-    return response;
-}
+using testsupport::httpExchange;
 
 TEST_F(WebServiceTest, ServesFormPostsOverHttp)
 {
@@ -198,16 +179,16 @@ TEST_F(WebServiceTest, ServesFormPostsOverHttp)
     ASSERT_TRUE(server.listen("127.0.0.1", 0));
     server.start();
     std::string body = "domain=1&password=secret99&password2=secret99&username=%E7%8E%A9%E5%AE%B6%E4%B9%99&";
-    std::string response = exchange(server.port(), "POST /GameDBService/free_reg/free.jsp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    std::string response = httpExchange(server.port(), "POST /GameDBService/free_reg/free.jsp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                                                        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     EXPECT_EQ(response.rfind("HTTP/1.1 200", 0), 0u) << response;
     EXPECT_TRUE(m_check->findByName("玩家乙"));
-    std::string update = exchange(server.port(), "POST /atrium/update.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    std::string update = httpExchange(server.port(), "POST /atrium/update.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     EXPECT_NE(update.find("<version>2.3.4</version>"), std::string::npos);
     // An oversized body is refused without being read into a page.
     std::string big(200 * 1024, 'a');
-    std::string refused = exchange(server.port(), "POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: "
+    std::string refused = httpExchange(server.port(), "POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: "
                                                   "application/x-www-form-urlencoded\r\nContent-Length: "
                                                       + std::to_string(big.size()) + "\r\nConnection: close\r\n\r\n" + big);
     EXPECT_EQ(refused.rfind("HTTP/1.1 413", 0), 0u) << refused.substr(0, 100);
