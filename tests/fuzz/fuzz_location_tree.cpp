@@ -5,6 +5,8 @@
 
 #include "FuzzSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -51,9 +53,17 @@ void walk(CgLocationMgr& tree, uint32_t id, int depth)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    char pattern[] = "/tmp/fuzz_location_tree_XXXXXX";
-    if (char* made = ::mkdtemp(pattern))
+    // In memory where there is a memory file system: the target writes a file per input.
+    char memory[] = "/dev/shm/fuzz_location_tree_XXXXXX";
+    char disk[] = "/tmp/fuzz_location_tree_XXXXXX";
+    if (char* made = ::mkdtemp(memory))
         g_folder = made;
+    else if (char* made2 = ::mkdtemp(disk))
+        g_folder = made2;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     writeSeeds(argc, argv);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "FuzzSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -15,9 +17,17 @@ std::string g_folder;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    char pattern[] = "/tmp/fuzz_recent_games_XXXXXX";
-    if (char* made = ::mkdtemp(pattern))
+    // In memory where there is a memory file system: the target writes a file per input.
+    char memory[] = "/dev/shm/fuzz_recent_games_XXXXXX";
+    char disk[] = "/tmp/fuzz_recent_games_XXXXXX";
+    if (char* made = ::mkdtemp(memory))
         g_folder = made;
+    else if (char* made2 = ::mkdtemp(disk))
+        g_folder = made2;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     const std::string seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                              "\t<room game_type=\"g\" room_name=\"n&amp;\" room_id=\"1001\" ico_path=\"i\"/>\n</root>";
     fuzz::Seeds seeds;
