@@ -192,7 +192,8 @@ TEST(PipeHarnessProgram, PrintsOneLinePerCommandAndTheExit)
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("CmThrownMsg code=7003 text1=\"player1\" text2=\"-r", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1], "CmJoinGameCmdOp seats=0,0,4242,0 user=4242 chair=120002 room=2 header=4242");
-    EXPECT_EQ(lines[2].rfind("CmThrownMsg code=17001 text1=\"4242.120002.", 0), 0u) << lines[2];
+    // The ticket: user id, the login name in hex, the chair, the expiry and the MAC.
+    EXPECT_EQ(lines[2].rfind("CmThrownMsg code=17001 text1=\"4242.706c6179657231.120002.", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3], "CmThrownMsg code=2008 header=4242");
     EXPECT_EQ(lines[4], "CmQuitGame header=4242");
     EXPECT_EQ(lines[5], "exit 0");
