@@ -5,10 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -53,17 +50,7 @@ void walk(CgLocationMgr& tree, uint32_t id, int depth)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    // In memory where there is a memory file system: the target writes a file per input.
-    char memory[] = "/dev/shm/fuzz_location_tree_XXXXXX";
-    char disk[] = "/tmp/fuzz_location_tree_XXXXXX";
-    if (char* made = ::mkdtemp(memory))
-        g_folder = made;
-    else if (char* made2 = ::mkdtemp(disk))
-        g_folder = made2;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    g_folder = fuzz::scratchFolder("fuzz_location_tree");
     writeSeeds(argc, argv);
     return 0;
 }

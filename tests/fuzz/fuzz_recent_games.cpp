@@ -5,10 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 std::string g_folder;
@@ -17,17 +14,7 @@ std::string g_folder;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    // In memory where there is a memory file system: the target writes a file per input.
-    char memory[] = "/dev/shm/fuzz_recent_games_XXXXXX";
-    char disk[] = "/tmp/fuzz_recent_games_XXXXXX";
-    if (char* made = ::mkdtemp(memory))
-        g_folder = made;
-    else if (char* made2 = ::mkdtemp(disk))
-        g_folder = made2;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_folder, ignored);
-    });
+    g_folder = fuzz::scratchFolder("fuzz_recent_games");
     const std::string seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                              "\t<room game_type=\"g\" room_name=\"n&amp;\" room_id=\"1001\" ico_path=\"i\"/>\n</root>";
     fuzz::Seeds seeds;
