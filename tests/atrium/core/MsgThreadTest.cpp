@@ -157,7 +157,8 @@ TEST_F(MsgThreadTest, ADroppedConnectionIsMadeAgainByTheThreadThatReadsIt)
 
     core.reconnect();
     ASSERT_TRUE(pumpUntil(core, [&] { return connects == 2; }, 10000));
-    EXPECT_EQ(server.accepted(), 2);
+    // The connect completes before the server gets round to accepting it.
+    EXPECT_TRUE(pumpUntil(core, [&] { return server.accepted() == 2; }, 10000));
     EXPECT_EQ(closes, 0) << "a reconnect is no lost connection";
     Owner owner;
     ASSERT_TRUE(core.request().locationChange(1001, &owner, 10)) << "requests go on the new connection";
