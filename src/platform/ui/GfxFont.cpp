@@ -376,4 +376,52 @@ int32_t GfxFont::drawText(GfxSprite* sprite, const char16_t* text, int32_t count
     return total;
 }
 
+int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rect& rect, uint32_t format, Color color,
+                                  uint32_t* pixels, int32_t width, int32_t height)
+{
+    Impl& d = *m_impl;
+    if (!text || !pixels || width <= 0 || height <= 0)
+        return 0;
+    std::u32string chars = toCodePoints(text, count);
+    auto advance = [this](char32_t c) { return advanceOf(c); };
+    std::vector<TextLine> lines = layoutLines(chars, format, rect.width(), advance);
+    std::vector<Vec2> origins = placeLines(lines, rect, format, d.lineHeight);
+    const bool clip = !(format & kDtNoClip);
+    const uint32_t colorAlpha = color >> 24;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int32_t penX = static_cast<int32_t>(origins[li].x);
+        int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
+        for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
+            const Glyph g = d.placed(chars[i], nullptr); // a copy: a later glyph may start the atlas over
+            const uint32_t* atlas = g.width > 0 && g.page < d.pages.size() ? d.pages[g.page].pixels.data() : nullptr;
+            if (!atlas) {
+                penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+                continue;
+            }
+            for (int32_t y = 0; y < g.height; ++y)
+                for (int32_t x = 0; x < g.width; ++x) {
+                    const int32_t px = penX + g.left + x, py = baseline - g.top + y;
+                    if (px < 0 || py < 0 || px >= width || py >= height)
+                        continue;
+                    if (clip && (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom))
+                        continue;
+                    const uint32_t coverage = atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] >> 24;
+                    const uint32_t a = coverage * colorAlpha / 255;
+                    if (a == 0)
+                        continue;
+                    uint32_t& dst = pixels[size_t(py) * size_t(width) + size_t(px)];
+                    uint32_t out = 0;
+                    for (int shift : {0, 8, 16}) {
+                        const uint32_t sc = (color >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+                        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+                    }
+                    const uint32_t da = dst >> 24;
+                    dst = out | ((a + da * (255 - a) / 255) << 24);
+                }
+            penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+        }
+    }
+    return d.lineHeight * static_cast<int32_t>(lines.size());
+}
+
 }

@@ -45,8 +45,13 @@ TEST(Assetgen, MoviePathsLoadTheirStandIns)
     } rows[] = {
         {assetgen::kHistoryRecordsMovie, "historyrecords.swf", false},
         {assetgen::kSetResultMovie, "zrsetresult.swf", false},
-        {"/flash/load_bomb.swf", "effect", true},
-        {"/flash/nongmin.swf", "effect", true},
+        {"/flash/load_bomb.swf", "load_bomb.swf", true},
+        {"/flash/lord_rocket.swf", "lord_rocket.swf", true},
+        {"/flash/diz.swf", "diz.swf", true},
+        {"/flash/nongmin.swf", "nongmin.swf", true},
+        {assetgen::kClockMovie, "clock.swf", false},
+        {assetgen::kSideBarMovie, "sidebar.swf", false},
+        {assetgen::kBulletinBarMovie, "bulletinbar.swf", false},
     };
     platform::movie::MovieHost host;
     for (const auto& r : rows) {
