@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "\xE5\xB0\x8F\xE6\x98\x8E:</span> hello<br>second line",
     };
     for (const char* p : pages)
-        seeds.add(fuzz::Bytes(p, p + std::char_traits<char>::length(p)));
-    for (const char* token : {"<a href='", "style='", "font-size:", "<table>", "<td colspan=", "&nbsp;", "<br>"})
-        seeds.addToken(fuzz::Bytes(token, token + std::char_traits<char>::length(token)));
+        seeds.addText(p);
+    seeds.addTextTokens({"<a href='", "style='", "font-size:", "<table>", "<td colspan=", "&nbsp;", "<br>"});
     fuzz::addSeeds(argc, argv, "fuzz_html", seeds);
     return 0;
 }

@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "<number>-12</number>",
     };
     for (const char* c : calls)
-        seeds.add(fuzz::Bytes(c, c + std::char_traits<char>::length(c)));
-    for (const char* token : {"<invoke name=\"", "<arguments>", "<property id=\"", "<undefined/>", "&#32;"})
-        seeds.addToken(fuzz::Bytes(token, token + std::char_traits<char>::length(token)));
+        seeds.addText(c);
+    seeds.addTextTokens({"<invoke name=\"", "<arguments>", "<property id=\"", "<undefined/>", "&#32;"});
     fuzz::addSeeds(argc, argv, "fuzz_movie_call", seeds);
     return 0;
 }

@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "<record><hand>1</hand><score>-20</score></record></records>",
     };
     for (const char* d : documents)
-        seeds.add(fuzz::Bytes(d, d + std::char_traits<char>::length(d)));
-    for (const char* token : {"<property", "</", "/>", "<![CDATA[", "&#x", "<!--"})
-        seeds.addToken(fuzz::Bytes(token, token + std::char_traits<char>::length(token)));
+        seeds.addText(d);
+    seeds.addTextTokens({"<property", "</", "/>", "<![CDATA[", "&#x", "<!--"});
     fuzz::addSeeds(argc, argv, "fuzz_xml", seeds);
     return 0;
 }
