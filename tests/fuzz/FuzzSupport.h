@@ -24,6 +24,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <vector>
@@ -65,6 +66,7 @@ struct Seeds {
     std::string dict;
 
     void add(Bytes input) { inputs.push_back(std::move(input)); }
+    void addText(std::string_view text) { add(Bytes(text.begin(), text.end())); }
     // A command target's input: the piece-size byte, then frames.
     void addFrames(const Bytes& frames, uint8_t piece = 63)
     {
@@ -81,6 +83,11 @@ struct Seeds {
             dict += hex;
         }
         dict += "\"\n";
+    }
+    void addTextTokens(std::initializer_list<std::string_view> tokens)
+    {
+        for (std::string_view t : tokens)
+            addToken(Bytes(t.begin(), t.end()));
     }
     // A default frame of the class, and its class id as a dictionary token.
     void addClass(const char* name)
