@@ -204,4 +204,11 @@ int acceptTcp(int listenFd)
     return fd;
 }
 
+bool socketPair(int (&fds)[2])
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    return true;
+}
+
 }

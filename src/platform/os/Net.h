@@ -49,4 +49,8 @@ int acceptTcp(int listenFd);
 
 int lastError();
 
+// A connected pair of local stream sockets, both non-blocking (tests and
+// in-process harnesses); false when none can be made.
+bool socketPair(int (&fds)[2]);
+
 }

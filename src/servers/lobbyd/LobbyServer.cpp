@@ -134,6 +134,16 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     }
 }
 
+bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& name)
+{
+    std::optional<Account> account = m_store->findByName(name);
+    if (!account)
+        return false;
+    sessionOf(conn).role = Session::Role::LoggingIn;
+    finishLogin(PendingLogin{conn.id, 0, *account}, true);
+    return true;
+}
+
 void LobbyServer::pollLogins()
 {
     m_pollArmed = false;
