@@ -1,23 +1,103 @@
 #pragma once
-// Shared pieces of the fuzz targets: seed and dictionary files written at
-// start-up and added to the command line, and, for the command decoders, the
-// frame stream fed in pieces with a round-trip check of every decoded command.
+// What the fuzz targets share: quiet logs, the seed corpus and dictionary a
+// target writes beside itself at start-up (never kept in the repository), and
+// the frame stream that every command target feeds its input through.
+//
+// Input of a command target: the first byte chooses the size of the pieces the
+// rest arrives in; the rest is a stream of frames. Every frame is taken out of
+// the receive queue and every command decoded; a decoded command, written again
+// and read back, must give the same bytes.
 
+#include "foundation/core/CzClassRegistry.h"
+#include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMessage.h"
 
+#include "platform/os/Net.h"
 #include "platform/os/Process.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <vector>
 
-namespace fuzzsupport {
+namespace fuzz {
 
-inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+using Bytes = std::vector<uint8_t>;
+
+inline void quietLogs() { NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing); }
+
+inline Bytes frameOf(const std::vector<NzMessaging::CzCommand*>& commands, uint32_t userId = 300)
+{
+    NzMessaging::CzMessage m;
+    m.userId = userId;
+    for (auto* c : commands)
+        m.setCommand(*c);
+    NzFoundation::CzByteStream out(0);
+    m.encode(out);
+    return Bytes(out.data(), out.data() + out.size());
+}
+
+// A frame of one command of the registered class with its default fields;
+// empty when no such class is registered.
+inline Bytes defaultFrame(const char* className)
+{
+    auto& registry = NzFoundation::CzClassRegistry::instance();
+    const uint32_t id = NzFoundation::classNameCrc(className);
+    NzFoundation::CzObject* object = registry.takeInstance(id);
+    if (!object)
+        return {};
+    Bytes frame = frameOf({static_cast<NzMessaging::CzCommand*>(object)});
+    registry.giveBack(id, object);
+    return frame;
+}
+
+// Seeds and dictionary entries of a target.
+struct Seeds {
+    std::vector<Bytes> inputs;
+    std::string dict;
+
+    void add(Bytes input) { inputs.push_back(std::move(input)); }
+    // A command target's input: the piece-size byte, then frames.
+    void addFrames(const Bytes& frames, uint8_t piece = 63)
+    {
+        Bytes input{piece};
+        input.insert(input.end(), frames.begin(), frames.end());
+        add(std::move(input));
+    }
+    void addToken(const Bytes& token)
+    {
+        dict += '"';
+        for (uint8_t b : token) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            dict += hex;
+        }
+        dict += "\"\n";
+    }
+    // A default frame of the class, and its class id as a dictionary token.
+    void addClass(const char* name)
+    {
+        Bytes frame = defaultFrame(name);
+        if (frame.empty())
+            return;
+        addFrames(frame);
+        const uint32_t id = NzFoundation::classNameCrc(name);
+        addToken({uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)});
+    }
+    void addClasses(std::initializer_list<const char*> classNames)
+    {
+        for (const char* name : classNames)
+            addClass(name);
+    }
+};
+
+inline void writeFile(const std::string& path, const Bytes& bytes)
 {
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -25,63 +105,43 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes
     }
 }
 
-// A folder beside the executable for a target's seeds.
-inline std::string seedFolder(const std::string& target)
+// For LLVMFuzzerInitialize: when the target fuzzes into corpus folders (not
+// when it re-runs single inputs), writes the seeds into "<name>_seeds" and the
+// dictionary into "<name>.dict" beside the executable and adds both to the
+// command line; the first corpus folder given still receives what is found.
+inline void addSeeds(int* argc, char*** argv, const std::string& name, const Seeds& seeds)
 {
-    std::string dir = platform::os::moduleFolder() + "/" + target + "_seeds";
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
-}
-
-// A dictionary line for a class id as it stands on the wire.
-inline std::string classIdEntry(uint32_t id)
-{
-    char entry[64];
-    std::snprintf(entry, sizeof entry, "\"\\x%02X\\x%02X\\x%02X\\x%02X\"\n", id & 0xFF, (id >> 8) & 0xFF,
-                  (id >> 16) & 0xFF, id >> 24);
-    return entry;
-}
-
-// Adds the dictionary and the seed folder (read only; the first corpus folder
-// receives new inputs) to the command line. Only when fuzzing into corpus
-// folders: re-running single inputs keeps its arguments.
-inline void addSeedsToCommandLine(int* argc, char*** argv, const std::string& seeds, const std::string& dictPath)
-{
+    bool hasCorpus = false;
     for (int i = 1; i < *argc; ++i) {
         struct stat st {};
-        if ((*argv)[i][0] != '-' && (::stat((*argv)[i], &st) != 0 || !S_ISDIR(st.st_mode)))
+        if ((*argv)[i][0] == '-')
+            continue;
+        if (::stat((*argv)[i], &st) != 0 || !S_ISDIR(st.st_mode))
             return;
+        hasCorpus = true;
     }
-    static std::string seedArg;
-    static std::string dictArg;
+    const std::string dir = platform::os::moduleFolder() + "/" + name + "_seeds";
+    ::mkdir(dir.c_str(), 0700);
+    for (size_t i = 0; i < seeds.inputs.size(); ++i)
+        writeFile(dir + "/seed" + std::to_string(i), seeds.inputs[i]);
+    static std::string seedDir, dictArg;
     static std::vector<char*> args;
-    seedArg = seeds;
-    dictArg = "-dict=" + dictPath;
+    seedDir = dir;
     args.assign(*argv, *argv + *argc);
-    if (!dictPath.empty())
+    if (!seeds.dict.empty()) {
+        const std::string dictPath = platform::os::moduleFolder() + "/" + name + ".dict";
+        writeFile(dictPath, Bytes(seeds.dict.begin(), seeds.dict.end()));
+        dictArg = "-dict=" + dictPath;
         args.push_back(dictArg.data());
-    bool hasCorpus = false;
-    for (int i = 1; i < *argc; ++i)
-        hasCorpus = hasCorpus || (*argv)[i][0] != '-';
+    }
     if (hasCorpus)
-        args.push_back(seedArg.data());
+        args.push_back(seedDir.data());
     args.push_back(nullptr);
     *argc = static_cast<int>(args.size()) - 1;
     *argv = args.data();
 }
 
-inline std::vector<uint8_t> frameOf(const std::vector<NzMessaging::CzCommand*>& commands)
-{
-    NzMessaging::CzMessage m;
-    m.userId = 300;
-    for (auto* c : commands)
-        m.setCommand(*c);
-    NzFoundation::CzByteStream out(0);
-    m.encode(out);
-    return std::vector<uint8_t>(out.data(), out.data() + out.size());
-}
-
-// A decoded command, written again and read back, gives the same bytes.
+// Writing a decoded command again and reading that back gives the same bytes.
 inline void checkRoundTrip(NzMessaging::CzCommand& command)
 {
     NzMessaging::CzMessage again;
@@ -96,8 +156,7 @@ inline void checkRoundTrip(NzMessaging::CzCommand& command)
         __builtin_trap();
 }
 
-// The first byte chooses the size of the pieces in which the rest arrives;
-// every frame is taken out of the receive queue and every command decoded.
+// The frame stream of a command target (see the top of this file).
 inline void feedFrames(const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -118,23 +177,36 @@ inline void feedFrames(const uint8_t* data, size_t size)
     }
 }
 
-// Writes one seed per command (a frame behind the piece-size byte) and a
-// dictionary of their class ids; returns the dictionary's path.
-inline std::string writeCommandSeeds(const std::string& target, const std::vector<NzMessaging::CzCommand*>& all,
-                                     const std::string& seeds)
+// A server target's input, sent on a fresh loopback connection to port: the
+// first byte chooses the size of the pieces the rest is sent in; then the
+// sending side is shut and what the server answers is read until it closes
+// the connection (or a second passes).
+inline void sendToServer(uint16_t port, const uint8_t* data, size_t size)
 {
-    std::string dict;
-    int n = 0;
-    for (auto* c : all) {
-        std::vector<uint8_t> seed = frameOf({c});
-        seed.insert(seed.begin(), 63);
-        writeFile(seeds + "/seed" + std::to_string(n++), seed);
-        dict += classIdEntry(c->getClassId());
+    namespace net = platform::net;
+    if (size == 0)
+        return;
+    const size_t piece = 1 + data[0] % 64;
+    ++data, --size;
+    int fd = net::createTcpSocket();
+    if (fd < 0 || net::connectIPv4(fd, net::loopbackAddress(), port).status != net::IoStatus::Done) {
+        net::closeSocket(fd);
+        return;
     }
-    dict += "\"\\xAB\\x01\"\n\"\\xDE\"\n";
-    std::string dictPath = platform::os::moduleFolder() + "/" + target + ".dict";
-    writeFile(dictPath, std::vector<uint8_t>(dict.begin(), dict.end()));
-    return dictPath;
+    uint8_t answer[65536];
+    for (size_t pos = 0; pos < size; pos += piece) {
+        const size_t n = size - pos < piece ? size - pos : piece;
+        if (net::sendSome(fd, data + pos, n).status != net::IoStatus::Done)
+            break;
+        while (net::pendingBytes(fd) > 0 && net::recvSome(fd, answer, sizeof answer).status == net::IoStatus::Done) {
+        }
+    }
+    ::shutdown(fd, SHUT_WR); // the server sees the end of the input
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline && net::waitReadable(fd, 100))
+        if (net::recvSome(fd, answer, sizeof answer).status != net::IoStatus::Done)
+            break;
+    net::closeSocket(fd);
 }
 
 }

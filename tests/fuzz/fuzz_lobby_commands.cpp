@@ -5,7 +5,6 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "foundation/commands/CommonCommands.h"
-#include "foundation/core/CzLog.h"
 
 #include "FuzzSupport.h"
 
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     registerLobbyCommands();
     CmJoinGameCmdOp::setProcessSeatForm(10);
-    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    fuzz::quietLogs();
 
     CmLogin login;
     login.userName = CzString(u"demo");
@@ -50,18 +49,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     sys.text = CzString(u"\u7CFB\u7EDF");
     CmJoinGameCmdOp joined;
     joined.m_seatCount = 4;
-    std::string dir = fuzzsupport::seedFolder("fuzz_lobby_commands");
-    std::string dict = fuzzsupport::writeCommandSeeds(
-        "fuzz_lobby_commands",
-        {&login, &loginOp, &loginOut, &change, &changeOp, &info, &sizes, &sizesOp, &one, &oneOp, &page, &pageOp,
-         &quick, &sys, &joined},
-        dir);
-    fuzzsupport::addSeedsToCommandLine(argc, argv, dir, dict);
+    fuzz::Seeds seeds;
+    for (NzMessaging::CzCommand* c : std::initializer_list<NzMessaging::CzCommand*>{
+             &login, &loginOp, &loginOut, &change, &changeOp, &info, &sizes, &sizesOp, &one, &oneOp, &page, &pageOp,
+             &quick, &sys, &joined}) {
+        seeds.addFrames(fuzz::frameOf({c}));
+        const uint32_t id = c->getClassId();
+        seeds.addToken({uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)});
+    }
+    fuzz::addSeeds(argc, argv, "fuzz_lobby_commands", seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::feedFrames(data, size);
+    fuzz::feedFrames(data, size);
     return 0;
 }

@@ -2,7 +2,6 @@
 // that any url names; the tree it gives is walked from the root.
 
 #include "atrium/locations/CgLocationMgr.h"
-#include "foundation/core/CzLog.h"
 
 #include "FuzzSupport.h"
 
@@ -15,7 +14,7 @@ std::string g_folder;
 
 void writeSeeds(int* argc, char*** argv)
 {
-    std::string dir = fuzzsupport::seedFolder("fuzz_location_tree");
+    fuzz::Seeds seeds;
     const std::string main = R"(<config><locations>
 <location attribute="POKER" ids="1" count="1"><location attribute="zone" ids="10" count="1" serviceType="1">
 <location attribute="room" ids="1001" count="1"><location url="r.xml" ids="1001"/></location>
@@ -24,13 +23,12 @@ void writeSeeds(int* argc, char*** argv)
     const std::string room = R"(<config><locations><version>1</version>
 <location attribute="table" count="2"><location attribute="chair" capacity="1" count="4"/></location>
 </locations></config>)";
-    fuzzsupport::writeFile(dir + "/main", std::vector<uint8_t>(main.begin(), main.end()));
-    fuzzsupport::writeFile(dir + "/room", std::vector<uint8_t>(room.begin(), room.end()));
-    const std::string dict = "\"<location \"\n\"</location>\"\n\"ids=\\\"\"\n\"count=\\\"\"\n\"url=\\\"r.xml\\\"\"\n"
-                             "\"capacity=\\\"\"\n\"<config><locations>\"\n";
-    std::string dictPath = platform::os::moduleFolder() + "/fuzz_location_tree.dict";
-    fuzzsupport::writeFile(dictPath, std::vector<uint8_t>(dict.begin(), dict.end()));
-    fuzzsupport::addSeedsToCommandLine(argc, argv, dir, dictPath);
+    seeds.add(fuzz::Bytes(main.begin(), main.end()));
+    seeds.add(fuzz::Bytes(room.begin(), room.end()));
+    for (std::string token : {"<location ", "</location>", "ids=\"", "count=\"", "url=\"r.xml\"", "capacity=\"",
+                              "<config><locations>"})
+        seeds.addToken(fuzz::Bytes(token.begin(), token.end()));
+    fuzz::addSeeds(argc, argv, "fuzz_location_tree", seeds);
 }
 
 void walk(CgLocationMgr& tree, uint32_t id, int depth)
@@ -52,7 +50,7 @@ void walk(CgLocationMgr& tree, uint32_t id, int depth)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    fuzz::quietLogs();
     char pattern[] = "/tmp/fuzz_location_tree_XXXXXX";
     if (char* made = ::mkdtemp(pattern))
         g_folder = made;
@@ -63,8 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    fuzzsupport::writeFile(g_folder + "/m.xml", bytes);
-    fuzzsupport::writeFile(g_folder + "/r.xml", bytes);
+    fuzz::writeFile(g_folder + "/m.xml", bytes);
+    fuzz::writeFile(g_folder + "/r.xml", bytes);
     CgLocationMgr tree;
     tree.setNodeLimit(20000);
     tree.load((g_folder + "/m.xml").c_str(), g_folder);

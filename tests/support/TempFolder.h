@@ -1,23 +1,23 @@
 #pragma once
-// A unique folder for one test's files, removed with everything in it when
-// the object goes.
-
-#include <gtest/gtest.h>
+// A fresh folder of its own under the temporary folder, removed with
+// everything in it when the object goes: tests never share a fixed name.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::string& prefix = "atrium")
     {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "atrium_test_XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            m_path = made;
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
     }
     ~TempFolder()
     {
@@ -29,6 +29,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
     // Writes text to a file below the folder (folders on the way are made); returns its path.

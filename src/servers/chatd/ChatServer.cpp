@@ -10,7 +10,7 @@ namespace chatd {
 
 ChatServer::ChatServer(ChatConfig config, std::optional<servers::TicketKey> key)
     : m_config(std::move(config)), m_key(std::move(key)),
-      m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet})
+      m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits})
 {
 }
 

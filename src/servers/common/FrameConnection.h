@@ -21,6 +21,7 @@ struct FrameConnection {
     uint64_t id = 0;
     int fd = -1;
     std::string peer;
+    uint32_t peerAddress = 0; // IPv4, network byte order
     NzMessaging::CzByteQueue in{512}; // grows for bigger frames; most connections hold a few bytes
     std::vector<uint8_t> out;
     size_t outHead = 0;
@@ -32,6 +33,9 @@ struct FrameConnection {
     uint32_t userId = 0;
     void* context = nullptr;
     uint32_t slot = kNoSlot;
+
+    // When the frame now arriving began (0: none in progress).
+    int64_t frameStartMs = 0;
 
     // Flood control: frames in the current one-second window.
     int64_t windowStartMs = 0;

@@ -13,7 +13,7 @@ namespace gamed {
 
 GameServer::GameServer(ServerConfig config, servers::TicketKey key)
     : m_config(std::move(config)), m_key(std::move(key)), m_users(m_config.startWealth),
-      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet})
+      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits})
 {
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Settings of one gamed process, from its command line.
 
+#include "servers/common/FrameLimits.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,8 @@ struct ServerConfig {
     uint32_t maxFramesPerSecond = 200;
     uint64_t seed = 0;                // 0: a random seed per table; otherwise fixed deals for tests
     bool quiet = false;               // no per-connection log lines (load tests)
+    std::string portFile;             // where to write the port it listens on (for --port 0)
+    servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();
 
     // Parses "--name value" pairs; false with a message on a bad option.
     bool parse(int argc, char** argv, std::string& error);

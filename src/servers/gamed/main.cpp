@@ -5,6 +5,8 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/commands/CmUserInfoOp.h"
 
+#include "servers/common/PortFile.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -22,7 +24,8 @@ void onSignal(int)
 const char* kUsage =
     "usage: gamed --game lord [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
-    "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet]\n"
+    "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
+    "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "             [--lobby HOST:PORT] [--lobby-ca FILE] [--locations FILE]\n"
     "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
     "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
@@ -61,6 +64,10 @@ int main(int argc, char** argv)
     }
     if (!server.listen()) {
         std::fprintf(stderr, "gamed: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+        return 1;
+    }
+    if (!config.portFile.empty() && !servers::writePortFile(config.portFile, server.port())) {
+        std::fprintf(stderr, "gamed: cannot write the port file %s\n", config.portFile.c_str());
         return 1;
     }
     if (!config.lobby.empty()) {

@@ -333,6 +333,13 @@ TEST_F(ChatServerTest, BadInputIsRefused)
          Outcome::Closed, 0},
         {"frame announcing more than 4 MiB", u"a", true,
          [](ChatTestClient& c) { c.sendRaw({0xAB, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x00}); }, Outcome::Closed, 0},
+        {"frame announcing 4 MiB less one (chat lines are small)", u"a", true,
+         [](ChatTestClient& c) {
+             std::vector<uint8_t> start = {0xAB, 0x01, 0xFF, 0xFF, 0x3F, 0x00};
+             start.resize(start.size() + 64 * 1024, 0);
+             c.sendRaw(start);
+         },
+         Outcome::Closed, 0},
         {"first frame without a user id", u"a", false,
          [](ChatTestClient& c) {
              CmChatEnterRoom enter;

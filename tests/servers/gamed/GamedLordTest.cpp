@@ -57,6 +57,13 @@ TEST_F(GamedLordTest, OnePlayerAndTwoServerPlayersFinishAHand)
         EXPECT_NE(u, 0u);
 }
 
+// Sorted copies compare as card multisets.
+std::vector<lord::CCard> sortedCards(lord::CardList cards)
+{
+    cards.sortByValue();
+    return std::vector<lord::CCard>(cards.begin(), cards.end());
+}
+
 TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 {
     gamed::ServerConfig config = fastConfig();
@@ -64,22 +71,66 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
     auto a = player(301, 3, 0), b = player(302, 3, 1), c = player(303, 3, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return b->movesSeen >= 4; }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return b->movesSeen >= 4 && !b->bidding(); }, kHandTimeoutMs));
+    // b stops playing; every move of b's is then seen by all before b drops.
+    b->autoPlay = false;
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return !b->moveInFlight() && a->movesSeen == b->movesSeen && c->movesSeen == b->movesSeen; },
+                        kHandTimeoutMs));
+    lord::CardList handAtDrop = b->hand();
     b->disconnect();
 
-    // The server plays the empty seat; the others keep playing.
-    int seenBefore = a->movesSeen;
-    ASSERT_TRUE(pollAll({a.get(), c.get()}, [&] { return a->movesSeen >= seenBefore + 3 || a->scoresSeen > 0; },
+    // The server plays the empty seat once; then the others hold still (the
+    // next seat is c's), so the hand is still running when b comes back.
+    bool serverMoved = false;
+    lord::CardList playedForB;
+    for (LordTestClient* p : {a.get(), c.get()})
+        p->onCommand = [&, p](NzMessaging::CzCommand& command) {
+            uint32_t mover = 0;
+            if (auto* play = dynamic_cast<CgLordDiscard*>(&command)) {
+                mover = play->userId;
+                if (mover == 302 && p == a.get())
+                    playedForB = play->play();
+            } else if (auto* pass = dynamic_cast<CgLordGiveUpDiscard*>(&command)) {
+                mover = pass->userId();
+            }
+            if (mover == 302) {
+                serverMoved = true;
+                p->autoPlay = false;
+            }
+        };
+    ASSERT_TRUE(pollAll({a.get(), c.get()}, [&] { return serverMoved && !a->autoPlay && !c->autoPlay; },
                         kHandTimeoutMs));
+    ASSERT_EQ(a->scoresSeen, 0) << "the hand ended before the player came back";
 
     auto back = std::make_unique<LordTestClient>(m_server->port(), 302, m_key);
     ASSERT_TRUE(back->connect());
     back->join(3, 1);
-    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->joinReplies > 0; }, kHandTimeoutMs));
-    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->scoresSeen >= 1; }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->snapshots > 0; }, kHandTimeoutMs));
+    EXPECT_EQ(back->joinReplies, 1);
+    EXPECT_EQ(back->snapshots, 1);
+    const lord::LordGameState& snap = back->lastSnapshot;
+    EXPECT_EQ(snap.phase, lord::LordPhase::Playing);
+    EXPECT_EQ(snap.currentPlayerId, 303u);
+    // The hand as it was when the player dropped, less what the server played for it.
+    lord::CardList expected;
+    for (const lord::CCard& card : handAtDrop)
+        if (!playedForB.contains(card))
+            expected.add(card);
+    EXPECT_EQ(sortedCards(snap.seats[1].hand), sortedCards(expected));
+    for (uint32_t s : {0u, 2u})
+        for (const lord::CCard& card : snap.seats[s].hand)
+            EXPECT_FALSE(lord::isRealCard(card)) << "another seat's card in the snapshot";
+
+    // Everybody plays on to the end of the hand.
+    for (LordTestClient* p : {a.get(), c.get()}) {
+        p->onCommand = nullptr;
+        p->autoPlay = true;
+    }
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->scoresSeen >= 1 && a->scoresSeen >= 1; },
+                        kHandTimeoutMs));
     expectZeroSum(*back);
-    if (a->scoresSeen == 0 || a->handsEnded == 0)
-        ADD_FAILURE() << "the others did not finish the hand";
+    EXPECT_GT(back->movesMade, 0);
 }
 
 // Seat A passes, B bids 1, C bids 2: the client shows A the bid buttons, and
@@ -185,17 +236,23 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     gamed::ServerConfig config = fastConfig();
     start(config);
     auto a = player(501, 5, 0), b = player(502, 5, 1), c = player(503, 5, 2);
-    for (auto* p : {a.get(), b.get(), c.get()})
+    std::vector<LordTestClient*> all{a.get(), b.get(), c.get()};
+    for (auto* p : all)
         p->ready();
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
-                        [&] { return a->handsStarted > 0 && a->handRunning() && !a->bidding(); }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll(all, [&] { return a->handsStarted > 0 && a->handRunning() && !a->bidding(); }, kHandTimeoutMs));
+    // Everyone holds still while the test looks at the hand.
+    for (auto* p : all)
+        p->autoPlay = false;
+    ASSERT_TRUE(pollAll(all, [&] { return !a->moveInFlight() && !b->moveInFlight() && !c->moveInFlight(); }, 5000));
 
     // Out of turn, for another user, with cards not held: each one refused.
     LordTestClient* idle = nullptr;
-    for (auto* p : {a.get(), b.get(), c.get()})
+    for (auto* p : all)
         if (p->seat() != 0)
             idle = p;
-    int refusalsBefore = static_cast<int>(idle->notices.size());
+    const lord::CardList handBefore = idle->hand();
+    const size_t refusalsBefore = idle->notices.size();
+    const int movesBefore = idle->movesSeen;
     CgLordDiscard notMine;
     notMine.userId = a->userId() == idle->userId() ? b->userId() : a->userId();
     lord::CardList one;
@@ -210,11 +267,21 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     rocket.add(16, 1); // never a card held three times
     notHeld.setPlay(rocket);
     idle->send(notHeld);
-    ASSERT_TRUE(idle->pollUntil([&] { return static_cast<int>(idle->notices.size()) >= refusalsBefore + 2; }, 5000));
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->notices.size() >= refusalsBefore + 2; }, 5000));
+    EXPECT_EQ(std::vector<uint32_t>(idle->notices.begin() + static_cast<std::ptrdiff_t>(refusalsBefore), idle->notices.end()),
+              (std::vector<uint32_t>{gamed::GameServer::kNoticeRefused, gamed::GameServer::kNoticeRefused}));
+
+    // The server's hand is unchanged: a rejoin's snapshot shows the same cards.
+    idle->join(5, idle->seat());
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->snapshots > 0; }, 5000));
+    EXPECT_EQ(idle->movesSeen, movesBefore) << "a refused move was announced";
+    EXPECT_EQ(sortedCards(idle->lastSnapshot.seats[idle->seat()].hand), sortedCards(handBefore));
 
     // The hand still ends normally for everyone.
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
-                        [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
+    for (auto* p : all)
+        p->autoPlay = true;
+    ASSERT_TRUE(pollAll(all, [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; },
+                        kHandTimeoutMs));
     expectZeroSum(*a);
 }
 

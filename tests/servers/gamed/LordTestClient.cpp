@@ -249,6 +249,7 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
     if (auto* info = dynamic_cast<CgCurGameInfo*>(&command)) {
         ++snapshots;
+        lastSnapshot = info->state;
         const lord::LordGameState& st = info->state;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;

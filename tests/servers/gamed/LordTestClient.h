@@ -56,6 +56,8 @@ public:
     const lord::CardList& hand() const { return m_hand; }
     bool handRunning() const { return m_running; }
     bool bidding() const { return m_bidding; }
+    // The player sent a move and has not yet seen its notice (or refusal).
+    bool moveInFlight() const { return m_running && m_current == m_userId && m_actedThisTurn; }
 
     // What the player has seen.
     int joinReplies = 0;
@@ -69,6 +71,7 @@ public:
     std::array<int64_t, 3> lastScores{};
     std::array<uint32_t, 3> seatUsers{};
     std::vector<lord::CCard> othersSeenCards; // cards of other seats in deal notices
+    lord::LordGameState lastSnapshot;          // the state of the last CgCurGameInfo
 
     // Called for every command received (after the client's own handling).
     std::function<void(NzMessaging::CzCommand&)> onCommand;
