@@ -6,11 +6,12 @@
 #include "servers/gamed/TableGame.h"
 
 #include "foundation/core/CzThread.h"
-#include "platform/os/Net.h"
 #include "platform/os/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,15 +25,6 @@ std::string readFile(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// A port nobody listens on right now.
-uint16_t freePort()
-{
-    int fd = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
-    uint16_t port = platform::net::localPort(fd);
-    platform::net::closeSocket(fd);
-    return port;
 }
 
 class GamedProcess : public ::testing::Test {
@@ -59,23 +51,27 @@ protected:
         std::system(("rm -rf " + m_folder).c_str());
     }
 
-    // Starts gamed with its output in the log file; true once it accepts connections.
+    // Starts gamed on a port of its choosing, with its output in the log
+    // file; true once it has written the port it listens on.
     bool startGamed(std::vector<std::string> extra)
     {
-        m_port = freePort();
+        std::string portFile = m_folder + "/port";
         std::vector<std::string> args = {"/bin/sh", "-c",
                                          std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
-                                         "--game", "lord", "--port", std::to_string(m_port), "--ticket-key", m_keyPath};
+                                         "--game", "lord", "--port", "0", "--port-file", portFile,
+                                         "--ticket-key", m_keyPath};
         args.insert(args.end(), extra.begin(), extra.end());
         m_pid = platform::os::spawn("/bin/sh", args, {});
         if (m_pid <= 0)
             return false;
-        for (int i = 0; i < 200; ++i) {
-            NzMessaging::CzMsgChannel probe;
-            if (probe.connect(platform::net::loopbackAddress(), m_port) == 0) {
-                probe.close();
-                return true;
+        for (int i = 0; i < 400; ++i) {
+            std::string text = readFile(portFile);
+            if (!text.empty()) {
+                m_port = static_cast<uint16_t>(std::stoul(text));
+                return m_port != 0;
             }
+            if (!platform::os::isAlive(m_pid))
+                return false;
             NzFoundation::CzThread::sleep(25);
         }
         return false;
@@ -95,10 +91,13 @@ TEST_F(GamedProcess, PlaysAHandWithServerPlayersAndStopsCleanly)
     player.join(12, 2);
     player.ready();
     ASSERT_TRUE(player.pollUntil([&] { return player.scoresSeen >= 1; }, 60000));
-    int64_t sum = 0;
-    for (int64_t s : player.lastScores)
-        sum += s;
-    EXPECT_EQ(sum, 0);
+    // The landlord wins or loses twice what each peasant loses or wins, and
+    // the unit is at least the base score of 10.
+    std::array<int64_t, 3> scores = player.lastScores;
+    std::sort(scores.begin(), scores.end(), [](int64_t x, int64_t y) { return std::llabs(x) < std::llabs(y); });
+    EXPECT_GE(std::llabs(scores[0]), 10);
+    EXPECT_EQ(scores[0], scores[1]);
+    EXPECT_EQ(scores[2], -2 * scores[0]);
 
     // A forged ticket is refused, and says so in one log line.
     LordTestClient forger(m_port, 4243, *m_key);

@@ -21,6 +21,9 @@ Table::Table(GameServer& server, uint32_t tableId, const std::string& game, uint
 
 Table::~Table()
 {
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer)
+            m_server.seatFreed(m_seats[s].userId, *this);
     m_server.frames().cancel(m_gameTimer);
     m_server.frames().cancel(m_tableTimer);
 }
@@ -52,35 +55,50 @@ bool Table::seatAbsent(uint32_t seat) const
     return s.serverPlayer || !s.conn || s.leaving;
 }
 
+uint32_t Table::refusalFor(uint32_t userId, uint32_t seat) const
+{
+    if (seat >= m_seatCount)
+        return kBadSeat;
+    const Seat& s = m_seats[seat];
+    if (s.userId == userId && !s.serverPlayer)
+        return 0; // the user's own seat: a rejoin
+    if (const UserRecord* record = m_server.users().find(userId);
+        (record ? record->wealth : m_server.config().startWealth) < m_server.config().minWealth)
+        return kNoWealth;
+    bool replaceable = s.userId == 0 || (s.serverPlayer && !m_game->handRunning());
+    return replaceable ? 0u : static_cast<uint32_t>(kSeatTaken);
+}
+
+bool Table::holds(uint32_t userId, const Table& table, uint32_t seat) const
+{
+    return &table == this && seat < m_seatCount && m_seats[seat].userId == userId && !m_seats[seat].serverPlayer;
+}
+
+void Table::release(uint32_t userId)
+{
+    if (m_game->handRunning())
+        return;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId == userId && !m_seats[s].serverPlayer)
+            freeSeat(s, 0);
+    dropServerPlayersIfAlone();
+}
+
 void Table::join(Connection& conn, uint32_t seat)
 {
-    if (seat >= m_seatCount) {
-        m_server.frames().logRefusal(&conn, "join to a seat the table does not have");
-        m_server.frames().sendNotice(conn, kBadSeat);
-        return;
-    }
-    if (m_server.users().user(conn.userId).wealth < m_server.config().minWealth) {
-        m_server.frames().logRefusal(&conn, "join without enough wealth");
-        m_server.frames().sendNotice(conn, kNoWealth);
+    if (uint32_t refusal = refusalFor(conn.userId, seat)) {
+        m_server.frames().logRefusal(&conn, refusal == kSeatTaken ? "join to a taken seat" : "join refused");
+        m_server.frames().sendNotice(conn, refusal);
         return;
     }
     Seat& s = m_seats[seat];
     bool returning = s.userId == conn.userId && !s.serverPlayer;
     if (!returning) {
-        bool replaceable = s.userId == 0 || (s.serverPlayer && !m_game->handRunning());
-        if (!replaceable) {
-            m_server.frames().logRefusal(&conn, "join to a taken seat");
-            m_server.frames().sendNotice(conn, kSeatTaken);
-            return;
-        }
-        // A user holds one seat at a table.
-        for (uint32_t other = 0; other < m_seatCount; ++other)
-            if (other != seat && m_seats[other].userId == conn.userId && m_seats[other].conn == &conn)
-                freeSeat(other, 0);
         if (s.serverPlayer)
             m_server.users().forget(s.userId);
         s = Seat{};
         s.userId = conn.userId;
+        m_server.seatTaken(conn.userId, *this);
     } else if (s.conn && s.conn != &conn) {
         // The same user from a new connection: the old one loses the seat.
         s.conn->context = nullptr;
@@ -189,6 +207,8 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
     }
     if (s.serverPlayer)
         m_server.users().forget(userId);
+    else
+        m_server.seatFreed(userId, *this);
     s = Seat{};
 }
 
@@ -303,6 +323,10 @@ void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
             m_server.users().user(m_seats[s].userId).wealth += scores[s];
     }
     broadcast(score);
+    uint32_t users[kMaxSeats] = {};
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        users[s] = m_seats[s].userId;
+    m_server.handScored(users, scores.data(), m_seatCount);
 
     // Players who left during the hand give up their seats now.
     for (uint32_t s = 0; s < m_seatCount; ++s) {

@@ -52,18 +52,28 @@ int LordTestClient::sendRaw(const std::vector<uint8_t>& bytes)
     return r;
 }
 
-void LordTestClient::join(uint32_t tableId, uint32_t seat)
+std::string LordTestClient::ticketFor(uint32_t tableId, uint32_t seat) const
 {
     servers::SeatClaim claim{m_userId, tableId * 10000 + seat, static_cast<uint64_t>(std::time(nullptr)) + 600};
-    joinWithTicket(tableId, seat, m_key.sign(claim));
+    return m_key.sign(claim);
+}
+
+void LordTestClient::join(uint32_t tableId, uint32_t seat)
+{
+    joinWithTicket(tableId, seat, ticketFor(tableId, seat));
 }
 
 void LordTestClient::joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket)
 {
-    m_seat = seat;
+    joinAs(tableId * 10000 + seat, seat, ticket);
+}
+
+void LordTestClient::joinAs(uint32_t chairId, uint32_t index, const std::string& ticket)
+{
+    m_seat = index & 0xFF;
     CmJoinGameCmd join;
-    join.m_nChairId = tableId * 10000 + seat;
-    join.m_index = seat;
+    join.m_nChairId = chairId;
+    join.m_index = index;
     join.m_checkString = NzFoundation::CzString(ticket.c_str());
     send(join);
 }
@@ -161,44 +171,27 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         }
         m_lastPlay.clear();
         m_lastPlayer = 0;
-        m_highestBid = 0;
-        m_passedBid = {};
+        m_bids.deal(seatUsers[0], seatUsers[1], seatUsers[2]);
         m_current = 0;
         return;
     }
     if (auto* first = dynamic_cast<CgLordFirstCallMu*>(&command)) {
+        m_bids.firstBidder(first->userId());
         m_current = first->userId();
         m_actedThisTurn = false;
         return;
     }
-    auto nextBidder = [&](uint32_t after) {
-        uint32_t passes = 0;
-        for (bool p : m_passedBid)
-            passes += p ? 1 : 0;
-        if (m_highestBid == 3 || (passes == 2 && m_highestBid > 0))
-            return 0u; // the landlord is decided; the notice follows
-        uint32_t u = after;
-        for (int i = 0; i < 3; ++i) {
-            u = nextAfter(u);
-            int s = seatIndexOf(u);
-            if (s >= 0 && !m_passedBid[static_cast<size_t>(s)])
-                return u;
-        }
-        return 0u;
-    };
     if (auto* bid = dynamic_cast<CgLordCallMu*>(&command)) {
         ++movesSeen;
-        m_highestBid = bid->bid;
-        m_current = nextBidder(bid->userId);
+        m_bids.bid(bid->userId, bid->bid);
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
     if (auto* passBid = dynamic_cast<CgLordGiveUpCallMu*>(&command)) {
         ++movesSeen;
-        int s = seatIndexOf(passBid->userId());
-        if (s >= 0)
-            m_passedBid[static_cast<size_t>(s)] = true;
-        m_current = nextBidder(passBid->userId());
+        m_bids.pass(passBid->userId());
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
@@ -256,6 +249,7 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
     if (auto* info = dynamic_cast<CgCurGameInfo*>(&command)) {
         ++snapshots;
+        lastSnapshot = info->state;
         const lord::LordGameState& st = info->state;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;
@@ -266,11 +260,9 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         m_lastPlay = st.lastPlay;
         m_lastPlayer = st.lastPlayerId;
         m_current = st.currentPlayerId;
-        m_highestBid = st.highestBid;
+        m_bids.restore(st);
         for (uint32_t s = 0; s < 3; ++s)
             m_cardsLeft[s] = st.seats[s].hand.count();
-        for (uint32_t s = 0; s < 3; ++s)
-            m_passedBid[s] = st.seats[s].passedBid != 0;
         m_actedThisTurn = false;
         return;
     }
@@ -290,9 +282,11 @@ void LordTestClient::act()
     m_actedThisTurn = true;
     ++movesMade;
     if (m_bidding) {
-        if (m_highestBid == 0) {
+        uint32_t highest = m_bids.highestBid();
+        uint32_t points = chooseBid ? chooseBid(highest) : highest == 0 ? 1 : 0;
+        if (points != 0) {
             CgLordCallMu bid;
-            bid.bid = 1;
+            bid.bid = points;
             bid.userId = m_userId;
             sendMove(bid);
         } else {

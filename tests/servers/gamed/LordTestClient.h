@@ -4,6 +4,8 @@
 // the server's notices, and (when asked) bids and plays by the rules engine's
 // search on its own cards.
 
+#include "LordBidFollower.h"
+
 #include "servers/common/SeatTicket.h"
 
 #include "foundation/messaging/CzMsgChannel.h"
@@ -30,6 +32,10 @@ public:
     int fd() const { return m_channel.fd(); }
     void join(uint32_t tableId, uint32_t seat);
     void joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket);
+    // A join naming any chair and seat index.
+    void joinAs(uint32_t chairId, uint32_t index, const std::string& ticket);
+    // A ticket of this player for a seat, signed with the test key.
+    std::string ticketFor(uint32_t tableId, uint32_t seat) const;
     void ready();
     void quit();
     int send(NzMessaging::CzCommand& command, uint32_t headerUserId);
@@ -50,6 +56,8 @@ public:
     const lord::CardList& hand() const { return m_hand; }
     bool handRunning() const { return m_running; }
     bool bidding() const { return m_bidding; }
+    // The player sent a move and has not yet seen its notice (or refusal).
+    bool moveInFlight() const { return m_running && m_current == m_userId && m_actedThisTurn; }
 
     // What the player has seen.
     int joinReplies = 0;
@@ -63,9 +71,13 @@ public:
     std::array<int64_t, 3> lastScores{};
     std::array<uint32_t, 3> seatUsers{};
     std::vector<lord::CCard> othersSeenCards; // cards of other seats in deal notices
+    lord::LordGameState lastSnapshot;          // the state of the last CgCurGameInfo
 
     // Called for every command received (after the client's own handling).
     std::function<void(NzMessaging::CzCommand&)> onCommand;
+    // The player's bid when its turn comes (0 passes); unset: bid 1 on an open
+    // bidding, else pass.
+    std::function<uint32_t(uint32_t highestBid)> chooseBid;
     // Called just before the player sends a move of its own (a bid, a pass or a play).
     std::function<void(NzMessaging::CzCommand&)> onMoveSent;
 
@@ -90,8 +102,7 @@ private:
     lord::CardList m_lastPlay;
     uint32_t m_lastPlayer = 0;
     uint32_t m_current = 0;
-    uint32_t m_highestBid = 0;
-    std::array<bool, 3> m_passedBid{};
+    lordtest::LordBidFollower m_bids; // whose bid it is, as the landlord client infers it
     std::array<uint32_t, 3> m_cardsLeft{}; // by seat: a hand that empties ends the hand
     bool m_actedThisTurn = false;
 };
