@@ -392,7 +392,7 @@ int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rec
         int32_t penX = static_cast<int32_t>(origins[li].x);
         int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
         for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
-            const Glyph g = d.glyph(chars[i]); // a copy: a later glyph may start the atlas over
+            const Glyph g = d.placed(chars[i], nullptr); // a copy: a later glyph may start the atlas over
             for (int32_t y = 0; y < g.height; ++y)
                 for (int32_t x = 0; x < g.width; ++x) {
                     const int32_t px = penX + g.left + x, py = baseline - g.top + y;
@@ -400,7 +400,7 @@ int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rec
                         continue;
                     if (clip && (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom))
                         continue;
-                    const uint32_t coverage = d.atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] >> 24;
+                    const uint32_t coverage = d.pages[g.page].pixels[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] >> 24;
                     const uint32_t a = coverage * colorAlpha / 255;
                     if (a == 0)
                         continue;
