@@ -128,6 +128,7 @@ private:
     std::unordered_map<uint64_t, Connection*> m_connections;          // by connection id
     std::unordered_map<uint32_t, Connection*> m_online;               // by user id
     std::map<std::string, Connection*> m_links;                       // by game name
+    std::map<std::string, GamedEndpoint> m_announced;                 // by game name, from the links
 };
 
 }
