@@ -131,7 +131,11 @@ void Table::sendSeatList(uint32_t joinedUser)
     for (uint32_t s = 0; s < m_seatCount; ++s)
         reply.m_seats[s] = m_seats[s].userId;
     reply.m_userId = joinedUser;
-    reply.m_chairId = m_tableId * 10000;
+    uint32_t joinedSeat = 0;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId == joinedUser)
+            joinedSeat = s;
+    reply.m_chairId = m_server.chairIdOf(m_tableId, joinedSeat);
     reply.m_chatRoomId = m_tableId;
     broadcast(reply);
 }
