@@ -176,6 +176,7 @@ int main(int argc, char** argv)
     }
     NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
     registerLobbyCommands();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     char pattern[] = "/tmp/lobbyd-load-XXXXXX";
     std::string folder = ::mkdtemp(pattern);
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
     server.start(lobbyd, {"--port", "0", "--web-port", "0", "--database", folder + "/lobbyd.db", "--locations",
                           folder + "/LocationCfg/locations.xml", "--ticket-key", folder + "/key", "--gamed",
                           "lord=127.0.0.1:7101", "--no-link-needed", "--demo-name", "", "--max-frames", "100000",
-                          "--quiet"},
+                          "--quiet", "--max-per-address", "100000"},
                  folder + "/lobbyd.log");
     uint16_t port = server.port(0);
     if (port == 0) {
@@ -232,6 +233,8 @@ int main(int argc, char** argv)
                              60000);
         double wall = ms(Clock::now() - t0);
         double cpu = (cpuSeconds(pid) - cpu0) * 1000;
+        if (!ok)
+            std::printf("  %zu logins unanswered\n", size - answered);
         std::printf("                   %5zu   %7.1f   %8.0f   %13.1f   %16.1f%s\n", size, wall, size / (wall / 1000),
                     cpu, cpu * 1000 / static_cast<double>(size), ok ? "" : "  (not all answered)");
         done = to;
