@@ -13,11 +13,13 @@
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMsgChannel.h"
 #include "platform/os/Net.h"
 #include "platform/os/Poller.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -285,25 +287,63 @@ int main(int argc, char** argv)
     fleet.pump([] { return false; }, [](size_t, NzMessaging::CzCommand&, Clock::time_point) {}, 500); // settle
 
     // Presence: user 0 sits down and stands up; every other user hears of it.
+    // The others are read by four threads, as their own machines would read
+    // them, so the figures are the server's and not one reader's queue.
     std::vector<double> each, last, anchor;
     Client& mover = fleet.clients[0];
+    constexpr int kReaders = 4;
+    std::vector<Clock::time_point> arrival(users);
+    std::atomic<size_t> heard{0};
+    std::atomic<bool> stopReading{false};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&, r] {
+            platform::net::Poller poller;
+            std::vector<std::unique_ptr<NzMessaging::CzByteQueue>> queues(users);
+            for (size_t i = 1 + static_cast<size_t>(r); i < users; i += kReaders) {
+                poller.add(fleet.clients[i].channel.fd(), i);
+                queues[i] = std::make_unique<NzMessaging::CzByteQueue>(256);
+            }
+            std::vector<platform::net::PollEvent> ready;
+            uint8_t buffer[8192];
+            NzMessaging::CzMessage frame;
+            while (!stopReading.load()) {
+                poller.wait(ready, 20);
+                for (const auto& e : ready) {
+                    int fd = fleet.clients[e.userWord].channel.fd();
+                    platform::net::IoResult got;
+                    while ((got = platform::net::recvSome(fd, buffer, sizeof buffer)).status == platform::net::IoStatus::Done
+                           && got.bytes > 0)
+                        queues[e.userWord]->append(buffer, got.bytes);
+                    Clock::time_point at = Clock::now();
+                    while (NzMessaging::takeFrame(*queues[e.userWord], frame) == NzMessaging::kChannelOk) {
+                        arrival[e.userWord] = at;
+                        heard.fetch_add(1, std::memory_order_release);
+                    }
+                }
+            }
+        });
+    }
     for (int e = 0; e < events; ++e) {
+        heard.store(0);
         CmLocationChange move;
         move.locationId = e % 2 == 0 ? 10010001 : 1001;
         auto t0 = Clock::now();
         uint32_t request = send(mover, move);
-        size_t heard = 0;
+        auto deadline = t0 + std::chrono::seconds(30);
+        bool replied = false;
+        while ((heard.load(std::memory_order_acquire) < users - 1 || !replied) && Clock::now() < deadline) {
+            drain(mover);
+            for (CzCommandPtr& cmd : mover.inbox)
+                replied = replied || cmd->sourceId == request;
+            mover.inbox.clear();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         Clock::time_point lastAt = t0;
-        fleet.pump([&] { return heard == users - 1; },
-                   [&](size_t i, NzMessaging::CzCommand& cmd, Clock::time_point at) {
-                       if (i != 0 && dynamic_cast<CmUserInfoOp*>(&cmd)) {
-                           ++heard;
-                           each.push_back(ms(at - t0));
-                           lastAt = std::max(lastAt, at);
-                       }
-                       (void)request;
-                   },
-                   30000);
+        for (size_t i = 1; i < users; ++i) {
+            each.push_back(ms(arrival[i] - t0));
+            lastAt = std::max(lastAt, arrival[i]);
+        }
         last.push_back(ms(lastAt - t0));
         // The anchor: one request's round trip on the same connection and server.
         CmUserInfo ask;
@@ -311,16 +351,19 @@ int main(int argc, char** argv)
         ask.infoMask = CmUserInfoOp::Base;
         auto a0 = Clock::now();
         uint32_t askId = send(mover, ask);
-        bool answered = false;
-        fleet.pump([&] { return answered; },
-                   [&](size_t i, NzMessaging::CzCommand& cmd, Clock::time_point at) {
-                       if (i == 0 && cmd.sourceId == askId) {
-                           answered = true;
-                           anchor.push_back(ms(at - a0));
-                       }
-                   },
-                   10000);
+        for (bool answered = false; !answered && Clock::now() < a0 + std::chrono::seconds(10);) {
+            drain(mover);
+            for (CzCommandPtr& cmd : mover.inbox)
+                if (cmd->sourceId == askId) {
+                    answered = true;
+                    anchor.push_back(ms(Clock::now() - a0));
+                }
+            mover.inbox.clear();
+        }
     }
+    stopReading.store(true);
+    for (std::thread& t : readers)
+        t.join();
     std::printf("presence change to %zu users in one room, %d changes:\n", users - 1, events);
     std::printf("  each recipient   p50 %.2f ms  p99 %.2f ms\n", percentile(each, 0.5), percentile(each, 0.99));
     std::printf("  last recipient   p50 %.2f ms  p99 %.2f ms   (goal p99 < 20 ms)\n", percentile(last, 0.5),
