@@ -20,7 +20,7 @@ namespace {
 // The game a location's service number names (serviceType in the location files).
 const char* gameOfService(int32_t serviceType)
 {
-    static const char* const kGames[] = {"", "lord", "pig", "crest", "ladder", "dice", "pavilion"};
+    static const char* const kGames[] = {"", "lord", "pig", "crest", "ladder", "dice", "mahjong"};
     return serviceType > 0 && serviceType < 7 ? kGames[serviceType] : "";
 }
 }
