@@ -11,10 +11,8 @@ namespace cardgame {
 
 TableShots::TableShots()
 {
-    if (const char* dir = std::getenv("ATRIUM_SHOT_DIR"); dir && *dir) {
+    if (const char* dir = std::getenv("ATRIUM_SHOT_DIR"); dir && *dir)
         m_folder = dir;
-        platform::gfx::keepComposedFrames(true);
-    }
 }
 
 bool TableShots::taken(const std::string& name) const
@@ -29,6 +27,8 @@ void TableShots::request(const std::string& name, std::vector<platform::window::
     m_name = name;
     m_windows = std::move(windows);
     m_frames = 0;
+    // Copies of the composed frames cost a read-back per present: only while a picture is due.
+    platform::gfx::keepComposedFrames(true);
 }
 
 void TableShots::onFrame()
@@ -50,6 +50,7 @@ void TableShots::onFrame()
     m_taken.push_back(m_name);
     m_name.clear();
     m_windows.clear();
+    platform::gfx::keepComposedFrames(false);
 }
 
 bool TableShots::writePpm(const std::string& path, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h)

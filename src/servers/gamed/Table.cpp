@@ -140,10 +140,10 @@ void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
         reply.m_seats[s] = m_seats[s].userId;
     reply.m_userId = joinedUser;
     // The chair of the player who joined (a client rejoins with it).
-    reply.m_chairId = m_tableId * 10000;
+    reply.m_chairId = m_server.chairIdOf(m_tableId, 0);
     for (uint32_t s = 0; s < m_seatCount; ++s)
         if (joinedUser != 0 && m_seats[s].userId == joinedUser)
-            reply.m_chairId = m_tableId * 10000 + s;
+            reply.m_chairId = m_server.chairIdOf(m_tableId, s);
     reply.m_chatRoomId = m_tableId;
     // The joining player's copy answers its join.
     for (uint32_t s = 0; s < m_seatCount; ++s) {
