@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -96,6 +98,23 @@ struct Seeds {
             addClass(name);
     }
 };
+
+// A folder of the target's own for the files it writes per input: in memory
+// where there is a memory file system, else in /tmp; removed at exit.
+inline std::string scratchFolder(const std::string& name)
+{
+    static std::string folder;
+    std::string memory = "/dev/shm/" + name + "_XXXXXX", disk = "/tmp/" + name + "_XXXXXX";
+    if (::mkdtemp(memory.data()))
+        folder = memory;
+    else if (::mkdtemp(disk.data()))
+        folder = disk;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}
 
 inline void writeFile(const std::string& path, const Bytes& bytes)
 {

@@ -61,9 +61,9 @@ bool LobbyPipeHarness::start(const HarnessOptions& options, std::string& error)
 bool LobbyPipeHarness::sendSeat(uint32_t tableId, uint32_t seatIndex)
 {
     uint32_t chairId = tableId * kChairsPerTable + seatIndex;
-    servers::SeatClaim claim{m_options.userId, chairId,
-                             static_cast<uint64_t>(std::time(nullptr)) + m_options.ticketSeconds};
-    m_lastTicket = m_key.sign(claim);
+    const std::string& nickname = m_options.nickname.empty() ? m_options.loginName : m_options.nickname;
+    m_lastTicket = m_key.issue(m_options.userId, nickname, chairId,
+                               static_cast<uint64_t>(std::time(nullptr)) + m_options.ticketSeconds);
 
     CmSrvInfo server;
     server.m_srvAddress = m_options.serverAddress;
