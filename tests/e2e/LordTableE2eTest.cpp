@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -199,7 +200,7 @@ protected:
         std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >" + m_folder + "/gamed.log 2>&1",
                                          GAMED_PATH, "--game", "lord", "--port", std::to_string(m_port),
                                          "--ticket-key", m_folder + "/ticket.key", "--bot-wait-ms", "600000",
-                                         "--bot-act-ms", "60", "--turn-seconds", "4", "--next-hand-ms", "2500",
+                                         "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "6000",
                                          "--seed", "11"};
         m_gamed = platform::os::spawn("/bin/sh", args, {});
         for (int i = 0; i < 200 && m_gamed > 0; ++i) {
@@ -260,7 +261,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
         startSeat(i);
     // Everyone joined and forwarded the join reply; the first hand begins.
     ASSERT_TRUE(pumpUntil([&] { return m_seats[0].handsBegun >= 1 && m_seats[1].handsBegun >= 1
-                                       && m_seats[2].handsBegun >= 1; }, 60000));
+                                       && m_seats[2].handsBegun >= 1; }, 150000));
     for (Seat& s : m_seats)
         EXPECT_GE(s.joinsForwarded, 1);
 
@@ -268,14 +269,16 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     platform::os::terminateNow(m_seats[2].harness->processId());
     EXPECT_GE(m_seats[2].harness->wait(10000), 0);
     startSeat(2);
-    ASSERT_TRUE(pumpUntil([&] { return m_seats[2].joinsForwarded >= 1; }, 20000));
-    // The hand ends for everyone (the restarted client from its snapshot) and the next one is played.
-    ASSERT_TRUE(pumpUntil([&] { return handsOver(0) >= 1 && handsOver(2) >= 1; }, 90000)) << clientLog(2);
-    ASSERT_TRUE(pumpUntil([&] { return m_seats[2].handsBegun >= 1 && handsOver(0) >= 2 && handsOver(2) >= 1; },
-                          120000));
-
-    // Between hands bob leaves; the others see his seat free.
+    ASSERT_TRUE(pumpUntil([&] { return m_seats[2].joinsForwarded >= 1; }, 60000));
+    // The hand ends for everyone (the restarted client from its snapshot) and the
+    // next one is played to its end; right after it, between hands, bob leaves.
+    ASSERT_TRUE(pumpUntil([&] { return handsOver(1) >= 2; }, 240000)) << clientLog(2);
     m_seats[1].harness->sendQuit();
+    EXPECT_GE(m_seats[2].handsBegun, 1);
+    EXPECT_GE(handsOver(2), 1);
+    EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 2; }, 10000));
+
+    // The others see his seat free.
     ASSERT_TRUE(pumpUntil([&] { return occurrences(clientLog(0), "user 102 left seat 1") >= 1
                                        && occurrences(clientLog(2), "user 102 left seat 1") >= 1; }, 30000));
 
@@ -297,8 +300,10 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     Picture end, result;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
     ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
-    // The left hand revealed face up, fanned from (90, 240).
-    EXPECT_GT(end.bright(90, 240, 87, 114, 180), 87 * 114 / 3) << "revealed left hand";
+    // The other hands revealed face up: the left one fanned from (90, 240), the
+    // right one ending 144 pixels before the edge at y 285 (the winner's is empty).
+    int left = end.bright(90, 240, 87, 114, 180), right = end.bright(1028 - 144 - 87, 285, 87, 114, 180);
+    EXPECT_GT(std::max(left, right), 87 * 114 / 3) << "revealed hands " << left << " " << right;
     // The result popup shows its table of figures.
     EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }

@@ -292,6 +292,7 @@ void CBaseDialog::showFrameForSeats()
         if (!m_frame->isVisible())
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
+        NZ_TRACE(kLogCategory, "CBaseDialog: every seat taken, the table is shown\n");
     } else if (!m_frame->isVisible()) {
         m_frame->showWindow(ShowState::Minimized);
     }
