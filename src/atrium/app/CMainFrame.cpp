@@ -6,7 +6,6 @@
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "foundation/core/Utf8.h"
-#include "platform/controls/ControlLayer.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/WindowSystem.h"
 
@@ -144,18 +143,13 @@ void CMainFrame::onDestroyFrame()
     WindowSystem::postQuitMessage(0);
 }
 
-intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled)
+intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     if (handleUiQueueMessage(m_core.ui(), msg)) {
         handled = true;
         return 0;
     }
     switch (msg) {
-    case MsgPaint:
-        handled = true;
-        validate();
-        controls::ControlLayer::present(*this);
-        return 0;
     case MsgEraseBkgnd:
         handled = true;
         return 1;
@@ -172,7 +166,6 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& hand
         handled = false;
         return 0;
     default:
-        handled = false;
-        return 0;
+        return CuControlView::handleMessage(msg, wParam, lParam, handled);
     }
 }

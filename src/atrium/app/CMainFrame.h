@@ -6,6 +6,7 @@
 //
 // UI thread only.
 
+#include "atrium/app/CuControlView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "platform/window/Window.h"
@@ -18,7 +19,7 @@ class CuLoginView;
 class CuCityView;
 class CuRoomView;
 
-class CMainFrame : public platform::window::Window, public IuMainFrm {
+class CMainFrame : public CuControlView, public IuMainFrm {
 public:
     static constexpr int32_t kWidth = 1020;
     static constexpr int32_t kHeight = 710;

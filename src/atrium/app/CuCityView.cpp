@@ -5,8 +5,6 @@
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CommonCommands.h"
-#include "platform/controls/ControlLayer.h"
-#include "platform/controls/ControlMessages.h"
 
 #include <algorithm>
 
@@ -15,12 +13,6 @@ using namespace platform::window;
 namespace controls = platform::controls;
 
 namespace {
-
-template <class T>
-T* as(CzCommand* command)
-{
-    return command && command->getClassId() == T::runtimeClass().classId ? static_cast<T*>(command) : nullptr;
-}
 
 constexpr int32_t kRowHeight = 44;
 constexpr int32_t kTop = 70;
@@ -129,7 +121,7 @@ bool CuCityView::CountReplies::cmdCallBack(uint32_t, CzCommand* command, uint32_
 
 void CuCityView::takeCounts(CzCommand& command)
 {
-    auto* counts = as<CmGetUserSizeFromLocationIdOp>(&command);
+    auto* counts = commandAs<CmGetUserSizeFromLocationIdOp>(&command);
     if (!counts)
         return;
     auto& list = m_frame.core().hall().gameList;
@@ -154,38 +146,23 @@ bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
     m_pendingRoom = 0;
     if (timedOut)
         return true;
-    if (as<CmLocationChangeOp>(command)) {
+    if (commandAs<CmLocationChangeOp>(command)) {
         m_frame.enterRoom(room);
-    } else if (as<CmThrownMsg>(command)) {
+    } else if (commandAs<CmThrownMsg>(command)) {
         // The refusal's own message (a full room, a lost server) comes from the hall's handlers.
         m_frame.core().handlers().handle(*command, 0, false);
     }
     return true;
 }
 
-intptr_t CuCityView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)
+void CuCityView::onTimer(uint32_t timerId)
 {
-    switch (msg) {
-    case MsgPaint:
-        handled = true;
-        validate();
-        controls::ControlLayer::present(*this);
-        return 0;
-    case MsgTimer:
-        handled = true;
-        if (wParam == kCountTimer)
-            askCounts();
-        return 0;
-    case MsgCommand: {
-        handled = true;
-        const uint32_t id = controls::commandId(wParam);
-        if (controls::commandCode(wParam) == controls::NotifyButtonClicked && id >= kFirstRoomButton
-            && id - kFirstRoomButton < m_roomIds.size())
-            enterRoom(m_roomIds[id - kFirstRoomButton]);
-        return 0;
-    }
-    default:
-        handled = false;
-        return 0;
-    }
+    if (timerId == kCountTimer)
+        askCounts();
+}
+
+void CuCityView::onButton(uint32_t controlId)
+{
+    if (controlId >= kFirstRoomButton && controlId - kFirstRoomButton < m_roomIds.size())
+        enterRoom(m_roomIds[controlId - kFirstRoomButton]);
 }

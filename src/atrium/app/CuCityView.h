@@ -6,6 +6,7 @@
 //
 // UI thread only.
 
+#include "atrium/app/CuControlView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
@@ -18,7 +19,7 @@
 
 class CMainFrame;
 
-class CuCityView : public platform::window::Window,
+class CuCityView : public CuControlView,
                    public IuStackView,
                    public IuCityView,
                    private NzMessaging::IzCmdCallBack {
@@ -50,7 +51,8 @@ public:
     void refreshPlayedRooms() override {}
 
 protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onButton(uint32_t controlId) override;
+    void onTimer(uint32_t timerId) override;
 
 private:
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,

@@ -4,24 +4,12 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CommonCommands.h"
-#include "platform/controls/ControlMessages.h"
-#include "platform/controls/ControlLayer.h"
 #include "platform/controls/MessageBox.h"
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 namespace controls = platform::controls;
-
-namespace {
-
-template <class T>
-T* as(CzCommand* command)
-{
-    return command && command->getClassId() == T::runtimeClass().classId ? static_cast<T*>(command) : nullptr;
-}
-
-}
 
 CuLoginView::~CuLoginView()
 {
@@ -95,11 +83,11 @@ void CuLoginView::onLogin()
 bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
     m_waiting = false;
-    auto* reply = timedOut ? nullptr : as<CmLoginOp>(command);
+    auto* reply = timedOut ? nullptr : commandAs<CmLoginOp>(command);
     if (!reply) {
         if (timedOut)
             tell(u"登录超时，请稍后再试");
-        else if (auto* thrown = as<CmThrownMsg>(command)) {
+        else if (auto* thrown = commandAs<CmThrownMsg>(command)) {
             if (thrown->m_msgId == 2001)
                 tell(u"用户名或密码错");
         } else
@@ -135,25 +123,10 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     return true;
 }
 
-intptr_t CuLoginView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)
+void CuLoginView::onButton(uint32_t controlId)
 {
-    switch (msg) {
-    case MsgPaint:
-        handled = true;
-        validate();
-        controls::ControlLayer::present(*this);
-        return 0;
-    case MsgCommand:
-        handled = true;
-        if (controls::commandCode(wParam) == controls::NotifyButtonClicked) {
-            if (controls::commandId(wParam) == LoginButton)
-                onLogin();
-            else if (controls::commandId(wParam) == CloseButton)
-                m_frame.postMessage(MsgClose);
-        }
-        return 0;
-    default:
-        handled = false;
-        return 0;
-    }
+    if (controlId == LoginButton)
+        onLogin();
+    else if (controlId == CloseButton)
+        m_frame.postMessage(MsgClose);
 }

@@ -7,6 +7,7 @@
 //
 // UI thread only (the reply arrives through the lobby core's UI queue).
 
+#include "atrium/app/CuControlView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/EditBox.h"
@@ -16,7 +17,7 @@
 
 class CMainFrame;
 
-class CuLoginView : public platform::window::Window, public IuStackView, private NzMessaging::IzCmdCallBack {
+class CuLoginView : public CuControlView, public IuStackView, private NzMessaging::IzCmdCallBack {
 public:
     enum ControlId : uint32_t { NameBox = 301, PasswordBox = 302, LoginButton = 1001, CloseButton = 1006 };
     static constexpr uint32_t kLoginTimeoutSeconds = 30;
@@ -42,7 +43,7 @@ public:
     uint32_t viewId() const override { return 1; }
 
 protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onButton(uint32_t controlId) override;
 
 private:
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,

@@ -6,8 +6,6 @@
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/Utf8.h"
-#include "platform/controls/ControlLayer.h"
-#include "platform/controls/ControlMessages.h"
 #include "platform/controls/MessageBox.h"
 
 using NzFoundation::CzString;
@@ -16,12 +14,6 @@ using namespace platform::window;
 namespace controls = platform::controls;
 
 namespace {
-
-template <class T>
-T* as(CzCommand* command)
-{
-    return command && command->getClassId() == T::runtimeClass().classId ? static_cast<T*>(command) : nullptr;
-}
 
 constexpr int32_t kCellWidth = 84;
 constexpr int32_t kCellHeight = 76;
@@ -153,12 +145,12 @@ bool CuRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
     m_pendingChair = 0;
     if (timedOut || !chair)
         return true;
-    if (auto* seat = as<CmSrvInfo>(command)) {
+    if (auto* seat = commandAs<CmSrvInfo>(command)) {
         onUserLocationChanged(seat->chairId);
         launchFor(seat->chairId, seat->m_srvAddress, seat->srvPort, seat->m_ticket);
-    } else if (auto* moved = as<CmLocationChangeOp>(command)) {
+    } else if (auto* moved = commandAs<CmLocationChangeOp>(command)) {
         onUserLocationChanged(moved->newLocationId);
-    } else if (auto* refused = as<CmThrownMsg>(command)) {
+    } else if (auto* refused = commandAs<CmThrownMsg>(command)) {
         // A lost game server is told by the hall's handlers; any other refusal on the status line.
         m_frame.core().handlers().handle(*command, 0, false);
         if (refused->m_msgId != CuHallCommandHandlers::ServerUnreachable)
@@ -167,24 +159,8 @@ bool CuRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
     return true;
 }
 
-intptr_t CuRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)
+void CuRoomView::onButton(uint32_t controlId)
 {
-    switch (msg) {
-    case MsgPaint:
-        handled = true;
-        validate();
-        controls::ControlLayer::present(*this);
-        return 0;
-    case MsgCommand: {
-        handled = true;
-        const uint32_t id = controls::commandId(wParam);
-        if (controls::commandCode(wParam) == controls::NotifyButtonClicked && id >= kFirstChairButton
-            && id - kFirstChairButton < m_chairs.size())
-            sitAtChair(m_chairs[id - kFirstChairButton].id);
-        return 0;
-    }
-    default:
-        handled = false;
-        return 0;
-    }
+    if (controlId >= kFirstChairButton && controlId - kFirstChairButton < m_chairs.size())
+        sitAtChair(m_chairs[controlId - kFirstChairButton].id);
 }

@@ -6,6 +6,7 @@
 //
 // UI thread only.
 
+#include "atrium/app/CuControlView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
@@ -19,7 +20,7 @@
 
 class CMainFrame;
 
-class CuRoomView : public platform::window::Window,
+class CuRoomView : public CuControlView,
                    public IuStackView,
                    public IuRoomView,
                    private NzMessaging::IzCmdCallBack {
@@ -64,7 +65,7 @@ public:
     void onUserLocationChanged(uint32_t chairId) override;
 
 protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onButton(uint32_t controlId) override;
 
 private:
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
