@@ -134,10 +134,16 @@ std::string MovieHost::callFunction(const std::string& requestXml)
     return answer(requestXml);
 }
 
-void MovieHost::advance(uint32_t elapsedMs)
+void MovieStandIn::requestRedraw()
+{
+    if (m_host)
+        m_host->m_redraw = true;
+}
+
+bool MovieHost::advance(uint32_t elapsedMs)
 {
     if (!m_standIn || m_stopped)
-        return;
+        return false;
     if (!m_started) {
         m_started = true;
         if (m_standIn->reportsCreation()) {
@@ -150,9 +156,15 @@ void MovieHost::advance(uint32_t elapsedMs)
             }
             deliver(invokeXml("onCreationComplete", {}));
         }
-        return;
+        return true;
     }
+    // Its last step is drawn too: an effect that just finished leaves nothing.
+    bool wasAnimating = m_standIn->animating();
+    m_redraw = false;
     m_standIn->advance(elapsedMs);
+    bool changed = wasAnimating || m_redraw || (m_standIn && m_standIn->animating());
+    m_redraw = false;
+    return changed;
 }
 
 void MovieHost::setSize(int32_t width, int32_t height)

@@ -69,7 +69,9 @@ public:
 
     // A request "<invoke name=...>"; the answer's XML, "" for none.
     std::string callFunction(const std::string& requestXml);
-    void advance(uint32_t elapsedMs);
+    // Runs the movie's clock; true when the picture may have changed (the
+    // movie started, is animating or asked to be redrawn), so its view draws.
+    bool advance(uint32_t elapsedMs);
     void stop() { m_stopped = true; }
     bool isStopped() const { return m_stopped; }
     void setSize(int32_t width, int32_t height);
@@ -94,6 +96,7 @@ private:
     bool m_ready = false;
     bool m_stopped = false;
     bool m_started = false;
+    bool m_redraw = false;
     std::deque<std::string> m_queue;
     std::map<std::string, std::string> m_variables;
     std::unique_ptr<MovieCanvas> m_canvas;

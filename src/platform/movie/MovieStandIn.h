@@ -28,6 +28,12 @@ public:
     virtual bool reportsCreation() const { return false; }
     virtual MovieValue call(const std::string& /*name*/, const MovieArgs& /*args*/) { return {}; }
     virtual void advance(uint32_t /*elapsedMs*/) {}
+    // True while the picture changes by itself as time passes (an effect
+    // playing, a running clock): the view then draws after every advance.
+    // A picture that changes only on calls or pointer input (which are drawn
+    // anyway) says false, and so costs nothing while it is shown; a stand-in
+    // that changes now and then by itself calls requestRedraw() instead.
+    virtual bool animating() const { return false; }
     virtual void draw(MovieCanvas& /*canvas*/) {}
     // Pointer messages of the window layer (MsgLButtonDown...), movie pixels.
     virtual bool mouse(uint32_t /*msg*/, int32_t /*x*/, int32_t /*y*/) { return false; }
@@ -47,6 +53,8 @@ public:
 protected:
     // Sends a call to the program as the movie's external-call XML.
     void raise(const std::string& name, const MovieArgs& args = {});
+    // The picture changed: the view draws it after the current advance.
+    void requestRedraw();
 
 private:
     friend class MovieHost;

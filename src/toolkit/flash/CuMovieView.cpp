@@ -152,8 +152,9 @@ CzString CuMovieView::writeTempData(const void* bytes, uint32_t length)
 void CuMovieView::advanceMovie(uint32_t ms)
 {
     ++m_depth;
-    m_host.advance(ms);
-    invalidate();
+    // A still picture is not drawn again: only a movie that moves costs frames.
+    if (m_host.advance(ms))
+        invalidate();
     leave();
 }
 

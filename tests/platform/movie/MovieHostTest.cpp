@@ -230,3 +230,37 @@ TEST_F(MovieHostTest, RenditionsDrawOnTheNullDeviceAndTheEffectEnds)
 }
 
 }
+
+namespace {
+
+// A still picture is not drawn again at every tick of the movie clock; a
+// playing effect is, up to and including its last step.
+TEST_F(MovieHostTest, AdvanceSaysWhetherThePictureMayHaveChanged)
+{
+    struct Step {
+        uint32_t ms;
+        bool changed;
+    };
+    struct Row {
+        const char* name;
+        std::string path, descriptor;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"record table", "/flex/common/HistoryRecords.swf", "", {{0, true}, {50, false}, {50, false}}},
+        {"unknown movie", "/flex/common/unknown.swf", "", {{0, true}, {50, false}}},
+        {"effect", "/flex/fx/burst.swf", MovieHost::makeDescriptor("effect", 120),
+         {{0, true}, {50, true}, {50, true}, {50, true}, {50, false}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        host.load(r.path, r.descriptor.empty() ? std::string() : writeFile("m.swf", r.descriptor));
+        for (size_t i = 0; i < r.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(host.advance(r.steps[i].ms), r.steps[i].changed);
+        }
+    }
+    host.stop();
+    EXPECT_FALSE(host.advance(50));
+}
+
+}
