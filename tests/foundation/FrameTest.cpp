@@ -79,7 +79,7 @@ TEST_F(FrameTest, TakeFrameResults)
             EXPECT_EQ(m.userId, 7u);
             EXPECT_EQ(m.type, 1);
             EXPECT_EQ(m.payloadLength, 10u);
-            EXPECT_NE(m.getCommand(), nullptr);
+            EXPECT_NE(m.takeCommand(), nullptr); // and given back to its pool
         }
     }
 }
