@@ -1,19 +1,23 @@
-// gamed_load: one real gamed process on one core, thousands of landlord tables
-// of scripted clients on loopback. Prints the server's memory per table, its
-// CPU use, the echo latency of moves to every seat, hands played, refusals and
-// disconnects. Exits non-zero only when gamed fails to start or dies.
+// gamed_load: one real gamed process on one core, thousands of landlord or
+// mahjong tables of scripted clients on loopback. Prints the server's memory
+// per table, its CPU use, the echo latency of moves to every seat, a
+// server-side player's move time, hands played, refusals and disconnects.
+// Exits non-zero only when gamed fails to start or dies.
 //
-//   gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
+//   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
 //              [--setup-seconds N] [--batch N] [--core N]
 #include "GamedProcess.h"
 
 #include "LordTestClient.h"
+#include "MahjongTestClient.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "lord/commands/LordCommands.h"
+#include "pavilion/commands/MjPlayCommands.h"
+#include "pavilion/commands/MjStartCommands.h"
 #include "platform/os/Poller.h"
 #include "servers/gamed/TableGame.h"
 
@@ -50,6 +54,7 @@ int64_t nowMs()
 }
 
 struct Options {
+    std::string game = "lord";
     std::string gamedPath;
     uint32_t tables = 2000;
     uint32_t fullTables = 100;
@@ -64,7 +69,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
+    "usage: gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
     "                  [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]\n"
     "                  [--setup-seconds N] [--batch N] [--core N]\n";
 
@@ -87,6 +92,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         };
         if (name == "--gamed")
             o.gamedPath = value;
+        else if (name == "--game" && (value == "lord" || value == "mahjong"))
+            o.game = value;
         else if (name == "--tables" && number(100000))
             o.tables = static_cast<uint32_t>(n);
         else if (name == "--full-tables" && number(100000))
@@ -160,19 +167,25 @@ uint32_t moverOf(NzMessaging::CzCommand& command)
         return c->userId;
     if (auto* c = dynamic_cast<CgLordGiveUpDiscard*>(&command))
         return c->userId();
+    if (auto* c = dynamic_cast<CmPlayOneCardOp*>(&command))
+        return c->m_userId;
     return 0;
 }
 
+constexpr uint32_t kMaxSeats = 4;
+
 struct TableRun {
     uint32_t tableId = 0;
-    std::vector<LordTestClient*> clients; // by seat on full tables
+    std::vector<GamedTestClient*> clients; // by seat on full tables
     // A move sent by the client at a seat and the seats that have seen its notice.
     struct Pending {
         bool active = false;
         int64_t sentNs = 0;
         uint8_t seen = 0;
     };
-    std::array<Pending, 3> pending{};
+    std::array<Pending, kMaxSeats> pending{};
+    // A server-side player's draw seen by the table's client, by seat.
+    std::array<int64_t, kMaxSeats> serverDrawNs{};
 };
 
 struct Latencies {
@@ -180,6 +193,8 @@ struct Latencies {
     int64_t windowStartNs = 0;
     std::vector<int64_t> echoNs;
     uint64_t unanswered = 0; // a move replaced before every seat saw its notice
+    // From a server-side player's draw to its discard, as a client sees them.
+    std::vector<int64_t> serverMoveNs;
 };
 
 class LoadRun {
@@ -196,18 +211,23 @@ public:
         auto run = std::make_unique<TableRun>();
         run->tableId = index + 1;
         bool full = index < m_options.fullTables;
-        uint32_t seats = full ? 3 : 1;
+        const uint32_t tableSeats = mahjong() ? 4 : 3;
+        uint32_t seats = full ? tableSeats : 1;
         TableRun* table = run.get();
         m_tables.push_back(std::move(run));
         for (uint32_t s = 0; s < seats; ++s) {
-            uint32_t seat = full ? s : index % 3;
+            uint32_t seat = full ? s : index % tableSeats;
             uint32_t userId = 1000 + static_cast<uint32_t>(m_clients.size());
-            auto client = std::make_unique<LordTestClient>(m_port, userId, m_key);
+            std::unique_ptr<GamedTestClient> client;
+            if (mahjong())
+                client = std::make_unique<MahjongTestClient>(m_port, userId, m_key);
+            else
+                client = std::make_unique<LordTestClient>(m_port, userId, m_key);
             if (!client->connect()) {
                 ++m_connectFailures;
                 continue;
             }
-            LordTestClient* c = client.get();
+            GamedTestClient* c = client.get();
             size_t slot = m_clients.size();
             m_clients.push_back(std::move(client));
             m_live.push_back(true);
@@ -226,9 +246,12 @@ public:
                     p = {true, nowNs(), 0};
                 };
                 c->onCommand = [this, table, s](NzMessaging::CzCommand& command) { onNotice(*table, s, command); };
+            } else if (mahjong()) {
+                c->onCommand = [this, table](NzMessaging::CzCommand& command) { onServerPlayer(*table, command); };
             }
             c->join(table->tableId, seat);
-            c->ready();
+            if (!mahjong())
+                static_cast<LordTestClient*>(c)->ready(); // mahjong clients verify when asked
         }
         return !table->clients.empty();
     }
@@ -246,7 +269,7 @@ public:
                 size_t slot = static_cast<size_t>(e.userWord);
                 if (slot >= m_clients.size() || !m_live[slot])
                     continue;
-                LordTestClient& c = *m_clients[slot];
+                GamedTestClient& c = *m_clients[slot];
                 if (!c.poll()) {
                     m_live[slot] = false;
                     m_poller.remove(c.fd());
@@ -260,7 +283,7 @@ public:
     bool allStarted() const
     {
         for (const auto& t : m_tables)
-            if (!t->clients.empty() && t->clients.front()->handsStarted == 0)
+            if (!t->clients.empty() && t->clients.front()->handsStartedCount() == 0)
                 return false;
         return true;
     }
@@ -269,7 +292,7 @@ public:
     {
         size_t n = 0;
         for (const auto& t : m_tables)
-            n += !t->clients.empty() && t->clients.front()->handsStarted > 0;
+            n += !t->clients.empty() && t->clients.front()->handsStartedCount() > 0;
         return n;
     }
 
@@ -279,7 +302,7 @@ public:
         uint64_t n = 0;
         for (const auto& t : m_tables)
             if (!t->clients.empty())
-                n += static_cast<uint64_t>(t->clients.front()->scoresSeen);
+                n += static_cast<uint64_t>(t->clients.front()->handsScoredCount());
         return n;
     }
 
@@ -300,7 +323,7 @@ public:
     {
         uint64_t moves = 0, other = 0;
         for (const auto& c : m_clients)
-            for (uint32_t code : c->notices)
+            for (uint32_t code : c->noticeList())
                 (code == 3090 ? moves : other) += 1;
         return {moves, other};
     }
@@ -309,24 +332,46 @@ public:
     {
         uint64_t n = 0;
         for (const auto& c : m_clients)
-            n += static_cast<uint64_t>(c->movesMade);
+            n += static_cast<uint64_t>(c->movesMadeCount());
         return n;
     }
 
 private:
+    bool mahjong() const { return m_options.game == "mahjong"; }
+
+    void onServerPlayer(TableRun& table, NzMessaging::CzCommand& command)
+    {
+        if (auto* draw = dynamic_cast<CmDeliverOneCardToUser*>(&command)) {
+            table.serverDrawNs[draw->m_value % kMaxSeats] = nowNs();
+            return;
+        }
+        if (dynamic_cast<CmMJDoubleWeightBegin*>(&command)) {
+            table.serverDrawNs.fill(0); // a dealer discards without a draw
+            return;
+        }
+        auto* played = dynamic_cast<CmPlayOneCardOp*>(&command);
+        if (!played)
+            return;
+        int64_t& drawn = table.serverDrawNs[played->m_userId % kMaxSeats];
+        if (drawn != 0 && m_latency.measuring)
+            m_latency.serverMoveNs.push_back(nowNs() - drawn - int64_t(m_options.botActMs) * 1000000);
+        drawn = 0;
+    }
+
     void onNotice(TableRun& table, uint32_t seat, NzMessaging::CzCommand& command)
     {
         uint32_t mover = moverOf(command);
         if (mover == 0)
             return;
-        for (uint32_t m = 0; m < table.clients.size() && m < 3; ++m) {
+        const uint32_t everySeat = (1u << table.clients.size()) - 1;
+        for (uint32_t m = 0; m < table.clients.size() && m < kMaxSeats; ++m) {
             if (table.clients[m]->userId() != mover)
                 continue;
             TableRun::Pending& p = table.pending[m];
             if (!p.active)
                 return;
             p.seen = static_cast<uint8_t>(p.seen | (1u << seat));
-            if (p.seen == 7) {
+            if (p.seen == everySeat) {
                 p.active = false;
                 if (m_latency.measuring && p.sentNs >= m_latency.windowStartNs)
                     m_latency.echoNs.push_back(nowNs() - p.sentNs);
@@ -340,7 +385,7 @@ private:
     const servers::TicketKey& m_key;
     platform::net::Poller m_poller;
     std::vector<platform::net::PollEvent> m_events;
-    std::vector<std::unique_ptr<LordTestClient>> m_clients;
+    std::vector<std::unique_ptr<GamedTestClient>> m_clients;
     std::vector<bool> m_live;
     std::vector<std::unique_ptr<TableRun>> m_tables;
     Latencies m_latency;
@@ -434,7 +479,7 @@ int main(int argc, char** argv)
     raiseDescriptorLimit();
     // Warnings and errors only: the clients' sockets trace every connect.
     NzFoundation::CzLog::instance().setLevel(2);
-    gamed::registerServerCommands("lord");
+    gamed::registerServerCommands(o.game);
 
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/gamed-load-XXXXXX";
@@ -458,10 +503,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<std::string> args = {"--game", "lord", "--port", "0", "--bind", "127.0.0.1", "--quiet",
+    std::vector<std::string> args = {"--game", o.game, "--port", "0", "--bind", "127.0.0.1", "--quiet",
                                      "--ticket-key", keyPath, "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
-                                     "--bot-act-ms", std::to_string(o.botActMs)};
+                                     "--bot-act-ms", std::to_string(o.botActMs),
+                                     // Every client comes from loopback: lift the per-address cap.
+                                     "--max-per-address", "60000", "--max-connections", "60000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
@@ -476,8 +523,8 @@ int main(int argc, char** argv)
     avoidCore(o.core);
     std::printf("gamed_load: gamed pid %d on core %d (%s), port %u\n", static_cast<int>(server.pid()), o.core,
                 server.pinnedWithTaskset() ? "taskset" : "sched_setaffinity", server.port());
-    std::printf("gamed_load: %u tables (%u with three clients), bot wait %u ms, bot act %u ms, seed %llu\n",
-                o.tables, o.fullTables, o.botWaitMs, o.botActMs, static_cast<unsigned long long>(o.seed));
+    std::printf("gamed_load: %u %s tables (%u with a client at every seat), bot wait %u ms, bot act %u ms, seed %llu\n",
+                o.tables, o.game.c_str(), o.fullTables, o.botWaitMs, o.botActMs, static_cast<unsigned long long>(o.seed));
     std::fflush(stdout);
 
     auto died = [&] {
@@ -568,10 +615,16 @@ int main(int argc, char** argv)
                 "load average %s\n",
                 (schedEnd.second - schedStart.second) * 1000.0, (ownSchedEnd.second - ownSchedStart.second) * 1000.0,
                 loadAverage().c_str());
-    std::printf("echo     %zu moves on three-client tables: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
+    std::printf("echo     %zu moves on tables with a client at every seat: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
                 echo.empty() ? 0.0 : static_cast<double>(echo.back()) / 1e6,
                 !echo.empty() && percentileMs(echo, 0.99) < 5.0 ? "ok" : "MISSED");
+    std::vector<int64_t> serverMoves = run.latency().serverMoveNs;
+    std::sort(serverMoves.begin(), serverMoves.end());
+    if (!serverMoves.empty())
+        std::printf("server   %zu server-side player moves, draw to discard less the %u ms thinking time: "
+                    "p50 %.3f ms, p99 %.3f ms\n",
+                    serverMoves.size(), o.botActMs, percentileMs(serverMoves, 0.50), percentileMs(serverMoves, 0.99));
     if (run.latency().unanswered)
         std::printf("         %llu moves not echoed to every seat before the next\n",
                     static_cast<unsigned long long>(run.latency().unanswered));

@@ -289,11 +289,9 @@ void LordGameState::afterBidding(uint32_t userId)
         phase = LordPhase::Idle;
         return;
     }
-    // The next seat that has not passed; bids only rise, so this ends.
-    uint32_t next = nextAfter(userId);
-    while (seatFor(next)->passedBid)
-        next = nextAfter(next);
-    currentPlayerId = next;
+    // The next seat speaks, also one that passed before: the clients offer it
+    // the bid again when a later seat bids (a bid clears its pass).
+    currentPlayerId = nextAfter(userId);
 }
 
 bool LordGameState::leads(uint32_t userId) const

@@ -136,8 +136,8 @@ public:
     LordMoveError checkPlay(uint32_t userId, const CardList& cards) const;
     LordMoveError checkPass(uint32_t userId) const;
     // After a bid or pass: the landlord is decided (phase Playing), or every
-    // seat passed (phase Idle, no landlord: deal again), or the next seat that
-    // has not passed bids.
+    // seat passed (phase Idle, no landlord: deal again), or the next seat
+    // speaks, whether or not it passed before (the order the clients follow).
     LordMoveError bid(uint32_t userId, uint32_t points);
     LordMoveError passBid(uint32_t userId);
     // A play that empties the hand ends it (gameOver()).

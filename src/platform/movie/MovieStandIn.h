@@ -28,12 +28,6 @@ public:
     virtual bool reportsCreation() const { return false; }
     virtual MovieValue call(const std::string& /*name*/, const MovieArgs& /*args*/) { return {}; }
     virtual void advance(uint32_t /*elapsedMs*/) {}
-    // True while the picture changes by itself as time passes (an effect
-    // playing, a running clock): the view then draws after every advance.
-    // A picture that changes only on calls or pointer input (which are drawn
-    // anyway) says false, and so costs nothing while it is shown; a stand-in
-    // that changes now and then by itself calls requestRedraw() instead.
-    virtual bool animating() const { return false; }
     virtual void draw(MovieCanvas& /*canvas*/) {}
     // Pointer messages of the window layer (MsgLButtonDown...), movie pixels.
     virtual bool mouse(uint32_t /*msg*/, int32_t /*x*/, int32_t /*y*/) { return false; }
@@ -41,6 +35,9 @@ public:
     virtual bool transparent() const { return false; }
     // A movie with an end (an effect) has played it.
     virtual bool finished() const { return false; }
+    // True while the rendition changes by itself with every advance; other
+    // changes are reported with changed(), so an idle movie is not redrawn.
+    virtual bool animating() const { return false; }
 
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
@@ -53,8 +50,8 @@ public:
 protected:
     // Sends a call to the program as the movie's external-call XML.
     void raise(const std::string& name, const MovieArgs& args = {});
-    // The picture changed: the view draws it after the current advance.
-    void requestRedraw();
+    // What the movie shows has changed: it is drawn once more.
+    void changed();
 
 private:
     friend class MovieHost;

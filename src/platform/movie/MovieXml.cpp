@@ -1,6 +1,10 @@
 #include "platform/movie/MovieXml.h"
 
+#include "foundation/xml/CzXmlTree.h"
+
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <tinyxml.h>
@@ -40,9 +44,12 @@ MovieValue fromElement(const TiXmlElement* e)
     const char* text = e->GetText();
     if (name == "number") {
         std::string t = text ? text : "";
-        if (t.find('.') != std::string::npos)
-            return MovieValue::ofDouble(std::atof(t.c_str()));
-        return MovieValue::ofInt(static_cast<int32_t>(std::atol(t.c_str())));
+        double v = std::strtod(t.c_str(), nullptr);
+        // Whole numbers that fit stay integers; fractions, exponents and
+        // numbers beyond 32 bits keep their value as doubles.
+        if (t.find_first_of(".eE") == std::string::npos && v >= INT32_MIN && v <= INT32_MAX)
+            return MovieValue::ofInt(static_cast<int32_t>(v));
+        return MovieValue::ofDouble(std::isfinite(v) ? v : 0.0);
     }
     if (name == "true" || name == "false")
         return MovieValue::ofBool(name == "true");
@@ -68,8 +75,13 @@ MovieValue fromElement(const TiXmlElement* e)
 
 }
 
-std::string escapeXmlText(std::string_view utf8, bool attribute)
+std::string escapeXmlText(std::string_view text, bool attribute)
 {
+    // Malformed UTF-8 becomes U+FFFD first: a reader takes a stray lead byte
+    // together with the bytes behind it, which would swallow the escape or the
+    // closing quote or tag that follows.
+    const std::string valid = NzFoundation::wellFormedUtf8(text);
+    const std::string_view utf8 = valid;
     bool allBlank = !utf8.empty();
     for (char c : utf8)
         allBlank = allBlank && isBlank(c);
@@ -140,7 +152,7 @@ bool parseInvoke(const std::string& xml, std::string& name, MovieArgs& args)
     name.clear();
     args.clear();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     if (!root || root->ValueStr() != "invoke" || !root->Attribute("name"))
         return false;
@@ -156,7 +168,7 @@ bool parseInvoke(const std::string& xml, std::string& name, MovieArgs& args)
 MovieValue parseReturnValue(const std::string& xml)
 {
     TiXmlDocument doc;
-    std::string wrapped = "<r>" + xml + "</r>";
+    std::string wrapped = "<r>" + NzFoundation::wellFormedUtf8(xml) + "</r>";
     doc.Parse(wrapped.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     const TiXmlElement* first = root ? root->FirstChildElement() : nullptr;

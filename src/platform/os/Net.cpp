@@ -194,14 +194,33 @@ uint16_t localPort(int fd)
     return ntohs(sa.sin_port);
 }
 
-int acceptTcp(int listenFd)
+int acceptTcp(int listenFd, uint32_t* peerAddress, int* error)
 {
-    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) {
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return -1;
     }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (peerAddress)
+        *peerAddress = sa.sin_family == AF_INET ? sa.sin_addr.s_addr : 0;
     return fd;
+}
+
+bool socketPair(int (&fds)[2])
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    return true;
+}
+
+bool outOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 }

@@ -44,9 +44,17 @@ uint32_t loopbackAddress();
 // Listening socket on address:port (port 0 picks one); -1 on failure.
 int listenTcp(uint32_t addressNetOrder, uint16_t port, int backlog = 128);
 uint16_t localPort(int fd);
-// Accepts one connection (the listener may be non-blocking); -1 when none.
-int acceptTcp(int listenFd);
+// Accepts one connection (the listener may be non-blocking); -1 when none,
+// with errno in *error when given. *peerAddress (when given) receives the
+// peer's IPv4 address in network byte order.
+int acceptTcp(int listenFd, uint32_t* peerAddress = nullptr, int* error = nullptr);
+// The process is out of descriptors (EMFILE, ENFILE, or no buffer memory).
+bool outOfDescriptors(int error);
 
 int lastError();
+
+// A connected pair of local stream sockets, both non-blocking (tests and
+// in-process harnesses); false when none can be made.
+bool socketPair(int (&fds)[2]);
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Settings of one chatd process, from its command line.
 
+#include "servers/common/FrameLimits.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,9 @@ struct ChatConfig {
     bool quiet = false; // no per-connection log lines
     // The shared seat-ticket key; empty: entering needs no ticket.
     std::string ticketKeyPath;
+    // Where to write the port it listens on, once it does (for --port 0).
+    std::string portFile;
+    servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();
 
     // Parses "--name value" pairs; false with a message on a bad option.
     bool parse(int argc, char** argv, std::string& error);

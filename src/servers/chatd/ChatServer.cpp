@@ -1,6 +1,7 @@
 #include "servers/chatd/ChatServer.h"
 
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/TextUtils.h"
 
 #include <algorithm>
 #include <ctime>
@@ -9,7 +10,7 @@ namespace chatd {
 
 ChatServer::ChatServer(ChatConfig config, std::optional<servers::TicketKey> key)
     : m_config(std::move(config)), m_key(std::move(key)),
-      m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet})
+      m_frames(*this, servers::FrameServerOptions{"chatd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits})
 {
 }
 
@@ -68,12 +69,34 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
     return true;
 }
 
-bool ChatServer::admitted(const Connection& conn, uint32_t location, const NzFoundation::CzString& ticket) const
+bool ChatServer::admitted(Connection& conn, uint32_t location, const NzFoundation::CzString& ticket)
 {
     if (!m_key)
         return true;
     auto claim = m_key->verify(ticket.utf8(), static_cast<uint64_t>(std::time(nullptr)));
-    return claim && claim->userId == conn.userId && claim->chairId / 10000 == location;
+    if (!claim || claim->userId != conn.userId || claim->chairId / 10000 != location)
+        return false;
+    // The name the lobby signed is the one the others see.
+    Member& member = memberOf(conn);
+    if (claim->nickname.empty())
+        NzFoundation::formatString(member.name, "玩家%u", conn.userId);
+    else
+        member.name = NzFoundation::CzString(claim->nickname.c_str());
+    cutName(member.name);
+    member.named = true;
+    return true;
+}
+
+void ChatServer::cutName(NzFoundation::CzString& name) const
+{
+    std::u16string& text = name.text();
+    if (text.size() <= m_config.maxNameLength)
+        return;
+    // Cut, but never between the two halves of a surrogate pair.
+    size_t keep = m_config.maxNameLength;
+    if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep;
+    text.resize(keep);
 }
 
 void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket)
@@ -134,15 +157,9 @@ void ChatServer::handleLine(Connection& conn, CmChat& line)
         return;
     }
     if (!member.named) {
+        // No ticket proves a name without the key: the first line's stays.
         member.name = line.m_name;
-        std::u16string& name = member.name.text();
-        if (name.size() > m_config.maxNameLength) {
-            // Cut, but never between the two halves of a surrogate pair.
-            size_t keep = m_config.maxNameLength;
-            if (keep > 0 && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF)
-                --keep;
-            name.resize(keep);
-        }
+        cutName(member.name);
         member.named = true;
     }
 

@@ -8,7 +8,8 @@
 // Who speaks is taken from the connection, never from the command: the user
 // id is the frame header's user id of the connection's first frame (a first
 // frame without one closes the connection) and never changes afterwards; the
-// name is the one its first accepted line gave, cut to a length cap. Every
+// name is the nickname of its seat ticket (without a key: the one its first
+// accepted line gave), cut to a length cap. Every
 // relayed line carries that user id, the room and table it was said in, and
 // that name in place of what the sender wrote; the other words and the text
 // pass unchanged (the receiving pane escapes the text).
@@ -94,7 +95,9 @@ private:
 
     bool bindIdentity(Connection& conn, uint32_t headerUserId);
     void handleEnter(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket);
-    bool admitted(const Connection& conn, uint32_t location, const NzFoundation::CzString& ticket) const;
+    // True when the ticket admits the connection; names the member from it.
+    bool admitted(Connection& conn, uint32_t location, const NzFoundation::CzString& ticket);
+    void cutName(NzFoundation::CzString& name) const;
     void handleExit(Connection& conn, bool table, GroupKey key);
     void handleLine(Connection& conn, CmChat& line);
     void refuse(Connection& conn, const char* why);

@@ -3,6 +3,8 @@
 
 #include "foundation/commands/CommonCommands.h"
 
+#include "servers/common/PortFile.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: chatd [--port N] [--bind ADDRESS] [--ticket-key FILE] [--quiet]\n"
+    "usage: chatd [--port N] [--bind ADDRESS] [--ticket-key FILE] [--quiet] [--port-file FILE]\n"
     "             [--max-text N] [--line-burst N] [--lines-per-second N] [--max-frames N]\n"
     "  --port N              TCP port (default 20000; 0 picks a free one)\n"
     "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
@@ -27,7 +29,12 @@ const char* kUsage =
     "  --line-burst N        lines a connection may send at once (default 10)\n"
     "  --lines-per-second N  how fast that allowance comes back (default 5)\n"
     "  --max-frames N        frames a connection may send a second (default 200)\n"
-    "  --quiet               no log line per connection\n";
+    "  --quiet               no log line per connection\n"
+    "  --port-file FILE      write the port it listens on to FILE (for --port 0)\n"
+    "  --max-input-bytes N   bytes of an unfinished frame a connection may hold (default 16384)\n"
+    "  --frame-deadline-ms N time a frame may take to arrive whole (default 10000)\n"
+    "  --max-connections N   connections in all (default 10000)\n"
+    "  --max-per-address N   connections from one address (default 256)\n";
 }
 
 int main(int argc, char** argv)
@@ -56,6 +63,10 @@ int main(int argc, char** argv)
     chatd::ChatServer server(config, key);
     if (!server.listen()) {
         std::fprintf(stderr, "chatd: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
+        return 1;
+    }
+    if (!config.portFile.empty() && !servers::writePortFile(config.portFile, server.port())) {
+        std::fprintf(stderr, "chatd: cannot write the port file %s\n", config.portFile.c_str());
         return 1;
     }
     g_server = &server;

@@ -3,6 +3,8 @@
 // each bound to the setting it fills. Numbers are unsigned decimals checked
 // against their range.
 
+#include "servers/common/FrameLimits.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +24,15 @@ public:
         return *this;
     }
 
+    // --max-input-bytes, --frame-deadline-ms, --max-connections, --max-per-address.
+    CommandLine& frameLimits(FrameLimits& limits)
+    {
+        return number("--max-input-bytes", 1024, NzMessaging::CzMessage::kHeaderSize + NzMessaging::CzMessage::kMaxPayload,
+                      limits.maxInputBytes)
+            .number("--frame-deadline-ms", 100, 600000, limits.frameDeadlineMs)
+            .number("--max-connections", 1, 1000000, limits.maxConnections)
+            .number("--max-per-address", 1, 1000000, limits.maxConnectionsPerAddress);
+    }
     // False with a message in error on an unknown option or a bad value.
     bool parse(int argc, char** argv, std::string& error) const;
 

@@ -4,8 +4,10 @@
 // (a verified user id, and a context such as the table it sits at).
 
 #include "foundation/messaging/CzByteQueue.h"
+#include "platform/os/TlsStream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,21 @@ struct FrameConnection {
     uint64_t id = 0;
     int fd = -1;
     std::string peer;
+    uint32_t peerAddress = 0; // IPv4, network byte order
     NzMessaging::CzByteQueue in{512}; // grows for bigger frames; most connections hold a few bytes
     std::vector<uint8_t> out;
     size_t outHead = 0;
     bool wantWrite = false;
+    std::unique_ptr<platform::net::TlsStream> tls; // set when the server speaks TLS
     bool closing = false;
 
     // Set by the application once it trusts who this is; 0 until then.
     uint32_t userId = 0;
     void* context = nullptr;
     uint32_t slot = kNoSlot;
+
+    // When the frame now arriving began (0: none in progress).
+    int64_t frameStartMs = 0;
 
     // Flood control: frames in the current one-second window.
     int64_t windowStartMs = 0;

@@ -5,6 +5,7 @@
 #include "foundation/messaging/CzMessage.h"
 #include "platform/os/Net.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace servers {
@@ -61,7 +62,8 @@ void FrameServer::run()
 {
     std::vector<net::PollEvent> events;
     while (!m_stop.load()) {
-        m_poller.wait(events, m_timers.waitMs(nowMs(), 1000));
+        int64_t before = nowMs();
+        m_poller.wait(events, m_timers.waitMs(before, static_cast<int>(std::clamp<int64_t>(m_nextSweepMs - before, 0, 1000))));
         for (const net::PollEvent& e : events) {
             if (e.userWord == kListenWord) {
                 accept();
@@ -80,7 +82,14 @@ void FrameServer::run()
             if (e.writable && !conn.closing)
                 flush(conn);
         }
-        m_timers.runDue(nowMs());
+        int64_t now = nowMs();
+        m_timers.runDue(now);
+        if (now >= m_nextSweepMs) {
+            m_nextSweepMs = now + std::clamp<int64_t>(m_options.limits.frameDeadlineMs / 4, 50, 1000);
+            closeLateFrames(now);
+            if (m_acceptPaused && now >= m_acceptRetryMs)
+                resumeAccepting(); // a descriptor may have freed elsewhere
+        }
         reapClosed();
     }
 }
@@ -88,18 +97,33 @@ void FrameServer::run()
 void FrameServer::accept()
 {
     for (;;) {
-        int fd = net::acceptTcp(m_listenFd);
-        if (fd < 0)
+        uint32_t peerAddress = 0;
+        int error = 0;
+        int fd = net::acceptTcp(m_listenFd, &peerAddress, &error);
+        if (fd < 0) {
+            if (net::outOfDescriptors(error)) {
+                ++m_stats.acceptFailures;
+                pauseAccepting();
+            }
             return;
+        }
+        if (!admit(peerAddress)) {
+            net::closeSocket(fd);
+            continue;
+        }
         net::setNonBlocking(fd, true);
         auto conn = std::make_unique<FrameConnection>();
         conn->id = m_nextId++;
         conn->fd = fd;
-        conn->peer = "fd " + std::to_string(fd);
+        conn->peerAddress = peerAddress;
+        conn->peer = net::dottedAddress(peerAddress) + ", fd " + std::to_string(fd);
+        if (m_tls)
+            conn->tls = std::make_unique<net::TlsStream>(m_tls, fd, true);
         if (!m_poller.add(fd, conn->id + kFirstConnectionWord)) {
             net::closeSocket(fd);
             continue;
         }
+        ++m_connectionsByAddress[peerAddress];
         if (!m_options.quiet)
             NZ_TRACE(kServerLog, "%s: connection %llu accepted (%s)\n", m_options.name.c_str(),
                      static_cast<unsigned long long>(conn->id), conn->peer.c_str());
@@ -107,15 +131,54 @@ void FrameServer::accept()
     }
 }
 
+bool FrameServer::admit(uint32_t peerAddress)
+{
+    const char* why = nullptr;
+    if (m_connections.size() >= m_options.limits.maxConnections)
+        why = "too many connections";
+    else if (auto it = m_connectionsByAddress.find(peerAddress);
+             it != m_connectionsByAddress.end() && it->second >= m_options.limits.maxConnectionsPerAddress)
+        why = "too many connections from one address";
+    if (!why)
+        return true;
+    ++m_stats.refusedConnections;
+    NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
+            net::dottedAddress(peerAddress).c_str(), why);
+    return false;
+}
+
+void FrameServer::pauseAccepting()
+{
+    // The listening socket would stay readable and the loop spin on a failing
+    // accept: stop watching it until a connection closes (or a second passes).
+    m_acceptRetryMs = nowMs() + 1000;
+    if (m_acceptPaused)
+        return;
+    m_acceptPaused = true;
+    m_poller.remove(m_listenFd);
+    NZ_WARN(kServerLog, "[Warning] %s: out of descriptors; not accepting until one frees\n", m_options.name.c_str());
+}
+
+void FrameServer::resumeAccepting()
+{
+    if (!m_acceptPaused)
+        return;
+    m_acceptPaused = false;
+    m_poller.add(m_listenFd, kListenWord);
+}
+
 void FrameServer::readFrom(FrameConnection& conn)
 {
     uint8_t buffer[kReadChunk];
     bool peerClosed = false;
     for (;;) {
-        net::IoResult r = net::recvSome(conn.fd, buffer, sizeof buffer);
+        net::IoResult r = receiveSome(conn, buffer, sizeof buffer);
         if (r.status == net::IoStatus::Done) {
             conn.in.append(buffer, r.bytes);
-            if (r.bytes < sizeof buffer)
+            if (!takeFrames(conn))
+                return;
+            // TLS may hold decrypted bytes the socket no longer shows: read to the end.
+            if (r.bytes < sizeof buffer && !conn.tls)
                 break;
             continue;
         }
@@ -123,17 +186,38 @@ void FrameServer::readFrom(FrameConnection& conn)
             peerClosed = true;
         break;
     }
+    if (conn.tls && !peerClosed && !conn.closing && conn.tls->wantsWrite())
+        flush(conn); // the handshake waits to write
+    if (peerClosed && !conn.closing)
+        close(conn, "closed by peer");
+}
 
-    NzMessaging::CzMessage message;
+// Handles every whole frame buffered; false once the connection is closing.
+bool FrameServer::takeFrames(FrameConnection& conn)
+{
+    NzMessaging::CzMessage& message = m_inMessage;
+    bool tookOne = false;
     while (!conn.closing) {
+        uint8_t header[NzMessaging::CzMessage::kHeaderSize];
+        if (conn.in.copyFront(header, sizeof header) == sizeof header && header[0] == NzMessaging::CzMessage::kMagic) {
+            size_t announced = NzMessaging::CzMessage::kHeaderSize + (uint32_t(header[2]) | (uint32_t(header[3]) << 8) |
+                                                                      (uint32_t(header[4]) << 16) | (uint32_t(header[5]) << 24));
+            if (announced > m_options.limits.maxInputBytes) {
+                logRefusal(&conn, "frame larger than this server takes");
+                close(conn, "frame too large");
+                return false;
+            }
+        }
         int r = NzMessaging::takeFrame(conn.in, message);
         if (r == NzMessaging::kChannelNoData)
             break;
         if (r != NzMessaging::kChannelOk) {
             logRefusal(&conn, "broken frame");
             close(conn, "broken frame");
-            return;
+            return false;
         }
+        tookOne = true;
+        ++m_stats.framesIn;
         int64_t now = nowMs();
         if (now - conn.windowStartMs >= 1000) {
             conn.windowStartMs = now;
@@ -142,7 +226,7 @@ void FrameServer::readFrom(FrameConnection& conn)
         if (++conn.framesInWindow > m_options.maxFramesPerSecond) {
             logRefusal(&conn, "too many frames");
             close(conn, "flood");
-            return;
+            return false;
         }
         while (!conn.closing) {
             NzMessaging::CzCommandPtr command = message.takeCommand();
@@ -154,17 +238,40 @@ void FrameServer::readFrom(FrameConnection& conn)
             m_handler.onCommand(conn, *command, message.userId);
         }
     }
-    if (peerClosed && !conn.closing)
-        close(conn, "closed by peer");
+    if (conn.closing)
+        return false;
+    size_t buffered = conn.in.size();
+    if (buffered > m_options.limits.maxInputBytes) {
+        logRefusal(&conn, "too much input buffered");
+        close(conn, "input over its cap");
+        return false;
+    }
+    // The clock of a frame in progress starts with its first bytes.
+    if (buffered == 0)
+        conn.frameStartMs = 0;
+    else if (tookOne || conn.frameStartMs == 0)
+        conn.frameStartMs = nowMs();
+    return true;
+}
+
+void FrameServer::closeLateFrames(int64_t now)
+{
+    for (auto& [id, conn] : m_connections)
+        if (!conn->closing && conn->frameStartMs != 0 && now - conn->frameStartMs > m_options.limits.frameDeadlineMs) {
+            logRefusal(conn.get(), "frame not finished in time");
+            close(*conn, "frame too slow");
+        }
 }
 
 void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
 {
     if (conn.closing)
         return;
-    NzMessaging::CzMessage message;
+    NzMessaging::CzMessage& message = m_outMessage;
+    message.reset();
     message.setCommand(command);
-    NzFoundation::CzByteStream bytes(128);
+    NzFoundation::CzByteStream& bytes = m_outBytes;
+    bytes.clear();
     message.encode(bytes);
     if (conn.pendingOut() + bytes.size() > FrameConnection::kMaxPendingOut) {
         logRefusal(&conn, "client does not read its messages");
@@ -172,6 +279,7 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
         return;
     }
     conn.out.insert(conn.out.end(), bytes.data(), bytes.data() + bytes.size());
+    ++m_stats.framesOut;
     flush(conn);
 }
 
@@ -182,10 +290,32 @@ void FrameServer::sendNotice(FrameConnection& conn, uint32_t code)
     send(conn, notice);
 }
 
+net::IoResult FrameServer::receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length)
+{
+    if (!conn.tls)
+        return net::recvSome(conn.fd, buffer, length);
+    net::IoResult r = conn.tls->read(buffer, length);
+    if (r.status == net::IoStatus::Error)
+        logRefusal(&conn, "TLS failed (no TLS 1.3, or not TLS at all)");
+    return r;
+}
+
+net::IoResult FrameServer::sendSome(FrameConnection& conn, const uint8_t* data, size_t length)
+{
+    return conn.tls ? conn.tls->write(data, length) : net::sendSome(conn.fd, data, length);
+}
+
 void FrameServer::flush(FrameConnection& conn)
 {
-    while (conn.pendingOut() > 0) {
-        net::IoResult r = net::sendSome(conn.fd, conn.out.data() + conn.outHead, conn.pendingOut());
+    if (conn.tls && !conn.tls->handshakeDone()) {
+        net::IoResult h = conn.tls->handshake();
+        if (h.status == net::IoStatus::Error || h.status == net::IoStatus::Closed) {
+            close(conn, "TLS handshake failed");
+            return;
+        }
+    }
+    while (conn.pendingOut() > 0 && (!conn.tls || conn.tls->handshakeDone())) {
+        net::IoResult r = sendSome(conn, conn.out.data() + conn.outHead, conn.pendingOut());
         if (r.status == net::IoStatus::Done) {
             conn.outHead += r.bytes;
             continue;
@@ -202,7 +332,9 @@ void FrameServer::flush(FrameConnection& conn)
         conn.out.erase(conn.out.begin(), conn.out.begin() + static_cast<std::ptrdiff_t>(conn.outHead));
         conn.outHead = 0;
     }
-    bool want = conn.pendingOut() > 0;
+    bool want = conn.pendingOut() > 0 || (conn.tls && conn.tls->wantsWrite());
+    if (conn.tls && !conn.tls->handshakeDone() && !conn.tls->wantsWrite())
+        want = false; // the handshake waits to read; replies go out once it is done
     if (want != conn.wantWrite) {
         conn.wantWrite = want;
         m_poller.modify(conn.fd, conn.id + kFirstConnectionWord, want);
@@ -234,7 +366,11 @@ void FrameServer::reapClosed()
             if (it == m_connections.end())
                 continue;
             m_handler.onClosed(*it->second);
+            auto counted = m_connectionsByAddress.find(it->second->peerAddress);
+            if (counted != m_connectionsByAddress.end() && --counted->second == 0)
+                m_connectionsByAddress.erase(counted);
             m_connections.erase(it);
+            resumeAccepting();
         }
     }
 }

@@ -5,9 +5,11 @@
 // timers. What the commands mean is the handler's business.
 
 #include "servers/common/FrameConnection.h"
+#include "servers/common/FrameLimits.h"
 #include "servers/common/TimerQueue.h"
 
 #include "foundation/messaging/CzCommand.h"
+#include "foundation/messaging/CzMessage.h"
 #include "platform/os/Poller.h"
 
 #include <atomic>
@@ -32,6 +34,15 @@ struct FrameServerOptions {
     std::string name = "server"; // prefix of the log lines
     uint32_t maxFramesPerSecond = 200;
     bool quiet = false;          // no per-connection log lines
+    FrameLimits limits;
+};
+
+// What a server has done since it started (read on its loop thread, or after run() returned).
+struct FrameServerStats {
+    uint64_t framesIn = 0;
+    uint64_t framesOut = 0;
+    uint64_t acceptFailures = 0;    // accept calls that failed for want of descriptors
+    uint64_t refusedConnections = 0; // over a connection cap
 };
 
 class FrameServer {
@@ -43,6 +54,8 @@ public:
 
     // Binds address:port (port 0 picks one); false when it cannot.
     bool listen(const std::string& bindAddress, uint16_t port);
+    // Every connection accepted from now on speaks TLS with this context.
+    void useTls(std::shared_ptr<platform::net::TlsContext> context) { m_tls = std::move(context); }
     uint16_t port() const { return m_port; }
     // Runs until stop(); stop() may be called from another thread or a signal handler.
     void run();
@@ -58,24 +71,43 @@ public:
     void cancel(TimerQueue::TimerId id) { m_timers.cancel(id); }
     int64_t nowMs() const;
     size_t connectionCount() const { return m_connections.size(); }
+    const FrameServerStats& stats() const { return m_stats; }
 
 private:
     void accept();
+    bool admit(uint32_t peerAddress);
+    void pauseAccepting();
+    void resumeAccepting();
     void readFrom(FrameConnection& conn);
+    bool takeFrames(FrameConnection& conn);
+    void closeLateFrames(int64_t now);
     void flush(FrameConnection& conn);
     void reapClosed();
+    platform::net::IoResult receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length);
+    platform::net::IoResult sendSome(FrameConnection& conn, const uint8_t* data, size_t length);
 
     FrameServerHandler& m_handler;
     FrameServerOptions m_options;
     platform::net::Poller m_poller;
     platform::net::Waker m_waker;
     int m_listenFd = -1;
+    std::shared_ptr<platform::net::TlsContext> m_tls;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     TimerQueue m_timers;
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
+    std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
     std::vector<uint64_t> m_closed;
+    // Out of descriptors: the listening socket is not watched until one frees.
+    bool m_acceptPaused = false;
+    int64_t m_acceptRetryMs = 0;
+    int64_t m_nextSweepMs = 0;
+    // Reused for every frame, so the hot path allocates nothing.
+    NzMessaging::CzMessage m_inMessage;
+    NzMessaging::CzMessage m_outMessage;
+    NzFoundation::CzByteStream m_outBytes{512};
+    FrameServerStats m_stats;
 };
 
 }

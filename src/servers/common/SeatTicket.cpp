@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sodium.h>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace servers {
 
 namespace {
+
+// Digits of the numbers, the nickname's hex digits, the dots and the MAC.
+constexpr size_t kMaxTicketSize = 3 * 20 + 2 * TicketKey::kMaxNicknameBytes + 4 + 64;
 
 std::string toHex(const uint8_t* bytes, size_t n)
 {
@@ -48,9 +50,22 @@ bool fromHex(const std::string& text, std::vector<uint8_t>& out)
     return true;
 }
 
+// The nickname cut to the cap without splitting a UTF-8 sequence.
+std::string cappedNickname(const std::string& nickname)
+{
+    if (nickname.size() <= TicketKey::kMaxNicknameBytes)
+        return nickname;
+    size_t keep = TicketKey::kMaxNicknameBytes;
+    while (keep > 0 && (static_cast<uint8_t>(nickname[keep]) & 0xC0) == 0x80)
+        --keep;
+    return nickname.substr(0, keep);
+}
+
 std::string claimText(const SeatClaim& c)
 {
-    return std::to_string(c.userId) + "." + std::to_string(c.chairId) + "." + std::to_string(c.expiry);
+    std::string nickname = cappedNickname(c.nickname);
+    return std::to_string(c.userId) + "." + toHex(reinterpret_cast<const uint8_t*>(nickname.data()), nickname.size()) +
+           "." + std::to_string(c.chairId) + "." + std::to_string(c.expiry);
 }
 
 bool parseNumber(const std::string& s, uint64_t& out)
@@ -114,6 +129,11 @@ TicketKey TicketKey::fromBytes(const uint8_t (&bytes)[kSize])
     return key;
 }
 
+std::string TicketKey::issue(uint32_t userId, const std::string& nickname, uint32_t chairId, uint64_t expiry) const
+{
+    return sign(SeatClaim{userId, chairId, expiry, nickname});
+}
+
 std::string TicketKey::sign(const SeatClaim& claim) const
 {
     std::string text = claimText(claim);
@@ -127,20 +147,23 @@ std::string TicketKey::sign(const SeatClaim& claim) const
 
 std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t now) const
 {
-    if (ticket.size() > 200 || m_key.empty())
+    if (ticket.size() > kMaxTicketSize || m_key.empty())
         return std::nullopt;
     std::vector<std::string> parts;
-    std::stringstream ss(ticket);
-    std::string part;
-    while (std::getline(ss, part, '.'))
-        parts.push_back(part);
-    if (parts.size() != 4)
+    size_t from = 0;
+    for (size_t dot; (dot = ticket.find('.', from)) != std::string::npos; from = dot + 1)
+        parts.push_back(ticket.substr(from, dot - from));
+    parts.push_back(ticket.substr(from));
+    if (parts.size() != 5)
         return std::nullopt;
     uint64_t user, chair, expiry;
-    if (!parseNumber(parts[0], user) || !parseNumber(parts[1], chair) || !parseNumber(parts[2], expiry)
-        || user > UINT32_MAX || chair > UINT32_MAX)
+    std::vector<uint8_t> nickname;
+    if (!parseNumber(parts[0], user) || !fromHex(parts[1], nickname) || !parseNumber(parts[2], chair)
+        || !parseNumber(parts[3], expiry) || user > UINT32_MAX || chair > UINT32_MAX
+        || nickname.size() > kMaxNicknameBytes)
         return std::nullopt;
-    SeatClaim claim{static_cast<uint32_t>(user), static_cast<uint32_t>(chair), expiry};
+    SeatClaim claim{static_cast<uint32_t>(user), static_cast<uint32_t>(chair), expiry,
+                    std::string(nickname.begin(), nickname.end())};
     std::string expected = sign(claim);
     if (expected.size() != ticket.size() || sodium_memcmp(expected.data(), ticket.data(), ticket.size()) != 0)
         return std::nullopt;

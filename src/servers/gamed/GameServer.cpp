@@ -7,12 +7,13 @@
 
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace gamed {
 
 GameServer::GameServer(ServerConfig config, servers::TicketKey key)
     : m_config(std::move(config)), m_key(std::move(key)), m_users(m_config.startWealth),
-      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet})
+      m_frames(*this, servers::FrameServerOptions{"gamed", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits})
 {
 }
 
@@ -40,6 +41,16 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
         return;
     }
     Table* table = tableOf(conn);
+    if (dynamic_cast<CmUserLeaveGameServer*>(&command)) {
+        // Leaving the server: the seat as on CmQuitGame, and the answer the
+        // client waits for before it connects elsewhere.
+        if (table)
+            table->leave(conn, false);
+        CmUserLeaveGameServerOp done;
+        m_frames.send(conn, done);
+        dropEmptyTables();
+        return;
+    }
     if (!table) {
         m_frames.logRefusal(&conn, "command without a seat");
         m_frames.sendNotice(conn, kNoticeRefused);
@@ -55,6 +66,7 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
 
 void GameServer::onClosed(Connection& conn)
 {
+    m_waitingJoins.erase(conn.id);
     if (Table* table = tableOf(conn))
         table->leave(conn, true);
     dropEmptyTables();
@@ -62,18 +74,95 @@ void GameServer::onClosed(Connection& conn)
 
 void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
 {
+    // The ticket names the chair, and the chair the one seat the join may take.
     auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
-    if (!claim || claim->chairId != join.m_nChairId || (conn.userId != 0 && conn.userId != claim->userId)) {
+    auto place = claim ? m_chairs.placeOf(claim->chairId) : std::nullopt;
+    if (!claim || !place || claim->chairId != join.m_nChairId || join.seatIndex() != place->seat
+        || (conn.userId != 0 && conn.userId != claim->userId)) {
         m_frames.logRefusal(&conn, "join with an invalid seat ticket");
-        m_frames.sendNotice(conn, Table::kBadSeat);
+        CmThrownMsg notice;
+        notice.m_msgId = Table::kBadSeat;
+        notice.sourceId = join.requestId;
+        m_frames.send(conn, notice);
         return;
     }
+    const uint32_t userId = claim->userId;
+    if (m_lobby && m_lobby->wantsUser(userId)) {
+        // The lobby server owns the user's wealth: ask, then join.
+        m_waitingJoins[conn.id] = &conn;
+        m_lobby->askUser(userId, [this, connId = conn.id, join, userId](bool known, const NzFoundation::CzString&,
+                                                                         int64_t wealth) mutable {
+            if (known)
+                m_users.user(userId).wealth = wealth;
+            auto waiting = m_waitingJoins.find(connId);
+            if (waiting == m_waitingJoins.end())
+                return; // gone meanwhile
+            Connection& again = *waiting->second;
+            m_waitingJoins.erase(waiting);
+            handleJoin(again, join);
+        });
+        return;
+    }
+    const uint32_t seat = place->seat;
+    Table& target = tableFor(place->table);
+    if (uint32_t refusal = target.refusalFor(userId, seat)) {
+        target.refuseJoin(conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused", refusal,
+                          join.requestId);
+        dropEmptyTables();
+        return;
+    }
+    // A join to another seat first gives up the one the user holds, which a
+    // running hand does not allow.
+    auto held = m_seatedAt.find(userId);
+    if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat)) {
+        Table& old = *held->second;
+        if (old.handRunning()) {
+            target.refuseJoin(conn, "join elsewhere while the user's hand runs", Table::kSeatTaken, join.requestId);
+            dropEmptyTables();
+            return;
+        }
+        old.release(userId);
+    }
     Table* current = tableOf(conn);
-    if (current && (current->tableId() != join.tableId() || conn.slot != join.seatIndex()))
+    if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
-    conn.userId = claim->userId;
-    tableFor(join.tableId()).join(conn, join.seatIndex());
+    conn.userId = userId;
+    if (!claim->nickname.empty())
+        m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
+    target.join(conn, seat, join.requestId);
     dropEmptyTables();
+}
+
+void GameServer::useLobby(const std::string& host, uint16_t port, const std::string& caFile)
+{
+    std::string source = m_config.game + "@" + m_config.bindAddress + ":" + std::to_string(m_frames.port());
+    m_lobby = std::make_unique<LobbyLink>(m_frames, m_key, source, host, port, caFile);
+    m_lobby->start();
+}
+
+void GameServer::handScored(const uint32_t* users, const int64_t* scores, uint32_t seats)
+{
+    if (!m_lobby)
+        return;
+    // Experience: ten points a hand for everyone who played it.
+    std::vector<CmLinkHandReport::Seat> report;
+    for (uint32_t s = 0; s < seats; ++s)
+        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s]))
+            report.push_back({users[s], scores[s], 10});
+    m_lobby->reportHand(report);
+}
+
+void GameServer::seatTaken(uint32_t userId, Table& table)
+{
+    if (!UserDirectory::isServerPlayer(userId))
+        m_seatedAt[userId] = &table;
+}
+
+void GameServer::seatFreed(uint32_t userId, const Table& table)
+{
+    auto it = m_seatedAt.find(userId);
+    if (it != m_seatedAt.end() && it->second == &table)
+        m_seatedAt.erase(it);
 }
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)

@@ -2,7 +2,6 @@
 
 #include "servers/gamed/GameServer.h"
 
-#include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 
@@ -21,6 +20,9 @@ Table::Table(GameServer& server, uint32_t tableId, const std::string& game, uint
 
 Table::~Table()
 {
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer)
+            m_server.seatFreed(m_seats[s].userId, *this);
     m_server.frames().cancel(m_gameTimer);
     m_server.frames().cancel(m_tableTimer);
 }
@@ -52,35 +54,58 @@ bool Table::seatAbsent(uint32_t seat) const
     return s.serverPlayer || !s.conn || s.leaving;
 }
 
-void Table::join(Connection& conn, uint32_t seat)
+void Table::refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering)
 {
-    if (seat >= m_seatCount) {
-        m_server.frames().logRefusal(&conn, "join to a seat the table does not have");
-        m_server.frames().sendNotice(conn, kBadSeat);
+    m_server.frames().logRefusal(&conn, why);
+    CmThrownMsg notice;
+    notice.m_msgId = code == kSeatTaken ? m_game->seatTakenCode() : code;
+    notice.sourceId = answering;
+    m_server.frames().send(conn, notice);
+}
+
+uint32_t Table::refusalFor(uint32_t userId, uint32_t seat) const
+{
+    if (seat >= m_seatCount)
+        return kBadSeat;
+    const Seat& s = m_seats[seat];
+    if (s.userId == userId && !s.serverPlayer)
+        return 0; // the user's own seat: a rejoin
+    if (const UserRecord* record = m_server.users().find(userId);
+        (record ? record->wealth : m_server.config().startWealth) < m_server.config().minWealth)
+        return kNoWealth;
+    bool replaceable = s.userId == 0 || (s.serverPlayer && !m_game->handRunning());
+    return replaceable ? 0u : static_cast<uint32_t>(kSeatTaken);
+}
+
+bool Table::holds(uint32_t userId, const Table& table, uint32_t seat) const
+{
+    return &table == this && seat < m_seatCount && m_seats[seat].userId == userId && !m_seats[seat].serverPlayer;
+}
+
+void Table::release(uint32_t userId)
+{
+    if (m_game->handRunning())
         return;
-    }
-    if (m_server.users().user(conn.userId).wealth < m_server.config().minWealth) {
-        m_server.frames().logRefusal(&conn, "join without enough wealth");
-        m_server.frames().sendNotice(conn, kNoWealth);
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId == userId && !m_seats[s].serverPlayer)
+            freeSeat(s, 0);
+    dropServerPlayersIfAlone();
+}
+
+void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
+{
+    if (uint32_t refusal = refusalFor(conn.userId, seat)) {
+        refuseJoin(conn, refusal == kSeatTaken ? "join to a taken seat" : "join refused", refusal, answering);
         return;
     }
     Seat& s = m_seats[seat];
     bool returning = s.userId == conn.userId && !s.serverPlayer;
     if (!returning) {
-        bool replaceable = s.userId == 0 || (s.serverPlayer && !m_game->handRunning());
-        if (!replaceable) {
-            m_server.frames().logRefusal(&conn, "join to a taken seat");
-            m_server.frames().sendNotice(conn, kSeatTaken);
-            return;
-        }
-        // A user holds one seat at a table.
-        for (uint32_t other = 0; other < m_seatCount; ++other)
-            if (other != seat && m_seats[other].userId == conn.userId && m_seats[other].conn == &conn)
-                freeSeat(other, 0);
         if (s.serverPlayer)
             m_server.users().forget(s.userId);
         s = Seat{};
         s.userId = conn.userId;
+        m_server.seatTaken(conn.userId, *this);
     } else if (s.conn && s.conn != &conn) {
         // The same user from a new connection: the old one loses the seat.
         s.conn->context = nullptr;
@@ -92,30 +117,39 @@ void Table::join(Connection& conn, uint32_t seat)
     conn.slot = seat;
     m_server.users().user(conn.userId);
 
-    sendSeatList(conn.userId);
     if (m_game->handRunning()) {
-        m_game->sendSnapshot(seat);
+        if (!returning || !m_game->answerRejoin(seat, answering)) {
+            sendSeatList(conn.userId, answering);
+            m_game->sendSnapshot(seat);
+        }
         m_game->onPresenceChanged(seat);
     } else {
+        sendSeatList(conn.userId, answering);
         for (uint32_t other = 0; other < m_seatCount; ++other)
-            if (m_seats[other].ready && m_seats[other].userId != 0) {
-                CmGameReady mark;
-                mark.m_value = m_seats[other].userId;
-                m_server.frames().send(conn, mark);
-            }
+            if (m_seats[other].ready && m_seats[other].userId != 0)
+                m_game->sendReadyMark(*this, m_seats[other].userId, seat);
+        m_game->onSeated(seat);
         scheduleServerPlayers();
     }
 }
 
-void Table::sendSeatList(uint32_t joinedUser)
+void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
 {
     CmJoinGameCmdOp reply;
     for (uint32_t s = 0; s < m_seatCount; ++s)
         reply.m_seats[s] = m_seats[s].userId;
     reply.m_userId = joinedUser;
-    reply.m_chairId = m_tableId * 10000;
+    // The chair of the player who joined (a client rejoins with it).
+    reply.m_chairId = m_server.chairIdOf(m_tableId, 0);
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (joinedUser != 0 && m_seats[s].userId == joinedUser)
+            reply.m_chairId = m_server.chairIdOf(m_tableId, s);
     reply.m_chatRoomId = m_tableId;
-    broadcast(reply);
+    // The joining player's copy answers its join.
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        reply.sourceId = m_seats[s].userId == joinedUser && joinedUser != 0 ? answering : 0;
+        sendTo(s, reply);
+    }
 }
 
 void Table::ready(Connection& conn)
@@ -132,9 +166,7 @@ void Table::ready(Connection& conn)
 
 void Table::announceReady(uint32_t seat)
 {
-    CmGameReady mark;
-    mark.m_value = m_seats[seat].userId;
-    broadcast(mark);
+    m_game->sendReadyMark(*this, m_seats[seat].userId, TableGame::kAllSeats);
 }
 
 void Table::startIfAllReady()
@@ -156,6 +188,8 @@ void Table::leave(Connection& conn, bool connectionLost)
         return;
     }
     uint32_t seat = conn.slot;
+    if (!connectionLost && m_seats[seat].conn == &conn)
+        m_game->onLeaving(seat);
     conn.context = nullptr;
     conn.slot = Connection::kNoSlot;
     Seat& s = m_seats[seat];
@@ -189,6 +223,8 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
     }
     if (s.serverPlayer)
         m_server.users().forget(userId);
+    else
+        m_server.seatFreed(userId, *this);
     s = Seat{};
 }
 
@@ -240,8 +276,8 @@ void Table::command(Connection& conn, NzMessaging::CzCommand& command)
 {
     if (conn.slot >= m_seatCount)
         return;
-    if (auto* ready = dynamic_cast<CmGameReady*>(&command)) {
-        if (ready->m_value != conn.userId) {
+    if (auto readyUser = m_game->readyRequestUser(command, conn.userId)) {
+        if (*readyUser != conn.userId) {
             refuse(conn.slot, "ready for another user");
             return;
         }
@@ -291,18 +327,14 @@ void Table::refuse(uint32_t seat, const char* what)
 
 void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
 {
-    CmGameEnd end;
-    broadcast(end);
-    CmGameScore score;
-    score.baseScore = static_cast<uint64_t>(baseScore);
-    score.fundPercent = 0;
-    for (uint32_t s = 0; s < m_seatCount; ++s) {
-        score.gains[s] = scores[s];
-        score.scores[s] = scores[s];
+    for (uint32_t s = 0; s < m_seatCount; ++s)
         if (m_seats[s].userId != 0)
             m_server.users().user(m_seats[s].userId).wealth += scores[s];
-    }
-    broadcast(score);
+    m_game->sendHandScores(*this, scores, baseScore);
+    uint32_t users[kMaxSeats] = {};
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        users[s] = m_seats[s].userId;
+    m_server.handScored(users, scores.data(), m_seatCount);
 
     // Players who left during the hand give up their seats now.
     for (uint32_t s = 0; s < m_seatCount; ++s) {
@@ -324,8 +356,7 @@ void Table::nextHandNotice()
     dropServerPlayersIfAlone();
     if (humanCount() == 0)
         return;
-    CmNextGameCanStart next;
-    broadcast(next);
+    m_game->sendNextHandNotice(*this);
     for (uint32_t s = 0; s < m_seatCount; ++s)
         if (m_seats[s].serverPlayer) {
             m_seats[s].ready = true;

@@ -152,8 +152,9 @@ CzString CuMovieView::writeTempData(const void* bytes, uint32_t length)
 void CuMovieView::advanceMovie(uint32_t ms)
 {
     ++m_depth;
-    // A still picture is not drawn again: only a movie that moves costs frames.
-    if (m_host.advance(ms))
+    m_host.advance(ms);
+    // An idle movie (a clock between seconds, an effect that has ended) is not redrawn.
+    if (m_host.needsDraw())
         invalidate();
     leave();
 }

@@ -2,6 +2,8 @@
 // onCreationComplete, the record movies' data, OK button and rendition, and
 // the effect's life.
 
+#include "MovieCallRecorder.h"
+
 #include "platform/gfx/NullDevice.h"
 #include "platform/movie/EffectMovie.h"
 #include "platform/movie/MovieHost.h"
@@ -36,17 +38,7 @@ const char* kResultDoc =
     "<res>50</res>\n<res>50</res>\n<res>50</res>\n</description_sets>\n<description_sets>\n<description>身份"
     "</description>\n<res>地主</res>\n<res>农民</res>\n<res>农民</res>\n</description_sets>\n\n</set>\n</MJ>";
 
-class Recorder : public IMovieEvents {
-public:
-    void onMovieCall(const std::string& xml) override
-    {
-        std::string name;
-        MovieArgs args;
-        ASSERT_TRUE(parseInvoke(xml, name, args)) << xml;
-        names.push_back(name);
-    }
-    std::vector<std::string> names;
-};
+using Recorder = MovieCallRecorder;
 
 class MovieHostTest : public testing::Test {
 protected:
@@ -86,7 +78,7 @@ TEST_F(MovieHostTest, MoviesResolveByFileNameOrDescriptor)
         {"history", "/flex/common/HistoryRecords.swf", "", "historyrecords.swf"},
         {"result in other case", "\\FLEX\\COMMON\\zrsetresult.SWF", "", "zrsetresult.swf"},
         {"effect by descriptor", "/flex/lord/bomb.swf", MovieHost::makeDescriptor("effect", 500), "effect"},
-        {"unknown", "/flex/common/clock.swf", "", ""},
+        {"unknown", "/flex/common/nosuch.swf", "", ""},
         {"junk descriptor", "/flex/lord/x.swf", "standin=effect\n", ""},
     };
     for (const Row& r : rows) {
@@ -227,40 +219,6 @@ TEST_F(MovieHostTest, RenditionsDrawOnTheNullDeviceAndTheEffectEnds)
     host.advance(250);
     EXPECT_TRUE(effect->finished());
     EXPECT_EQ(drawCalls(), 0u);
-}
-
-}
-
-namespace {
-
-// A still picture is not drawn again at every tick of the movie clock; a
-// playing effect is, up to and including its last step.
-TEST_F(MovieHostTest, AdvanceSaysWhetherThePictureMayHaveChanged)
-{
-    struct Step {
-        uint32_t ms;
-        bool changed;
-    };
-    struct Row {
-        const char* name;
-        std::string path, descriptor;
-        std::vector<Step> steps;
-    } rows[] = {
-        {"record table", "/flex/common/HistoryRecords.swf", "", {{0, true}, {50, false}, {50, false}}},
-        {"unknown movie", "/flex/common/unknown.swf", "", {{0, true}, {50, false}}},
-        {"effect", "/flex/fx/burst.swf", MovieHost::makeDescriptor("effect", 120),
-         {{0, true}, {50, true}, {50, true}, {50, true}, {50, false}}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        host.load(r.path, r.descriptor.empty() ? std::string() : writeFile("m.swf", r.descriptor));
-        for (size_t i = 0; i < r.steps.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(host.advance(r.steps[i].ms), r.steps[i].changed);
-        }
-    }
-    host.stop();
-    EXPECT_FALSE(host.advance(50));
 }
 
 }

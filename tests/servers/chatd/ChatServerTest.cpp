@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,11 +48,11 @@ class ChatServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { registerCommonCommands(); }
 
-    void startServer(ChatConfig config = {})
+    void startServer(ChatConfig config = {}, std::optional<servers::TicketKey> key = std::nullopt)
     {
         config.port = 0;
         config.quiet = true;
-        m_server = std::make_unique<ChatServer>(config);
+        m_server = std::make_unique<ChatServer>(config, std::move(key));
         ASSERT_TRUE(m_server->listen());
         m_thread = std::thread([this] { m_server->run(); });
     }
@@ -288,6 +289,7 @@ TEST_F(ChatServerTest, BadInputIsRefused)
         std::function<void(ChatTestClient&)> act;
         Outcome outcome;
         uint32_t code;
+        std::u16string relayedText = {}; // what a relayed line must carry
     };
     const std::u16string atCap(200, u'长');
     const std::u16string overCap(201, u'长');
@@ -302,11 +304,12 @@ TEST_F(ChatServerTest, BadInputIsRefused)
          Outcome::ChatError, ChatServer::kErrorNotEntered},
         {"text over the cap", u"a", true, [&](ChatTestClient& c) { c.say(CzString(overCap)); }, Outcome::ChatError,
          ChatServer::kErrorTooLong},
-        {"text at the cap", u"a", true, [&](ChatTestClient& c) { c.say(CzString(atCap)); }, Outcome::Relayed, 0},
+        {"text at the cap", u"a", true, [&](ChatTestClient& c) { c.say(CzString(atCap)); }, Outcome::Relayed, 0,
+         atCap},
         {"name over the cap is cut", u"12345678901234567890123456789012345", true,
-         [](ChatTestClient& c) { c.say(CzString(u"hi")); }, Outcome::Relayed, 0},
+         [](ChatTestClient& c) { c.say(CzString(u"hi")); }, Outcome::Relayed, 0, u"hi"},
         {"name cut before a surrogate pair", u"1234567890123456789012345678901\U0001F600", true,
-         [](ChatTestClient& c) { c.say(CzString(u"hi")); }, Outcome::Relayed, 0},
+         [](ChatTestClient& c) { c.say(CzString(u"hi")); }, Outcome::Relayed, 0, u"hi"},
         {"empty line", u"a", true, [](ChatTestClient& c) { c.say(CzString(u"")); }, Outcome::Ignored, 0},
         {"command of another service", u"a", true,
          [](ChatTestClient& c) {
@@ -330,6 +333,13 @@ TEST_F(ChatServerTest, BadInputIsRefused)
          Outcome::Closed, 0},
         {"frame announcing more than 4 MiB", u"a", true,
          [](ChatTestClient& c) { c.sendRaw({0xAB, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x00}); }, Outcome::Closed, 0},
+        {"frame announcing 4 MiB less one (chat lines are small)", u"a", true,
+         [](ChatTestClient& c) {
+             std::vector<uint8_t> start = {0xAB, 0x01, 0xFF, 0xFF, 0x3F, 0x00};
+             start.resize(start.size() + 64 * 1024, 0);
+             c.sendRaw(start);
+         },
+         Outcome::Closed, 0},
         {"first frame without a user id", u"a", false,
          [](ChatTestClient& c) {
              CmChatEnterRoom enter;
@@ -359,6 +369,7 @@ TEST_F(ChatServerTest, BadInputIsRefused)
         case Outcome::Relayed: {
             auto got = client->next();
             ASSERT_NE(asLine(got), nullptr);
+            EXPECT_EQ(asLine(got)->m_text.text(), row.relayedText);
             const std::u16string& name = asLine(got)->m_name.text();
             EXPECT_EQ(name, client->name().text().substr(0, name.size()));
             EXPECT_LE(name.size(), 32u);
@@ -429,19 +440,28 @@ servers::TicketKey chatKey()
     return servers::TicketKey::fromBytes(bytes);
 }
 
-// With the shared key, a pane enters only the table its own seat ticket names.
-TEST(ChatServerTickets, EnteringTakesTheUsersTicketForThatTable)
+uint64_t inTenMinutes()
 {
-    registerCommonCommands();
-    const servers::TicketKey key = chatKey();
-    ChatConfig config;
-    config.port = 0;
-    config.quiet = true;
-    ChatServer server(config, key);
-    ASSERT_TRUE(server.listen());
-    std::thread loop([&] { server.run(); });
+    return static_cast<uint64_t>(std::time(nullptr)) + 600;
+}
 
-    const uint64_t later = static_cast<uint64_t>(std::time(nullptr)) + 600;
+void enterTable(ChatTestClient& pane, uint32_t tableId, const std::string& ticket)
+{
+    CmChatEnterTable enter;
+    enter.m_first = 0;
+    enter.m_second = tableId;
+    enter.m_ticket = CzString(ticket.c_str());
+    pane.send(enter);
+    pane.tableId = tableId;
+}
+
+// With the shared key, a pane enters only the table its own seat ticket names.
+TEST_F(ChatServerTest, EnteringTakesTheUsersTicketForThatTable)
+{
+    const servers::TicketKey key = chatKey();
+    startServer({}, key);
+
+    const uint64_t later = inTenMinutes();
     const uint64_t past = static_cast<uint64_t>(std::time(nullptr)) - 10;
     uint8_t otherBytes[servers::TicketKey::kSize] = {};
     const servers::TicketKey otherKey = servers::TicketKey::fromBytes(otherBytes);
@@ -459,27 +479,59 @@ TEST(ChatServerTickets, EnteringTakesTheUsersTicketForThatTable)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ChatTestClient pane(server.port(), 71, CzString(u"甲"));
-        ASSERT_TRUE(pane.connect());
-        CmChatEnterTable enter;
-        enter.m_first = 0;
-        enter.m_second = 7;
-        enter.m_ticket = CzString(r.ticket.c_str());
-        pane.send(enter);
-        pane.tableId = 7;
+        auto pane = connect(71, CzString(u"甲"));
+        enterTable(*pane, 7, r.ticket);
         CzString hello(u"你好");
-        pane.say(hello);
+        pane->say(hello);
         if (r.admitted) {
-            EXPECT_TRUE(pane.waitForLine(hello));
+            EXPECT_TRUE(pane->waitForLine(hello));
             continue;
         }
-        NzMessaging::CzCommandPtr first = pane.next();
+        NzMessaging::CzCommandPtr first = pane->next();
         auto* error = dynamic_cast<const CmChatError*>(first.get());
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
     }
-    server.stop();
-    loop.join();
+}
+
+// The others see the nickname the lobby signed into the speaker's ticket,
+// whatever name the line claims.
+TEST_F(ChatServerTest, RelayedNameIsTheOneTheTicketNames)
+{
+    const servers::TicketKey key = chatKey();
+    startServer({}, key);
+    auto listener = connect(104, CzString(u"听众"));
+    enterTable(*listener, 7, key.issue(104, "听众", 7 * 10000 + 1, inTenMinutes()));
+    CzString ready(u"ready");
+    listener->say(ready);
+    ASSERT_TRUE(listener->waitForLine(ready));
+
+    struct Row {
+        const char* name;
+        uint32_t userId;
+        std::string nickname; // in the ticket
+        const char16_t* claimed;
+        const char16_t* relayed;
+    };
+    const Row rows[] = {
+        {"a Latin nickname", 103, "Bob", u"Alice", u"Bob"},
+        {"a Chinese nickname with dots", 105, "小.明", u"Alice", u"小.明"},
+        {"no nickname in the ticket", 106, "", u"Alice", u"玩家106"},
+        {"a nickname over the cap is cut", 107, std::string(40, 'n'), u"n", u"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto speaker = connect(r.userId, CzString(r.claimed));
+        enterTable(*speaker, 7, key.issue(r.userId, r.nickname, 7 * 10000 + 2, inTenMinutes()));
+        CzString text(r.name);
+        speaker->say(text);
+        ASSERT_TRUE(speaker->waitForLine(text));
+        auto got = listener->next();
+        ASSERT_NE(asLine(got), nullptr);
+        EXPECT_EQ(asLine(got)->m_text, text);
+        EXPECT_EQ(asLine(got)->m_words[0], r.userId);
+        EXPECT_EQ(asLine(got)->m_name, CzString(r.relayed));
+    }
 }
 
 }

@@ -1,8 +1,5 @@
 // Whole landlord hands against a real gamed on loopback, with scripted players.
-#include "LordTestClient.h"
-
-#include "servers/gamed/GameServer.h"
-#include "servers/gamed/TableGame.h"
+#include "GamedTestFixture.h"
 
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -10,76 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
 
-constexpr int kHandTimeoutMs = 30000;
-
-servers::TicketKey testKey()
-{
-    uint8_t bytes[servers::TicketKey::kSize];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    return servers::TicketKey::fromBytes(bytes);
-}
-
-class GamedLordTest : public ::testing::Test {
-protected:
-    void start(gamed::ServerConfig config = {})
-    {
-        config.game = "lord";
-        config.port = 0;
-        config.seed = 1234;
-        config.quiet = true;
-        gamed::registerServerCommands("lord");
-        m_server = std::make_unique<gamed::GameServer>(config, m_key);
-        ASSERT_TRUE(m_server->listen());
-        m_thread = std::thread([this] { m_server->run(); });
-    }
-
-    void TearDown() override
-    {
-        if (m_server) {
-            m_server->stop();
-            m_thread.join();
-        }
-    }
-
-    std::unique_ptr<LordTestClient> player(uint32_t userId, uint32_t table, uint32_t seat)
-    {
-        auto c = std::make_unique<LordTestClient>(m_server->port(), userId, m_key);
-        EXPECT_TRUE(c->connect());
-        c->join(table, seat);
-        return c;
-    }
-
-    // Polls every player until done() holds.
-    static bool pollAll(std::vector<LordTestClient*> players, const std::function<bool()>& done, int timeoutMs)
-    {
-        return players.front()->pollUntil(
-            [&] {
-                for (size_t i = 1; i < players.size(); ++i)
-                    players[i]->poll();
-                return done();
-            },
-            timeoutMs);
-    }
-
-    static gamed::ServerConfig fastConfig()
-    {
-        gamed::ServerConfig c;
-        c.botWaitMs = 50;
-        c.botActMs = 1;
-        c.nextHandDelayMs = 20;
-        return c;
-    }
-
-    servers::TicketKey m_key = testKey();
-    std::unique_ptr<gamed::GameServer> m_server;
-    std::thread m_thread;
-};
+using gamedtest::kHandTimeoutMs;
+class GamedLordTest : public gamedtest::GamedTest {};
 
 void expectZeroSum(const LordTestClient& c)
 {
@@ -110,6 +46,36 @@ TEST_F(GamedLordTest, ThreePlayersPlayTwoWholeHands)
     }
 }
 
+TEST_F(GamedLordTest, AfterTheLastPlayEveryPlayerSeesTheRemainingHandsFaceUp)
+{
+    start(fastConfig());
+    auto a = player(111, 4, 0), b = player(112, 4, 1), c = player(113, 4, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
+    for (auto* p : {a.get(), b.get(), c.get()}) {
+        SCOPED_TRACE(p->userId());
+        // One reveal, as the reconnect snapshot, before the end of the hand.
+        ASSERT_EQ(p->snapshots, 1);
+        const lord::LordGameState& st = p->lastSnapshot;
+        EXPECT_EQ(st.phase, lord::LordPhase::Playing);
+        int empty = 0;
+        std::vector<lord::CCard> seen;
+        for (const lord::SeatHand& seat : st.seats) {
+            empty += seat.hand.empty();
+            for (const lord::CCard& card : seat.hand) {
+                EXPECT_TRUE(lord::isRealCard(card));
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), card), 0);
+                seen.push_back(card);
+            }
+        }
+        EXPECT_EQ(empty, 1); // the winner's
+        EXPECT_NE(st.lastPlayerId, 0u);
+        EXPECT_TRUE(st.seatFor(st.lastPlayerId)->hand.empty());
+    }
+}
+
 TEST_F(GamedLordTest, OnePlayerAndTwoServerPlayersFinishAHand)
 {
     start(fastConfig());
@@ -121,6 +87,13 @@ TEST_F(GamedLordTest, OnePlayerAndTwoServerPlayersFinishAHand)
         EXPECT_NE(u, 0u);
 }
 
+// Sorted copies compare as card multisets.
+std::vector<lord::CCard> sortedCards(lord::CardList cards)
+{
+    cards.sortByValue();
+    return std::vector<lord::CCard>(cards.begin(), cards.end());
+}
+
 TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 {
     gamed::ServerConfig config = fastConfig();
@@ -128,23 +101,113 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
     auto a = player(301, 3, 0), b = player(302, 3, 1), c = player(303, 3, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return b->movesSeen >= 4; }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return b->movesSeen >= 4 && !b->bidding(); }, kHandTimeoutMs));
+    // b stops playing; every move of b's is then seen by all before b drops.
+    b->autoPlay = false;
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return !b->moveInFlight() && a->movesSeen == b->movesSeen && c->movesSeen == b->movesSeen; },
+                        kHandTimeoutMs));
+    lord::CardList handAtDrop = b->hand();
     b->disconnect();
 
-    // The server plays the empty seat; the others keep playing.
-    int seenBefore = a->movesSeen;
-    ASSERT_TRUE(pollAll({a.get(), c.get()}, [&] { return a->movesSeen >= seenBefore + 3 || a->scoresSeen > 0; },
+    // The server plays the empty seat once; then the others hold still (the
+    // next seat is c's), so the hand is still running when b comes back.
+    bool serverMoved = false;
+    lord::CardList playedForB;
+    for (LordTestClient* p : {a.get(), c.get()})
+        p->onCommand = [&, p](NzMessaging::CzCommand& command) {
+            uint32_t mover = 0;
+            if (auto* play = dynamic_cast<CgLordDiscard*>(&command)) {
+                mover = play->userId;
+                if (mover == 302 && p == a.get())
+                    playedForB = play->play();
+            } else if (auto* pass = dynamic_cast<CgLordGiveUpDiscard*>(&command)) {
+                mover = pass->userId();
+            }
+            if (mover == 302) {
+                serverMoved = true;
+                p->autoPlay = false;
+            }
+        };
+    ASSERT_TRUE(pollAll({a.get(), c.get()}, [&] { return serverMoved && !a->autoPlay && !c->autoPlay; },
                         kHandTimeoutMs));
+    ASSERT_EQ(a->scoresSeen, 0) << "the hand ended before the player came back";
 
     auto back = std::make_unique<LordTestClient>(m_server->port(), 302, m_key);
     ASSERT_TRUE(back->connect());
     back->join(3, 1);
-    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->joinReplies > 0; }, kHandTimeoutMs));
-    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->scoresSeen >= 1; }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->snapshots > 0; }, kHandTimeoutMs));
+    EXPECT_EQ(back->joinReplies, 1);
+    EXPECT_EQ(back->snapshots, 1);
+    const lord::LordGameState& snap = back->lastSnapshot;
+    EXPECT_EQ(snap.phase, lord::LordPhase::Playing);
+    EXPECT_EQ(snap.currentPlayerId, 303u);
+    // The hand as it was when the player dropped, less what the server played for it.
+    lord::CardList expected;
+    for (const lord::CCard& card : handAtDrop)
+        if (!playedForB.contains(card))
+            expected.add(card);
+    EXPECT_EQ(sortedCards(snap.seats[1].hand), sortedCards(expected));
+    for (uint32_t s : {0u, 2u})
+        for (const lord::CCard& card : snap.seats[s].hand)
+            EXPECT_FALSE(lord::isRealCard(card)) << "another seat's card in the snapshot";
+
+    // Everybody plays on to the end of the hand.
+    for (LordTestClient* p : {a.get(), c.get()}) {
+        p->onCommand = nullptr;
+        p->autoPlay = true;
+    }
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->scoresSeen >= 1 && a->scoresSeen >= 1; },
+                        kHandTimeoutMs));
     expectZeroSum(*back);
-    if (a->scoresSeen == 0 || a->handsEnded == 0)
-        ADD_FAILURE() << "the others did not finish the hand";
+    EXPECT_GT(back->movesMade, 0);
 }
+
+// Seat A passes, B bids 1, C bids 2: the client shows A the bid buttons, and
+// the server takes A's bid. Then hands of random bidding, each player bidding
+// only when its client says so: the server never refuses a bid or a pass.
+TEST_F(GamedLordTest, BiddingFollowsTheOrderTheClientsInfer)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.turnSeconds = 1; // a stalled bid turn shows soon
+    start(config);
+    auto a = player(941, 25, 0), b = player(942, 25, 1), c = player(943, 25, 2);
+    std::vector<LordTestClient*> all{a.get(), b.get(), c.get()};
+
+    const uint32_t script[] = {0, 1, 2, 3};
+    size_t scripted = 0;
+    std::mt19937 rng(17);
+    uint32_t firstBidder = 0, landlord = 0;
+    int landlordsDecided = 0;
+    for (LordTestClient* p : all) {
+        p->chooseBid = [&](uint32_t highest) -> uint32_t {
+            if (scripted < std::size(script))
+                return script[scripted++];
+            uint32_t wanted = highest + 1 + rng() % 2;
+            return rng() % 3 == 0 || wanted > 3 ? 0 : wanted;
+        };
+        p->onCommand = [&, p](NzMessaging::CzCommand& command) {
+            if (p != a.get())
+                return;
+            if (auto* first = dynamic_cast<CgLordFirstCallMu*>(&command); first && firstBidder == 0)
+                firstBidder = first->userId();
+            if (auto* decided = dynamic_cast<CgLordDecideLord*>(&command)) {
+                if (++landlordsDecided == 1)
+                    landlord = decided->landlordId;
+            }
+        };
+        p->ready();
+    }
+    ASSERT_TRUE(pollAll(all, [&] { return landlordsDecided >= 1; }, kHandTimeoutMs));
+    EXPECT_EQ(landlord, firstBidder); // the seat that passed first took the bid of 3
+
+    ASSERT_TRUE(pollAll(all, [&] { return a->scoresSeen >= 6; }, 6 * kHandTimeoutMs));
+    for (LordTestClient* p : all) {
+        SCOPED_TRACE(p->userId());
+        EXPECT_FALSE(gamedtest::noticed(*p, gamed::GameServer::kNoticeRefused));
+    }
+}
+
 
 struct BadInputCase {
     const char* name;
@@ -203,17 +266,23 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     gamed::ServerConfig config = fastConfig();
     start(config);
     auto a = player(501, 5, 0), b = player(502, 5, 1), c = player(503, 5, 2);
-    for (auto* p : {a.get(), b.get(), c.get()})
+    std::vector<LordTestClient*> all{a.get(), b.get(), c.get()};
+    for (auto* p : all)
         p->ready();
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
-                        [&] { return a->handsStarted > 0 && a->handRunning() && !a->bidding(); }, kHandTimeoutMs));
+    ASSERT_TRUE(pollAll(all, [&] { return a->handsStarted > 0 && a->handRunning() && !a->bidding(); }, kHandTimeoutMs));
+    // Everyone holds still while the test looks at the hand.
+    for (auto* p : all)
+        p->autoPlay = false;
+    ASSERT_TRUE(pollAll(all, [&] { return !a->moveInFlight() && !b->moveInFlight() && !c->moveInFlight(); }, 5000));
 
     // Out of turn, for another user, with cards not held: each one refused.
     LordTestClient* idle = nullptr;
-    for (auto* p : {a.get(), b.get(), c.get()})
+    for (auto* p : all)
         if (p->seat() != 0)
             idle = p;
-    int refusalsBefore = static_cast<int>(idle->notices.size());
+    const lord::CardList handBefore = idle->hand();
+    const size_t refusalsBefore = idle->notices.size();
+    const int movesBefore = idle->movesSeen;
     CgLordDiscard notMine;
     notMine.userId = a->userId() == idle->userId() ? b->userId() : a->userId();
     lord::CardList one;
@@ -228,11 +297,21 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     rocket.add(16, 1); // never a card held three times
     notHeld.setPlay(rocket);
     idle->send(notHeld);
-    ASSERT_TRUE(idle->pollUntil([&] { return static_cast<int>(idle->notices.size()) >= refusalsBefore + 2; }, 5000));
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->notices.size() >= refusalsBefore + 2; }, 5000));
+    EXPECT_EQ(std::vector<uint32_t>(idle->notices.begin() + static_cast<std::ptrdiff_t>(refusalsBefore), idle->notices.end()),
+              (std::vector<uint32_t>{gamed::GameServer::kNoticeRefused, gamed::GameServer::kNoticeRefused}));
+
+    // The server's hand is unchanged: a rejoin's snapshot shows the same cards.
+    idle->join(5, idle->seat());
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->snapshots > 0; }, 5000));
+    EXPECT_EQ(idle->movesSeen, movesBefore) << "a refused move was announced";
+    EXPECT_EQ(sortedCards(idle->lastSnapshot.seats[idle->seat()].hand), sortedCards(handBefore));
 
     // The hand still ends normally for everyone.
-    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
-                        [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
+    for (auto* p : all)
+        p->autoPlay = true;
+    ASSERT_TRUE(pollAll(all, [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; },
+                        kHandTimeoutMs));
     expectZeroSum(*a);
 }
 
@@ -250,17 +329,21 @@ TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
 
     struct Case {
         const char* name;
-        uint32_t seat;
+        uint32_t ticketSeat; // the seat of the chair the ticket names
+        uint32_t index;      // the seat index the join asks for
         uint32_t userId;
         uint32_t code;
     };
     const Case cases[] = {
-        {"seat the table does not have", 3, 602, 3011},
-        {"seat already taken", 0, 603, 3001},
+        {"seat the table does not have", 3, 3, 602, 3011},
+        {"seat already taken", 0, 0, 603, 3001},
+        {"seat other than the ticket's", 1, 2, 604, 3011},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
-        auto p = player(tc.userId, 6, tc.seat);
+        auto p = std::make_unique<LordTestClient>(m_server->port(), tc.userId, m_key);
+        ASSERT_TRUE(p->connect());
+        p->joinAs(6 * 10000 + tc.ticketSeat, tc.index, p->ticketFor(6, tc.ticketSeat));
         p->autoPlay = false;
         ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
         EXPECT_EQ(p->notices.front(), tc.code);
@@ -284,14 +367,18 @@ TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
     gamed::ServerConfig config = fastConfig();
     config.botWaitMs = 60000;
     start(config);
-    auto a = player(801, 8, 0), b = player(802, 8, 1);
+    auto a = player(801, 8, 0);
+    // The nickname the lobby signed into the ticket is the one the others see.
+    auto b = std::make_unique<LordTestClient>(m_server->port(), 802, m_key);
+    ASSERT_TRUE(b->connect());
+    b->joinWithTicket(8, 1, m_key.issue(802, "小明", 8 * 10000 + 1, static_cast<uint64_t>(std::time(nullptr)) + 600));
     int infos = 0;
     bool sawLeave = false;
     a->onCommand = [&](NzMessaging::CzCommand& command) {
         if (auto* info = dynamic_cast<CmUserInfoOp*>(&command)) {
             ++infos;
             EXPECT_EQ(info->m_userId, 802u);
-            EXPECT_EQ(info->getNickName().utf8(), "玩家802");
+            EXPECT_EQ(info->getNickName().utf8(), "小明");
             EXPECT_EQ(info->m_goldCredit, 10000u);
         }
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))

@@ -2,120 +2,16 @@
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
-#include "foundation/messaging/CzMessage.h"
-#include "foundation/messaging/CzSocket.h"
 #include "lord/commands/CgCurGameInfo.h"
 #include "lord/commands/LordCommands.h"
-#include "platform/os/Net.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <thread>
-
-LordTestClient::LordTestClient(uint16_t port, uint32_t userId, const servers::TicketKey& key)
-    : m_port(port), m_userId(userId), m_key(key)
-{
-}
-
-LordTestClient::~LordTestClient()
-{
-    disconnect();
-}
-
-bool LordTestClient::connect()
-{
-    m_closed = false;
-    return m_channel.connect(platform::net::loopbackAddress(), m_port) == 0;
-}
-
-void LordTestClient::disconnect()
-{
-    m_channel.close();
-    m_closed = true;
-}
-
-int LordTestClient::send(NzMessaging::CzCommand& command, uint32_t headerUserId)
-{
-    NzMessaging::CzMessage message;
-    message.userId = headerUserId;
-    message.setCommand(command);
-    return m_channel.send(message, 1000);
-}
-
-int LordTestClient::sendRaw(const std::vector<uint8_t>& bytes)
-{
-    NzMessaging::CzSocket socket(m_channel.fd());
-    size_t sent = 0;
-    int r = socket.send(bytes.data(), bytes.size(), sent, 1000);
-    socket.detach();
-    return r;
-}
-
-void LordTestClient::join(uint32_t tableId, uint32_t seat)
-{
-    servers::SeatClaim claim{m_userId, tableId * 10000 + seat, static_cast<uint64_t>(std::time(nullptr)) + 600};
-    joinWithTicket(tableId, seat, m_key.sign(claim));
-}
-
-void LordTestClient::joinWithTicket(uint32_t tableId, uint32_t seat, const std::string& ticket)
-{
-    m_seat = seat;
-    CmJoinGameCmd join;
-    join.m_nChairId = tableId * 10000 + seat;
-    join.m_index = seat;
-    join.m_checkString = NzFoundation::CzString(ticket.c_str());
-    send(join);
-}
 
 void LordTestClient::ready()
 {
     CmGameReady ready;
-    ready.setUserId(m_userId);
+    ready.setUserId(userId());
     send(ready);
-}
-
-void LordTestClient::quit()
-{
-    CmQuitGame quit;
-    send(quit);
-}
-
-bool LordTestClient::poll()
-{
-    if (m_closed)
-        return false;
-    NzMessaging::CzMessage message;
-    for (;;) {
-        int r = m_channel.receive(message);
-        if (r != 0) {
-            if (r == -5 || r == -1)
-                m_closed = true;
-            break;
-        }
-        while (auto command = message.takeCommand()) {
-            handle(*command);
-            if (onCommand)
-                onCommand(*command);
-        }
-    }
-    if (autoPlay && !m_closed)
-        act();
-    return !m_closed;
-}
-
-bool LordTestClient::pollUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (!poll() && !done())
-            return false;
-        if (m_channel.isValid())
-            platform::net::waitReadable(m_channel.fd(), 5);
-    }
-    return true;
 }
 
 int LordTestClient::seatIndexOf(uint32_t userId) const
@@ -152,53 +48,36 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         m_bidding = true;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = start->seatUserIds[s];
-        m_hand = start->seatHand(static_cast<uint32_t>(std::max(0, seatIndexOf(m_userId))));
+        m_hand = start->seatHand(static_cast<uint32_t>(std::max(0, seatIndexOf(userId()))));
         for (uint32_t s = 0; s < 3; ++s) {
             m_cardsLeft[s] = start->seatHand(s).count();
-            if (seatUsers[s] != m_userId)
+            if (seatUsers[s] != userId())
                 for (const lord::CCard& c : start->seatHand(s))
                     othersSeenCards.push_back(c);
         }
         m_lastPlay.clear();
         m_lastPlayer = 0;
-        m_highestBid = 0;
-        m_passedBid = {};
+        m_bids.deal(seatUsers[0], seatUsers[1], seatUsers[2]);
         m_current = 0;
         return;
     }
     if (auto* first = dynamic_cast<CgLordFirstCallMu*>(&command)) {
+        m_bids.firstBidder(first->userId());
         m_current = first->userId();
         m_actedThisTurn = false;
         return;
     }
-    auto nextBidder = [&](uint32_t after) {
-        uint32_t passes = 0;
-        for (bool p : m_passedBid)
-            passes += p ? 1 : 0;
-        if (m_highestBid == 3 || (passes == 2 && m_highestBid > 0))
-            return 0u; // the landlord is decided; the notice follows
-        uint32_t u = after;
-        for (int i = 0; i < 3; ++i) {
-            u = nextAfter(u);
-            int s = seatIndexOf(u);
-            if (s >= 0 && !m_passedBid[static_cast<size_t>(s)])
-                return u;
-        }
-        return 0u;
-    };
     if (auto* bid = dynamic_cast<CgLordCallMu*>(&command)) {
         ++movesSeen;
-        m_highestBid = bid->bid;
-        m_current = nextBidder(bid->userId);
+        m_bids.bid(bid->userId, bid->bid);
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
     if (auto* passBid = dynamic_cast<CgLordGiveUpCallMu*>(&command)) {
         ++movesSeen;
-        int s = seatIndexOf(passBid->userId());
-        if (s >= 0)
-            m_passedBid[static_cast<size_t>(s)] = true;
-        m_current = nextBidder(passBid->userId());
+        m_bids.pass(passBid->userId());
+        m_current = m_bids.bidder();
         m_actedThisTurn = false;
         return;
     }
@@ -206,7 +85,7 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         m_bidding = false;
         if (int s = seatIndexOf(decided->landlordId); s >= 0)
             m_cardsLeft[static_cast<size_t>(s)] += 3;
-        if (decided->landlordId == m_userId)
+        if (decided->landlordId == userId())
             for (const lord::CCard& c : decided->bottomCards)
                 m_hand.add(c);
         m_current = decided->landlordId;
@@ -219,7 +98,7 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         ++movesSeen;
         m_lastPlay = discard->play();
         m_lastPlayer = discard->userId;
-        if (discard->userId == m_userId)
+        if (discard->userId == userId())
             for (const lord::CCard& c : m_lastPlay)
                 m_hand.remove(c);
         m_current = nextAfter(discard->userId);
@@ -256,64 +135,58 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
     }
     if (auto* info = dynamic_cast<CgCurGameInfo*>(&command)) {
         ++snapshots;
+        lastSnapshot = info->state;
         const lord::LordGameState& st = info->state;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;
-        int own = seatIndexOf(m_userId);
+        int own = seatIndexOf(userId());
         m_hand = own >= 0 ? st.seats[static_cast<size_t>(own)].hand : lord::CardList();
         m_running = st.phase != lord::LordPhase::Idle;
         m_bidding = st.phase == lord::LordPhase::Bidding;
         m_lastPlay = st.lastPlay;
         m_lastPlayer = st.lastPlayerId;
         m_current = st.currentPlayerId;
-        m_highestBid = st.highestBid;
+        m_bids.restore(st);
         for (uint32_t s = 0; s < 3; ++s)
             m_cardsLeft[s] = st.seats[s].hand.count();
-        for (uint32_t s = 0; s < 3; ++s)
-            m_passedBid[s] = st.seats[s].passedBid != 0;
         m_actedThisTurn = false;
         return;
     }
 }
 
-void LordTestClient::sendMove(NzMessaging::CzCommand& move)
-{
-    if (onMoveSent)
-        onMoveSent(move);
-    send(move);
-}
-
 void LordTestClient::act()
 {
-    if (!m_running || m_current != m_userId || m_actedThisTurn)
+    if (!m_running || m_current != userId() || m_actedThisTurn)
         return;
     m_actedThisTurn = true;
     ++movesMade;
     if (m_bidding) {
-        if (m_highestBid == 0) {
+        uint32_t highest = m_bids.highestBid();
+        uint32_t points = chooseBid ? chooseBid(highest) : highest == 0 ? 1 : 0;
+        if (points != 0) {
             CgLordCallMu bid;
-            bid.bid = 1;
-            bid.userId = m_userId;
+            bid.bid = points;
+            bid.userId = userId();
             sendMove(bid);
         } else {
             CgLordGiveUpCallMu pass;
-            pass.setUserId(m_userId);
+            pass.setUserId(userId());
             sendMove(pass);
         }
         return;
     }
     lord::CardList hand = m_hand;
     lord::CardList choice;
-    bool leads = m_lastPlayer == m_userId || m_lastPlay.empty();
+    bool leads = m_lastPlayer == userId() || m_lastPlay.empty();
     hand.findBigger(leads ? lord::CardList() : m_lastPlay, choice);
     if (choice.empty()) {
         CgLordGiveUpDiscard pass;
-        pass.setUserId(m_userId);
+        pass.setUserId(userId());
         sendMove(pass);
         return;
     }
     CgLordDiscard play;
-    play.userId = m_userId;
+    play.userId = userId();
     play.setPlay(choice);
     sendMove(play);
 }

@@ -1,0 +1,102 @@
+// Who may sit where in gamed: one seat per user in the whole server, the seat
+// its ticket names.
+#include "GamedTestFixture.h"
+
+#include "foundation/commands/CommonCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using gamedtest::kHandTimeoutMs;
+
+class GamedSeatingTest : public gamedtest::GamedTest {
+protected:
+    // A second connection of an existing player's user.
+    std::unique_ptr<LordTestClient> sameUser(const LordTestClient& p)
+    {
+        auto c = std::make_unique<LordTestClient>(m_server->port(), p.userId(), m_key);
+        EXPECT_TRUE(c->connect());
+        return c;
+    }
+};
+
+// One valid ticket per seat, two connections, two seats of one table: the
+// second join moves the user, so the hand has three different players.
+TEST_F(GamedSeatingTest, OneUserInTwoSeatsOfATableSitsOnlyInTheLast)
+{
+    start(fastConfig());
+    auto first = player(910, 20, 0);
+    ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, 5000));
+    bool leftSeat0 = false;
+    first->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
+            leftSeat0 = leave->m_userId == 910 && leave->m_chairId == 200000;
+    };
+    auto second = sameUser(*first);
+    second->join(20, 1);
+    ASSERT_TRUE(pollAll({second.get(), first.get()}, [&] { return second->joinReplies > 0 && leftSeat0; }, 5000));
+    EXPECT_EQ(std::count(second->seatUsers.begin(), second->seatUsers.end(), 910u), 1);
+    EXPECT_EQ(second->seatUsers[1], 910u);
+
+    // The first connection has no seat left: its ready is refused.
+    first->ready();
+    second->ready();
+    ASSERT_TRUE(pollAll({second.get(), first.get()}, [&] { return second->scoresSeen >= 1; }, kHandTimeoutMs));
+    EXPECT_TRUE(gamedtest::noticed(*first, gamed::GameServer::kNoticeRefused));
+    EXPECT_EQ(first->handsStarted, 0);
+    EXPECT_EQ(std::count(second->seatUsers.begin(), second->seatUsers.end(), 910u), 1);
+}
+
+TEST_F(GamedSeatingTest, AJoinElsewhereDuringTheHandIsRefusedAndTheSeatKept)
+{
+    start(fastConfig());
+    auto p = player(920, 21, 0);
+    p->ready();
+    ASSERT_TRUE(p->pollUntil([&] { return p->handRunning(); }, kHandTimeoutMs));
+    p->autoPlay = false; // the hand waits for the player while the test runs
+
+    auto other = sameUser(*p);
+    other->autoPlay = false;
+    other->join(22, 0);
+    ASSERT_TRUE(other->pollUntil([&] { return !other->notices.empty(); }, 5000));
+    EXPECT_EQ(other->notices.front(), 3001u);
+    EXPECT_EQ(other->joinReplies, 0);
+
+    // Back to the own seat from a new connection is a rejoin: the seat list,
+    // the snapshot, and the hand plays on to its end there.
+    auto back = sameUser(*p);
+    back->join(21, 0);
+    ASSERT_TRUE(back->pollUntil([&] { return back->snapshots >= 1; }, 5000));
+    EXPECT_EQ(back->seatUsers[0], 920u);
+    ASSERT_TRUE(back->pollUntil([&] { return back->scoresSeen >= 1; }, kHandTimeoutMs));
+}
+
+TEST_F(GamedSeatingTest, AJoinElsewhereBetweenHandsLeavesTheOldSeat)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botWaitMs = 60000; // no server-side players, so no hand starts
+    start(config);
+    auto mover = player(930, 23, 0), watcher = player(931, 23, 1);
+    bool sawLeave = false;
+    watcher->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
+            sawLeave = leave->m_userId == 930 && leave->m_chairId == 230000;
+    };
+    ASSERT_TRUE(pollAll({mover.get(), watcher.get()}, [&] { return watcher->joinReplies >= 1; }, 5000));
+
+    auto moved = sameUser(*mover);
+    moved->join(24, 2);
+    ASSERT_TRUE(pollAll({moved.get(), watcher.get()}, [&] { return moved->joinReplies > 0 && sawLeave; }, 5000));
+    EXPECT_EQ(moved->seatUsers[2], 930u);
+
+    // The seat is free for someone else.
+    auto newcomer = player(932, 23, 0);
+    ASSERT_TRUE(newcomer->pollUntil([&] { return newcomer->joinReplies > 0 || !newcomer->notices.empty(); }, 5000));
+    EXPECT_TRUE(newcomer->notices.empty());
+    EXPECT_EQ(newcomer->seatUsers[0], 932u);
+}
+
+}
