@@ -1,17 +1,21 @@
 // One realistic frame: the server address and the seat handed to a game client,
 // a user-information reply with the base and wealth groups, a chat line and a
-// coded notice, with Chinese text. Encoded and decoded with our codec and with
-// Protocol Buffers carrying the same fields.
+// coded notice, with Chinese text. Encoded and decoded with our codec, with
+// Protocol Buffers carrying the same fields, and with a plain hand-written
+// codec of the same bytes into structs that keep UTF-16 texts (PlainCodec.h).
 
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMessage.h"
 
+#include "PlainCodec.h"
 #include "frame_bench.pb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,10 +223,67 @@ void BM_ProtobufDecode(benchmark::State& state)
     report(state, bytes.size());
 }
 
+plain::ClassIds plainIds()
+{
+    return {CmSrvInfo::runtimeClass().classId, CmJoinGameCmd::runtimeClass().classId,
+            CmUserInfoOp::runtimeClass().classId, CmChat::runtimeClass().classId,
+            CmThrownMsg::runtimeClass().classId};
+}
+
+plain::Frame plainFrame()
+{
+    OurCommands c;
+    plain::Frame f;
+    f.userId = 100042;
+    f.srv = {c.srv.m_srvAddress, c.srv.chairId, c.srv.srvPort, c.srv.m_ticket.text()};
+    f.join = {c.join.m_nChairId, c.join.m_index, c.join.m_checkString.text()};
+    f.info.requestId = c.info.requestId, f.info.sourceId = c.info.sourceId;
+    f.info.userId = c.info.m_userId, f.info.mask = c.info.m_mask, f.info.picture = c.info.m_picture;
+    f.info.nickname = c.info.m_nikeName.text(), f.info.sex = c.info.m_sex, f.info.level = c.info.m_level;
+    f.info.experience = c.info.m_empiricalValue, f.info.model = c.info.m_modelId, f.info.clothes = c.info.m_clothesId;
+    f.info.gold = c.info.m_goldCredit, f.info.wealth2 = c.info.m_wealth2;
+    std::copy(std::begin(c.chat.m_words), std::end(c.chat.m_words), f.chat.words);
+    f.chat.name = c.chat.m_name.text(), f.chat.text = c.chat.m_text.text(), f.chat.tail = c.chat.m_tail;
+    f.notice.msgId = c.notice.m_msgId, f.notice.text1 = c.notice.text1.text();
+    return f;
+}
+
+void BM_PlainEncode(benchmark::State& state)
+{
+    registerCommonCommands();
+    const plain::ClassIds ids = plainIds();
+    const plain::Frame f = plainFrame();
+    uint8_t out[plain::kMaxFrame];
+    size_t n = 0;
+    for (auto _ : state) {
+        n = plain::encode(f, ids, out);
+        benchmark::DoNotOptimize(out);
+    }
+    if (std::vector<uint8_t>(out, out + n) != ourFrameBytes())
+        state.SkipWithError("the plain codec wrote other bytes than ours");
+    report(state, n);
+}
+
+void BM_PlainDecode(benchmark::State& state)
+{
+    registerCommonCommands();
+    const plain::ClassIds ids = plainIds();
+    const std::vector<uint8_t> frame = ourFrameBytes();
+    plain::Frame f;
+    for (auto _ : state) {
+        if (!plain::decode(frame.data(), frame.size(), ids, f))
+            state.SkipWithError("plain decode failed");
+        benchmark::DoNotOptimize(f.chat.text.data());
+    }
+    report(state, frame.size());
+}
+
 BENCHMARK(BM_OursEncode);
+BENCHMARK(BM_PlainEncode);
 BENCHMARK(BM_ProtobufEncode);
 BENCHMARK(BM_OursDecode);
 BENCHMARK(BM_OursReceive);
+BENCHMARK(BM_PlainDecode);
 BENCHMARK(BM_ProtobufDecode);
 
 }

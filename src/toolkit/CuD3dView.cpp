@@ -61,6 +61,10 @@ bool CuD3dView::render()
     IGfxDevice* device = m_device.get();
     if (!device)
         return false;
+    // Cleared first: drawScene may ask for the next animation step.
+    m_frameRequested = false;
+    validate();
+    uint32_t started = now();
     device->clear(kClearTarget | kClearZBuffer | kClearStencil, getClearColor(), 1.0f, 0);
     if (device->beginScene() == kOk) {
         drawScene();
@@ -68,6 +72,8 @@ bool CuD3dView::render()
     }
     if (device->present() == kDeviceLost)
         onDeviceLost();
+    m_lastDraw = started;
+    m_hasDrawn = true;
     return true;
 }
 
@@ -75,7 +81,7 @@ bool CuD3dView::tick()
 {
     CuDeviceLock lock(m_device);
     uint32_t elapsed = now() - m_lastRender;
-    if (elapsed < getFrameInterval())
+    if (elapsed < getFrameInterval() || !needsDrawing())
         return false;
     render();
     m_lastRender = now();
@@ -90,6 +96,8 @@ bool CuD3dView::onDeviceLost()
     bool r = resetDevice(m_device);
     OnDeviceReset();
     setRenderStates();
+    // What the reset lost is drawn again.
+    requestFrame();
     return r;
 }
 
@@ -104,6 +112,7 @@ intptr_t CuD3dView::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool
         render();
         validate();
         return 0;
+
     case MsgWindowPosChanged: {
         handled = true;
         if (!m_firstLayoutDone) {

@@ -1,9 +1,26 @@
 #pragma once
 // A child window that shows device content. It owns one device (made in
 // create(), registered with the device manager, unregistered when the view
-// goes), clears and presents it, draws at most once per frame interval from
-// tick() and on every paint, and recovers a lost device: each later frame
+// goes), clears and presents it, and recovers a lost device: each later frame
 // calls onDeviceLost(), which resets it.
+//
+// Drawing on demand: a view draws only when something in it changed, while an
+// animation or movie runs, or after its device was reset. A frame in which
+// nothing changed costs nothing, so an idle program sleeps. Whoever changes
+// what a view shows tells it, in one of two ways:
+//   - invalidate() (the window's): the view is drawn once by the next paint
+//     message, however many changes came before it. Use it for a change of
+//     state: a text, a card played, a control shown or hidden.
+//   - requestFrame(): the view is drawn once at its next due tick(), at the
+//     frame rate of the loop. Use it for each step of an animation; draw the
+//     step in drawScene() and, while more steps follow, call requestFrame()
+//     again from there. A view whose picture moves all the time may instead
+//     return true from isAnimating().
+// tick(), called from the owner's frame handler once per loop frame, draws
+// when one of these is pending and at least getFrameInterval() ms passed since
+// its last timed draw; otherwise it does nothing. Paint messages always draw.
+// Dialogs (CuDialog::Invalidate) and their controls call these for their own
+// state changes and colour fades.
 //
 // Subclasses draw in drawScene(), make device resources in OnDeviceCreated(),
 // re-make what a reset loses in OnDeviceLost()/OnDeviceReset(), and lay out
@@ -42,8 +59,19 @@ public:
     virtual void OnFirstLayout() {}
     // Clear, begin, drawScene, end, present; false without a device.
     virtual bool render();
-    // Renders when at least getFrameInterval() ms passed since the last timed render.
+    // Renders when a draw is pending (invalid, requestFrame(), isAnimating(),
+    // device reset) and at least getFrameInterval() ms passed since the last
+    // timed render; true when it rendered.
     virtual bool tick();
+    // True while the picture changes by itself: every due tick() draws.
+    virtual bool isAnimating() { return false; }
+    // Draw once more at the next due tick() (one animation step).
+    void requestFrame() { m_frameRequested = true; }
+    // Whether a draw is pending for the next due tick().
+    bool needsDrawing() { return m_frameRequested || isInvalid() || isAnimating(); }
+    // Milliseconds since the previous render began (0 before the first), for
+    // views that advance fades by the time passed.
+    uint32_t msSinceLastDraw() const { return m_hasDrawn ? now() - m_lastDraw : 0; }
     virtual bool drawScene() { return false; }
     // Hooks, reset, hooks again and render states; the reset's result.
     virtual bool onDeviceLost();
@@ -62,6 +90,9 @@ private:
     bool m_firstLayoutDone = false;
     bool m_deviceOk = false;
     uint32_t m_lastRender = 0;
+    uint32_t m_lastDraw = 0;
+    bool m_hasDrawn = false;
+    bool m_frameRequested = false;
     CuD3dDevice m_device;
     std::function<uint32_t()> m_clock;
 };

@@ -1,9 +1,12 @@
 #include "foundation/core/CzClassRegistry.h"
 
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzCommand.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <unistd.h>
 #include <vector>
@@ -91,6 +94,58 @@ TEST(ClassRegistry, TakenInstanceStartsFromDefaults)
     EXPECT_EQ(again->requestId, 0u);
     EXPECT_EQ(again->bodyLength, 0u);
     registry.giveBack(again);
+}
+
+// The user information reply resets field by field: every field, the item
+// arrays past the count included, comes back to a fresh object's value.
+TEST(ClassRegistry, TakenUserInfoStartsFromDefaults)
+{
+    registerCommonCommands();
+    CzClassRegistry& registry = CzClassRegistry::instance();
+    const uint32_t id = CmUserInfoOp::runtimeClass().classId;
+    auto* used = static_cast<CmUserInfoOp*>(registry.takeInstance(id));
+    ASSERT_NE(used, nullptr);
+    used->requestId = 5, used->sourceId = 6, used->bodyLength = 7;
+    used->m_userId = 1, used->m_mask = 0x3F, used->m_word = 2, used->m_group2 = 3, used->m_picture = 4;
+    used->m_nikeName = NzFoundation::CzString(u"王小明");
+    used->m_sex = 'F', used->m_level = 8, used->m_empiricalValue = 9, used->m_modelId = 10, used->m_clothesId = 11;
+    used->m_goldCredit = 12, used->m_wealth2 = 13, used->m_verifyFlag = 14, used->m_group16 = 15;
+    used->m_itemCount = 2;
+    for (auto& column : used->m_items)
+        for (uint32_t& v : column)
+            v = 99; // past the count too
+    used->m_itemTexts.assign(2, NzFoundation::CzString(u"x"));
+    registry.giveBack(used);
+
+    // Every instance the pool holds is taken, so the used one is among them.
+    std::vector<CmUserInfoOp*> taken;
+    bool seen = false;
+    for (size_t i = 0; i < NzFoundation::CzObjectPool::kKeepCount; ++i) {
+        taken.push_back(static_cast<CmUserInfoOp*>(registry.takeInstance(id)));
+        seen = seen || taken.back() == used;
+    }
+    ASSERT_TRUE(seen);
+    const CmUserInfoOp fresh;
+    const CmUserInfoOp& again = *used;
+    EXPECT_EQ(again.requestId, fresh.requestId);
+    EXPECT_EQ(again.sourceId, fresh.sourceId);
+    EXPECT_EQ(again.bodyLength, fresh.bodyLength);
+    EXPECT_EQ(again.m_mask, fresh.m_mask);
+    EXPECT_EQ(again.m_itemCount, fresh.m_itemCount);
+    EXPECT_EQ(std::memcmp(again.m_items, fresh.m_items, sizeof fresh.m_items), 0);
+    EXPECT_TRUE(again.m_itemTexts.empty());
+    // The rest through the wire: both written with every group.
+    auto bytes = [](const CmUserInfoOp& o) {
+        CmUserInfoOp copy = o;
+        copy.m_mask = 0x3F;
+        copy.m_itemCount = CmUserInfoOp::kMaxEntries;
+        NzFoundation::CzByteStream s(0);
+        copy.serialize(s);
+        return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+    };
+    EXPECT_EQ(bytes(again), bytes(fresh));
+    for (CmUserInfoOp* o : taken)
+        registry.giveBack(o);
 }
 
 TEST(ClassRegistryDeathTest, TwoClassesWithOneIdStopTheProgram)

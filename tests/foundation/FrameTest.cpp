@@ -79,7 +79,7 @@ TEST_F(FrameTest, TakeFrameResults)
             EXPECT_EQ(m.userId, 7u);
             EXPECT_EQ(m.type, 1);
             EXPECT_EQ(m.payloadLength, 10u);
-            EXPECT_NE(m.getCommand(), nullptr);
+            EXPECT_NE(m.takeCommand(), nullptr); // and given back to its pool
         }
     }
 }
@@ -106,6 +106,32 @@ TEST_F(FrameTest, FramesThatArriveTogetherAreTakenOneByOne)
 
     ASSERT_EQ(takeFrame(queue, m), 0);
     EXPECT_EQ(m.userId, 2u);
+    EXPECT_EQ(takeFrame(queue, m), -6);
+}
+
+// Frames of every size class in a row: small ones on the stack, larger ones
+// through the kept buffer, a huge one past what is kept; each decodes whole.
+TEST_F(FrameTest, FramesOfAnySizeInARowDecodeWhole)
+{
+    CzByteQueue queue;
+    std::vector<size_t> texts = {10, 2000, 90000, 40, 3000};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CmChat chat;
+        chat.m_name = CzString(u"张三");
+        chat.m_text = CzString(std::u16string(texts[i], static_cast<char16_t>(u'a' + i)));
+        Bytes frame = frameOf(static_cast<uint32_t>(i + 1), {&chat});
+        queue.append(frame.data(), frame.size());
+    }
+    CzMessage m;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        ASSERT_EQ(takeFrame(queue, m), 0);
+        EXPECT_EQ(m.userId, i + 1);
+        NzMessaging::CzCommandPtr c = m.takeCommand();
+        auto* chat = dynamic_cast<CmChat*>(c.get());
+        ASSERT_NE(chat, nullptr);
+        EXPECT_EQ(std::u16string(chat->m_text.text()), std::u16string(texts[i], static_cast<char16_t>(u'a' + i)));
+    }
     EXPECT_EQ(takeFrame(queue, m), -6);
 }
 

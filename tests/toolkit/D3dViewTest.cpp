@@ -3,6 +3,8 @@
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuResStore.h"
 
+#include <functional>
+
 using namespace platform::gfx;
 using namespace platform::window;
 
@@ -37,6 +39,7 @@ TEST_F(CuD3dViewTest, RenderClearsDrawsAndPresents)
 
 TEST_F(CuD3dViewTest, TickDrawsAtMostOncePerInterval)
 {
+    view.animating = true; // something to draw at every due tick
     struct Row {
         const char* name;
         uint32_t advance;
@@ -49,6 +52,64 @@ TEST_F(CuD3dViewTest, TickDrawsAtMostOncePerInterval)
         EXPECT_EQ(view.tick(), r.draws);
     }
     EXPECT_EQ(view.scenes, 2);
+}
+
+// A view draws only when something is pending: a change (invalidate), an
+// animation step (requestFrame), a running animation, or a device reset.
+TEST_F(CuD3dViewTest, TickDrawsOnlyWhatIsPending)
+{
+    now += 10;
+    view.tick(); // the first layout's draw
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        bool draws;
+    } rows[] = {
+        {"idle", [] {}, false},
+        {"idle again", [] {}, false},
+        {"a frame asked for", [this] { view.requestFrame(); }, true},
+        {"only once", [] {}, false},
+        {"invalidated", [this] { view.invalidate(); }, true},
+        {"validated by that draw", [] {}, false},
+        {"animating", [this] { view.animating = true; }, true},
+        {"still animating", [] {}, true},
+        {"animation over", [this] { view.animating = false; }, false},
+        {"device reset", [this] { view.onDeviceLost(); }, true},
+        {"after the reset's draw", [] {}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.before();
+        now += 10;
+        int before = view.scenes;
+        EXPECT_EQ(view.tick(), r.draws);
+        EXPECT_EQ(view.scenes - before, r.draws ? 1 : 0);
+    }
+}
+
+TEST_F(CuD3dViewTest, AFrameAskedForFromDrawSceneIsDrawnAtTheNextDueTick)
+{
+    struct StepView : CountingView {
+        int steps = 3;
+        bool drawScene() override
+        {
+            CountingView::drawScene();
+            if (--steps > 0)
+                requestFrame();
+            return true;
+        }
+    } stepper;
+    uint32_t t = 1000;
+    stepper.setClock([&t] { return t; });
+    ASSERT_NE(stepper.create(top, {0, 0, 50, 50}), 0u);
+    stepper.requestFrame();
+    int draws = 0;
+    for (int i = 0; i < 10; ++i) {
+        t += 10;
+        draws += stepper.tick() ? 1 : 0;
+        EXPECT_FALSE(stepper.tick()) << "twice in one interval";
+    }
+    EXPECT_EQ(draws, 3);
 }
 
 TEST_F(CuD3dViewTest, ALostDeviceIsResetOnceItCanBe)

@@ -18,9 +18,11 @@ public:
     void OnDeviceLost() override { ++lost; }
     void OnDeviceReset() override { ++reset; }
     void OnFirstLayout() override { ++layouts; }
+    bool isAnimating() override { return animating; }
     platform::gfx::NullDevice* nullDevice() { return dynamic_cast<platform::gfx::NullDevice*>(device().get()); }
 
     int scenes = 0, created = 0, lost = 0, reset = 0, layouts = 0;
+    bool animating = false;
 };
 
 class ViewFixture : public testing::Test {

@@ -38,10 +38,10 @@ void DemoScene::OnDeviceCreated()
         m_models.push_back(std::move(chair));
     }
     setRenderStates();
-    m_dirty = true;
+    requestFrame();
 }
 
-void DemoScene::OnDeviceReset() { m_dirty = true; }
+void DemoScene::OnDeviceReset() { requestFrame(); }
 
 void DemoScene::setRenderStates()
 {
@@ -70,9 +70,8 @@ bool DemoScene::drawScene()
 
 void DemoScene::onFrameMove(uint32_t)
 {
-    // Nothing moves by itself: draw only after a change.
-    if (m_dirty && tick())
-        m_dirty = false;
+    // Nothing moves by itself: tick() draws only after a change.
+    tick();
 }
 
 int DemoScene::pickAt(int32_t x, int32_t y)
@@ -96,7 +95,7 @@ intptr_t DemoScene::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
     case MsgMouseWheel:
         handled = true;
         if (m_camera.onMouseWheel(wParam, lParam))
-            m_dirty = true;
+            requestFrame();
         return 0;
     case MsgMouseMove: {
         handled = true;
@@ -115,7 +114,7 @@ intptr_t DemoScene::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
     default: {
         intptr_t r = CuD3dView::handleMessage(msg, wParam, lParam, handled);
         if (msg == MsgWindowPosChanged)
-            m_dirty = true;
+            requestFrame();
         return r;
     }
     }

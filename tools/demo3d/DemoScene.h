@@ -1,8 +1,8 @@
 #pragma once
 // The demo's 3D view: the card table and four chairs from the base package,
 // seen through a camera that zooms with the wheel; reports the model under
-// the mouse. Draws only when something changed (dirty), so an idle window
-// costs nothing but the loop's sleeps.
+// the mouse. Draws only when something changed (a frame requested), so an
+// idle window costs nothing but the loop's sleeps.
 
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
@@ -27,7 +27,7 @@ public:
     int pickAt(int32_t x, int32_t y);
     const std::vector<Placed>& models() const { return m_models; }
     CuCamera& camera() { return m_camera; }
-    bool isDirty() const { return m_dirty; }
+    bool isDirty() { return needsDrawing(); }
     uint32_t framesDrawn() const { return m_framesDrawn; }
     // Called with the name ("" for none) whenever the model under the mouse changes.
     void setHoverListener(std::function<void(const std::string&)> listener) { m_onHover = std::move(listener); }
@@ -47,7 +47,6 @@ private:
 
     CuCamera m_camera;
     std::vector<Placed> m_models;
-    bool m_dirty = true;
     uint32_t m_framesDrawn = 0;
     std::string m_hovered;
     std::function<void(const std::string&)> m_onHover;

@@ -4,6 +4,7 @@
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
 
+#include <algorithm>
 #include <string>
 
 bool DialogDemoDialog::OnInit()
@@ -76,27 +77,34 @@ void DialogDemoView::OnFirstLayout() {}
 
 bool DialogDemoView::drawScene()
 {
-    platform::window::WindowRect r = clientRect();
-    m_dialog.SetLocation((r.width() - DialogDemoDialog::kWidth) / 2, (r.height() - DialogDemoDialog::kHeight) / 2);
-    m_dialog.OnRender(m_elapsed);
+    // Fades advance by the time since the last draw, at most one frame's
+    // worth: after an idle spell a fade starts from its beginning.
+    float elapsed = m_elapsedOverride >= 0 ? m_elapsedOverride / 1000.0f
+                                           : std::min<uint32_t>(msSinceLastDraw(), kMaxFadeStepMs) / 1000.0f;
+    m_dialog.OnRender(elapsed);
     return true;
 }
 
-void DialogDemoView::onFrameMove(uint32_t elapsedMs)
+void DialogDemoView::onFrameMove(uint32_t)
 {
+    // Timers first: a timer that changed something is drawn in this frame.
     m_dialog.CheckTimers();
-    m_elapsed = elapsedMs / 1000.0f;
-    render();
+    tick();
 }
 
 void DialogDemoView::renderFrame(uint32_t elapsedMs)
 {
-    m_elapsed = elapsedMs / 1000.0f;
+    m_elapsedOverride = static_cast<int32_t>(elapsedMs);
     render();
+    m_elapsedOverride = -1;
 }
 
 intptr_t DialogDemoView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
+    if (msg == platform::window::MsgWindowPosChanged) {
+        platform::window::WindowRect r = clientRect();
+        m_dialog.SetLocation((r.width() - DialogDemoDialog::kWidth) / 2, (r.height() - DialogDemoDialog::kHeight) / 2);
+    }
     if (m_dialogReady && m_dialog.MsgProc(this, msg, wParam, lParam)) {
         handled = true;
         return 0;

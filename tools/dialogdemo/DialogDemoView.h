@@ -2,6 +2,7 @@
 // A device view that shows one toolkit dialog: a Chinese caption, a line of
 // Latin text, a clock line driven by a dialog timer, a status line and three
 // buttons (hot keys S, O and Q). The quit button calls the quit handler.
+// The view draws only when the dialog changed or a colour fades.
 
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -51,6 +52,7 @@ protected:
 private:
     CuDlgResourceManager m_manager;
     DialogDemoDialog m_dialog;
-    float m_elapsed = 0.0f;
+    static constexpr uint32_t kMaxFadeStepMs = 100;
+    int32_t m_elapsedOverride = -1;
     bool m_dialogReady = false;
 };

@@ -3,8 +3,25 @@
 #include "foundation/users/CgUserMgr.h"
 
 #include <algorithm>
+#include <cstring>
 
 using NzFoundation::CzByteStream;
+
+void CmUserInfoOp::reset()
+{
+    // Field by field: assigning a fresh object would build and copy the
+    // 800 bytes of item arrays and give up the texts' storage.
+    NzMessaging::CzCommand::reset();
+    m_userId = m_mask = m_word = m_group2 = m_picture = 0;
+    m_nikeName.clear();
+    m_sex = 'M';
+    m_level = m_empiricalValue = m_modelId = m_clothesId = 0;
+    m_goldCredit = m_wealth2 = 0;
+    m_verifyFlag = m_group16 = 0;
+    m_itemCount = 0;
+    std::memset(m_items, 0, sizeof m_items);
+    m_itemTexts.clear();
+}
 
 void CmUserInfoOp::writeFields(CzByteStream& s) const
 {

@@ -14,7 +14,7 @@
 class CgUserData;
 
 class CmUserInfoOp : public NzMessaging::CzCommand {
-    NZ_DECLARE_CLASS(CmUserInfoOp, NzMessaging::CzCommand)
+    NZ_DECLARE_CLASS_OWN_RESET(CmUserInfoOp, NzMessaging::CzCommand)
 public:
     static constexpr uint32_t kMaxEntries = 50;
     enum Group : uint32_t { Base = 0x01, Group2 = 0x02, Wealth = 0x04, Verify = 0x08, Group16 = 0x10, Items = 0x20 };
@@ -40,6 +40,8 @@ public:
     // vector, so that bringing a pooled instance back to its defaults stays cheap.
     std::vector<NzFoundation::CzString> m_itemTexts;
 
+    // Every field back to its default, the texts keeping their storage.
+    void reset() override;
     NzFoundation::CzString getNickName() const { return m_nikeName; }
     // Copies the groups present into a user record.
     void copyTo(CgUserData& record) const;

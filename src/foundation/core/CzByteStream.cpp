@@ -178,15 +178,24 @@ bool CzByteStream::readLongVarint(uint32_t& out)
 {
     // Groups beyond the fifth of a malformed value fold into the low bits (the
     // shift is taken modulo 32), as every peer does; the loop ends with the data.
+    // Straight from the buffer: the bytes are checked against the end once each.
+    Record& r = *m_record;
+    const uint8_t* bytes = r.bytes.data();
+    uint32_t pos = r.readPos;
+    const uint32_t end = r.writePos;
     uint32_t value = 0;
     unsigned shift = 0;
     uint8_t byte;
     do {
-        if (!readU8(byte))
+        if (pos >= end) {
+            r.readPos = pos;
             return false;
+        }
+        byte = bytes[pos++];
         value |= static_cast<uint32_t>(byte & 0x7F) << (shift % 32);
         shift += 7;
     } while (byte & 0x80);
+    r.readPos = pos;
     out = value;
     return true;
 }

@@ -21,35 +21,26 @@ bool CzObject::isKindOf(const CzRuntimeClass& ancestor) const
     return false;
 }
 
-void CzObjectPool::SpinLock::lock()
-{
-    while (m_flag.test_and_set(std::memory_order_acquire)) {
-        while (m_flag.test(std::memory_order_relaxed))
-            std::this_thread::yield();
-    }
-}
-
 CzObjectPool::CzObjectPool(const CzRuntimeClass& record) : m_record(record)
 {
-    for (size_t i = 0; i < kKeepCount; ++i)
-        m_idle[m_idleCount++] = m_record.factory();
+    for (auto& slot : m_idle)
+        slot.store(m_record.factory(), std::memory_order_relaxed);
 }
 
 CzObjectPool::~CzObjectPool()
 {
-    for (size_t i = 0; i < m_idleCount; ++i)
-        m_idle[i]->destroy();
+    for (auto& slot : m_idle)
+        if (CzObject* o = slot.exchange(nullptr))
+            o->destroy();
 }
 
 CzObject* CzObjectPool::take()
 {
     CzObject* o = nullptr;
-    {
-        Guard guard(m_lock);
-        if (m_idleCount > 0)
-            o = m_idle[--m_idleCount];
-    }
-    // A queued instance is reset here, outside the lock: it is ours alone now.
+    for (auto& slot : m_idle)
+        if (slot.load(std::memory_order_relaxed) && (o = slot.exchange(nullptr, std::memory_order_acquire)))
+            break;
+    // A queued instance is reset here: it is ours alone now.
     if (o)
         o->reset();
     else
@@ -62,20 +53,21 @@ void CzObjectPool::giveBack(CzObject* instance)
 {
     if (!instance)
         return;
-    {
-        Guard guard(m_lock);
-        if (m_idleCount < kKeepCount) {
-            m_idle[m_idleCount++] = instance;
+    for (auto& slot : m_idle) {
+        CzObject* empty = nullptr;
+        if (!slot.load(std::memory_order_relaxed) &&
+            slot.compare_exchange_strong(empty, instance, std::memory_order_release, std::memory_order_relaxed))
             return;
-        }
     }
     instance->destroy();
 }
 
 size_t CzObjectPool::idleCount() const
 {
-    Guard guard(m_lock);
-    return m_idleCount;
+    size_t n = 0;
+    for (const auto& slot : m_idle)
+        n += slot.load(std::memory_order_acquire) != nullptr;
+    return n;
 }
 
 CzClassRegistry& CzClassRegistry::instance()

@@ -6,7 +6,7 @@
 //
 // Every frame received looks its commands up here, from several threads: the
 // look-up takes no lock (registration publishes into a table that readers
-// probe with atomic loads), and each pool has a short lock of its own.
+// probe with atomic loads), and neither do the pools.
 
 #include "foundation/core/CzCriticalSection.h"
 #include "foundation/core/CzObject.h"
@@ -35,27 +35,11 @@ public:
     const CzRuntimeClass& record() const { return m_record; }
 
 private:
-    // Held only to move one pointer in or out of the idle list.
-    class SpinLock {
-    public:
-        void lock();
-        void unlock() { m_flag.clear(std::memory_order_release); }
-
-    private:
-        std::atomic_flag m_flag = ATOMIC_FLAG_INIT;
-    };
-    struct Guard {
-        explicit Guard(SpinLock& lock) : m_lock(lock) { m_lock.lock(); }
-        ~Guard() { m_lock.unlock(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-        SpinLock& m_lock;
-    };
-
+    // The idle instances, each in a slot of its own: a take swaps one out and
+    // a give-back swaps one into an empty slot, each with one atomic step and
+    // no lock. The lowest slots are tried first, so a hot instance comes back.
     const CzRuntimeClass& m_record;
-    mutable SpinLock m_lock;
-    CzObject* m_idle[kKeepCount];
-    size_t m_idleCount = 0;
+    std::atomic<CzObject*> m_idle[kKeepCount];
 };
 
 class CzClassRegistry {

@@ -63,6 +63,15 @@ public:
 }
 
 #define NZ_DECLARE_CLASS(Class, Base)                                                       \
+    NZ_DECLARE_CLASS_OWN_RESET(Class, Base)                                                 \
+public:                                                                                     \
+    void reset() override { *this = Class(); }                                              \
+                                                                                            \
+private:
+
+// For a class whose reset() brings its fields back to their defaults in a
+// cheaper way than a fresh object assigned over it (it defines reset itself).
+#define NZ_DECLARE_CLASS_OWN_RESET(Class, Base)                                             \
 public:                                                                                     \
     static ::NzFoundation::CzRuntimeClass& runtimeClass()                                   \
     {                                                                                       \
@@ -73,6 +82,5 @@ public:                                                                         
     }                                                                                       \
     const ::NzFoundation::CzRuntimeClass* getRuntimeClass() const override { return &runtimeClass(); } \
     ::NzFoundation::CzObject* createInstance() const override { return new Class(); }       \
-    void reset() override { *this = Class(); }                                              \
                                                                                             \
 private:

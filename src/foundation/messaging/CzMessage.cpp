@@ -136,14 +136,21 @@ int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
 
     size_t frameSize = CzMessage::kHeaderSize + message.payloadLength;
     uint8_t small[256];
-    std::vector<uint8_t> large;
+    // Larger frames go through one buffer per thread that is kept, up to a
+    // size, so a stream of them allocates nothing per frame.
+    constexpr size_t kKeptLarge = 64 * 1024;
+    thread_local std::vector<uint8_t> large;
     uint8_t* frame = small;
     if (frameSize > sizeof small) {
-        large.resize(frameSize);
+        if (large.size() < frameSize)
+            large.resize(frameSize);
         frame = large.data();
     }
     queue.copyFront(frame, frameSize);
-    if (!message.decode(frame + CzMessage::kHeaderSize, message.payloadLength)) {
+    bool decoded = message.decode(frame + CzMessage::kHeaderSize, message.payloadLength);
+    if (large.size() > kKeptLarge)
+        std::vector<uint8_t>().swap(large); // a rare huge frame does not stay resident
+    if (!decoded) {
         NZ_WARN(kMessageLog, "[Warning] CzMsgChannel::getMsgFromQue(); extract body error\n");
         return kChannelError;
     }

@@ -241,14 +241,21 @@ int CzMsgChannel::receive(CzMessage& message)
     CzSocket socket(m_fd);
     size_t waiting = socket.getUnreadDataLength();
     if (waiting > 0) {
-        std::vector<uint8_t> buffer(waiting);
+        // The usual read fits the stack; only a burst beyond it takes the heap.
+        uint8_t local[kLocalReceiveBuffer];
+        std::vector<uint8_t> large;
+        uint8_t* buffer = local;
+        if (waiting > sizeof local) {
+            large.resize(waiting);
+            buffer = large.data();
+        }
         size_t received = 0;
-        int r = socket.recv(buffer.data(), waiting, received, 100);
+        int r = socket.recv(buffer, waiting, received, 100);
         if (r != 0) {
             socket.detach();
             return r;
         }
-        q->append(buffer.data(), received);
+        q->append(buffer, received);
     }
     socket.detach();
 

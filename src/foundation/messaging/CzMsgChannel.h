@@ -47,7 +47,10 @@ public:
     bool isClosed();
     int send(CzMessage& message, int timeoutMs);
     // 0 a frame is in message; -6 none yet; -2, -5, -1 as the socket layer.
+    // Reads what waits on the socket (through a stack buffer of
+    // kLocalReceiveBuffer bytes; the heap only for more) and takes one frame.
     int receive(CzMessage& message);
+    static constexpr size_t kLocalReceiveBuffer = 2048;
     void close();
 
     int fd() const { return m_fd; }

@@ -253,6 +253,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
             if (CuDlgElement* e = m_chatButton->GetElement(0)) {
                 CuRect frame = m_blinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
                 e->SetTexture(123, &frame);
+                m_chatButton->Invalidate(); // the element changed behind the button's setters
             }
         break;
     default:

@@ -72,10 +72,24 @@ bool Window::createChild(Window& parent, const WindowRect& rect, uint32_t style)
     return m_id != 0;
 }
 
+void Window::invalidateUncovered(const WindowRect& area)
+{
+    // What a child stops covering shows its parent and its siblings again.
+    if (!m_parent || !isVisible())
+        return;
+    m_parent->invalidate();
+    for (Window* sibling : m_parent->m_children) {
+        const WindowRect& r = sibling->m_rect;
+        if (sibling != this && r.left < area.right && area.left < r.right && r.top < area.bottom && area.top < r.bottom)
+            sibling->invalidate();
+    }
+}
+
 void Window::destroy()
 {
     if (!m_id)
         return;
+    invalidateUncovered(m_rect);
     sendMessage(MsgDestroy);
     while (!m_children.empty())
         m_children.back()->destroy();
@@ -129,6 +143,8 @@ void Window::setWindowPos(const WindowRect& rect, uint32_t flags)
         flags |= PosNoSize;
     if (next.left == m_rect.left && next.top == m_rect.top)
         flags |= PosNoMove;
+    if (!((flags & PosNoMove) && (flags & PosNoSize)))
+        invalidateUncovered(m_rect);
     m_rect = next;
     if (m_native && !(flags & PosNoMove))
         SDL_SetWindowPosition(static_cast<SDL_Window*>(m_native), m_rect.left, m_rect.top);
@@ -147,6 +163,8 @@ void Window::showWindow(ShowState state)
 {
     if (!m_id || state == m_show)
         return;
+    if (state == ShowState::Hidden)
+        invalidateUncovered(m_rect);
     ShowState old = m_show;
     m_show = state;
     if (m_native) {

@@ -71,6 +71,9 @@ public:
     // Whether the window and all its ancestors are enabled.
     bool receivesInput() const;
 
+    // Marks the window for a paint message. Views draw only then (or when
+    // they animate): whoever changes what a window shows invalidates it.
+    // Hiding, moving or destroying a child invalidates what it uncovers.
     void invalidate();
     bool isInvalid() const { return m_invalid; }
     void validate() { m_invalid = false; }
@@ -104,6 +107,9 @@ private:
     };
 
     intptr_t defaultProcessing(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    // A visible child leaving area (its rectangle in the parent): the parent
+    // and the siblings it overlapped are drawn again.
+    void invalidateUncovered(const WindowRect& area);
     void registerSelf(Window* parent, const WindowRect& rect, uint32_t style);
 
     WindowId m_id = 0;

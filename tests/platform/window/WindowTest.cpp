@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <string>
@@ -132,6 +133,36 @@ TEST_F(WindowTest, InvalidWindowGetsOnePaint)
     EXPECT_FALSE(WindowSystem::peekMessage(m, true));
 }
 
+// A child that stops covering part of its parent has what lies beneath it
+// drawn again: the parent and the siblings it overlapped, not the others.
+TEST_F(WindowTest, WhatAChildUncoversIsInvalidated)
+{
+    RecordingWindow under("under", &log), beside("beside", &log), moving("moving", &log);
+    ASSERT_TRUE(under.createChild(top, {20, 30, 60, 60}));
+    ASSERT_TRUE(beside.createChild(top, {300, 200, 350, 250}));
+    ASSERT_TRUE(moving.createChild(top, {10, 20, 110, 70}));
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        bool top, under, beside;
+    } rows[] = {
+        {"moved away", [&] { moving.moveWindow({200, 10, 300, 60}); }, true, true, false},
+        {"moved onto nothing new", [&] { moving.moveWindow({200, 10, 300, 60}); }, false, false, false},
+        {"hidden", [&] { moving.showWindow(ShowState::Hidden); }, true, false, false},
+        {"hidden again", [&] { moving.showWindow(ShowState::Hidden); }, false, false, false},
+        {"a visible child destroyed", [&] { child.destroy(); }, true, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (Window* w : {static_cast<Window*>(&top), static_cast<Window*>(&under), static_cast<Window*>(&beside)})
+            w->validate();
+        r.change();
+        EXPECT_EQ(top.isInvalid(), r.top);
+        EXPECT_EQ(under.isInvalid(), r.under);
+        EXPECT_EQ(beside.isInvalid(), r.beside);
+    }
+}
+
 TEST_F(WindowTest, PositionChangesSendMoveAndSizeByDefault)
 {
     struct Row {
@@ -166,6 +197,7 @@ TEST_F(WindowTest, DestroyTellsChildrenAndDropsTheirMessages)
     EXPECT_FALSE(grandchild.isAlive());
     EXPECT_TRUE(top.children().empty());
     log.clear();
+    top.validate(); // the parent's repaint of what the child uncovered is tested apart
     pump();
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(grandchild.postMessage(MsgUser));

@@ -17,6 +17,8 @@ public:
     void Blend(uint32_t state, float elapsedSeconds, float rate = 0.7f);
     // The current colour as 0xAARRGGBB (each channel clamped, rounded to nearest).
     uint32_t CurrentArgb() const { return ToArgb(Current); }
+    // The drawn colour has reached the state's colour (a fade has ended).
+    bool IsSettled(uint32_t state) const { return state >= CU_STATE_COUNT || CurrentArgb() == States[state]; }
 
     static uint32_t ToArgb(const CuColorValue& c);
     static CuColorValue FromArgb(uint32_t argb);

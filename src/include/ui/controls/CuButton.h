@@ -10,6 +10,7 @@ public:
     explicit CuButton(CuDialog* dialog);
 
     void Render(float elapsedSeconds) override;
+    bool IsAnimating() override;
     bool HandleKeyboard(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     bool HandleMouse(uint32_t msg, CuPoint pt, uintptr_t wParam, intptr_t lParam) override;
     bool CanHaveFocus() override { return m_bVisible && m_bEnabled; }
@@ -23,6 +24,7 @@ public:
 
 protected:
     void Click();
+    void SetPressed(bool pressed) { SetFlag(m_bPressed, pressed); }
 
     bool m_bPressed = false;
 };

@@ -4,6 +4,12 @@
 // events, and paints itself from its elements as a function of that state.
 // Controls are made only by their dialog (AddStatic, AddButton, AddPanel),
 // which owns and deletes them.
+//
+// Every setter that changes what the control shows calls Invalidate(), which
+// has its dialog's view drawn again; a setter given the value the control
+// already has does nothing. A control of our own that draws more state must
+// do the same from its own setters, and report a fade still under way from
+// IsAnimating().
 
 #include "ui/controls/CuDlgElement.h"
 
@@ -27,19 +33,23 @@ public:
     virtual bool HandleKeyboard(uint32_t msg, uintptr_t wParam, intptr_t lParam);
     virtual bool HandleMouse(uint32_t msg, CuPoint pt, uintptr_t wParam, intptr_t lParam);
     virtual bool CanHaveFocus() { return false; }
-    virtual void OnFocusIn() { m_bHasFocus = true; }
-    virtual void OnFocusOut() { m_bHasFocus = false; }
-    virtual void OnMouseEnter() { m_bMouseOver = true; }
-    virtual void OnMouseLeave() { m_bMouseOver = false; }
+    virtual void OnFocusIn() { SetFlag(m_bHasFocus, true); }
+    virtual void OnFocusOut() { SetFlag(m_bHasFocus, false); }
+    virtual void OnMouseEnter() { SetFlag(m_bMouseOver, true); }
+    virtual void OnMouseLeave() { SetFlag(m_bMouseOver, false); }
     virtual void OnHotkey() {}
     // Inside the bounding box (right and bottom edges outside).
     virtual bool ContainsPoint(CuPoint pt) { return m_rcBoundingBox.Contains(pt.x, pt.y); }
-    virtual void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    virtual void SetEnabled(bool enabled) { SetFlag(m_bEnabled, enabled); }
     virtual bool GetEnabled() { return m_bEnabled; }
-    virtual void SetVisible(bool visible) { m_bVisible = visible; }
+    virtual void SetVisible(bool visible) { SetFlag(m_bVisible, visible); }
     virtual bool GetVisible() { return m_bVisible; }
     virtual void SetTextColor(uint32_t color);
     virtual void UpdateRects();
+    // Whether a colour of the control is still fading towards its state's.
+    virtual bool IsAnimating() { return false; }
+    // Has the dialog's view draw this control again (nothing without a dialog).
+    void Invalidate();
 
     // Copies element into slot index, growing the list with empty elements.
     HRESULT SetElement(uint32_t index, const CuDlgElement* element);
@@ -61,12 +71,15 @@ public:
     void SetIndex(int32_t index) { m_Index = index; }
     bool HasFocus() const { return m_bHasFocus; }
     bool IsMouseOver() const { return m_bMouseOver; }
-    void SetLocation(int32_t x, int32_t y) { m_x = x, m_y = y, UpdateRects(); }
-    void SetSize(int32_t width, int32_t height) { m_width = width, m_height = height, UpdateRects(); }
+    void SetLocation(int32_t x, int32_t y);
+    void SetSize(int32_t width, int32_t height);
     const CuRect& GetBoundingBox() const { return m_rcBoundingBox; }
     CuDialog* GetDialog() const { return m_pDialog; }
 
 protected:
+    // Sets a flag of the control's state; invalidates when it changed.
+    void SetFlag(bool& flag, bool value);
+
     bool m_bVisible = true;
     bool m_bMouseOver = false;
     bool m_bHasFocus = false;

@@ -10,6 +10,15 @@
 // and OnRender() between the device's beginScene and endScene; every window
 // message of the view goes to MsgProc (true: handled).
 //
+// Drawing on demand: the view draws the dialog only when it changed. Every
+// setter of the dialog and of its controls that changes what they show calls
+// Invalidate() (a setter given the value already there does nothing), and
+// OnRender asks the view for another frame while a control's colours still
+// fade. Code that draws more inside a dialog (a game's cards, marks, clocks)
+// calls Invalidate() whenever what it draws changes, and RequestFrame() for
+// each step of an animation of its own. A timer whose handler changes
+// nothing draws nothing.
+//
 // UI thread. OnRender runs inside the view's device lock; it saves the device
 // states it changes and puts them back.
 
@@ -109,6 +118,13 @@ public:
     void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 
     // Drawing and input.
+    // Has the view draw again at once (by its next paint); nothing before Init
+    // or without a device.
+    void Invalidate();
+    // Has the view draw once more at its next frame (one animation step).
+    void RequestFrame();
+    // Whether a visible control's colours are still fading.
+    bool IsAnimating() const;
     HRESULT OnRender(float elapsedSeconds);
     bool OnMouseMove(CuPoint pt);
     HRESULT DrawSprite(CuDlgElement* element, const CuRect* destination);
@@ -116,16 +132,16 @@ public:
                      int32_t count = -1);
 
     // Geometry and look.
-    void SetLocation(int32_t x, int32_t y) { m_x = x, m_y = y; }
-    void SetSize(int32_t width, int32_t height) { m_width = width, m_height = height; }
+    void SetLocation(int32_t x, int32_t y);
+    void SetSize(int32_t width, int32_t height);
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
-    void SetVisible(bool visible) { m_bVisible = visible; }
+    void SetVisible(bool visible);
     bool GetVisible() const { return m_bVisible; }
     void EnableMouseInput(bool on) { m_bMouseInput = on; }
-    void SetBackgroundTexture(int32_t textureIndex) { m_nBackgroundTexture = textureIndex; }
+    void SetBackgroundTexture(int32_t textureIndex);
 
     CuDialog* GetNextDialog() const { return m_pNextDialog; }
     CuDialog* GetPrevDialog() const { return m_pPrevDialog; }

@@ -13,6 +13,7 @@ public:
     explicit CuStatic(CuDialog* dialog);
 
     void Render(float elapsedSeconds) override;
+    bool IsAnimating() override;
     bool ContainsPoint(CuPoint) override { return false; }
     void SetTextColor(uint32_t color) override;
 
@@ -20,7 +21,8 @@ public:
     virtual void SetTextFormat(uint32_t format);
     void SetTextStyle(uint32_t fontIndex, uint32_t color, uint32_t format);
 
-    // Keeps at most 259 characters; null empties the text.
+    // Keeps at most 259 characters; null empties the text. The same text
+    // again changes nothing.
     void SetText(const char16_t* text);
     void SetText(const std::u16string& text) { SetText(text.c_str()); }
     const std::u16string& GetText() const { return m_strText; }

@@ -50,6 +50,15 @@ void CuButton::Render(float elapsedSeconds)
     }
 }
 
+bool CuButton::IsAnimating()
+{
+    CuControlState state = GetDrawState(nullptr);
+    for (uint32_t layer = 0; layer < 2; ++layer)
+        if (CuDlgElement* e = GetElement(layer); e && (!e->TextureColor.IsSettled(state) || !e->FontColor.IsSettled(state)))
+            return true;
+    return false;
+}
+
 // Keyboard, while enabled and visible (otherwise nothing is handled):
 //   message     pressed  ->  pressed  event   result
 //   key down    any          on       -       handled
@@ -64,12 +73,12 @@ bool CuButton::HandleKeyboard(uint32_t msg, uintptr_t wParam, intptr_t)
     if (wParam != KeySpace)
         return false;
     if (msg == MsgKeyDown) {
-        m_bPressed = true;
+        SetPressed(true);
         return true;
     }
     if (msg == MsgKeyUp) {
         if (m_bPressed) {
-            m_bPressed = false;
+            SetPressed(false);
             Click();
         }
         return true;
@@ -94,7 +103,7 @@ bool CuButton::HandleMouse(uint32_t msg, CuPoint pt, uintptr_t, intptr_t)
     case MsgLButtonDblClk:
         if (!ContainsPoint(pt))
             return false;
-        m_bPressed = true;
+        SetPressed(true);
         if (Window* w = m_pDialog->GetHWND())
             w->setCapture();
         if (!m_bHasFocus)
@@ -103,7 +112,7 @@ bool CuButton::HandleMouse(uint32_t msg, CuPoint pt, uintptr_t, intptr_t)
     case MsgLButtonUp:
         if (!m_bPressed)
             return false;
-        m_bPressed = false;
+        SetPressed(false);
         Window::releaseCapture();
         CuDialog::ClearFocus();
         if (ContainsPoint(pt))
@@ -119,8 +128,10 @@ void CuButton::OnHotkey() { Click(); }
 void CuButton::SetTextFont(uint32_t fontIndex)
 {
     for (uint32_t i = 0; i < 2; ++i)
-        if (CuDlgElement* e = GetElement(i))
+        if (CuDlgElement* e = GetElement(i); e && e->FontIndex != fontIndex) {
             e->FontIndex = fontIndex;
+            Invalidate();
+        }
 }
 
 void CuButton::Click()

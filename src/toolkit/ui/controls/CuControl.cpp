@@ -1,5 +1,7 @@
 #include "ui/controls/CuControl.h"
 
+#include "ui/controls/CuDialog.h"
+
 #include <cmath>
 
 CuControl::CuControl(CuDialog* dialog) : m_pDialog(dialog) {}
@@ -12,6 +14,39 @@ void CuControl::Refresh()
     m_bHasFocus = false;
     for (auto& e : m_elements)
         e->Refresh();
+    Invalidate();
+}
+
+void CuControl::Invalidate()
+{
+    if (m_pDialog)
+        m_pDialog->Invalidate();
+}
+
+void CuControl::SetFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    Invalidate();
+}
+
+void CuControl::SetLocation(int32_t x, int32_t y)
+{
+    if (m_x == x && m_y == y)
+        return;
+    m_x = x, m_y = y;
+    UpdateRects();
+    Invalidate();
+}
+
+void CuControl::SetSize(int32_t width, int32_t height)
+{
+    if (m_width == width && m_height == height)
+        return;
+    m_width = width, m_height = height;
+    UpdateRects();
+    Invalidate();
 }
 
 bool CuControl::MsgProc(uint32_t, uintptr_t, intptr_t) { return false; }
@@ -20,8 +55,11 @@ bool CuControl::HandleMouse(uint32_t, CuPoint, uintptr_t, intptr_t) { return fal
 
 void CuControl::SetTextColor(uint32_t color)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->FontColor.States[CU_STATE_NORMAL] = color;
+    CuDlgElement* e = GetElement(0);
+    if (!e || e->FontColor.States[CU_STATE_NORMAL] == color)
+        return;
+    e->FontColor.States[CU_STATE_NORMAL] = color;
+    Invalidate();
 }
 
 void CuControl::UpdateRects() { m_rcBoundingBox = {m_x, m_y, m_x + m_width, m_y + m_height}; }
@@ -33,6 +71,7 @@ HRESULT CuControl::SetElement(uint32_t index, const CuDlgElement* element)
     while (m_elements.size() <= index)
         m_elements.push_back(std::make_unique<CuDlgElement>());
     *m_elements[index] = *element;
+    Invalidate();
     return S_OK;
 }
 
@@ -43,14 +82,20 @@ CuDlgElement* CuControl::GetElement(uint32_t index) const
 
 void CuControl::SetTextureIndex(int32_t textureIndex)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->TextureIndex = textureIndex;
+    CuDlgElement* e = GetElement(0);
+    if (!e || e->TextureIndex == textureIndex)
+        return;
+    e->TextureIndex = textureIndex;
+    Invalidate();
 }
 
 void CuControl::SetTextureRect(const CuRect& rect)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->TextureRect = rect;
+    CuDlgElement* e = GetElement(0);
+    if (!e || e->TextureRect == rect)
+        return;
+    e->TextureRect = rect;
+    Invalidate();
 }
 
 void CuControl::SetAlpha(uint8_t alpha)
@@ -61,6 +106,9 @@ void CuControl::SetAlpha(uint8_t alpha)
     // The colour keeps its channels, each snapped to a whole 1/255 step.
     CuColorValue& c = e->TextureColor.Current;
     auto snap = [](float v) { return std::floor(v * 255.0f + 0.5f) / 255.0f; };
-    c.r = snap(c.r), c.g = snap(c.g), c.b = snap(c.b);
-    c.a = alpha / 255.0f;
+    CuColorValue next{snap(c.r), snap(c.g), snap(c.b), alpha / 255.0f};
+    if (next.r == c.r && next.g == c.g && next.b == c.b && next.a == c.a)
+        return;
+    c = next;
+    Invalidate();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/GfxSprite.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/CuD3dView.h"
 #include "toolkit/CuDefaultTexture.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuDlgResourceManager.h"
@@ -28,7 +29,11 @@ CuDialog::CuDialog() : m_pNextDialog(this), m_pPrevDialog(this) {}
 
 CuDialog::~CuDialog()
 {
-    RemoveAllControls();
+    // Nothing is drawn any more: the controls go without invalidating the view.
+    if (OwnsControl(s_pControlFocus))
+        s_pControlFocus = nullptr;
+    m_pControlMouseOver = nullptr;
+    m_Controls.clear();
     m_DefaultElements.clear();
     // A destroyed dialog must not stay in its manager's ring.
     if (m_pManager)
@@ -54,8 +59,44 @@ void CuDialog::SetCallback(IuGUIControlsEvent* sink, void* userContext)
 
 void CuDialog::SetBackgroundColors(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight)
 {
+    if (m_colorTopLeft == topLeft && m_colorTopRight == topRight && m_colorBottomLeft == bottomLeft &&
+        m_colorBottomRight == bottomRight)
+        return;
     m_colorTopLeft = topLeft, m_colorTopRight = topRight;
     m_colorBottomLeft = bottomLeft, m_colorBottomRight = bottomRight;
+    Invalidate();
+}
+
+void CuDialog::SetLocation(int32_t x, int32_t y)
+{
+    if (m_x == x && m_y == y)
+        return;
+    m_x = x, m_y = y;
+    Invalidate();
+}
+
+void CuDialog::SetSize(int32_t width, int32_t height)
+{
+    if (m_width == width && m_height == height)
+        return;
+    m_width = width, m_height = height;
+    Invalidate();
+}
+
+void CuDialog::SetVisible(bool visible)
+{
+    if (m_bVisible == visible)
+        return;
+    m_bVisible = visible;
+    Invalidate();
+}
+
+void CuDialog::SetBackgroundTexture(int32_t textureIndex)
+{
+    if (m_nBackgroundTexture == textureIndex)
+        return;
+    m_nBackgroundTexture = textureIndex;
+    Invalidate();
 }
 
 HRESULT CuDialog::SetDefaultTexture()
@@ -77,6 +118,7 @@ HRESULT CuDialog::SetFont(uint32_t index, const std::u16string& face, int32_t he
     if (m_FontCache.size() <= index)
         m_FontCache.resize(index + 1, -1);
     m_FontCache[index] = m_pManager->AddFont(face, height, weight, italic);
+    Invalidate();
     return S_OK;
 }
 
@@ -90,6 +132,7 @@ HRESULT CuDialog::SetTexture(uint32_t index, const std::u16string& fileName)
     if (node < 0)
         return E_FAIL;
     m_TextureCache[index] = node;
+    Invalidate();
     return S_OK;
 }
 
@@ -103,6 +146,7 @@ HRESULT CuDialog::SetTexture(uint32_t index, platform::gfx::TexturePtr texture, 
     if (node < 0)
         return E_FAIL;
     m_TextureCache[index] = node;
+    Invalidate();
     return S_OK;
 }
 
@@ -205,6 +249,7 @@ HRESULT CuDialog::AddControl(std::unique_ptr<CuControl> control, int32_t id, con
         static_cast<CuStatic*>(c)->SetText(*text);
     c->SetLocation(x, y);
     c->SetSize(width, height);
+    Invalidate();
     return S_OK;
 }
 
@@ -312,6 +357,7 @@ void CuDialog::RemoveControl(int32_t id)
         if (m_pControlMouseOver == c)
             m_pControlMouseOver = nullptr;
         m_Controls.erase(m_Controls.begin() + static_cast<std::ptrdiff_t>(i));
+        Invalidate();
         return;
     }
 }
@@ -321,6 +367,8 @@ void CuDialog::RemoveAllControls()
     if (OwnsControl(s_pControlFocus))
         s_pControlFocus = nullptr;
     m_pControlMouseOver = nullptr;
+    if (!m_Controls.empty())
+        Invalidate();
     m_Controls.clear();
 }
 
@@ -465,6 +513,28 @@ bool CuDialog::OnMouseMove(CuPoint pt)
 }
 
 // ---------------------------------------------------------------- drawing
+void CuDialog::Invalidate()
+{
+    if (Window* w = GetHWND())
+        w->invalidate();
+}
+
+void CuDialog::RequestFrame()
+{
+    if (auto* view = dynamic_cast<CuD3dView*>(GetHWND()))
+        view->requestFrame();
+}
+
+bool CuDialog::IsAnimating() const
+{
+    if (!m_bVisible)
+        return false;
+    for (auto& c : m_Controls)
+        if (c->IsAnimating())
+            return true;
+    return false;
+}
+
 void CuDialog::RenderBackgroundTexture()
 {
     UITextureNode* node = m_nBackgroundTexture >= 0 ? GetTexture(static_cast<uint32_t>(m_nBackgroundTexture)) : nullptr;
@@ -554,6 +624,9 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
         sprite->end();
     if (block)
         block->apply();
+    // A fade under way is drawn on, one step per frame, until it ends.
+    if (IsAnimating())
+        RequestFrame();
     return S_OK;
 }
 

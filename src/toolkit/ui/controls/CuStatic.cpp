@@ -3,6 +3,9 @@
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuDlgResourceManager.h"
 
+#include <algorithm>
+#include <iterator>
+
 CuStatic::CuStatic(CuDialog* dialog) : CuControl(dialog) { m_Type = CU_CONTROL_STATIC; }
 
 void CuStatic::Render(float elapsedSeconds)
@@ -18,22 +21,41 @@ void CuStatic::Render(float elapsedSeconds)
         m_pDialog->DrawText(m_strText.c_str(), e, &m_rcBoundingBox, m_bShadow, -1);
 }
 
+bool CuStatic::IsAnimating()
+{
+    CuDlgElement* e = GetElement(0);
+    return m_bVisible && e && !e->FontColor.IsSettled(m_bEnabled ? CU_STATE_NORMAL : CU_STATE_DISABLED);
+}
+
 void CuStatic::SetTextColor(uint32_t color)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->FontColor.Init(color);
+    CuDlgElement* e = GetElement(0);
+    if (!e)
+        return;
+    CuBlendColor next;
+    next.Init(color);
+    if (std::equal(std::begin(next.States), std::end(next.States), std::begin(e->FontColor.States)))
+        return; // the same colours: no fade in again
+    e->FontColor.Init(color);
+    Invalidate();
 }
 
 void CuStatic::SetTextFont(uint32_t fontIndex)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->FontIndex = fontIndex;
+    CuDlgElement* e = GetElement(0);
+    if (!e || e->FontIndex == fontIndex)
+        return;
+    e->FontIndex = fontIndex;
+    Invalidate();
 }
 
 void CuStatic::SetTextFormat(uint32_t format)
 {
-    if (CuDlgElement* e = GetElement(0))
-        e->TextFormat = format;
+    CuDlgElement* e = GetElement(0);
+    if (!e || e->TextFormat == format)
+        return;
+    e->TextFormat = format;
+    Invalidate();
 }
 
 void CuStatic::SetTextStyle(uint32_t fontIndex, uint32_t color, uint32_t format)
@@ -45,12 +67,10 @@ void CuStatic::SetTextStyle(uint32_t fontIndex, uint32_t color, uint32_t format)
 
 void CuStatic::SetText(const char16_t* text)
 {
-    if (!text) {
-        m_strText.clear();
+    std::u16string_view t = text ? std::u16string_view(text) : std::u16string_view();
+    t = t.substr(0, kMaxText);
+    if (t == m_strText)
         return;
-    }
-    std::u16string t(text);
-    if (t.size() > kMaxText)
-        t.resize(kMaxText);
-    m_strText = std::move(t);
+    m_strText.assign(t);
+    Invalidate();
 }

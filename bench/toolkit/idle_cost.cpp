@@ -1,0 +1,159 @@
+// idle_cost: what a program costs while nobody touches it, side by side with
+// a plain loop that sleeps 1 ms (the anchor). Each program is started, left
+// alone for a warm-up, then watched for a while: CPU time of all its threads
+// (a share of one core) and their voluntary context switches (wake-ups).
+// Run under Xvfb for windowed programs:
+//   xvfb-run -a idle_cost [--seconds 10] [--warmup 3] "dialogdemo" "demo3d --data dir"
+// Each quoted argument is one program and its arguments, split at blanks.
+
+#include "platform/os/Process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double cpuSeconds = 0;
+    uint64_t wakeups = 0;
+};
+
+bool readSample(pid_t pid, Sample& out)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> f;
+    for (std::string w; rest >> w;)
+        f.push_back(w);
+    if (f.size() < 13)
+        return false;
+    double ticks = std::stod(f[11]) + std::stod(f[12]); // utime, stime
+    out.cpuSeconds = ticks / double(sysconf(_SC_CLK_TCK));
+    out.wakeups = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string l; std::getline(status, l);)
+            if (l.rfind("voluntary_ctxt_switches:", 0) == 0)
+                out.wakeups += std::stoull(l.substr(l.find(':') + 1));
+    }
+    return true;
+}
+
+std::vector<std::string> split(const std::string& command)
+{
+    std::istringstream in(command);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+std::string resolve(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (access((dir + "/" + program).c_str(), X_OK) == 0)
+            return dir + "/" + program;
+    return program;
+}
+
+void stop(pid_t pid)
+{
+    platform::os::terminate(pid);
+    if (platform::os::waitExit(pid, 2000) < 0) {
+        ::kill(pid, SIGKILL); // a program that ignores SIGTERM (its own child)
+        platform::os::waitExit(pid, 2000);
+    }
+}
+
+struct Result {
+    std::string name;
+    double cpuPercent = 0, wakeupsPerSecond = 0;
+    bool ok = false;
+};
+
+Result measure(const std::string& name, const std::vector<std::string>& argv, double warmup, double seconds)
+{
+    Result r{name};
+    pid_t pid = platform::os::spawn(resolve(argv[0]), argv, {});
+    if (pid <= 0) {
+        std::fprintf(stderr, "idle_cost: cannot start %s\n", argv[0].c_str());
+        return r;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
+    Sample a, b;
+    auto start = std::chrono::steady_clock::now();
+    bool okA = readSample(pid, a);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    bool okB = readSample(pid, b);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stop(pid);
+    if (!okA || !okB) {
+        std::fprintf(stderr, "idle_cost: %s ended early\n", name.c_str());
+        return r;
+    }
+    r.cpuPercent = 100.0 * (b.cpuSeconds - a.cpuSeconds) / wall;
+    r.wakeupsPerSecond = double(b.wakeups - a.wakeups) / wall;
+    r.ok = true;
+    return r;
+}
+
+// The anchor: what a loop that sleeps 1 ms costs.
+[[noreturn]] void sleepLoop()
+{
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    double seconds = 10, warmup = 3;
+    std::vector<std::string> commands;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--sleep-loop")
+            sleepLoop();
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--warmup" && i + 1 < argc)
+            warmup = std::atof(argv[++i]);
+        else
+            commands.push_back(a);
+    }
+    std::vector<Result> results;
+    results.push_back(measure("sleep 1 ms loop (anchor)", {platform::os::modulePath(), "--sleep-loop"}, 1, seconds));
+    for (const std::string& c : commands)
+        if (auto words = split(c); !words.empty())
+            results.push_back(measure(c, words, warmup, seconds));
+    const Result& anchor = results.front();
+    std::printf("%-48s %10s %12s %12s %12s\n", "program", "CPU %", "wake-ups/s", "CPU/anchor", "wake/anchor");
+    for (const Result& r : results) {
+        if (!r.ok) {
+            std::printf("%-48s %10s\n", r.name.c_str(), "failed");
+            continue;
+        }
+        std::printf("%-48s %10.2f %12.1f %12.2f %12.2f\n", r.name.c_str(), r.cpuPercent, r.wakeupsPerSecond,
+                    anchor.cpuPercent > 0 ? r.cpuPercent / anchor.cpuPercent : 0.0,
+                    anchor.wakeupsPerSecond > 0 ? r.wakeupsPerSecond / anchor.wakeupsPerSecond : 0.0);
+    }
+    return 0;
+}
