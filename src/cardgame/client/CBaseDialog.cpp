@@ -44,8 +44,17 @@ void CBaseDialog::showReadyButton()
 
 CBaseDialog::~CBaseDialog() { m_serverChannel.close(); }
 
+bool CBaseDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (platform::window::isInputMessage(msg) || msg == platform::window::MsgWindowPosChanged)
+        m_changed = true;
+    return CUiDialog::MsgProc(window, msg, wParam, lParam);
+}
+
 void CBaseDialog::OnTimer(uint32_t timerId)
 {
+    if (!timerIsQuiet(timerId))
+        m_changed = true;
     switch (timerId) {
     case kPollTimer:
         pollChannels();
@@ -69,14 +78,21 @@ void CBaseDialog::OnTimer(uint32_t timerId)
     }
 }
 
+// The command alone in a message from the player, sent with the short time-out.
+template <class Channel>
+static bool sendAlone(Channel& channel, uint32_t userId, CzCommand& command)
+{
+    CzMessage message;
+    message.userId = userId;
+    message.setCommand(command);
+    return channel.send(message, CBaseDialog::kSendTimeoutMs) == 0;
+}
+
 bool CBaseDialog::sendToGameSrv(CzCommand& command)
 {
     if (!m_serverChannel.isValid())
         return false;
-    CzMessage message;
-    message.userId = ownUserId;
-    message.setCommand(command);
-    if (m_serverChannel.send(message, kSendTimeoutMs) == 0)
+    if (sendAlone(m_serverChannel, ownUserId, command))
         return true;
     NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToGameSrv: send failed, connection taken as broken");
     m_serverBroken = true;
@@ -87,10 +103,7 @@ bool CBaseDialog::sendToLobby(CzCommand& command)
 {
     if (m_lobbyChannel.writeHandle() == 0)
         return false;
-    CzMessage message;
-    message.userId = ownUserId;
-    message.setCommand(command);
-    if (m_lobbyChannel.send(message, kSendTimeoutMs) == 0)
+    if (sendAlone(m_lobbyChannel, ownUserId, command))
         return true;
     NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToLobby: send failed");
     return false;
@@ -157,8 +170,10 @@ void CBaseDialog::setLobbyPipe(int readHandle, int writeHandle)
 
 void CBaseDialog::dispatchMessage(CzMessage& message)
 {
-    while (CzCommandPtr command = message.takeCommand())
+    while (CzCommandPtr command = message.takeCommand()) {
+        m_changed = true;
         OnCommand(message.userId, *command);
+    }
 }
 
 void CBaseDialog::pollChannels()
