@@ -8,6 +8,7 @@
 #include "foundation/xml/CzXmlTree.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 
@@ -122,7 +123,7 @@ int CBaseDialog::messageBox(const std::u16string& text, const std::u16string& ca
         if (!m_frame->isVisible())
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
-        m_frame->bringToTop();
+        platform::window::bringToForeground(*m_frame);
     }
     return platform::controls::MessageBox::show(m_frame, text, caption, flags);
 }
@@ -133,7 +134,11 @@ void CBaseDialog::setFrameTitle(const std::u16string& text)
         m_frame->setTitle(NzFoundation::CzString(text).utf8());
 }
 
-void CBaseDialog::flashFrame() {}
+void CBaseDialog::flashFrame()
+{
+    if (m_frame && m_frame->isAlive())
+        platform::window::flashWindow(*m_frame, platform::window::FlashMode::Briefly);
+}
 
 int32_t CBaseDialog::seatOfUser(uint32_t userId) const
 {
