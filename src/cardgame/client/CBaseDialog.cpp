@@ -8,6 +8,7 @@
 #include "foundation/xml/CzXmlTree.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 
@@ -44,8 +45,17 @@ void CBaseDialog::showReadyButton()
 
 CBaseDialog::~CBaseDialog() { m_serverChannel.close(); }
 
+bool CBaseDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (platform::window::isInputMessage(msg) || msg == platform::window::MsgWindowPosChanged)
+        m_changed = true;
+    return CUiDialog::MsgProc(window, msg, wParam, lParam);
+}
+
 void CBaseDialog::OnTimer(uint32_t timerId)
 {
+    if (!timerIsQuiet(timerId))
+        m_changed = true;
     switch (timerId) {
     case kPollTimer:
         pollChannels();
@@ -69,14 +79,21 @@ void CBaseDialog::OnTimer(uint32_t timerId)
     }
 }
 
+// The command alone in a message from the player, sent with the short time-out.
+template <class Channel>
+static bool sendAlone(Channel& channel, uint32_t userId, CzCommand& command)
+{
+    CzMessage message;
+    message.userId = userId;
+    message.setCommand(command);
+    return channel.send(message, CBaseDialog::kSendTimeoutMs) == 0;
+}
+
 bool CBaseDialog::sendToGameSrv(CzCommand& command)
 {
     if (!m_serverChannel.isValid())
         return false;
-    CzMessage message;
-    message.userId = ownUserId;
-    message.setCommand(command);
-    if (m_serverChannel.send(message, kSendTimeoutMs) == 0)
+    if (sendAlone(m_serverChannel, ownUserId, command))
         return true;
     NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToGameSrv: send failed, connection taken as broken");
     m_serverBroken = true;
@@ -87,10 +104,7 @@ bool CBaseDialog::sendToLobby(CzCommand& command)
 {
     if (m_lobbyChannel.writeHandle() == 0)
         return false;
-    CzMessage message;
-    message.userId = ownUserId;
-    message.setCommand(command);
-    if (m_lobbyChannel.send(message, kSendTimeoutMs) == 0)
+    if (sendAlone(m_lobbyChannel, ownUserId, command))
         return true;
     NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToLobby: send failed");
     return false;
@@ -109,7 +123,7 @@ int CBaseDialog::messageBox(const std::u16string& text, const std::u16string& ca
         if (!m_frame->isVisible())
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
-        m_frame->bringToTop();
+        platform::window::bringToForeground(*m_frame);
     }
     return platform::controls::MessageBox::show(m_frame, text, caption, flags);
 }
@@ -120,7 +134,11 @@ void CBaseDialog::setFrameTitle(const std::u16string& text)
         m_frame->setTitle(NzFoundation::CzString(text).utf8());
 }
 
-void CBaseDialog::flashFrame() {}
+void CBaseDialog::flashFrame()
+{
+    if (m_frame && m_frame->isAlive())
+        platform::window::flashWindow(*m_frame, platform::window::FlashMode::Briefly);
+}
 
 int32_t CBaseDialog::seatOfUser(uint32_t userId) const
 {
@@ -157,8 +175,10 @@ void CBaseDialog::setLobbyPipe(int readHandle, int writeHandle)
 
 void CBaseDialog::dispatchMessage(CzMessage& message)
 {
-    while (CzCommandPtr command = message.takeCommand())
+    while (CzCommandPtr command = message.takeCommand()) {
+        m_changed = true;
         OnCommand(message.userId, *command);
+    }
 }
 
 void CBaseDialog::pollChannels()

@@ -65,6 +65,8 @@ public:
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
     virtual void createPopups() {}
+    // Timers whose firing changes nothing on the table (the poll, idle timers).
+    virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
 
     // Sending: one command in a message from ownUserId. False when it could
     // not be sent; a failed send to the game server counts as a broken
@@ -91,6 +93,16 @@ public:
     void OnUserLeaveThisTable(const CmUserLeaveThisTable& notice);
     static void applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply);
 
+    // Whether something the view draws may have changed since the last call
+    // (a command, input or a timer's action): the view draws only then.
+    bool takeChanged()
+    {
+        bool changed = m_changed;
+        m_changed = false;
+        return changed;
+    }
+    void markChanged() { m_changed = true; }
+    bool MsgProc(platform::window::Window* window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     void setChatPane(CuChatView* pane) { m_chatPane = pane; }
     CuChatView* chatPane() const { return m_chatPane; }
     const CardGameParams& params() const { return m_params; }
@@ -135,6 +147,7 @@ protected:
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
     std::map<uint32_t, std::unique_ptr<CgUser>> m_users;
     CuChatView* m_chatPane = nullptr;
+    bool m_changed = true;
     // The seat ticket of the last join; every rejoin presents it again.
     NzFoundation::CzString m_ticket;
 };

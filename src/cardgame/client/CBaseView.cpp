@@ -110,6 +110,7 @@ void CBaseView::fitMainDialog()
     if (!m_mainDialog)
         return;
     WindowRect r = clientRect();
+    m_mainDialog->markChanged();
     m_mainDialog->SetLocation(0, 0);
     m_mainDialog->SetSize(r.width(), r.height());
     m_mainDialog->OnResize(r.width(), r.height());
@@ -152,7 +153,9 @@ bool CBaseView::tickShown()
 
 void CBaseView::onFrameMove(uint32_t)
 {
-    tickShown();
+    // Drawn when something changed, or while a picture is due; paints draw as well.
+    if (!m_mainDialog || m_mainDialog->takeChanged() || m_shots.pending())
+        tickShown();
     if (m_mainDialog)
         m_mainDialog->CheckTimers();
     m_shots.onFrame();

@@ -66,6 +66,10 @@ public:
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
     bool confirmQuit() override;
     void createPopups() override;
+    bool timerIsQuiet(uint32_t timerId) const override
+    {
+        return timerId == TimerIdle || CBaseDialog::timerIsQuiet(timerId);
+    }
     void flashFrame() override;
     void toggleChat();
     void hideActionButtons();

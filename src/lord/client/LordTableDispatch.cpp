@@ -180,6 +180,10 @@ void CMainDialog::onDeal(const CgLordStart& deal)
     resetTableView();
     othersShown = 0;
     gameRunning = 1;
+    // The server starts every hand with nobody taken over; a player still
+    // under take-over says so again, so both sides agree on who plays.
+    if (entrusted == 1)
+        sendEntrust(true);
     m_state.reset();
     m_state.newHand(seatUserIds[0], seatUserIds[1], seatUserIds[2], 0);
     for (uint32_t k = 0; k < CgLordStart::kSlots; ++k)
