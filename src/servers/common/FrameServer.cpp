@@ -18,6 +18,12 @@ constexpr uint64_t kListenWord = 1;
 constexpr uint64_t kWakerWord = 2;
 constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
+
+// One writer: a plain load and store, no locked instruction.
+void bump(std::atomic<uint64_t>& counter)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 }
 
 FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options)
@@ -102,7 +108,7 @@ void FrameServer::accept()
         int fd = net::acceptTcp(m_listenFd, &peerAddress, &error);
         if (fd < 0) {
             if (net::outOfDescriptors(error)) {
-                ++m_stats.acceptFailures;
+                bump(m_stats.acceptFailures);
                 pauseAccepting();
             }
             return;
@@ -139,7 +145,7 @@ bool FrameServer::admit(uint32_t peerAddress)
         why = "too many connections from one address";
     if (!why)
         return true;
-    ++m_stats.refusedConnections;
+    bump(m_stats.refusedConnections);
     NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
             net::dottedAddress(peerAddress).c_str(), why);
     return false;
@@ -212,7 +218,7 @@ bool FrameServer::takeFrames(FrameConnection& conn)
             return false;
         }
         tookOne = true;
-        ++m_stats.framesIn;
+        bump(m_stats.framesIn);
         int64_t now = nowMs();
         if (now - conn.windowStartMs >= 1000) {
             conn.windowStartMs = now;
@@ -274,7 +280,7 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
         return;
     }
     conn.out.insert(conn.out.end(), bytes.data(), bytes.data() + bytes.size());
-    ++m_stats.framesOut;
+    bump(m_stats.framesOut);
     flush(conn);
 }
 
@@ -344,6 +350,13 @@ void FrameServer::reapClosed()
             resumeAccepting();
         }
     }
+}
+
+FrameServerStats FrameServer::stats() const
+{
+    return {m_stats.framesIn.load(std::memory_order_relaxed), m_stats.framesOut.load(std::memory_order_relaxed),
+            m_stats.acceptFailures.load(std::memory_order_relaxed),
+            m_stats.refusedConnections.load(std::memory_order_relaxed)};
 }
 
 TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback callback)
