@@ -7,6 +7,7 @@
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
 //              [--setup-seconds N] [--batch N] [--core N]
 #include "GamedProcess.h"
+#include "LoopbackEcho.h"
 
 #include "LordTestClient.h"
 
@@ -233,6 +234,13 @@ public:
         return !table->clients.empty();
     }
 
+    // The loopback round trip, pinged from this same loop.
+    bool startAnchor(int core)
+    {
+        return m_anchor.start(core) && m_poller.add(m_anchor.fd(), kAnchorWord);
+    }
+    std::vector<int64_t>& anchorNs() { return m_anchor.roundTripsNs(); }
+
     // Handles what arrives for up to waitMs.
     void pump(int waitMs)
     {
@@ -241,8 +249,13 @@ public:
             int left = static_cast<int>(deadline - nowMs());
             if (left < 0)
                 return;
-            m_poller.wait(m_events, left);
+            m_anchor.maybePing(nowNs(), kAnchorIntervalNs);
+            m_poller.wait(m_events, std::min(left, 5));
             for (const platform::net::PollEvent& e : m_events) {
+                if (e.userWord == kAnchorWord) {
+                    m_anchor.onReadable(nowNs(), m_latency.measuring);
+                    continue;
+                }
                 size_t slot = static_cast<size_t>(e.userWord);
                 if (slot >= m_clients.size() || !m_live[slot])
                     continue;
@@ -335,7 +348,11 @@ private:
         }
     }
 
+    static constexpr uint64_t kAnchorWord = ~0ull;
+    static constexpr int64_t kAnchorIntervalNs = 5'000'000;
+
     const Options& m_options;
+    LoopbackEcho m_anchor;
     uint16_t m_port;
     const servers::TicketKey& m_key;
     platform::net::Poller m_poller;
@@ -461,7 +478,9 @@ int main(int argc, char** argv)
     std::vector<std::string> args = {"--game", "lord", "--port", "0", "--bind", "127.0.0.1", "--quiet",
                                      "--ticket-key", keyPath, "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
-                                     "--bot-act-ms", std::to_string(o.botActMs)};
+                                     "--bot-act-ms", std::to_string(o.botActMs),
+                                     // every client of the run comes from loopback
+                                     "--max-connections", "1000000", "--max-per-address", "1000000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
@@ -493,6 +512,8 @@ int main(int argc, char** argv)
 
     // Open the tables in batches, serving what arrives in between.
     LoadRun run(o, server.port(), *key);
+    if (!run.startAnchor(o.core))
+        std::fprintf(stderr, "gamed_load: no loopback echo anchor\n");
     int64_t setupStart = nowMs();
     int64_t setupDeadline = setupStart + static_cast<int64_t>(o.setupSeconds) * 1000;
     for (uint32_t t = 0; t < o.tables; ++t) {
@@ -572,6 +593,12 @@ int main(int argc, char** argv)
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
                 echo.empty() ? 0.0 : static_cast<double>(echo.back()) / 1e6,
                 !echo.empty() && percentileMs(echo, 0.99) < 5.0 ? "ok" : "MISSED");
+    std::vector<int64_t>& anchor = run.anchorNs();
+    std::sort(anchor.begin(), anchor.end());
+    std::printf("anchor   %zu loopback round trips to an echo process on gamed's core, from the same loop: "
+                "p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                anchor.size(), percentileMs(anchor, 0.50), percentileMs(anchor, 0.99),
+                anchor.empty() ? 0.0 : static_cast<double>(anchor.back()) / 1e6);
     if (run.latency().unanswered)
         std::printf("         %llu moves not echoed to every seat before the next\n",
                     static_cast<unsigned long long>(run.latency().unanswered));
