@@ -53,3 +53,8 @@ std::optional<std::pair<double, double>> readSchedSeconds(const std::string& pro
 
 // Full path of a program found in PATH; empty when none.
 std::string findInPath(const std::string& name);
+
+// The gamed program of the build this tool belongs to.
+std::string defaultGamedPath();
+// Writes a fresh random ticket key (64 hex digits) readable by its owner only.
+bool writeTicketKey(const std::string& path);

@@ -121,35 +121,6 @@ bool parseOptions(int argc, char** argv, Options& o)
     return true;
 }
 
-std::string defaultGamedPath()
-{
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    std::string path(self, static_cast<size_t>(n));
-    path.resize(path.rfind('/'));
-    return path + "/../../src/servers/gamed/gamed";
-}
-
-// A fresh random key, 64 hex digits, readable by its owner only.
-bool writeTicketKey(const std::string& path)
-{
-    std::random_device device;
-    std::string hex;
-    static const char digits[] = "0123456789abcdef";
-    for (size_t i = 0; i < servers::TicketKey::kSize; ++i) {
-        uint8_t b = static_cast<uint8_t>(device());
-        hex.push_back(digits[b >> 4]);
-        hex.push_back(digits[b & 15]);
-    }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
-    return ::close(fd) == 0 && ok;
-}
-
 // The user whose move a notice announces; 0 when the command is not a move notice.
 uint32_t moverOf(NzMessaging::CzCommand& command)
 {
