@@ -282,29 +282,53 @@ TEST_F(CommandTest, PooledCommandForgetsItsPreviousUse)
     EXPECT_EQ(CzMessage::kMagic, 0xAB);
 }
 
-TEST_F(CommandTest, FourSeatJoinResultIsRefusedByTheTenSeatReader)
+TEST_F(CommandTest, JoinResultIsReadInTheFormItsBodyHolds)
 {
-    CmJoinGameCmdOp four;
-    four.m_seatCount = 4;
-    for (uint32_t i = 0; i < 4; ++i)
-        four.m_seats[i] = i + 1;
-    four.m_userId = 1, four.m_chairId = 2, four.m_chatRoomId = 3;
-    CzMessage m;
-    m.setCommand(four);
+    // Four seats 1..4 (the card and mahjong clients' forward), then ten seats
+    // 1..10 (the sevens client), each followed by user 1, chair 2, room 3.
+    // Each form is read whatever the reading program's own form is.
+    const Bytes tail = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    Bytes four = {1, 2, 3, 4};
+    four.insert(four.end(), tail.begin(), tail.end());
+    Bytes ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ten.insert(ten.end(), tail.begin(), tail.end());
+    struct Row {
+        const char* name;
+        const Bytes* fields;
+        uint32_t processForm;
+        uint32_t seats;
+    } rows[] = {
+        {"four read by a ten-seat program", &four, 10, 4},
+        {"four read by a four-seat program", &four, 4, 4},
+        {"ten read by a four-seat program", &ten, 4, 10},
+        {"ten read by a ten-seat program", &ten, 10, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes body = {0xDE, uint8_t(row.fields->size() + 2), 0, 0};
+        body.insert(body.end(), row.fields->begin(), row.fields->end());
+        CzMessage m = messageOf(concat({idOf("CmJoinGameCmdOp"), body}));
+        CmJoinGameCmdOp::setProcessSeatForm(row.processForm);
+        NzMessaging::CzCommandPtr got = m.takeCommand();
+        CmJoinGameCmdOp::setProcessSeatForm(4);
+        ASSERT_NE(got, nullptr);
+        auto* op = static_cast<CmJoinGameCmdOp*>(got.get());
+        EXPECT_EQ(op->m_seatCount, row.seats);
+        EXPECT_EQ(op->m_seats[row.seats - 1], row.seats);
+        EXPECT_EQ(op->m_userId, 1u);
+        EXPECT_EQ(op->m_chairId, 2u);
+        EXPECT_EQ(op->m_chatRoomId, 3u);
+    }
 
+    // Seven seats fit neither form: the ten-seat reader runs out of bytes.
+    Bytes seven = {0xDE, 21, 0, 0, 1, 2, 3, 4, 5, 6, 7};
+    seven.insert(seven.end(), tail.begin(), tail.end());
+    CzMessage m = messageOf(concat({idOf("CmJoinGameCmdOp"), seven}));
     CmJoinGameCmdOp::setProcessSeatForm(10);
     CzCommand* got = m.getCommand();
     CmJoinGameCmdOp::setProcessSeatForm(4);
     EXPECT_EQ(got, nullptr);
     CzMessage::releaseCommand(got);
-
-    m.body.setReadPos(0);
-    NzMessaging::CzCommandPtr same = m.takeCommand(); // the 4-seat reader takes it
-    ASSERT_NE(same, nullptr);
-    auto* op = static_cast<CmJoinGameCmdOp*>(same.get());
-    EXPECT_EQ(op->m_seatCount, 4u);
-    EXPECT_EQ(op->m_seats[3], 4u);
-    EXPECT_EQ(op->m_chatRoomId, 3u);
 }
 
 TEST_F(CommandTest, UserInfoItemsAreClampedToFifty)

@@ -49,8 +49,15 @@ protected:
 
 TEST(Counters, StartAtOneAndRefuseUnknownIndexes)
 {
-    EXPECT_EQ(CzCounters::next(15), 2u); // nobody else draws from counter 15
-    EXPECT_EQ(CzCounters::next(15), 3u);
+    // The counters are process-wide: only the process's first draw from 15
+    // (nobody else draws from it) shows the start; a repeat run continues.
+    static bool firstDraw = true;
+    const uint32_t drawn = CzCounters::next(15);
+    if (firstDraw) {
+        EXPECT_EQ(drawn, 2u);
+    }
+    firstDraw = false;
+    EXPECT_EQ(CzCounters::next(15), drawn + 1);
     EXPECT_EQ(CzCounters::next(16), 0u);
     uint32_t a = CzCounters::next(0);
     EXPECT_EQ(CzCounters::next(0), a + 1);

@@ -16,14 +16,15 @@ std::vector<uint8_t> bytesOf(const std::string& text)
 
 struct Effect {
     const char* path;
+    const char* standIn;
     uint32_t durationMs;
 };
 // The table animations of the card games: played once, no calls in or out.
 const Effect kEffects[] = {
-    {"/flash/load_bomb.swf", 2000},
-    {"/flash/lord_rocket.swf", 2500},
-    {"/flash/diz.swf", 3000},
-    {"/flash/nongmin.swf", 3000},
+    {"/flash/load_bomb.swf", "load_bomb.swf", 2000},
+    {"/flash/lord_rocket.swf", "lord_rocket.swf", 2500},
+    {"/flash/diz.swf", "diz.swf", 3000},
+    {"/flash/nongmin.swf", "nongmin.swf", 3000},
 };
 }
 
@@ -32,8 +33,11 @@ void addMovieAssets(platform::storage::CompoundWriter& package)
     using platform::movie::MovieHost;
     package.addStream(kHistoryRecordsMovie, bytesOf(MovieHost::makeDescriptor("HistoryRecords.swf")));
     package.addStream(kSetResultMovie, bytesOf(MovieHost::makeDescriptor("ZRSetResult.swf")));
+    package.addStream(kClockMovie, bytesOf(MovieHost::makeDescriptor("clock.swf")));
+    package.addStream(kSideBarMovie, bytesOf(MovieHost::makeDescriptor("sideBar.swf")));
+    package.addStream(kBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
     for (const Effect& e : kEffects)
-        package.addStream(e.path, bytesOf(MovieHost::makeDescriptor("effect", e.durationMs)));
+        package.addStream(e.path, bytesOf(MovieHost::makeDescriptor(e.standIn, e.durationMs)));
 }
 
 }

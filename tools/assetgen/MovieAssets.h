@@ -9,6 +9,9 @@ namespace assetgen {
 
 inline constexpr const char* kHistoryRecordsMovie = "/flex/common/HistoryRecords.swf";
 inline constexpr const char* kSetResultMovie = "/flex/common/ZRSetResult.swf";
+inline constexpr const char* kClockMovie = "/flex/common/clock.swf";
+inline constexpr const char* kSideBarMovie = "/flex/common/sideBar.swf";
+inline constexpr const char* kBulletinBarMovie = "/flex/common/BulletinBar.swf";
 
 void addMovieAssets(platform::storage::CompoundWriter& package);
 

@@ -1,6 +1,8 @@
 #include "SceneAssets.h"
 
 #include "MovieAssets.h"
+#include "SoundAssets.h"
+#include "TableArt.h"
 
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -85,6 +87,8 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
     addMovieAssets(package);
+    addCardTableArt(package);
+    addLordSounds(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

@@ -1,6 +1,8 @@
 // assetgen: writes the resource packages the programs read.
-//   assetgen [folder]   writes <folder>/datafiles/base.zrr (folder: ".")
+//   assetgen [folder]   writes <folder>/datafiles/base.zrr, AtriumConfig.xml, LocationCfg/
+//                       and the update.xml version files (folder: ".")
 
+#include "LocationFiles.h"
 #include "SceneAssets.h"
 
 #include <cstdio>
@@ -15,5 +17,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("assetgen: wrote %s/datafiles/base.zrr\n", folder.c_str());
+    if (!assetgen::writeConfigFiles(folder, &error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("assetgen: wrote %s/AtriumConfig.xml, the location files and the version files\n", folder.c_str());
     return 0;
 }

@@ -257,8 +257,11 @@ bool CrestGameState::mustBeat(uint32_t userId) const
 
 void CrestGameState::suggestPlay(uint32_t userId, CardList& dest)
 {
+    // Unlike the play check, the hint does not ask whether a play stands: the
+    // first lead after the kicks (no play yet, no free lead) searches against the
+    // empty play, which sorts the hand and offers its lowest card.
     if (SeatHand* s = seatOfUser(userId))
-        s->suggestPlay(lastPlay, mustBeat(userId), dest);
+        s->suggestPlay(lastPlay, userId != lastPlayer && freeLead != 1, dest);
 }
 
 }

@@ -41,9 +41,38 @@ void CmJoinGameCmdOp::writeFields(CzByteStream& s) const
     s.writeU32(m_userId).writeU32(m_chairId).writeU32(m_chatRoomId);
 }
 
+namespace {
+// The seat array has no count on the wire, but it is all that precedes the
+// three words at the body's end, and varints delimit themselves: count them.
+// 0 when the bytes before the words are not whole varints or too many.
+uint32_t seatsInBody(const CzByteStream& s)
+{
+    if (s.remaining() < 12)
+        return 0;
+    const uint8_t* p = s.data() + s.readPos();
+    const uint32_t arrayBytes = s.remaining() - 12;
+    uint32_t seats = 0;
+    uint32_t run = 0;
+    for (uint32_t i = 0; i < arrayBytes; ++i) {
+        if (++run > 5)
+            return 0;
+        if (p[i] < 0x80) {
+            run = 0;
+            if (++seats > CmJoinGameCmdOp::kMaxSeats)
+                return 0;
+        }
+    }
+    return run == 0 ? seats : 0;
+}
+}
+
 bool CmJoinGameCmdOp::readFields(CzByteStream& s)
 {
-    // The seat array is not counted: a short one shows in the words behind it.
+    // Both forms are read: four seats from most game clients, ten from the
+    // lobby's peers and the sevens game. A body that matches neither is read
+    // in the program's own form; a short one shows in the words behind it.
+    if (uint32_t seats = seatsInBody(s); seats == 4 || seats == kMaxSeats)
+        m_seatCount = seats;
     s.readVarintArray(m_seats, std::min(m_seatCount, kMaxSeats));
     bool ok = s.readU32(m_userId);
     ok = s.readU32(m_chairId) && ok;

@@ -7,6 +7,9 @@
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzSocket.h"
 #include "platform/os/Net.h"
+#include "platform/os/TlsStream.h"
+
+#include <chrono>
 
 #include <map>
 #include <string>
@@ -23,6 +26,8 @@ const NzFoundation::CzLogCategory kChannelLog{4, 74};
 struct ChannelTable {
     NzFoundation::CzCriticalSection lock{true};
     std::map<int, std::shared_ptr<CzByteQueue>> records;
+    // The channels that speak TLS, by descriptor.
+    std::map<int, std::shared_ptr<platform::net::TlsStream>> tls;
 };
 
 ChannelTable& table()
@@ -55,6 +60,88 @@ std::shared_ptr<CzByteQueue> CzMsgChannel::queue() const
     CzScopedLock lock(t.lock);
     auto it = t.records.find(m_fd);
     return it == t.records.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<platform::net::TlsStream> CzMsgChannel::tls() const
+{
+    ChannelTable& t = table();
+    CzScopedLock lock(t.lock);
+    auto it = t.tls.find(m_fd);
+    return it == t.tls.end() ? nullptr : it->second;
+}
+
+bool CzMsgChannel::isTls() const
+{
+    return m_fd != -1 && tls() != nullptr;
+}
+
+int CzMsgChannel::connectTls(const char* hostUtf8, uint16_t port, const std::string& caFile, int timeoutMs,
+                             std::string* error)
+{
+    std::string why;
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        close();
+        return -1;
+    };
+    if (isValid())
+        return fail("the channel is already connected");
+    auto context = platform::net::TlsContext::client(caFile, why);
+    if (!context)
+        return fail(why);
+    std::string host = hostUtf8 ? hostUtf8 : "";
+    if (nonBlockConnect(host.c_str(), port) != 0 || isConnected(timeoutMs) != 0)
+        return fail("cannot connect to " + host + ":" + std::to_string(port));
+    platform::net::setNonBlocking(m_fd, true);
+    auto stream = std::make_shared<platform::net::TlsStream>(context, m_fd, false, host);
+    if (!stream->valid() || !stream->handshakeWithin(timeoutMs))
+        return fail(stream->lastError());
+    ChannelTable& t = table();
+    CzScopedLock lock(t.lock);
+    t.tls[m_fd] = std::move(stream);
+    return 0;
+}
+
+int CzMsgChannel::sendTls(platform::net::TlsStream& stream, const uint8_t* data, size_t size, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t done = 0;
+    while (done < size) {
+        platform::net::IoResult r = stream.write(data + done, size - done);
+        if (r.status == platform::net::IoStatus::Done) {
+            done += r.bytes;
+            continue;
+        }
+        if (r.status == platform::net::IoStatus::Closed)
+            return kChannelClosed;
+        if (r.status != platform::net::IoStatus::WouldBlock)
+            return kChannelError;
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (left <= 0)
+            return -2;
+        if (stream.wantsWrite())
+            platform::net::waitConnected(m_fd, left);
+        else
+            platform::net::waitReadable(m_fd, left);
+    }
+    return 0;
+}
+
+int CzMsgChannel::receiveTls(platform::net::TlsStream& stream, CzByteQueue& q)
+{
+    uint8_t buffer[16 * 1024];
+    for (;;) {
+        platform::net::IoResult r = stream.read(buffer, sizeof buffer);
+        if (r.status == platform::net::IoStatus::Done) {
+            q.append(buffer, r.bytes);
+            continue;
+        }
+        if (r.status == platform::net::IoStatus::WouldBlock)
+            return 0;
+        return r.status == platform::net::IoStatus::Closed ? kChannelClosed : kChannelError;
+    }
 }
 
 int CzMsgChannel::connect(uint32_t addressNetOrder, uint16_t port)
@@ -106,6 +193,9 @@ bool CzMsgChannel::isClosed()
 {
     if (m_fd == -1)
         return true;
+    // Inside TLS the peer's close is a record of its own; receive() reports it.
+    if (tls())
+        return false;
     // A zero-byte receive cannot tell an orderly close from an idle peer: peek.
     return platform::net::peerClosed(m_fd);
 }
@@ -116,6 +206,8 @@ int CzMsgChannel::send(CzMessage& message, int timeoutMs)
         return -1;
     CzByteStream out(100);
     message.encode(out);
+    if (auto stream = tls())
+        return sendTls(*stream, out.data(), out.size(), timeoutMs);
     CzSocket socket(m_fd);
     size_t sent = 0;
     int r = socket.send(out.data(), out.size(), sent, timeoutMs);
@@ -140,6 +232,12 @@ int CzMsgChannel::receive(CzMessage& message)
     std::shared_ptr<CzByteQueue> q = m_fd == -1 ? nullptr : queue();
     if (!q)
         return -1;
+    if (auto stream = tls()) {
+        int r = receiveTls(*stream, *q);
+        int framed = takeFrame(*q, message);
+        // A frame that arrived just before the close is still handed out.
+        return framed == kChannelNoData && r != 0 ? r : framed;
+    }
     CzSocket socket(m_fd);
     size_t waiting = socket.getUnreadDataLength();
     if (waiting > 0) {
@@ -193,6 +291,7 @@ void CzMsgChannel::close()
         auto it = t.records.find(m_fd);
         if (it != t.records.end()) {
             t.records.erase(it);
+            t.tls.erase(m_fd);
             platform::net::closeSocket(m_fd);
         }
     }

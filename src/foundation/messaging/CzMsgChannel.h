@@ -12,6 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+namespace platform::net {
+class TlsStream;
+}
 
 namespace NzMessaging {
 
@@ -29,6 +34,12 @@ public:
     int nonBlockConnect(const char* hostUtf8, uint16_t port);
     // 0 connected, -2 still pending, -1 failed.
     int isConnected(int timeoutMs);
+    // Connects and completes a TLS 1.3 handshake that verifies the server's
+    // certificate against the CA file and the host name; frames then travel
+    // inside TLS unchanged. -1 on any failure, with the reason in error.
+    int connectTls(const char* hostUtf8, uint16_t port, const std::string& caFile, int timeoutMs,
+                   std::string* error = nullptr);
+    bool isTls() const;
     // Registers an already connected descriptor (a server's accepted socket).
     static CzMsgChannel adopt(int fd);
 
@@ -48,6 +59,9 @@ public:
 private:
     int registerDescriptor(int fd);
     std::shared_ptr<CzByteQueue> queue() const;
+    std::shared_ptr<platform::net::TlsStream> tls() const;
+    int sendTls(platform::net::TlsStream& tls, const uint8_t* data, size_t size, int timeoutMs);
+    int receiveTls(platform::net::TlsStream& tls, CzByteQueue& queue);
 
     int m_fd = -1;
 };

@@ -381,63 +381,81 @@ void CardList::findBiggerTripleChainWithPairs(const CardList& last, CardList& ou
     findBiggerChainWithWings(last, true, out);
 }
 
-// A triple chain above last's chain, then the wings from the cards left: the m
-// lowest cards, or the m lowest pairs (a four gives two). The chain is placed by
-// last's ranking key (its highest triple), not by its lowest triple, since the
-// wings of last may themselves be a triple below the chain (333 555 666 777).
-void CardList::findBiggerChainWithWings(const CardList& last, bool pairs, CardList& out) const
-{
-    const uint32_t m = last.count() / (pairs ? 5 : 4);
-    const LordPlayShape shape = last.classify();
-    HandIndex ix(*this);
-    const uint32_t base = shape.tripleKey + 1 >= m ? shape.tripleKey + 1 - m : 0;
-    const uint32_t start = chainStart(ix, base, m, 3);
-    if (start == 0 || count() < last.count()) {
-        appendFallback(out);
-        return;
-    }
-    CardList chain;
-    for (uint32_t v = start; v < start + m; ++v)
-        appendValue(*this, ix, v, 3, chain);
-    CardList rest = *this;
-    rest.removeAll(chain);
+namespace {
 
-    CardList play = chain;
+// The chain of m triples from value start and its wings from the rest of the
+// hand; false when the rest holds too few pairs.
+bool chainWithWings(const CardList& hand, const HandIndex& ix, uint32_t start, uint32_t m, bool pairs, CardList& play)
+{
+    for (uint32_t v = start; v < start + m; ++v)
+        appendValue(hand, ix, v, 3, play);
+    CardList rest = hand;
+    rest.removeAll(play);
     if (!pairs) {
         for (uint32_t i = 0; i < m; ++i)
             play.add(rest[i]);
-    } else {
-        HandIndex restIx(rest);
-        uint32_t wings[2 * (CardValue::kBigJoker + 1)];
-        uint32_t n = 0;
-        for (uint32_t v = 0; v <= CardValue::kBigJoker; ++v) {
-            const uint32_t k = restIx.of(v);
-            if (k == 4)
-                wings[n++] = v;
-            if (k >= 2)
-                wings[n++] = v;
+        return true;
+    }
+    HandIndex restIx(rest);
+    uint32_t wings[2 * (CardValue::kBigJoker + 1)];
+    uint32_t n = 0;
+    for (uint32_t v = 0; v <= CardValue::kBigJoker; ++v) {
+        const uint32_t k = restIx.of(v);
+        if (k == 4)
+            wings[n++] = v;
+        if (k >= 2)
+            wings[n++] = v;
+    }
+    if (n < m)
+        return false;
+    // Each wing takes the first two cards of its value still left.
+    for (uint32_t i = 0; i < m; ++i) {
+        for (uint32_t j = 0; j + 1 < rest.count(); ++j)
+            if (rest[j].value == wings[i]) {
+                const CCard first = rest[j], second = rest[j + 1];
+                play.add(first);
+                play.add(second);
+                rest.remove(first);
+                rest.remove(second);
+                break;
+            }
+    }
+    return true;
+}
+
+} // namespace
+
+// A triple chain above the last play's first triple, then the wings from the
+// cards left: the m lowest cards, or the m lowest pairs (a four gives two). The
+// search starts at the first triple of last, since a plain chain answering a
+// chain with wings is compared by lowest cards (666 777 888 999 beats
+// 333 10-10-10 JJJ QQQ). When that candidate does not beat last (last's wings
+// may be a triple below its chain, 333 555 666 777), the chain is placed above
+// last's ranking key instead.
+void CardList::findBiggerChainWithWings(const CardList& last, bool pairs, CardList& out) const
+{
+    const uint32_t m = last.count() / (pairs ? 5 : 4);
+    const HandIndex lastIx(last);
+    uint32_t base = 0;
+    while (base <= CardValue::kBigJoker && lastIx.of(base) < 3)
+        ++base;
+    HandIndex ix(*this);
+    uint32_t start = chainStart(ix, base, m, 3);
+    CardList play;
+    if (start != 0 && count() >= last.count() && chainWithWings(*this, ix, start, m, pairs, play)) {
+        if (!play.beats(last)) {
+            const uint32_t key = last.classify().tripleKey;
+            start = chainStart(ix, key + 1 >= m ? key + 1 - m : 0, m, 3);
+            play = CardList();
+            if (start == 0 || !chainWithWings(*this, ix, start, m, pairs, play) || !play.beats(last))
+                play = CardList();
         }
-        if (n < m) {
-            appendFallback(out);
+        if (!play.empty()) {
+            out.appendAll(play);
             return;
         }
-        // Each wing takes the first two cards of its value still left.
-        for (uint32_t i = 0; i < m; ++i) {
-            for (uint32_t j = 0; j + 1 < rest.count(); ++j)
-                if (rest[j].value == wings[i]) {
-                    const CCard first = rest[j], second = rest[j + 1];
-                    play.add(first);
-                    play.add(second);
-                    rest.remove(first);
-                    rest.remove(second);
-                    break;
-                }
-        }
     }
-    if (play.beats(last))
-        out.appendAll(play);
-    else
-        appendFallback(out);
+    appendFallback(out);
 }
 
 }

@@ -200,9 +200,14 @@ bool CGameAL::suitNotLedFor(uint32_t suit) const
 bool CGameAL::checkPlay(uint32_t user, const CardList& cards) const
 {
     const CardList* h = handOf(user);
-    if (!h || cards.count() != 1)
+    if (!h)
         return false;
-    const CCard c = cards[0];
+    // Sorting drops the empty slots a selection may carry.
+    CardList play = cards;
+    play.sortBySuit();
+    if (play.count() != 1)
+        return false;
+    const CCard c = play[0];
     if (!h->contains(c))
         return false;
 

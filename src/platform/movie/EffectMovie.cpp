@@ -19,7 +19,13 @@ void EffectMovie::configure(const std::map<std::string, std::string>& settings)
     }
 }
 
-void EffectMovie::advance(uint32_t elapsedMs) { m_elapsed = std::min<uint64_t>(uint64_t(m_elapsed) + elapsedMs, m_duration); }
+void EffectMovie::advance(uint32_t elapsedMs)
+{
+    bool wasRunning = !finished();
+    m_elapsed = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_elapsed) + elapsedMs, m_duration));
+    if (wasRunning && finished())
+        changed(); // one more draw takes the last frame away
+}
 
 void EffectMovie::draw(MovieCanvas& canvas)
 {

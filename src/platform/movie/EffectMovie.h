@@ -18,6 +18,7 @@ public:
     void draw(MovieCanvas& canvas) override;
     bool transparent() const override { return true; }
     bool finished() const override { return m_elapsed >= m_duration; }
+    bool animating() const override { return !finished(); }
 
     uint32_t duration() const { return m_duration; }
     uint32_t elapsed() const { return m_elapsed; }

@@ -3,6 +3,8 @@
 #include "platform/ui/GfxFont.h"
 #include "platform/ui/GfxSprite.h"
 
+#include <algorithm>
+
 namespace platform::movie {
 
 using namespace platform::gfx;
@@ -15,11 +17,6 @@ void MovieCanvas::begin(int32_t width, int32_t height)
 {
     m_width = width;
     m_height = height;
-    if (!m_fontTried) {
-        m_fontTried = true;
-        if (GfxFont::create(&m_device, 16, 400, false, u"Arial", m_font) != kOk)
-            m_font.reset();
-    }
     m_sprite->begin(kSpriteAlphaBlend);
 }
 
@@ -42,13 +39,26 @@ void MovieCanvas::frame(const Rect& r, Color color)
     fill({r.right - 1, r.top + 1, r.right, r.bottom - 1}, color);
 }
 
-void MovieCanvas::text(const Rect& rect, std::string_view utf8, uint32_t format, Color color)
+GfxFont* MovieCanvas::font(int32_t pixelHeight)
 {
-    if (!m_font || utf8.empty())
+    auto it = m_fonts.find(pixelHeight);
+    if (it == m_fonts.end()) {
+        std::unique_ptr<GfxFont> made;
+        if (GfxFont::create(&m_device, pixelHeight, 400, false, u"Arial", made) != kOk)
+            made.reset();
+        it = m_fonts.emplace(pixelHeight, std::move(made)).first;
+    }
+    return it->second.get();
+}
+
+void MovieCanvas::text(const Rect& rect, std::string_view utf8, uint32_t format, Color color, int32_t pixelHeight)
+{
+    GfxFont* f = utf8.empty() ? nullptr : font(std::clamp(pixelHeight, 6, 200));
+    if (!f)
         return;
     std::u16string wide = utf8ToUtf16(utf8);
     Rect r = rect;
-    m_font->drawText(m_sprite.get(), wide.c_str(), static_cast<int32_t>(wide.size()), &r, format, color);
+    f->drawText(m_sprite.get(), wide.c_str(), static_cast<int32_t>(wide.size()), &r, format, color);
 }
 
 std::u16string utf8ToUtf16(std::string_view s)

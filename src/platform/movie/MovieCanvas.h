@@ -6,6 +6,7 @@
 
 #include "platform/gfx/IGfxDevice.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,15 +35,20 @@ public:
 
     void fill(const gfx::Rect& rect, gfx::Color color);
     void frame(const gfx::Rect& rect, gfx::Color color);
-    // UTF-8 text in rect with the kDt* format of platform/ui.
-    void text(const gfx::Rect& rect, std::string_view utf8, uint32_t format, gfx::Color color);
-    bool hasFont() const { return m_font != nullptr; }
+    // UTF-8 text in rect with the kDt* format of platform/ui, in a font whose
+    // cell is the given number of pixels high.
+    void text(const gfx::Rect& rect, std::string_view utf8, uint32_t format, gfx::Color color,
+              int32_t pixelHeight = kTextHeight);
+    bool hasFont() { return font(kTextHeight) != nullptr; }
+
+    static constexpr int32_t kTextHeight = 16;
 
 private:
     gfx::IGfxDevice& m_device;
     std::unique_ptr<gfx::GfxSprite> m_sprite;
-    std::unique_ptr<gfx::GfxFont> m_font;
-    bool m_fontTried = false;
+    // Fonts by height, made on first use; null where none could be made.
+    gfx::GfxFont* font(int32_t pixelHeight);
+    std::map<int32_t, std::unique_ptr<gfx::GfxFont>> m_fonts;
     int32_t m_width = 0, m_height = 0;
 };
 

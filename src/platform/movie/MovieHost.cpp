@@ -1,9 +1,13 @@
 #include "platform/movie/MovieHost.h"
 
+#include "platform/movie/BulletinBarMovie.h"
+#include "platform/movie/ClockMovie.h"
 #include "platform/movie/EffectMovie.h"
 #include "platform/movie/MovieCanvas.h"
 #include "platform/movie/MovieXml.h"
 #include "platform/movie/RecordTableMovie.h"
+#include "platform/movie/SideBarMovie.h"
+#include "platform/movie/TableEffectMovie.h"
 
 #include <algorithm>
 #include <fstream>
@@ -25,6 +29,14 @@ std::map<std::string, MovieHost::Factory>& registry()
         t["historyrecords.swf"] = [] { return std::make_unique<RecordTableMovie>(RecordTableMovie::Kind::History); };
         t["zrsetresult.swf"] = [] { return std::make_unique<RecordTableMovie>(RecordTableMovie::Kind::SetResult); };
         t["effect"] = [] { return std::make_unique<EffectMovie>(); };
+        t["clock.swf"] = [] { return std::make_unique<ClockMovie>(); };
+        t["sidebar.swf"] = [] { return std::make_unique<SideBarMovie>(); };
+        t["bulletinbar.swf"] = [] { return std::make_unique<BulletinBarMovie>(); };
+        using Effect = TableEffectMovie::Kind;
+        t["load_bomb.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Bomb); };
+        t["lord_rocket.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Rocket); };
+        t["diz.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::LandlordWins); };
+        t["nongmin.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::PeasantsWin); };
         return t;
     }();
     return table;
@@ -64,6 +76,12 @@ void MovieStandIn::raise(const std::string& name, const MovieArgs& args)
         m_host->deliver(invokeXml(name, args));
 }
 
+void MovieStandIn::changed()
+{
+    if (m_host)
+        m_host->m_dirty = true;
+}
+
 void MovieHost::registerStandIn(const std::string& name, Factory factory)
 {
     registry()[lower(name)] = std::move(factory);
@@ -101,10 +119,12 @@ void MovieHost::load(const std::string& moviePath, const std::string& file)
     m_standIn->m_host = this;
     m_standIn->configure(settings);
     m_standIn->setSize(m_width, m_height);
+    m_dirty = true;
 }
 
 void MovieHost::unload()
 {
+    m_dirty = m_standIn != nullptr; // what it showed must go
     m_standIn.reset();
     m_standInName.clear();
     m_moviePath.clear();
@@ -119,6 +139,7 @@ std::string MovieHost::answer(const std::string& requestXml)
     if (!m_standIn || !parseInvoke(requestXml, name, args))
         return {};
     MovieValue result = m_standIn->call(name, args);
+    m_dirty = true;
     return result.isEmpty() ? std::string() : valueToXml(result);
 }
 
@@ -157,14 +178,22 @@ void MovieHost::advance(uint32_t elapsedMs)
 
 void MovieHost::setSize(int32_t width, int32_t height)
 {
+    if (width != m_width || height != m_height)
+        m_dirty = true;
     m_width = width;
     m_height = height;
     if (m_standIn)
         m_standIn->setSize(width, height);
 }
 
+bool MovieHost::needsDraw() const
+{
+    return m_dirty || (m_standIn && !m_stopped && m_standIn->animating());
+}
+
 void MovieHost::draw(gfx::IGfxDevice& device)
 {
+    m_dirty = false;
     if (!m_standIn)
         return;
     if (!m_canvas || m_canvasDevice != &device) {
@@ -178,7 +207,10 @@ void MovieHost::draw(gfx::IGfxDevice& device)
 
 bool MovieHost::mouse(uint32_t msg, int32_t x, int32_t y)
 {
-    return m_standIn && !m_stopped && m_standIn->mouse(msg, x, y);
+    bool handled = m_standIn && !m_stopped && m_standIn->mouse(msg, x, y);
+    if (handled)
+        m_dirty = true;
+    return handled;
 }
 
 std::string MovieHost::getVariable(const std::string& name) const

@@ -76,6 +76,10 @@ public:
     // Draws the rendition on the device (the caller is inside a scene and
     // holds the device lock); nothing when nothing is loaded.
     void draw(gfx::IGfxDevice& device);
+    // True when the rendition differs from the one last drawn: after a load,
+    // a resize, a call, a handled pointer message or a change the movie
+    // reported, and all the time while it animates.
+    bool needsDraw() const;
     bool mouse(uint32_t msg, int32_t x, int32_t y);
     bool isTransparent() const { return m_standIn && m_standIn->transparent(); }
 
@@ -94,6 +98,7 @@ private:
     bool m_ready = false;
     bool m_stopped = false;
     bool m_started = false;
+    bool m_dirty = false;
     std::deque<std::string> m_queue;
     std::map<std::string, std::string> m_variables;
     std::unique_ptr<MovieCanvas> m_canvas;

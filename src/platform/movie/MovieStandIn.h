@@ -35,6 +35,9 @@ public:
     virtual bool transparent() const { return false; }
     // A movie with an end (an effect) has played it.
     virtual bool finished() const { return false; }
+    // True while the rendition changes by itself with every advance; other
+    // changes are reported with changed(), so an idle movie is not redrawn.
+    virtual bool animating() const { return false; }
 
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
@@ -47,6 +50,8 @@ public:
 protected:
     // Sends a call to the program as the movie's external-call XML.
     void raise(const std::string& name, const MovieArgs& args = {});
+    // What the movie shows has changed: it is drawn once more.
+    void changed();
 
 private:
     friend class MovieHost;

@@ -1,6 +1,8 @@
 #include "platform/movie/MovieXml.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <tinyxml.h>
@@ -40,9 +42,12 @@ MovieValue fromElement(const TiXmlElement* e)
     const char* text = e->GetText();
     if (name == "number") {
         std::string t = text ? text : "";
-        if (t.find('.') != std::string::npos)
-            return MovieValue::ofDouble(std::atof(t.c_str()));
-        return MovieValue::ofInt(static_cast<int32_t>(std::atol(t.c_str())));
+        double v = std::strtod(t.c_str(), nullptr);
+        // Whole numbers that fit stay integers; fractions, exponents and
+        // numbers beyond 32 bits keep their value as doubles.
+        if (t.find_first_of(".eE") == std::string::npos && v >= INT32_MIN && v <= INT32_MAX)
+            return MovieValue::ofInt(static_cast<int32_t>(v));
+        return MovieValue::ofDouble(std::isfinite(v) ? v : 0.0);
     }
     if (name == "true" || name == "false")
         return MovieValue::ofBool(name == "true");

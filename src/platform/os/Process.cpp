@@ -37,6 +37,12 @@ void closeFd(int fd)
         ::close(fd);
 }
 
+bool isNonBlocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK);
+}
+
 PipeResult readFd(int fd, void* buffer, size_t length)
 {
     ssize_t n = ::read(fd, buffer, length);
@@ -63,6 +69,12 @@ bool waitWritable(int fd, int timeoutMs)
 {
     pollfd p{fd, POLLOUT, 0};
     return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLOUT);
+}
+
+bool waitReadable(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 pid_t spawn(const std::string& path, const std::vector<std::string>& argv, const std::vector<int>& inherit)
@@ -94,15 +106,25 @@ bool isAlive(pid_t pid)
     return ::kill(pid, 0) == 0;
 }
 
+int reapIfEnded(pid_t pid)
+{
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == 0)
+        return -1;
+    if (r != pid)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int waitExit(pid_t pid, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (r < 0 || std::chrono::steady_clock::now() >= deadline)
+        int code = reapIfEnded(pid);
+        if (code >= 0)
+            return code;
+        if (code == -2 || std::chrono::steady_clock::now() >= deadline)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -112,6 +134,12 @@ void terminate(pid_t pid)
 {
     if (pid > 0)
         ::kill(pid, SIGTERM);
+}
+
+void terminateNow(pid_t pid)
+{
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
 }
 
 std::string modulePath()

@@ -19,6 +19,8 @@ struct PipeEnds {
 // capacity is a hint for the kernel buffer size.
 bool createPipe(PipeEnds& out, bool nonBlocking, size_t capacity = 0);
 void closeFd(int fd);
+// Whether reads and writes on fd return at once instead of waiting.
+bool isNonBlocking(int fd);
 
 enum class PipeIo { Done, NoData, Closed, Error };
 struct PipeResult {
@@ -29,15 +31,22 @@ PipeResult readFd(int fd, void* buffer, size_t length);
 PipeResult writeFd(int fd, const void* data, size_t length);
 // Waits until fd can be written; false on time-out.
 bool waitWritable(int fd, int timeoutMs);
+// Waits until fd has data or its writer has gone; false on time-out.
+bool waitReadable(int fd, int timeoutMs);
 
 // Starts path with argv (argv[0] included); the descriptors in inherit keep
 // their numbers in the child (all are 3 or more), every other one is closed.
 // Returns the child's pid, or -1.
 pid_t spawn(const std::string& path, const std::vector<std::string>& argv, const std::vector<int>& inherit);
 bool isAlive(pid_t pid);
+// A child that has ended is reaped and its exit code returned (128 + signal
+// when a signal ended it); -1 while it runs; -2 when pid is no child of ours.
+int reapIfEnded(pid_t pid);
 // Waits up to timeoutMs for the child to end; returns its exit code, or -1.
 int waitExit(pid_t pid, int timeoutMs);
 void terminate(pid_t pid);
+// SIGKILL, for a child that did not end on terminate().
+void terminateNow(pid_t pid);
 
 // The running program's own path, and the folder that holds it.
 std::string modulePath();

@@ -83,12 +83,24 @@ bool resolveFallback(char32_t c, const std::string& preferred, FontFile& out)
 
 constexpr char kChineseFallback[] = "WenQuanYi Zen Hei";
 constexpr uint32_t kAtlasSize = 512;
+// Pages of glyphs a font keeps before it starts over (4 MiB at most).
+constexpr size_t kMaxAtlasPages = 4;
 constexpr size_t kMaxFallbacks = 4;
 
 struct Glyph {
-    int32_t x = 0, y = 0, width = 0, height = 0; // in the atlas
-    int32_t left = 0, top = 0;                   // bearing from the pen position and baseline
+    int32_t width = 0, height = 0;   // of the bitmap
+    int32_t left = 0, top = 0;       // bearing from the pen position and baseline
     int32_t advance = 0;
+    // Where the bitmap lies in the atlas; valid while generation matches the atlas's.
+    uint32_t page = 0, generation = 0;
+    int32_t x = 0, y = 0;
+};
+
+// One texture of the glyph atlas and its pixels.
+struct AtlasPage {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kAtlasSize) * kAtlasSize, 0x00FFFFFFu);
+    TexturePtr texture;
+    bool dirty = true;
 };
 
 }
@@ -108,6 +120,10 @@ bool resolveFontFile(const std::string& family, uint32_t weight, bool italic, Fo
 }
 
 // ---------------------------------------------------------------- glyph atlas
+// Glyphs are placed in the pages of the atlas only when drawn; measuring text
+// needs their metrics alone. A page that fills opens the next one, so glyphs
+// that a frame has already queued keep their pixels; only when every page is
+// full does the atlas start over, after the sprite has drawn what it queued.
 struct GfxFont::Impl {
     IGfxDevice* device = nullptr;
     FT_Face face = nullptr;
@@ -116,11 +132,9 @@ struct GfxFont::Impl {
     uint32_t pixelEm = 0;
     int32_t ascent = 0, descent = 0, lineHeight = 0;
     std::map<char32_t, Glyph> glyphs;
-    std::vector<uint32_t> atlas;
-    TexturePtr texture;
-    bool dirty = false;
-    int32_t penX = 1, penY = 1, rowHeight = 0;
-    GfxSprite* drawingSprite = nullptr; // the sprite quads of this atlas are queued in
+    std::vector<AtlasPage> pages;
+    uint32_t generation = 1;
+    int32_t penX = 1, penY = 1, rowHeight = 0; // in the last page
 
     ~Impl()
     {
@@ -156,68 +170,95 @@ struct GfxFont::Impl {
         return f;
     }
 
-    // Starts the atlas over; quads already queued with it are drawn first.
-    void resetAtlas()
+    // The glyph slot of c rendered, or null.
+    FT_GlyphSlot render(char32_t c)
     {
-        if (drawingSprite && drawingSprite->isDrawing())
-            drawingSprite->flush();
-        glyphs.clear();
-        std::fill(atlas.begin(), atlas.end(), 0x00FFFFFFu);
-        penX = penY = 1, rowHeight = 0;
-        dirty = true;
+        FT_Face f = faceFor(c);
+        return FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0 ? f->glyph : nullptr;
     }
 
-    const Glyph& glyph(char32_t c)
+    // Metrics of c; its bitmap is not placed.
+    Glyph& metrics(char32_t c)
     {
         auto it = glyphs.find(c);
         if (it != glyphs.end())
             return it->second;
         Glyph g;
-        FT_Face f = faceFor(c);
-        if (FT_Load_Char(f, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-            FT_GlyphSlot slot = f->glyph;
-            const FT_Bitmap& bm = slot->bitmap;
-            g.width = static_cast<int32_t>(bm.width);
-            g.height = static_cast<int32_t>(bm.rows);
+        if (FT_GlyphSlot slot = render(c)) {
+            g.width = static_cast<int32_t>(slot->bitmap.width);
+            g.height = static_cast<int32_t>(slot->bitmap.rows);
             g.left = slot->bitmap_left;
             g.top = slot->bitmap_top;
             g.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
-            if (g.width > 0 && g.height > 0 && g.width < int32_t(kAtlasSize) - 2 && g.height < int32_t(kAtlasSize) - 2) {
-                if (penX + g.width + 1 > int32_t(kAtlasSize)) {
-                    penX = 1, penY += rowHeight + 1, rowHeight = 0;
-                }
-                if (penY + g.height + 1 > int32_t(kAtlasSize)) {
-                    resetAtlas();
-                    return glyph(c);
-                }
-                g.x = penX, g.y = penY;
-                for (int32_t y = 0; y < g.height; ++y)
-                    for (int32_t x = 0; x < g.width; ++x) {
-                        uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                        ? ((bm.buffer[y * bm.pitch + x / 8] >> (7 - x % 8)) & 1) * 255
-                                        : bm.buffer[y * bm.pitch + x];
-                        atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] = (uint32_t(v) << 24) | 0x00FFFFFFu;
-                    }
-                penX += g.width + 1;
-                rowHeight = std::max(rowHeight, g.height);
-                dirty = true;
-            } else {
-                g.width = g.height = 0;
-            }
+            if (g.width >= int32_t(kAtlasSize) - 2 || g.height >= int32_t(kAtlasSize) - 2)
+                g.width = g.height = 0; // too large to draw
         }
         return glyphs.emplace(c, g).first->second;
     }
 
-    bool upload()
+    // Room for a w × h bitmap in the last page: the next page when it is
+    // full, or, when every page is, the atlas afresh once sprite has drawn the
+    // quads it queued (their pixels are about to be overwritten).
+    void makeRoom(int32_t w, int32_t h, GfxSprite* sprite)
     {
-        if (!texture) {
-            if (!succeeded(device->createTexture(kAtlasSize, kAtlasSize, atlas.data(), texture)))
-                return false;
-            dirty = false;
+        if (!pages.empty() && penX + w + 1 > int32_t(kAtlasSize))
+            penX = 1, penY += rowHeight + 1, rowHeight = 0;
+        if (!pages.empty() && penY + h + 1 <= int32_t(kAtlasSize))
+            return;
+        if (pages.size() >= kMaxAtlasPages) {
+            if (sprite && sprite->isDrawing())
+                sprite->flush();
+            pages.resize(1);
+            std::fill(pages[0].pixels.begin(), pages[0].pixels.end(), 0x00FFFFFFu);
+            pages[0].dirty = true;
+            ++generation;
+        } else {
+            pages.emplace_back();
         }
-        if (dirty) {
-            device->updateTexture(*texture, atlas.data());
-            dirty = false;
+        penX = penY = 1, rowHeight = 0;
+    }
+
+    // The glyph of c with its bitmap in the atlas.
+    const Glyph& placed(char32_t c, GfxSprite* sprite)
+    {
+        Glyph& g = metrics(c);
+        if (g.width == 0 || g.height == 0 || g.generation == generation)
+            return g;
+        FT_GlyphSlot slot = render(c);
+        if (!slot || int32_t(slot->bitmap.width) != g.width || int32_t(slot->bitmap.rows) != g.height) {
+            g.width = g.height = 0;
+            return g;
+        }
+        makeRoom(g.width, g.height, sprite);
+        const FT_Bitmap& bm = slot->bitmap;
+        AtlasPage& page = pages.back();
+        for (int32_t y = 0; y < g.height; ++y)
+            for (int32_t x = 0; x < g.width; ++x) {
+                uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                ? ((bm.buffer[y * bm.pitch + x / 8] >> (7 - x % 8)) & 1) * 255
+                                : bm.buffer[y * bm.pitch + x];
+                page.pixels[size_t(penY + y) * kAtlasSize + size_t(penX + x)] = (uint32_t(v) << 24) | 0x00FFFFFFu;
+            }
+        g.page = static_cast<uint32_t>(pages.size() - 1);
+        g.x = penX, g.y = penY;
+        g.generation = generation;
+        page.dirty = true;
+        penX += g.width + 1;
+        rowHeight = std::max(rowHeight, g.height);
+        return g;
+    }
+
+    // The page's texture with every glyph placed so far.
+    bool upload(AtlasPage& page)
+    {
+        if (!page.texture) {
+            if (!succeeded(device->createTexture(kAtlasSize, kAtlasSize, page.pixels.data(), page.texture)))
+                return false;
+            page.dirty = false;
+        }
+        if (page.dirty) {
+            device->updateTexture(*page.texture, page.pixels.data());
+            page.dirty = false;
         }
         return true;
     }
@@ -253,7 +294,6 @@ GfxResult GfxFont::create(IGfxDevice* device, int32_t height, uint32_t weight, b
     d.ascent = static_cast<int32_t>((d.face->size->metrics.ascender + 63) >> 6);
     d.descent = static_cast<int32_t>((-d.face->size->metrics.descender + 63) >> 6);
     d.lineHeight = std::max(d.ascent + d.descent, std::abs(h));
-    d.atlas.assign(size_t(kAtlasSize) * kAtlasSize, 0x00FFFFFFu);
     out = std::move(font);
     return kOk;
 }
@@ -265,10 +305,10 @@ const std::string& GfxFont::family() const { return m_impl->family; }
 int32_t GfxFont::advanceOf(char32_t c)
 {
     if (c == U'\t')
-        return 4 * m_impl->glyph(U' ').advance;
+        return 4 * m_impl->metrics(U' ').advance;
     if (c == U'\r' || c == U'\n')
         return 0;
-    return m_impl->glyph(c).advance;
+    return m_impl->metrics(c).advance;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -290,9 +330,6 @@ int32_t GfxFont::drawText(GfxSprite* sprite, const char16_t* text, int32_t count
         rect->bottom = rect->top + total;
         return total;
     }
-    // Rasterise first, so the atlas is complete before any quad of this text is queued.
-    for (char32_t c : chars)
-        d.glyph(c);
     std::unique_ptr<GfxSprite> own;
     if (!sprite || !sprite->isDrawing()) {
         own = std::make_unique<GfxSprite>(d.device);
@@ -300,14 +337,16 @@ int32_t GfxFont::drawText(GfxSprite* sprite, const char16_t* text, int32_t count
             return 0;
         sprite = own.get();
     }
-    d.drawingSprite = sprite;
+    // Place the text's glyphs first, so that a page is uploaded once per text.
+    for (char32_t c : chars)
+        d.placed(c, sprite);
     std::vector<Vec2> origins = placeLines(lines, *rect, format, d.lineHeight);
     bool clip = !(format & kDtNoClip);
     for (size_t li = 0; li < lines.size(); ++li) {
         int32_t penX = static_cast<int32_t>(origins[li].x);
         int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
         for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
-            const Glyph g = d.glyph(chars[i]);
+            const Glyph g = d.placed(chars[i], sprite);
             int32_t advanceX = chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
             if (g.width > 0) {
                 Rect dst{penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.height};
@@ -323,18 +362,66 @@ int32_t GfxFont::drawText(GfxSprite* sprite, const char16_t* text, int32_t count
                            src.bottom - (dst.bottom - b)};
                     dst = {l, t, r, b};
                 }
-                if (!d.upload())
+                AtlasPage& page = d.pages[g.page];
+                if (!d.upload(page))
                     break;
                 Vec3 pos{static_cast<float>(dst.left), static_cast<float>(dst.top), 0.0f};
-                sprite->draw(d.texture, &src, nullptr, &pos, color);
+                sprite->draw(page.texture, &src, nullptr, &pos, color);
             }
             penX += advanceX;
         }
     }
-    d.drawingSprite = nullptr;
     if (own)
         own->end();
     return total;
+}
+
+int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rect& rect, uint32_t format, Color color,
+                                  uint32_t* pixels, int32_t width, int32_t height)
+{
+    Impl& d = *m_impl;
+    if (!text || !pixels || width <= 0 || height <= 0)
+        return 0;
+    std::u32string chars = toCodePoints(text, count);
+    auto advance = [this](char32_t c) { return advanceOf(c); };
+    std::vector<TextLine> lines = layoutLines(chars, format, rect.width(), advance);
+    std::vector<Vec2> origins = placeLines(lines, rect, format, d.lineHeight);
+    const bool clip = !(format & kDtNoClip);
+    const uint32_t colorAlpha = color >> 24;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int32_t penX = static_cast<int32_t>(origins[li].x);
+        int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
+        for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
+            const Glyph g = d.placed(chars[i], nullptr); // a copy: a later glyph may start the atlas over
+            const uint32_t* atlas = g.width > 0 && g.page < d.pages.size() ? d.pages[g.page].pixels.data() : nullptr;
+            if (!atlas) {
+                penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+                continue;
+            }
+            for (int32_t y = 0; y < g.height; ++y)
+                for (int32_t x = 0; x < g.width; ++x) {
+                    const int32_t px = penX + g.left + x, py = baseline - g.top + y;
+                    if (px < 0 || py < 0 || px >= width || py >= height)
+                        continue;
+                    if (clip && (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom))
+                        continue;
+                    const uint32_t coverage = atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] >> 24;
+                    const uint32_t a = coverage * colorAlpha / 255;
+                    if (a == 0)
+                        continue;
+                    uint32_t& dst = pixels[size_t(py) * size_t(width) + size_t(px)];
+                    uint32_t out = 0;
+                    for (int shift : {0, 8, 16}) {
+                        const uint32_t sc = (color >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+                        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+                    }
+                    const uint32_t da = dst >> 24;
+                    dst = out | ((a + da * (255 - a) / 255) << 24);
+                }
+            penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+        }
+    }
+    return d.lineHeight * static_cast<int32_t>(lines.size());
 }
 
 }

@@ -42,6 +42,10 @@ public:
     // through a sprite of its own. With kDtCalcRect nothing is drawn and rect
     // receives the text's extent. Returns the height of the text, 0 on failure.
     int32_t drawText(GfxSprite* sprite, const char16_t* text, int32_t count, Rect* rect, uint32_t format, Color color);
+    // The same layout blended into an image of width x height ARGB pixels
+    // (rows top first) instead of the device, for art made ahead of time.
+    int32_t drawTextToPixels(const char16_t* text, int32_t count, const Rect& rect, uint32_t format, Color color,
+                             uint32_t* pixels, int32_t width, int32_t height);
 
     void onLostDevice() {}
     void onResetDevice() {}

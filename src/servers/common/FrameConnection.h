@@ -4,8 +4,10 @@
 // (a verified user id, and a context such as the table it sits at).
 
 #include "foundation/messaging/CzByteQueue.h"
+#include "platform/os/TlsStream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct FrameConnection {
     std::vector<uint8_t> out;
     size_t outHead = 0;
     bool wantWrite = false;
+    std::unique_ptr<platform::net::TlsStream> tls; // set when the server speaks TLS
     bool closing = false;
 
     // Set by the application once it trusts who this is; 0 until then.

@@ -123,6 +123,8 @@ void FrameServer::accept()
         conn->fd = fd;
         conn->peerAddress = peerAddress;
         conn->peer = net::dottedAddress(peerAddress) + ", fd " + std::to_string(fd);
+        if (m_tls)
+            conn->tls = std::make_unique<net::TlsStream>(m_tls, fd, true);
         if (!m_poller.add(fd, conn->id + kFirstConnectionWord)) {
             net::closeSocket(fd);
             continue;
@@ -176,12 +178,13 @@ void FrameServer::readFrom(FrameConnection& conn)
     uint8_t buffer[kReadChunk];
     bool peerClosed = false;
     for (;;) {
-        net::IoResult r = net::recvSome(conn.fd, buffer, sizeof buffer);
+        net::IoResult r = receiveSome(conn, buffer, sizeof buffer);
         if (r.status == net::IoStatus::Done) {
             conn.in.append(buffer, r.bytes);
             if (!takeFrames(conn))
                 return;
-            if (r.bytes < sizeof buffer)
+            // TLS may hold decrypted bytes the socket no longer shows: read to the end.
+            if (r.bytes < sizeof buffer && !conn.tls)
                 break;
             continue;
         }
@@ -189,6 +192,8 @@ void FrameServer::readFrom(FrameConnection& conn)
             peerClosed = true;
         break;
     }
+    if (conn.tls && !peerClosed && !conn.closing && conn.tls->wantsWrite())
+        flush(conn); // the handshake waits to write
     if (peerClosed && !conn.closing)
         close(conn, "closed by peer");
 }
@@ -291,10 +296,32 @@ void FrameServer::sendNotice(FrameConnection& conn, uint32_t code)
     send(conn, notice);
 }
 
+net::IoResult FrameServer::receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length)
+{
+    if (!conn.tls)
+        return net::recvSome(conn.fd, buffer, length);
+    net::IoResult r = conn.tls->read(buffer, length);
+    if (r.status == net::IoStatus::Error)
+        logRefusal(&conn, "TLS failed (no TLS 1.3, or not TLS at all)");
+    return r;
+}
+
+net::IoResult FrameServer::sendSome(FrameConnection& conn, const uint8_t* data, size_t length)
+{
+    return conn.tls ? conn.tls->write(data, length) : net::sendSome(conn.fd, data, length);
+}
+
 void FrameServer::flush(FrameConnection& conn)
 {
-    while (conn.pendingOut() > 0) {
-        net::IoResult r = net::sendSome(conn.fd, conn.out.data() + conn.outHead, conn.pendingOut());
+    if (conn.tls && !conn.tls->handshakeDone()) {
+        net::IoResult h = conn.tls->handshake();
+        if (h.status == net::IoStatus::Error || h.status == net::IoStatus::Closed) {
+            close(conn, "TLS handshake failed");
+            return;
+        }
+    }
+    while (conn.pendingOut() > 0 && (!conn.tls || conn.tls->handshakeDone())) {
+        net::IoResult r = sendSome(conn, conn.out.data() + conn.outHead, conn.pendingOut());
         if (r.status == net::IoStatus::Done) {
             conn.outHead += r.bytes;
             continue;
@@ -311,7 +338,9 @@ void FrameServer::flush(FrameConnection& conn)
         conn.out.erase(conn.out.begin(), conn.out.begin() + static_cast<std::ptrdiff_t>(conn.outHead));
         conn.outHead = 0;
     }
-    bool want = conn.pendingOut() > 0;
+    bool want = conn.pendingOut() > 0 || (conn.tls && conn.tls->wantsWrite());
+    if (conn.tls && !conn.tls->handshakeDone() && !conn.tls->wantsWrite())
+        want = false; // the handshake waits to read; replies go out once it is done
     if (want != conn.wantWrite) {
         conn.wantWrite = want;
         m_poller.modify(conn.fd, conn.id + kFirstConnectionWord, want);

@@ -54,6 +54,8 @@ public:
 
     // Binds address:port (port 0 picks one); false when it cannot.
     bool listen(const std::string& bindAddress, uint16_t port);
+    // Every connection accepted from now on speaks TLS with this context.
+    void useTls(std::shared_ptr<platform::net::TlsContext> context) { m_tls = std::move(context); }
     uint16_t port() const { return m_port; }
     // Runs until stop(); stop() may be called from another thread or a signal handler.
     void run();
@@ -82,12 +84,15 @@ private:
     void closeLateFrames(int64_t now);
     void flush(FrameConnection& conn);
     void reapClosed();
+    platform::net::IoResult receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length);
+    platform::net::IoResult sendSome(FrameConnection& conn, const uint8_t* data, size_t length);
 
     FrameServerHandler& m_handler;
     FrameServerOptions m_options;
     platform::net::Poller m_poller;
     platform::net::Waker m_waker;
     int m_listenFd = -1;
+    std::shared_ptr<platform::net::TlsContext> m_tls;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     TimerQueue m_timers;

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace gamed {
 
@@ -55,6 +56,7 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
 
 void GameServer::onClosed(Connection& conn)
 {
+    m_waitingJoins.erase(conn.id);
     if (Table* table = tableOf(conn))
         table->leave(conn, true);
     dropEmptyTables();
@@ -64,15 +66,32 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
 {
     // The ticket names the chair, and the chair the one seat the join may take.
     auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
-    if (!claim || claim->chairId != join.m_nChairId || join.seatIndex() != claim->chairId % 10000
+    auto place = claim ? m_chairs.placeOf(claim->chairId) : std::nullopt;
+    if (!claim || !place || claim->chairId != join.m_nChairId || join.seatIndex() != place->seat
         || (conn.userId != 0 && conn.userId != claim->userId)) {
         m_frames.logRefusal(&conn, "join with an invalid seat ticket");
         m_frames.sendNotice(conn, Table::kBadSeat);
         return;
     }
     const uint32_t userId = claim->userId;
-    const uint32_t seat = join.seatIndex();
-    Table& target = tableFor(join.tableId());
+    if (m_lobby && m_lobby->wantsUser(userId)) {
+        // The lobby server owns the user's wealth: ask, then join.
+        m_waitingJoins[conn.id] = &conn;
+        m_lobby->askUser(userId, [this, connId = conn.id, join, userId](bool known, const NzFoundation::CzString&,
+                                                                         int64_t wealth) mutable {
+            if (known)
+                m_users.user(userId).wealth = wealth;
+            auto waiting = m_waitingJoins.find(connId);
+            if (waiting == m_waitingJoins.end())
+                return; // gone meanwhile
+            Connection& again = *waiting->second;
+            m_waitingJoins.erase(waiting);
+            handleJoin(again, join);
+        });
+        return;
+    }
+    const uint32_t seat = place->seat;
+    Table& target = tableFor(place->table);
     if (uint32_t refusal = target.refusalFor(userId, seat)) {
         m_frames.logRefusal(&conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused");
         m_frames.sendNotice(conn, refusal);
@@ -100,6 +119,25 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
         m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
     target.join(conn, seat);
     dropEmptyTables();
+}
+
+void GameServer::useLobby(const std::string& host, uint16_t port, const std::string& caFile)
+{
+    std::string source = m_config.game + "@" + m_config.bindAddress + ":" + std::to_string(m_frames.port());
+    m_lobby = std::make_unique<LobbyLink>(m_frames, m_key, source, host, port, caFile);
+    m_lobby->start();
+}
+
+void GameServer::handScored(const uint32_t* users, const int64_t* scores, uint32_t seats)
+{
+    if (!m_lobby)
+        return;
+    // Experience: ten points a hand for everyone who played it.
+    std::vector<CmLinkHandReport::Seat> report;
+    for (uint32_t s = 0; s < seats; ++s)
+        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s]))
+            report.push_back({users[s], scores[s], 10});
+    m_lobby->reportHand(report);
 }
 
 void GameServer::seatTaken(uint32_t userId, Table& table)

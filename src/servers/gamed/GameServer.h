@@ -6,6 +6,8 @@
 
 #include "servers/common/FrameServer.h"
 #include "servers/common/SeatTicket.h"
+#include "servers/gamed/ChairLayout.h"
+#include "servers/gamed/LobbyLink.h"
 #include "servers/gamed/ServerConfig.h"
 #include "servers/gamed/UserDirectory.h"
 
@@ -42,6 +44,12 @@ public:
     void seatTaken(uint32_t userId, Table& table);
     void seatFreed(uint32_t userId, const Table& table);
     UserDirectory& users() { return m_users; }
+    // Chairs named by the lobby's location tree; false when the file does not load.
+    bool useLocations(const std::string& path) { return m_chairs.load(path); }
+    // Wealth comes from the lobby server and hands are reported to it.
+    void useLobby(const std::string& host, uint16_t port, const std::string& caFile = {});
+    // A table's hand ended with these score changes (seats with user 0 are empty).
+    void handScored(const uint32_t* users, const int64_t* scores, uint32_t seats);
     const ServerConfig& config() const { return m_config; }
     static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
 
@@ -59,6 +67,10 @@ private:
 
     // The table of each user who holds a seat (server-side players not counted).
     std::unordered_map<uint32_t, Table*> m_seatedAt;
+    ChairLayout m_chairs;
+    std::unique_ptr<LobbyLink> m_lobby;
+    // Joins waiting for the lobby server's word on their user, by connection id.
+    std::unordered_map<uint64_t, Connection*> m_waitingJoins;
     ServerConfig m_config;
     servers::TicketKey m_key;
     UserDirectory m_users;

@@ -5,6 +5,7 @@
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
+#include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
 
 namespace gamed {
@@ -27,6 +28,7 @@ void registerServerCommands(const std::string& game)
     CmJoinGameCmdOp::setProcessSeatForm(game == "ladder" ? 10 : 4);
     registerCommonCommands();
     registerCardGameCommands();
+    registerLinkCommands();
     if (game == "lord")
         registerLordCommands();
 }

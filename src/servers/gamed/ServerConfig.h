@@ -13,6 +13,9 @@ struct ServerConfig {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 0;
     std::string ticketKeyPath;        // empty: the default path beside the user's settings
+    std::string lobby;                // "HOST:PORT" of the lobby server; empty: no link
+    std::string lobbyCaFile;          // the CA that signs a lobby server not on loopback (TLS)
+    std::string locations;            // the lobby's location tree; empty: chair = table x 10000 + seat
     uint32_t botWaitMs = 3000;        // empty seats are filled by server-side players after this wait
     uint32_t botActMs = 700;          // a server-side player's thinking time
     uint32_t turnSeconds = 20;        // a human's time for one turn before the server plays for the seat

@@ -323,6 +323,10 @@ void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
             m_server.users().user(m_seats[s].userId).wealth += scores[s];
     }
     broadcast(score);
+    uint32_t users[kMaxSeats] = {};
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        users[s] = m_seats[s].userId;
+    m_server.handScored(users, scores.data(), m_seatCount);
 
     // Players who left during the hand give up their seats now.
     for (uint32_t s = 0; s < m_seatCount; ++s) {

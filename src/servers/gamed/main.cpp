@@ -8,6 +8,7 @@
 #include "servers/common/PortFile.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -23,8 +24,12 @@ void onSignal(int)
 const char* kUsage =
     "usage: gamed --game lord [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
-    "             [--start-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
-    "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n";
+    "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
+    "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
+    "             [--lobby HOST:PORT] [--lobby-ca FILE] [--locations FILE]\n"
+    "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
+    "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
+    "  --locations FILE    the lobby's location tree, which names the chairs\n";
 }
 
 int main(int argc, char** argv)
@@ -53,6 +58,10 @@ int main(int argc, char** argv)
     gamed::registerServerCommands(config.game);
 
     gamed::GameServer server(config, *key);
+    if (!config.locations.empty() && !server.useLocations(config.locations)) {
+        std::fprintf(stderr, "gamed: cannot read the location tree %s\n", config.locations.c_str());
+        return 1;
+    }
     if (!server.listen()) {
         std::fprintf(stderr, "gamed: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
         return 1;
@@ -60,6 +69,15 @@ int main(int argc, char** argv)
     if (!config.portFile.empty() && !servers::writePortFile(config.portFile, server.port())) {
         std::fprintf(stderr, "gamed: cannot write the port file %s\n", config.portFile.c_str());
         return 1;
+    }
+    if (!config.lobby.empty()) {
+        size_t colon = config.lobby.rfind(':');
+        unsigned long lobbyPort = colon == std::string::npos ? 0 : std::strtoul(config.lobby.c_str() + colon + 1, nullptr, 10);
+        if (lobbyPort == 0 || lobbyPort > 65535) {
+            std::fprintf(stderr, "gamed: --lobby wants HOST:PORT\n");
+            return 2;
+        }
+        server.useLobby(config.lobby.substr(0, colon), static_cast<uint16_t>(lobbyPort), config.lobbyCaFile);
     }
     g_server = &server;
     std::signal(SIGTERM, onSignal);

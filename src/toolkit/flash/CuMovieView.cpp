@@ -153,7 +153,9 @@ void CuMovieView::advanceMovie(uint32_t ms)
 {
     ++m_depth;
     m_host.advance(ms);
-    invalidate();
+    // An idle movie (a clock between seconds, an effect that has ended) is not redrawn.
+    if (m_host.needsDraw())
+        invalidate();
     leave();
 }
 

@@ -245,3 +245,20 @@ TEST(CrestGameState, SuggestedLeadIsTheFirstCardUntilASearchSortedTheHand)
     s.suggestPlay(A, again);
     EXPECT_EQ(again, cards({{12, 3}}));
 }
+
+// The kick decisions clear the free lead before the first play: the hint then
+// searches the sorted hand and offers its lowest card, not the first dealt.
+TEST(CrestGameState, SuggestedFirstLeadAfterTheKicksIsTheLowestCard)
+{
+    CrestGameState s;
+    s.reset();
+    s.setSeats(1, 2, 3);
+    s.seats[0].hand = cards({{14, 4}, {13, 1}, {12, 3}});
+    s.phase = CrestPhase::TrickPlay;
+    s.current = 1;
+    s.lastPlayer = 0;
+    s.freeLead = 0;
+    CardList hint;
+    s.suggestPlay(1, hint);
+    EXPECT_EQ(hint, cards({{12, 3}}));
+}

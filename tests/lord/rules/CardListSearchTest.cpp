@@ -80,6 +80,14 @@ TEST(LordFindBigger, SuggestsTheLowestAnswer)
         {"wings below the chain", "3 3 3 5 5 5 6 6 6 7 7 7", "4 4 4 5 5 5 6 6 6 9 10 J", ""},
         {"chain above wings below", "3 3 3 5 5 5 6 6 6 7 7 7", "6 6 6 7 7 7 8 8 8 9 10 J",
          "6 6 6 7 7 7 8 8 8 9 10 J"},
+        // A plain chain answers a chain with wings by lowest cards: the search
+        // starts at the last play's first triple (3), not below its key.
+        {"chain on wings of the low triple", "3 3 3 10 10 10 J J J Q Q Q", "6 6 6 7 7 7 8 8 8 9 9 9",
+         "6 6 6 7 7 7 8 8 8 9 9 9"},
+        {"chain before the bomb", "3 3 3 10 10 10 J J J Q Q Q", "6 6 6 7 7 7 8 8 8 9 9 9 K K K K",
+         "6 6 6 7 7 7 8 8 8 9 9 9"},
+        {"chain moved up past its own wings", "3 3 3 5 5 5 6 6 6 7 7 7", "3 4 4 4 5 5 5 6 6 6 8 8 8 9 9 9 10 10 10",
+         "8 8 8 9 9 9 10 10 10 3 4 4"},
         {"chain with pairs", "4 4 4 5 5 5 6 6 7 7", "5 5 5 6 6 6 3 3 4 4 9", "5 5 5 6 6 6 3 3 4 4"},
         {"pairs wanting: bomb", "3 3 3 4 4 4 8 8 9 9", "5 5 5 5 6 6 6 7 7 7 9", "5 5 5 5"},
         {"chain with singles, short hand", "3 3 3 4 4 4 8 9", "6 6 6 7 7 7 3", ""},

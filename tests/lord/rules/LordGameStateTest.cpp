@@ -169,6 +169,7 @@ TEST(LordGameState, ServerRefusesIllegalMoves)
 TEST(LordGameState, AutomaticPlayFinishesEveryHand)
 {
     std::mt19937 rng(99);
+    int played = 0, landlordWins = 0;
     for (int hand = 0; hand < 200; ++hand) {
         LordGameState s;
         s.deal({11, 22, 33}, LordGameState::shuffledDeck(rng), rng() % 3);
@@ -198,7 +199,13 @@ TEST(LordGameState, AutomaticPlayFinishesEveryHand)
         const lord::LordHandResult r = s.result(100);
         EXPECT_EQ(r.scores[0] + r.scores[1] + r.scores[2], 0);
         EXPECT_EQ(r.landlordWon, s.winnerId == s.landlordId);
+        ++played;
+        landlordWins += r.landlordWon ? 1 : 0;
     }
+    // Most deals get a landlord (each seat bids with even odds), and both sides win some.
+    EXPECT_GT(played, 100);
+    EXPECT_GT(landlordWins, 0);
+    EXPECT_LT(landlordWins, played);
 }
 
 TEST(LordGameState, ScoresDoubleForBombsAndSpring)

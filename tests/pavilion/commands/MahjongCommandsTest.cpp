@@ -383,14 +383,25 @@ TEST_F(MahjongCommands, registeredUnderTheirClassIds)
 
 TEST_F(MahjongCommands, fieldlessCommandsHaveEmptyBodies)
 {
-    for (const NzFoundation::CzRuntimeClass* record : mahjongCommandClasses()) {
+    // The classes whose layout has no fields, named here rather than picked by
+    // the size of what the code under test writes.
+    const char* const fieldless[] = {
+        "CmClientGameCmd",     "CmVerifyRequest",          "CmCardPeng",
+        "CmVisibleCardGangCmd", "CmNoneSuccess",           "CmMJDoubleWeight",
+        "CmMJGiveUpDoubleWeight", "CmGiveUpCmd",           "CmRetrieveCurrMJSetInfo",
+        "CmRequestTakeOver",   "CmReleaseTakeOver",        "CmRetrieveHistoryRecordList",
+        "CmBeginGameProcess",  "CmMJDoubleWeightEnd",      "CmHostFollow",
+        "CmNoneSuccessOp",     "CmObligateTakeOver",
+    };
+    auto& registry = NzFoundation::CzClassRegistry::instance();
+    for (const char* name : fieldless) {
+        SCOPED_TRACE(name);
+        const NzFoundation::CzRuntimeClass* record = registry.find(NzFoundation::classNameCrc(name));
+        ASSERT_NE(record, nullptr);
         CommandPtr c(static_cast<CzCommand*>(record->factory()));
-        Bytes body = bodyOf(*c);
-        if (body.size() == 4) {
-            SCOPED_TRACE(record->name);
-            EXPECT_EQ(body, wrap({}));
-            EXPECT_TRUE(decode(*freshOf(*c), body));
-        }
+        EXPECT_EQ(bodyOf(*c), wrap({}));
+        EXPECT_TRUE(decode(*freshOf(*c), wrap({})));
+        EXPECT_TRUE(decode(*freshOf(*c), wrap({1, 2, 3}))); // a newer sender's fields are skipped
     }
 }
 

@@ -79,6 +79,8 @@ TEST(PigEngine, CheckPlay)
         {"two cards", "3S 5S", true, "", {}, {1, 1, 1, 1}, false, "3S 5S", false},
         {"card not in hand", "3S", true, "", {}, {1, 1, 1, 1}, false, "4S", false},
         {"no cards", "3S", true, "", {}, {1, 1, 1, 1}, false, "", false},
+        {"empty slot before the card", "5S", true, "", {}, {1, 1, 1, 1}, false, "-- 5S", true},
+        {"only an empty slot", "5S", true, "", {}, {1, 1, 1, 1}, false, "--", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

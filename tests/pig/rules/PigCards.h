@@ -1,6 +1,7 @@
 #pragma once
 // Cards written the short way in tests: "QS" the queen of spades, "TC" the ten
-// of clubs, "AH" the ace of hearts; lists as blank-separated cards.
+// of clubs, "AH" the ace of hearts, "--" an empty slot; lists as blank-separated
+// cards.
 
 #include "pig/rules/CardList.h"
 
@@ -12,6 +13,8 @@ namespace pig::test {
 
 inline CCard card(const std::string& s)
 {
+    if (s == "--")
+        return CCard(0, 0);
     static const std::string ranks = "23456789TJQKA";
     static const std::string suits = "SHCD";
     size_t r = ranks.find(s.at(0));

@@ -1,6 +1,7 @@
 #include "pig/rules/TestDeal.h"
 
 #include "PigCards.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ TEST(PigTestDeal, Parse)
 
 TEST(PigTestDeal, LoadDealsTheTokensToTheSeats)
 {
-    const std::string path = ::testing::TempDir() + "pig_cards.txt";
+    testsupport::TempFolder folder("pig-deal");
+    const std::string path = (folder / "cards.txt").string();
     std::ofstream(path) << wholeDeckText();
     CGameAL g;
     g.resetForDeal();

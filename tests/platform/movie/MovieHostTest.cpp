@@ -86,7 +86,7 @@ TEST_F(MovieHostTest, MoviesResolveByFileNameOrDescriptor)
         {"history", "/flex/common/HistoryRecords.swf", "", "historyrecords.swf"},
         {"result in other case", "\\FLEX\\COMMON\\zrsetresult.SWF", "", "zrsetresult.swf"},
         {"effect by descriptor", "/flex/lord/bomb.swf", MovieHost::makeDescriptor("effect", 500), "effect"},
-        {"unknown", "/flex/common/clock.swf", "", ""},
+        {"unknown", "/flex/common/nosuch.swf", "", ""},
         {"junk descriptor", "/flex/lord/x.swf", "standin=effect\n", ""},
     };
     for (const Row& r : rows) {

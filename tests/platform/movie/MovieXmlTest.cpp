@@ -66,6 +66,31 @@ TEST(MovieXml, NullArgumentsKeepTheirPlace)
     EXPECT_DOUBLE_EQ(args[3].number, 2.5);
 }
 
+TEST(MovieXml, NumbersKeepTheirValue)
+{
+    struct Case {
+        const char* text;
+        MovieValue::Kind kind;
+        double value;
+    } cases[] = {
+        {"15", MovieValue::Kind::Int, 15},
+        {"-2147483648", MovieValue::Kind::Int, -2147483648.0},
+        {"2.5", MovieValue::Kind::Double, 2.5},
+        {"1e+12", MovieValue::Kind::Double, 1e12},
+        {"3E2", MovieValue::Kind::Double, 300},
+        {"4294967296", MovieValue::Kind::Double, 4294967296.0},
+        {"junk", MovieValue::Kind::Int, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MovieValue v = parseReturnValue(std::string("<number>") + c.text + "</number>");
+        ASSERT_EQ(v.kind, c.kind);
+        EXPECT_DOUBLE_EQ(c.kind == MovieValue::Kind::Int ? v.integer : v.number, c.value);
+    }
+    // A double written and read back is the same double.
+    EXPECT_DOUBLE_EQ(parseReturnValue(valueToXml(MovieValue::ofDouble(1e12))).number, 1e12);
+}
+
 TEST(MovieXml, ArraysAndObjectsReadBack)
 {
     MovieValue array;

@@ -9,6 +9,8 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/web/CuHtmlContentView.h"
 
+#include "GlyphShape.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,6 +87,15 @@ TEST(ChatViewScreenshot, ChineseLinesInputAndButton)
         EXPECT_GE(dark, a.minDark);
         EXPECT_GT(background * 2, total) << "background " << background << " of " << total;
     }
+    // The log's first text character is 大 as FreeType draws it for the
+    // lines' 12-pixel "宋体".
+    testsupport::GlyphRenderer freetype;
+    testsupport::GlyphMask glyph;
+    ASSERT_TRUE(freetype.render("宋体", 12, U'\u5927', glyph));
+    testsupport::Screenshot shot{pixels, w, h};
+    for (uint32_t& p : shot.argb)
+        p |= 0xFF000000;
+    EXPECT_GT(testsupport::bestGlyphMatch(shot, 4, 0, 316, 200, glyph, testsupport::darkInk), 0.9);
     // The send button's default frame.
     EXPECT_EQ(pixels[size_t(230) * w + 269] | 0xFF000000, platform::controls::colors::kBorderDefault);
     // The input box's edge, left and bottom.

@@ -4,6 +4,7 @@
 // a failed send reported as such, and a lost connection that comes back and
 // enters the room or table again.
 #include "ChatTestClient.h"
+#include "TcpRelay.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "platform/controls/ControlMessages.h"
@@ -113,9 +114,18 @@ protected:
         return true;
     }
 
-    void connectPane()
+    // Runs every message waiting, including those their handlers post.
+    void pumpQueued()
     {
-        m_pane.connectChatSrv(CzString(u"127.0.0.1"), m_port);
+        Message m;
+        while (WindowSystem::peekMessage(m, true))
+            if (m.id != MsgQuit && !m_pane.preTranslateMessage(m))
+                WindowSystem::dispatchMessage(m);
+    }
+
+    void connectPane(uint16_t port = 0)
+    {
+        m_pane.connectChatSrv(CzString(u"127.0.0.1"), port ? port : m_port);
         EXPECT_FALSE(m_pane.input().isEnabled());
         ASSERT_TRUE(pumpUntil([this] { return m_pane.isConnected(); }));
         EXPECT_TRUE(m_pane.input().isEnabled());
@@ -196,8 +206,9 @@ TEST_F(ChatViewTest, EmptyLineSendsNothingAndTheBoxHoldsHundred)
     connectPane();
     m_pane.enterRoom(5, CzString());
 
+    m_pane.input().setFocus();
     m_pane.input().postMessage(MsgKeyDown, KeyReturn, 0);
-    ASSERT_TRUE(pumpUntil([] { return true; }));
+    pumpQueued();
     EXPECT_TRUE(m_pane.input().isEnabled()); // nothing was sent, nothing held
 
     std::u16string typed(101, u'字');
@@ -244,19 +255,24 @@ TEST_F(ChatViewTest, LostConnectionComesBackAndEntersAgain)
         uint32_t room, table;
     };
     const Row rows[] = {{"room", 9, 0}, {"table without room", 0, 4}};
+    // The pane keeps one address while the server restarts on a port of its own.
+    testsupport::TcpRelay relay;
+    relay.setTarget(m_port);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.room)
             m_pane.enterRoom(row.room, CzString(u"九号"));
         else
             m_pane.enterTable(row.table);
-        connectPane();
+        connectPane(relay.port());
 
+        relay.setTarget(0);
         stopServer();
         ASSERT_TRUE(pumpUntil([this] { return !m_pane.isConnected(); }));
         EXPECT_FALSE(m_pane.input().isEnabled());
 
-        startServer(m_port);
+        startServer(0);
+        relay.setTarget(m_port);
         auto other = member(8, u"阿强", row.room, row.table);
         ASSERT_TRUE(pumpUntil([this] { return m_pane.isConnected(); }));
         typeAndEnter(u"我回来了");
@@ -264,7 +280,7 @@ TEST_F(ChatViewTest, LostConnectionComesBackAndEntersAgain)
         ASSERT_NE(line, nullptr) << "the pane did not enter again";
         EXPECT_TRUE(line->m_text == CzString(u"我回来了"));
         other->disconnect();
-        m_pane.connectChatSrv(CzString(u"127.0.0.1"), m_port); // a fresh start for the next row
+        m_pane.connectChatSrv(CzString(u"127.0.0.1"), relay.port()); // a fresh start for the next row
         m_pane.enterRoom(0, CzString());
     }
 }

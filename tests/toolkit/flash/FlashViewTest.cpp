@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 using NzFoundation::CzString;
@@ -72,6 +73,8 @@ class FlashViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (const char* tmp = std::getenv("TMPDIR"))
+            savedTmpdir = tmp;
         ASSERT_TRUE(package.ok);
         platform::gfx::setBackend(platform::gfx::Backend::Null);
         ASSERT_TRUE(top.createTopLevel("table", {100, 50, 1128, 794}, StyleHeadless));
@@ -79,7 +82,11 @@ protected:
     void TearDown() override
     {
         top.destroy();
-        unsetenv("TMPDIR");
+        // A test may point TMPDIR elsewhere; later tests get the caller's back.
+        if (savedTmpdir)
+            setenv("TMPDIR", savedTmpdir->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
     static platform::movie::RecordTableMovie* records(IuFlashView* view)
     {
@@ -96,6 +103,7 @@ protected:
 
     FlashTestPackage package;
     Window top;
+    std::optional<std::string> savedTmpdir;
 };
 
 TEST_F(FlashViewTest, TheHistoryPopupHandsItsRecordsToTheMovie)

@@ -8,6 +8,8 @@
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/WindowPresent.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/storage/CompoundFile.h"
 #include "platform/window/Window.h"
 #include "toolkit/IuPackageMgr.h"
 #include "toolkit/flash/CuMovieView.h"
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr WindowRect kEffectRect{314, 222, 714, 522};
+constexpr const char* kBurstMovie = "/flex/fx/burst.swf";
 // Covers the effect's centre, where its sparks start, and reaches past its edge.
 constexpr WindowRect kSolidRect{484, 342, 800, 600};
 constexpr Color kSolid = 0xFF2050C0;
@@ -66,6 +69,11 @@ protected:
         setBackend(Backend::OpenGL);
         m_dir = fs::temp_directory_path() / ("effect_" + std::to_string(std::random_device{}()));
         ASSERT_TRUE(assetgen::writeBasePackage(m_dir.string()));
+        // The plain burst effect, whose first frame puts opaque white sparks at its centre.
+        platform::storage::CompoundWriter burst;
+        std::string text = platform::movie::MovieHost::makeDescriptor("effect", 2000);
+        burst.addStream(kBurstMovie, std::vector<uint8_t>(text.begin(), text.end()));
+        ASSERT_TRUE(burst.commit((m_dir / "datafiles" / "burst.zrr").string()));
         ASSERT_TRUE(getPackageMgr()->init(CzString((m_dir / "datafiles").string().c_str()), CzString(u"zrr")));
         ASSERT_TRUE(m_top.createTopLevel("table", {0, 0, 1028, 744})) << "no GL 3.3 window";
         ASSERT_NE(m_scene.create(m_top, {0, 0, 0, 0}), 0u);
@@ -100,7 +108,7 @@ TEST_F(TransparentViewScreen, TheEffectLiesOverTheTableAndFollowsTheZOrder)
     ASSERT_TRUE(m_effect->create(&m_scene, {}, nullptr));
     m_effect->move(kEffectRect.left, kEffectRect.top);
     m_effect->resize(kEffectRect.width(), kEffectRect.height());
-    ASSERT_TRUE(m_effect->loadMovie(CzString("/flash/load_bomb.swf"))); // 2000 ms
+    ASSERT_TRUE(m_effect->loadMovie(CzString(kBurstMovie))); // 2000 ms
     auto* effect = dynamic_cast<CuMovieView*>(m_effect);
     ASSERT_TRUE(effect && effect->isDeviceOk());
     ASSERT_STREQ(effect->device().get()->backendName(), "opengl");

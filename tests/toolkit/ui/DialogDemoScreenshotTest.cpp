@@ -9,6 +9,8 @@
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
 
+#include "GlyphShape.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform::window;
@@ -79,6 +81,16 @@ TEST(DialogDemoScreenshot, CaptionAndButtonFacesShow)
     left.right = caption.left + 80;
     right.left = caption.right - 80;
     EXPECT_EQ(count(p, left, captionYellow) + count(p, right, captionYellow), 0);
+    // The caption's first character has the shape FreeType gives 欢 in the
+    // Chinese face, at the em of a bold "Arial" 30 pixels high; ink is where
+    // the yellow covers half the pixel or more.
+    testsupport::GlyphRenderer freetype;
+    testsupport::GlyphMask glyph;
+    ASSERT_TRUE(freetype.render("Arial", freetype.emOfCellHeight("Arial", 30, 700), U'\u6B22', glyph, 700));
+    testsupport::Screenshot shot{p.argb, p.width, p.height};
+    auto yellowInk = [](uint32_t c) { return channel(c, 16) > 143 && channel(c, 0) < 120; };
+    const CuRect& c = caption;
+    EXPECT_GT(testsupport::bestGlyphMatch(shot, c.left, c.top, c.right, c.bottom, glyph, yellowInk), 0.9);
 
     for (int32_t id : {int32_t(DialogDemoDialog::IdStart), int32_t(DialogDemoDialog::IdOptions),
                        int32_t(DialogDemoDialog::IdQuit)}) {

@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "TempFolder.h"
 
 #include "foundation/core/CzLog.h"
 #include "foundation/core/CzString.h"
@@ -10,17 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 std::u16string u16(const std::string& s) { return NzFoundation::CzString(s.c_str()).text(); }
 
-// A small DDS file in a fresh folder.
-std::string writeTexture(const std::string& name)
+// A small DDS file in the given folder.
+std::string writeTexture(const testsupport::TempFolder& dir, const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("dlgres_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     std::vector<uint32_t> px(8 * 4, 0xFF00FF00);
     std::vector<uint8_t> dds = platform::gfx::encodeDds(8, 4, px.data());
     std::string path = (dir / name).string();
@@ -65,7 +62,8 @@ TEST_F(ResourceManagerTest, FontsAreMatchedByTheirWholeName)
 
 TEST_F(ResourceManagerTest, TexturesAreMatchedByTheirWholeName)
 {
-    std::string path = writeTexture("Tex.dds");
+    testsupport::TempFolder dir("dlgres");
+    std::string path = writeTexture(dir, "Tex.dds");
     int32_t node = manager.AddTexture(u16(path));
     ASSERT_GE(node, 0);
     EXPECT_EQ(manager.GetTextureNode(node)->Width, 8u);
@@ -86,7 +84,8 @@ TEST(ResourceManagerNoDevice, TextureAddedBeforeTheDeviceIsMadeWithIt)
     CuD3dView view;
     ASSERT_NE(view.create(top, {0, 0, 320, 200}), 0u);
     CuDlgResourceManager manager;
-    std::string path = writeTexture("Early.dds");
+    testsupport::TempFolder dir("dlgres");
+    std::string path = writeTexture(dir, "Early.dds");
     int32_t node = manager.AddTexture(u16(path));
     int32_t def = manager.AddDefaultTexture();
     ASSERT_GE(node, 0);

@@ -3,11 +3,10 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "OneShotHttpServer.h"
+
+#include <chrono>
 #include <thread>
-#include <unistd.h>
 
 using NzFoundation::CzString;
 
@@ -64,36 +63,20 @@ TEST_F(WebViewFixture, NavigationByKindOfAddress)
 
 TEST_F(WebViewFixture, CommunityPageLoadsAndItsLinksLeadOn)
 {
-    // One request served on a loopback port.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::listen(fd, 1);
-    std::thread server([fd] {
-        int c = ::accept(fd, nullptr, nullptr);
-        char buf[2048];
-        (void)::recv(c, buf, sizeof buf, 0);
-        std::string body = "<html><head><title>T</title></head><body><a href='http://example.org/'>out</a></body></html>";
-        std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size())
-                            + "\r\nConnection: close\r\n\r\n" + body;
-        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-        ::close(c);
-    });
-    platform::web::setCommunityServer("127.0.0.1", ntohs(a.sin_port));
+    const std::string body =
+        "<html><head><title>T</title></head><body><a href='http://example.org/'>out</a></body></html>";
+    testsupport::OneShotHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size())
+                                          + "\r\nConnection: close\r\n\r\n" + body);
+    platform::web::setCommunityServer("127.0.0.1", server.port());
     openView();
     ASSERT_TRUE(view->navigate(CzString(platform::web::communityUrl("/page.zr").c_str())));
     EXPECT_TRUE(view->isLoading());
     EXPECT_EQ(view->addContent(CzString(u"while loading"), false), 0);
-    for (int i = 0; i < 400 && view->isLoading(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (view->isLoading() && std::chrono::steady_clock::now() < deadline) {
         view->sendMessage(platform::window::MsgTimer, CuHtmlContentView::kFetchTimer);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    server.join();
-    ::close(fd);
     ASSERT_FALSE(view->isLoading());
     EXPECT_EQ(view->page()->baseUrl(), platform::web::communityUrl("/page.zr"));
     EXPECT_EQ(view->page()->plainText().find("out") != std::string::npos, true);

@@ -2,6 +2,7 @@
 // descriptor that loads its stand-in.
 #include "MovieAssets.h"
 #include "SceneAssets.h"
+#include "TempFolder.h"
 
 #include "platform/movie/MovieHost.h"
 #include "platform/storage/CompoundFile.h"
@@ -30,8 +31,8 @@ std::vector<std::string> splitPath(const std::string& path)
 
 TEST(Assetgen, MoviePathsLoadTheirStandIns)
 {
-    auto folder = std::filesystem::temp_directory_path() / "assetgen-test";
-    std::filesystem::remove_all(folder);
+    testsupport::TempFolder temp("assetgen-test");
+    const std::filesystem::path folder = temp.path();
     std::string error;
     ASSERT_TRUE(assetgen::writeBasePackage(folder.string(), &error)) << error;
     platform::storage::CompoundReader package;
@@ -44,8 +45,13 @@ TEST(Assetgen, MoviePathsLoadTheirStandIns)
     } rows[] = {
         {assetgen::kHistoryRecordsMovie, "historyrecords.swf", false},
         {assetgen::kSetResultMovie, "zrsetresult.swf", false},
-        {"/flash/load_bomb.swf", "effect", true},
-        {"/flash/nongmin.swf", "effect", true},
+        {"/flash/load_bomb.swf", "load_bomb.swf", true},
+        {"/flash/lord_rocket.swf", "lord_rocket.swf", true},
+        {"/flash/diz.swf", "diz.swf", true},
+        {"/flash/nongmin.swf", "nongmin.swf", true},
+        {assetgen::kClockMovie, "clock.swf", false},
+        {assetgen::kSideBarMovie, "sidebar.swf", false},
+        {assetgen::kBulletinBarMovie, "bulletinbar.swf", false},
     };
     platform::movie::MovieHost host;
     for (const auto& r : rows) {
@@ -63,7 +69,6 @@ TEST(Assetgen, MoviePathsLoadTheirStandIns)
         EXPECT_EQ(host.standInName(), r.standIn);
         EXPECT_EQ(host.isTransparent(), r.transparent);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }

@@ -193,12 +193,27 @@ void LordGame::announceLandlordWhenDecided()
     m_host.broadcast(decided);
 }
 
+// The reveal travels as the reconnect snapshot every client already reads:
+// the hand as it stood at the last play (phase Playing, no winner yet), with
+// every remaining card real. The end of the hand follows at once.
+void LordGame::revealHands()
+{
+    CgCurGameInfo info;
+    info.state = m_state;
+    info.state.phase = LordPhase::Playing;
+    info.state.winnerId = 0;
+    info.state.lastPlayerId = m_state.winnerId;
+    info.state.deck.fill(lord::CCard{0, 0});
+    m_host.broadcast(info);
+}
+
 void LordGame::afterMove()
 {
     if (m_state.phase == LordPhase::Idle) {
         if (m_state.winnerId != 0) {
             m_running = false;
             m_host.cancelTimer();
+            revealHands();
             lord::LordHandResult result = m_state.result(kBaseScore);
             std::array<int64_t, 10> scores{};
             for (uint32_t s = 0; s < LordGameState::kSeats; ++s)

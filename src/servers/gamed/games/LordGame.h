@@ -39,6 +39,8 @@ private:
     bool pass(uint32_t userId);
     void setEntrusted(uint32_t userId, bool on);
     void announceLandlordWhenDecided();
+    // After the last play: every seat gets the remaining hands face up.
+    void revealHands();
     void afterMove();
     bool automated(uint32_t userId) const;
 

@@ -1,0 +1,113 @@
+#include "atrium/core/CuLobbyCore.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CommonCommands.h"
+
+using NzFoundation::CzString;
+using NzMessaging::CzCommand;
+
+void CuLobbyCore::registerCommands()
+{
+    registerLobbyCommands();
+    // The lobby writes the ten-seat join result; it reads both forms.
+    CmJoinGameCmdOp::setProcessSeatForm(CmJoinGameCmdOp::kMaxSeats);
+}
+
+CuLobbyCore::CuLobbyCore(const NzFoundation::AtriumConfig& config) : m_hall(config)
+{
+    registerCommands();
+    m_request.setLoginSendFailedHandler([this](int) {
+        if (IuMainFrm* frame = m_hall.views.mainFrame)
+            frame->showMessage(CzString(u"发送登录请求失败，请检查网络连接或关闭程序后再试"), CzString(u"信息"), false);
+        if (m_thread)
+            m_thread->requestReconnect();
+    });
+}
+
+CuLobbyCore::~CuLobbyCore()
+{
+    stop();
+    m_game.closePipes();
+}
+
+void CuLobbyCore::loadLocations(const std::string& runFolder, const std::string& recentPath)
+{
+    const std::string main = (runFolder.empty() ? std::string(".") : runFolder) + "/LocationCfg/locations.xml";
+    m_hall.locations.load(main.c_str(), runFolder);
+    m_hall.gameList.load(main.c_str(), runFolder);
+    if (!recentPath.empty())
+        m_hall.recentRooms.load(recentPath);
+}
+
+bool CuLobbyCore::start()
+{
+    if (m_thread)
+        return false;
+    m_thread = std::make_unique<CuMsgThread>(m_hall.config(), m_request, m_ui, *this);
+    return m_thread->start();
+}
+
+void CuLobbyCore::stop()
+{
+    if (m_thread) {
+        m_thread->stop();
+        m_thread->join();
+        m_thread.reset();
+    }
+    m_ui.clear();
+}
+
+bool CuLobbyCore::launchGame(const std::string& programPath, const std::string& parameter, uint32_t serverAddress,
+                             uint16_t port, uint32_t chairId, uint8_t seatIndex, const CzString& ticket)
+{
+    if (!m_game.isAlive()) {
+        m_game.end(3000);
+        if (m_thread)
+            m_thread->setGamePipes(0, 0);
+        m_game = launchGameClient(programPath, &parameter);
+        if (m_game.processId == 0)
+            return false;
+        m_gamePipe = NzMessaging::CzPipeChannel(m_game.lobbyRead, m_game.lobbyWrite);
+    }
+    if (m_thread)
+        m_thread->setGamePipes(m_game.lobbyRead, m_game.lobbyWrite);
+    return m_request.joinGame(m_gamePipe, serverAddress, port, chairId, seatIndex, ticket);
+}
+
+void CuLobbyCore::endGame(int waitMs)
+{
+    if (m_thread)
+        m_thread->setGamePipes(0, 0);
+    m_game.end(waitMs);
+    m_game = GameProcessInfo();
+}
+
+void CuLobbyCore::onConnected(NzMessaging::CzMsgChannel channel)
+{
+    m_connected = true;
+    if (onConnectedHook)
+        onConnectedHook(channel);
+}
+
+void CuLobbyCore::onClosed()
+{
+    m_connected = false;
+    m_lost = true;
+    if (onClosedHook)
+        onClosedHook();
+}
+
+void CuLobbyCore::onServerCommand(CzCommand& command, uint32_t userId)
+{
+    if (!m_request.dispatchReply(command.sourceId, &command, false))
+        m_handlers.handle(command, userId, false);
+    if (onCommandHook)
+        onCommandHook(command, false);
+}
+
+void CuLobbyCore::onPipeCommand(CzCommand& command, uint32_t userId, NzMessaging::CzPipeChannel&)
+{
+    m_handlers.handle(command, userId, true);
+    if (onCommandHook)
+        onCommandHook(command, true);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// One form POST over a connection of its own, collecting the whole response
+// within a time-out. Lines end with CR LF, so standard servers accept it; the
+// connection is closed after the response ("Connection: close").
+
+#include "atrium/core/CzParamMap.h"
+#include "foundation/core/CzByteStream.h"
+
+#include <cstdint>
+#include <string>
+
+class CzHttpCli {
+public:
+    static constexpr size_t kMaxRequestBytes = 20479;
+
+    // The response as received (status line, header, body, then one zero
+    // byte), its read position behind the header; empty on a failed connect,
+    // send or an oversized request. The status code stays in status().
+    NzFoundation::CzByteStream post(const std::string& path, const std::string& host, uint16_t port,
+                                    const CzParamMap* params, int timeoutMs);
+    int status() const { return m_status; }
+
+    // The position behind the blank line that ends the header, looked for from
+    // the stream's read position; 0 while it has not arrived.
+    static uint32_t findHeaderEnd(NzFoundation::CzByteStream& stream);
+
+private:
+    int m_fd = -1;
+    int m_status = 0;
+};

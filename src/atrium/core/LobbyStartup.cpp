@@ -1,0 +1,91 @@
+#include "atrium/core/LobbyStartup.h"
+
+#include "atrium/core/CuHallContext.h"
+#include "atrium/core/CuUpdateCheck.h"
+#include "platform/os/Process.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+using NzFoundation::CzString;
+
+bool writeLaunchParameterFile(const std::string& path, const std::string& programFolder,
+                              const std::string& commandLine)
+{
+    std::string folder = programFolder;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    std::string text = "[PATH]\r\n" + folder;
+    if (!commandLine.empty())
+        text += "\r\n[PARAM]\r\nDOMAIN=" + commandLine;
+    text.push_back('\0');
+
+    const std::string temporary = path + ".tmp";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    ::chmod(temporary.c_str(), 0600);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string launchParameter(const std::string& commandLine, const std::string& path)
+{
+    if (!commandLine.empty())
+        return commandLine;
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("DOMAIN=");
+    if (at == std::string::npos)
+        return std::string();
+    std::string value = text.substr(at + 7);
+    // The file ends with a zero byte, which is no part of the parameter.
+    return value.substr(0, value.find('\0'));
+}
+
+CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, const std::string& programFolder,
+                           const std::string& iniPath)
+{
+    CuLobbyStart start;
+    start.instanceLock = platform::os::acquireInstanceLock("ZRHallMutex");
+    if (start.instanceLock < 0) {
+        start.action = CuLobbyStart::Exit;
+        start.message = CzString(u"一个“Orvane社区”客户端正在运行。（不能同时运行一个以上的程序）");
+        start.title = CzString(u"Orvane社区");
+        return start;
+    }
+
+    const std::string ini = iniPath.empty() ? platform::os::configFolder() + "/ZRPATH.INI" : iniPath;
+    const std::string parameter = launchParameter(commandLine, ini);
+    if (!parameter.empty())
+        hall.parseParams(CzString(parameter.c_str()));
+    // A parameter taken from the file serves this start only.
+    writeLaunchParameterFile(ini, programFolder, commandLine);
+
+    CuUpdateCheck update(programFolder);
+    if (!update.loadServerConfig())
+        return start; // no update service configured: nothing to compare with
+    if (update.isUpdaterOutdated() || update.isOutdated("", "")) {
+        start.message = CzString(u"发现新版本的客户端，请下载并安装最新客户端");
+        start.title = CzString(u"提示");
+        return start;
+    }
+    if (update.isOutdated("LocationCfg", "LocationCfg")) {
+        start.message = CzString(u"房间配置已有新版本，请下载并安装最新客户端");
+        start.title = CzString(u"提示");
+    }
+    return start;
+}
+
+void releaseLobbyStart(CuLobbyStart& start)
+{
+    platform::os::releaseInstanceLock(start.instanceLock);
+    start.instanceLock = -1;
+}

@@ -1,0 +1,490 @@
+#include "cardgame/client/CBaseDialog.h"
+
+#include "cardgame/client/CardFrameMessages.h"
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/xml/CzXmlTree.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/Window.h"
+#include "toolkit/chat/CuChatView.h"
+#include "ui/controls/CuButton.h"
+
+#include <cstdlib>
+#include <string>
+
+using namespace NzMessaging;
+using platform::window::ShowState;
+
+namespace cardgame {
+
+namespace {
+constexpr NzFoundation::CzLogCategory kLogCategory{3, 104};
+}
+
+CBaseDialog::CBaseDialog(const CardGameParams& params)
+    : seatCount(params.seatCount), autoPilot(autoPilotRequested()), m_params(params)
+{
+}
+
+bool CBaseDialog::autoPilotRequested()
+{
+    const char* v = std::getenv("ATRIUM_AUTOPLAY");
+    return v && *v && std::string(v) != "0";
+}
+
+void CBaseDialog::showReadyButton()
+{
+    if (readyButton)
+        readyButton->SetVisible(true);
+    if (autoPilot)
+        sendReady();
+}
+
+CBaseDialog::~CBaseDialog() { m_serverChannel.close(); }
+
+void CBaseDialog::OnTimer(uint32_t timerId)
+{
+    switch (timerId) {
+    case kPollTimer:
+        pollChannels();
+        break;
+    case kRejoinTimer:
+        KillTimer(kRejoinTimer);
+        sendJoin(ownSeat < 0 ? 0 : static_cast<uint32_t>(ownSeat));
+        break;
+    case kRefreshTimer:
+        KillTimer(kRefreshTimer);
+        for (uint32_t s = 0; s < kMaxSeats; ++s)
+            if (seatUserIds[s] != 0) {
+                CmUserInfo ask;
+                ask.userId = seatUserIds[s];
+                ask.infoMask = 1;
+                sendToGameSrv(ask);
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBaseDialog::sendToGameSrv(CzCommand& command)
+{
+    if (!m_serverChannel.isValid())
+        return false;
+    CzMessage message;
+    message.userId = ownUserId;
+    message.setCommand(command);
+    if (m_serverChannel.send(message, kSendTimeoutMs) == 0)
+        return true;
+    NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToGameSrv: send failed, connection taken as broken");
+    m_serverBroken = true;
+    return false;
+}
+
+bool CBaseDialog::sendToLobby(CzCommand& command)
+{
+    if (m_lobbyChannel.writeHandle() == 0)
+        return false;
+    CzMessage message;
+    message.userId = ownUserId;
+    message.setCommand(command);
+    if (m_lobbyChannel.send(message, kSendTimeoutMs) == 0)
+        return true;
+    NZ_WARN(kLogCategory, "[Warning] CBaseDialog::sendToLobby: send failed");
+    return false;
+}
+
+void CBaseDialog::sendThrownToLobby(uint32_t code)
+{
+    CmThrownMsg notice;
+    notice.m_msgId = code;
+    sendToLobby(notice);
+}
+
+int CBaseDialog::messageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags)
+{
+    if (m_frame) {
+        if (!m_frame->isVisible())
+            m_frame->showWindow(ShowState::Minimized);
+        m_frame->showWindow(ShowState::Normal);
+        m_frame->bringToTop();
+    }
+    return platform::controls::MessageBox::show(m_frame, text, caption, flags);
+}
+
+void CBaseDialog::setFrameTitle(const std::u16string& text)
+{
+    if (m_frame)
+        m_frame->setTitle(NzFoundation::CzString(text).utf8());
+}
+
+void CBaseDialog::flashFrame() {}
+
+int32_t CBaseDialog::seatOfUser(uint32_t userId) const
+{
+    for (uint32_t s = 0; s < kMaxSeats; ++s)
+        if (seatUserIds[s] == userId)
+            return static_cast<int32_t>(s);
+    return -1;
+}
+
+IgUserInfo* CBaseDialog::findUserInfo(uint32_t userId) const
+{
+    auto it = m_users.find(userId);
+    return it == m_users.end() ? nullptr : it->second.get();
+}
+
+uint32_t CBaseDialog::countSeatedUsers() const
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; s < kMaxSeats; ++s)
+        n += seatUserIds[s] != 0;
+    return n;
+}
+
+void CBaseDialog::setLobbyPipe(int readHandle, int writeHandle)
+{
+    m_pipeRead = readHandle;
+    m_pipeWrite = writeHandle;
+    // One channel for the life of the dialog: a frame that arrives in pieces
+    // is completed by a later poll.
+    if (readHandle != 0 && writeHandle != 0)
+        m_lobbyChannel = CzPipeChannel(readHandle, writeHandle);
+    SetTimer(kPollTimer, 10);
+}
+
+void CBaseDialog::dispatchMessage(CzMessage& message)
+{
+    while (CzCommandPtr command = message.takeCommand())
+        OnCommand(message.userId, *command);
+}
+
+void CBaseDialog::pollChannels()
+{
+    int last = 0;
+    if (m_serverChannel.isValid()) {
+        for (;;) {
+            auto message = std::make_unique<CzMessage>();
+            last = m_serverChannel.receive(*message);
+            if (last != 0)
+                break;
+            m_messageQueue.push_back(std::move(message));
+        }
+        while (!m_messageQueue.empty() && dispatchEnabled) {
+            std::unique_ptr<CzMessage> front = std::move(m_messageQueue.front());
+            m_messageQueue.pop_front();
+            dispatchMessage(*front);
+        }
+        if (m_serverChannel.isValid() && (m_serverBroken || last == kChannelClosed || last == kChannelError
+                                          || m_serverChannel.isClosed())) {
+            m_serverChannel.close();
+            m_serverBroken = false;
+            OnDisconnect();
+        }
+    }
+    if (m_pipeRead == 0 || m_pipeWrite == 0)
+        return;
+    CzMessage message;
+    while (m_lobbyChannel.receive(message) == 0) {
+        dispatchMessage(message);
+        message.reset();
+    }
+}
+
+void CBaseDialog::OnCommand(uint32_t userId, CzCommand& command)
+{
+    if (auto* join = dynamic_cast<CmJoinGameCmd*>(&command)) {
+        onJoin(userId, *join);
+    } else if (auto* info = dynamic_cast<CmSrvInfo*>(&command)) {
+        uint16_t port = static_cast<uint16_t>(info->srvPort & 0xFFFF);
+        if (info->m_srvAddress == serverAddress && port == serverPort && m_serverChannel.isValid())
+            return;
+        if (m_serverChannel.isValid())
+            m_serverChannel.close();
+        serverAddress = info->m_srvAddress;
+        serverPort = port;
+        if (!info->m_ticket.empty())
+            m_ticket = info->m_ticket;
+    } else if (dynamic_cast<CmQuitGame*>(&command)) {
+        if (gameRunning == 1) {
+            sendThrownToLobby(kCodeLeftDuringHand);
+            if (m_frame)
+                m_frame->postMessage(platform::window::MsgClose);
+        } else {
+            sendToGameSrv(command);
+        }
+    } else if (dynamic_cast<CmNeedReconnect*>(&command)) {
+        CmReconnect again;
+        sendToGameSrv(again);
+        sendToLobby(command);
+    } else if (dynamic_cast<CmNextGameCanStart*>(&command)) {
+        OnNextGameCanStart();
+    } else if (dynamic_cast<CmUserLeaveGameServer*>(&command)) {
+        if (gameRunning == 1)
+            sendThrownToLobby(kCodeLeftDuringHand);
+        if (m_frame)
+            m_frame->postMessage(platform::window::MsgClose);
+    }
+}
+
+void CBaseDialog::leaveOldTable()
+{
+    CmQuitGame quit;
+    sendToGameSrv(quit);
+    if (m_chatPane)
+        m_chatPane->exitTable();
+    resetTable();
+    resetGame();
+}
+
+void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
+{
+    if (m_serverChannel.isValid()) {
+        if (gameRunning == 1) {
+            sendThrownToLobby(kCodeLeftDuringHand);
+            return;
+        }
+        leaveOldTable();
+    }
+    ownUserId = userId;
+    chairId = join.m_nChairId;
+    ownSeat = static_cast<int32_t>(join.m_index & 0xFF);
+    if (!join.m_checkString.empty())
+        m_ticket = join.m_checkString;
+    if (!m_serverChannel.isValid()) {
+        m_serverChannel = CzMsgChannel();
+        if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
+            setFrameTitle(u"连接服务器失败");
+            readySent = 0;
+            return;
+        }
+    }
+    sendJoin(static_cast<uint32_t>(ownSeat));
+    readySent = 0;
+}
+
+void CBaseDialog::sendJoin(uint32_t seat)
+{
+    CmJoinGameCmd join;
+    join.m_nChairId = chairId;
+    join.m_index = seat & 0xFF;
+    join.m_checkString = m_ticket;
+    sendToGameSrv(join);
+}
+
+void CBaseDialog::computeSeats()
+{
+    if (ownSeat < 0 || seatCount == 0)
+        return;
+    int32_t n = static_cast<int32_t>(seatCount);
+    nextSeat = (ownSeat + 1) % n;
+    previousSeat = (ownSeat + n - 1) % n;
+    oppositeSeat = (ownSeat + n + 2) % n;
+}
+
+void CBaseDialog::showFrameForSeats()
+{
+    if (!m_frame)
+        return;
+    if (countSeatedUsers() == seatCount) {
+        if (!m_frame->isVisible())
+            m_frame->showWindow(ShowState::Minimized);
+        m_frame->showWindow(ShowState::Normal);
+    } else if (!m_frame->isVisible()) {
+        m_frame->showWindow(ShowState::Minimized);
+    }
+}
+
+void CBaseDialog::hideFrame()
+{
+    if (!m_frame)
+        return;
+    m_frame->showWindow(ShowState::Minimized);
+    m_frame->showWindow(ShowState::Hidden);
+}
+
+void CBaseDialog::OnJoinGameCmdOp(const CmJoinGameCmdOp& reply)
+{
+    chatRoomId = reply.m_chatRoomId;
+    uint32_t seats = std::min(seatCount, std::min(reply.m_seatCount, kMaxSeats));
+    for (uint32_t i = 0; i < seats; ++i) {
+        seatUserIds[i] = reply.m_seats[i];
+        if (reply.m_seats[i] == ownUserId)
+            ownSeat = static_cast<int32_t>(i);
+    }
+    for (uint32_t i = 0; i < seats; ++i)
+        if (seatUserIds[i] != 0) {
+            CmUserInfo ask;
+            ask.userId = seatUserIds[i];
+            ask.infoMask = 13;
+            sendToGameSrv(ask);
+        }
+    computeSeats();
+    if (reply.m_userId == ownUserId) {
+        CmJoinGameCmdOp copy;
+        copy.m_seatCount = reply.m_seatCount;
+        std::copy(std::begin(reply.m_seats), std::end(reply.m_seats), copy.m_seats);
+        copy.m_userId = reply.m_userId;
+        copy.m_chairId = reply.m_chairId;
+        copy.m_chatRoomId = reply.m_chatRoomId;
+        sendToLobby(copy);
+    }
+    showFrameForSeats();
+}
+
+void CBaseDialog::applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply)
+{
+    CgUserData& d = record.data;
+    if (reply.m_mask & 0x01) {
+        d.nickname = reply.m_nikeName;
+        d.sex = static_cast<char16_t>(reply.m_sex);
+        d.empiricalValue = reply.m_empiricalValue;
+        d.modelId = reply.m_modelId;
+        d.clothesId = reply.m_clothesId;
+        d.word4 = reply.m_picture;
+        d.word5 = reply.m_level;
+    }
+    if (reply.m_mask & 0x04) {
+        d.goldCredit = static_cast<int64_t>(reply.m_goldCredit);
+        d.word6 = static_cast<uint32_t>(reply.m_wealth2);
+    }
+    if (reply.m_mask & 0x20) {
+        d.entries.clear();
+        for (uint32_t i = 0; i < reply.m_itemCount; ++i) {
+            CgUserEntry e;
+            for (int k = 0; k < 3; ++k)
+                e.values[k] = reply.m_items[k][i];
+            if (i < reply.m_itemTexts.size())
+                e.text = reply.m_itemTexts[i];
+            d.entries.push_back(e);
+        }
+    }
+}
+
+void CBaseDialog::OnUserInfoOp(const CmUserInfoOp& reply)
+{
+    auto it = m_users.find(reply.m_userId);
+    if (it != m_users.end()) {
+        applyUserInfo(*it->second, reply);
+        return;
+    }
+    auto record = std::make_unique<CgUser>();
+    applyUserInfo(*record, reply);
+    m_users.emplace(reply.m_userId, std::move(record));
+    if (seatOfUser(reply.m_userId) != ownSeat || !m_chatPane)
+        return;
+    NzFoundation::CzXmlTree config;
+    NzFoundation::CzString address;
+    if (config.load("AtriumConfig.xml"))
+        address = config.textAt("config/chatSrv/ip");
+    m_chatPane->setNickName(reply.m_nikeName);
+    m_chatPane->setUserId(ownUserId);
+    m_chatPane->setTicket(m_ticket);
+    if (!address.empty())
+        m_chatPane->connectChatSrv(address, CuChatView::kDefaultPort);
+    m_chatPane->setTableId(chatRoomId);
+}
+
+void CBaseDialog::OnThrownMsg(const CmThrownMsg& notice)
+{
+    if (notice.m_msgId == 3016)
+        SetTimer(kRejoinTimer, 100);
+    else if (notice.m_msgId == 3006)
+        messageBox(u"财富不足,无法加入游戏!", u"", 0x30);
+}
+
+void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
+{
+    uint32_t userId = notice.m_userId;
+    NZ_TRACE(kLogCategory, "CBaseDialog: user %u left seat %d of the table", userId, seatOfUser(userId));
+    for (uint32_t s = 0; s < kMaxSeats; ++s)
+        if (seatUserIds[s] == userId)
+            seatUserIds[s] = 0;
+    m_users.erase(userId);
+    if (userId == ownUserId)
+        hideFrame();
+}
+
+void CBaseDialog::resetTable()
+{
+    gameRunning = 0;
+    entrusted = 0;
+    dispatchEnabled = 1;
+    readySent = 0;
+    ownSeat = nextSeat = previousSeat = -1;
+    std::fill(std::begin(seatUserIds), std::end(seatUserIds), 0u);
+    std::fill(std::begin(scoreChanges), std::end(scoreChanges), int64_t{0});
+    std::fill(std::begin(scoreExtras), std::end(scoreExtras), 0u);
+    m_users.clear();
+}
+
+void CBaseDialog::sendReady()
+{
+    if (readySent == 1) {
+        if (readyButton)
+            readyButton->SetVisible(false);
+        return;
+    }
+    CmGameReady ready;
+    ready.setUserId(ownUserId);
+    sendToGameSrv(ready);
+    if (readyButton)
+        readyButton->SetVisible(false);
+    readySent = 1;
+}
+
+void CBaseDialog::OnNextGameCanStart()
+{
+    resetTableView();
+    showReadyButton();
+    SetTimer(kRefreshTimer, 3000);
+}
+
+void CBaseDialog::notifyQuitDeclined() { sendThrownToLobby(kCodeQuitDeclined); }
+
+void CBaseDialog::quitTable()
+{
+    if (gameRunning == 1) {
+        if (!confirmQuit()) {
+            notifyQuitDeclined();
+            return;
+        }
+        CmQuitGame quit;
+        sendToLobby(quit);
+        if (m_frame)
+            m_frame->postMessage(kMsgDestroyFrame);
+        return;
+    }
+    CmQuitGame quit;
+    sendToGameSrv(quit);
+    if (m_chatPane)
+        m_chatPane->exitTable();
+    resetTable();
+    resetGame();
+    sendToLobby(quit);
+    hideFrame();
+}
+
+void CBaseDialog::OnDisconnect()
+{
+    int answer = messageBox(u"与服务器的连接断开，是否重连？", u"提示", platform::controls::BoxYesNo);
+    if (answer != platform::controls::ResultYes) {
+        quitTable();
+        return;
+    }
+    m_serverChannel = CzMsgChannel();
+    if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
+        messageBox(u"连接不上服务器", u"", platform::controls::BoxOk);
+        return;
+    }
+    int32_t kept = ownSeat;
+    resetTable();
+    resetGame();
+    resetTableView();
+    ownSeat = kept;
+    sendJoin(kept < 0 ? 0 : static_cast<uint32_t>(kept));
+}
+
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The table connection of every card client's table dialog: the game-server
+// channel, the lobby pipe, the poll that drains both (dialog timer 3000), the
+// base command dispatch, the seats and the players' records, joining,
+// leaving, quitting and reconnecting. A game's table dialog derives from it,
+// handles its own commands first and passes every command on to OnCommand.
+//
+// Everything runs on the UI thread from dialog timers.
+
+#include "cardgame/client/CUiDialog.h"
+#include "cardgame/client/CardGameParams.h"
+
+#include "foundation/core/CzString.h"
+#include "foundation/messaging/CzMessage.h"
+#include "foundation/messaging/CzMsgChannel.h"
+#include "foundation/messaging/CzPipeChannel.h"
+#include "foundation/users/CgUserMgr.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+
+class CuButton;
+class CuChatView;
+class CmJoinGameCmd;
+class CmJoinGameCmdOp;
+class CmUserInfoOp;
+class CmThrownMsg;
+class CmUserLeaveThisTable;
+
+namespace cardgame {
+
+class CBaseDialog : public CUiDialog {
+public:
+    static constexpr uint32_t kMaxSeats = 10;
+    static constexpr uint32_t kPollTimer = 3000;
+    static constexpr uint32_t kRejoinTimer = 3001;
+    static constexpr uint32_t kRefreshTimer = 3002;
+    static constexpr int kSendTimeoutMs = 100;
+    // Lobby notice codes.
+    static constexpr uint32_t kCodeLeftDuringHand = 2008;
+    static constexpr uint32_t kCodeQuitDeclined = 2104;
+    static constexpr uint32_t kCodeSeatRefused = 3001;
+    static constexpr uint32_t kCodeHandBegun = 3028;
+
+    explicit CBaseDialog(const CardGameParams& params);
+    // Test policy ATRIUM_AUTOPLAY: the table presses ready by itself and hands
+    // the player's turns to the take-over (whole-system tests run it).
+    static bool autoPilotRequested();
+    ~CBaseDialog() override;
+
+    void OnTimer(uint32_t timerId) override;
+    void closeModal() override {}
+
+    virtual void OnDisconnect();
+    virtual void OnCommand(uint32_t userId, NzMessaging::CzCommand& command);
+    virtual void OnNextGameCanStart();
+    virtual uint32_t countSeatedUsers() const;
+    virtual void resetGame() {}
+    virtual void resetTableView() {}
+    virtual void entrust() {}
+    virtual void onReleaseTakeOver() {}
+    virtual void notifyChatActivity() {}
+    virtual bool confirmQuit() { return true; }
+    virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
+    virtual void quitTable();
+    virtual void createPopups() {}
+
+    // Sending: one command in a message from ownUserId. False when it could
+    // not be sent; a failed send to the game server counts as a broken
+    // connection (the next poll asks whether to reconnect).
+    bool sendToGameSrv(NzMessaging::CzCommand& command);
+    bool sendToLobby(NzMessaging::CzCommand& command);
+    void sendThrownToLobby(uint32_t code);
+
+    int messageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags);
+    void setFrameTitle(const std::u16string& text);
+    // Brings the frame to the player's attention (its task-bar entry blinks).
+    virtual void flashFrame();
+
+    int32_t seatOfUser(uint32_t userId) const;
+    IgUserInfo* findUserInfo(uint32_t userId) const;
+    void setLobbyPipe(int readHandle, int writeHandle);
+    void pollChannels();
+    void resetTable();
+    void sendReady();
+    void notifyQuitDeclined();
+    void OnUserInfoOp(const CmUserInfoOp& reply);
+    void OnJoinGameCmdOp(const CmJoinGameCmdOp& reply);
+    void OnThrownMsg(const CmThrownMsg& notice);
+    void OnUserLeaveThisTable(const CmUserLeaveThisTable& notice);
+    static void applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply);
+
+    void setChatPane(CuChatView* pane) { m_chatPane = pane; }
+    CuChatView* chatPane() const { return m_chatPane; }
+    const CardGameParams& params() const { return m_params; }
+    size_t userCount() const { return m_users.size(); }
+    bool serverConnected() const { return m_serverChannel.isValid(); }
+    int serverSocket() const { return m_serverChannel.fd(); }
+    size_t queuedMessages() const { return m_messageQueue.size(); }
+
+    // Table state; the game dialog reads and sets these.
+    uint32_t ownUserId = 0;
+    uint32_t chatRoomId = 0;
+    int32_t ownSeat = -1, nextSeat = -1, previousSeat = -1, oppositeSeat = -1;
+    uint32_t gameRunning = 0;
+    uint32_t chairId = 0;
+    uint32_t seatCount = 0;
+    uint32_t seatUserIds[kMaxSeats] = {};
+    int64_t scoreChanges[kMaxSeats] = {};
+    uint32_t scoreExtras[kMaxSeats] = {};
+    uint8_t entrusted = 0;
+    uint8_t dispatchEnabled = 1;
+    uint8_t readySent = 0;
+    uint32_t serverAddress = 0;
+    uint16_t serverPort = 0;
+    CuButton* readyButton = nullptr;
+    bool autoPilot = false;
+
+protected:
+    void computeSeats();
+    void showFrameForSeats();
+    void hideFrame();
+    void showReadyButton();
+    void onJoin(uint32_t userId, const CmJoinGameCmd& join);
+    void sendJoin(uint32_t seat);
+    void dispatchMessage(NzMessaging::CzMessage& message);
+    void leaveOldTable();
+
+    CardGameParams m_params;
+    int m_pipeRead = 0, m_pipeWrite = 0;
+    NzMessaging::CzPipeChannel m_lobbyChannel;
+    NzMessaging::CzMsgChannel m_serverChannel;
+    bool m_serverBroken = false;
+    std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
+    std::map<uint32_t, std::unique_ptr<CgUser>> m_users;
+    CuChatView* m_chatPane = nullptr;
+    // The seat ticket of the last join; every rejoin presents it again.
+    NzFoundation::CzString m_ticket;
+};
+
+}

@@ -1,0 +1,213 @@
+#include "cardgame/client/CBaseView.h"
+
+#include "platform/controls/MessageBox.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/chat/CuChatView.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+
+#include <cstdlib>
+
+using namespace platform::window;
+
+namespace cardgame {
+
+CBaseView::CBaseView(const CardGameParams& params) : m_params(params), m_chatPane(std::make_unique<CuChatView>()) {}
+
+CBaseView::~CBaseView()
+{
+    if (m_sideBar)
+        m_sideBar->destroy();
+    m_sideBar = nullptr;
+    m_shortMsg.reset();
+    m_mainDialog.reset();
+    m_resources.OnD3D9LostDevice();
+    m_resources.OnD3D9DestroyDevice();
+}
+
+void CBaseView::CreateMainDialog()
+{
+    if (!m_mainDialog)
+        return;
+    m_mainDialog->setChatPane(m_chatPane.get());
+    m_mainDialog->setModal(true);
+    m_mainDialog->attach(this, m_frame);
+}
+
+void CBaseView::hideChatPane()
+{
+    if (m_chatPane->isAlive())
+        m_chatPane->showWindow(ShowState::Hidden);
+}
+
+void CBaseView::setLoginName(const NzFoundation::CzString& name)
+{
+    m_loginName = name;
+    m_shots.setLogin(name.utf8());
+}
+
+static void missingDialog(Window* view)
+{
+    platform::controls::MessageBox::show(view, u"请先重载CreateMainDialog函数", u"");
+    std::exit(0);
+}
+
+void CBaseView::OnDeviceCreated()
+{
+    if (!m_mainDialog)
+        missingDialog(this);
+    m_resources.OnD3D9CreateDevice(device().get());
+    m_resources.OnD3D9ResetDevice();
+    if (!m_treeReady) {
+        m_mainDialog->initTree(&m_resources);
+        m_treeReady = true;
+    }
+    if (!m_chatPane->isAlive()) {
+        m_chatPane->create(*this, {0, 0, 0, 0}, StyleChild);
+        m_chatPane->setOwner(nullptr);
+    }
+    if (!m_sideBar) {
+        m_sideBar = createFlexView();
+        NzFoundation::CzString movie(u"flex/common/sideBar.swf");
+        if (!m_sideBar->create(this, {0, 0, kSideBarWidth, 2000}, this, &movie)) {
+            m_sideBar->destroy();
+            m_sideBar = nullptr;
+        }
+    }
+}
+
+platform::gfx::PresentParameters& CBaseView::getPresentParameters(platform::gfx::PresentParameters& out)
+{
+    CuD3dView::getPresentParameters(out);
+    out.backBufferWidth = out.backBufferHeight = 0; // the table is drawn at the window's size
+    return out;
+}
+
+void CBaseView::OnDeviceLost() { m_resources.OnD3D9LostDevice(); }
+
+void CBaseView::OnDeviceReset()
+{
+    m_resources.OnD3D9ResetDevice();
+    WindowRect r = clientRect();
+    if (m_sideBar)
+        m_sideBar->move(r.width() - kSideBarWidth, 0);
+    if (m_chatPane->isAlive() && m_chatPane->clientRect().width() == 0) {
+        int32_t bottom = r.height();
+        m_chatPane->setWindowPos({2, bottom - 235, 2 + 240, bottom - 235 + 233});
+    }
+}
+
+bool CBaseView::drawScene()
+{
+    if (!m_mainDialog)
+        missingDialog(this);
+    m_mainDialog->renderHook();
+    return true;
+}
+
+void CBaseView::fitMainDialog()
+{
+    if (!m_mainDialog)
+        return;
+    WindowRect r = clientRect();
+    m_mainDialog->SetLocation(0, 0);
+    m_mainDialog->SetSize(r.width(), r.height());
+    m_mainDialog->OnResize(r.width(), r.height());
+    if (m_sideBar)
+        m_sideBar->move(r.width() - kSideBarWidth, 0);
+}
+
+intptr_t CBaseView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    if (msg == MsgWindowPosChanged) {
+        intptr_t result = CuD3dView::handleMessage(msg, wParam, lParam, handled);
+        if (!m_mainDialog)
+            missingDialog(this);
+        fitMainDialog();
+        handled = true;
+        return result;
+    }
+    if (msg == MsgDestroy) {
+        if (m_sideBar)
+            m_sideBar->destroy();
+        m_sideBar = nullptr;
+        m_shortMsg.reset();
+    }
+    return CuD3dView::handleMessage(msg, wParam, lParam, handled);
+}
+
+void CBaseView::closeMainDialog()
+{
+    if (m_mainDialog)
+        m_mainDialog->closeModal();
+}
+
+void CBaseView::onFrameMove(uint32_t)
+{
+    tick();
+    if (m_mainDialog)
+        m_mainDialog->CheckTimers();
+    m_shots.onFrame();
+}
+
+void CBaseView::onCreationComplete(IuFlashView* view, const CuArgumentList&)
+{
+    if (m_loginName.empty() || !view)
+        return;
+    CuArgumentList name;
+    appendArgument(name, CuPrimitiveArg::makeString(m_loginName));
+    view->callFunction(NzFoundation::CzString(u"setLoginName"), name);
+    CuArgumentList period;
+    appendArgument(period, CuPrimitiveArg::makeInt(static_cast<int32_t>(m_shortMsgPeriod)));
+    view->callFunction(NzFoundation::CzString(u"startCheckShortMsg"), period);
+}
+
+void CBaseView::onCall(IuFlashView*, const NzFoundation::CzString& name, const CuArgumentList&)
+{
+    if (name.text() == u"showShortMsgWin")
+        showShortMsgWindow();
+}
+
+void CBaseView::showShortMsgWindow()
+{
+    if ((m_shortMsg && m_shortMsg->isAlive()) || m_ownerName.empty())
+        return;
+    if (!m_shortMsg)
+        m_shortMsg = std::make_unique<CuShortMsgDlg>(m_loginName, m_ownerName, m_params.shortMsgDialogId);
+    m_shortMsg->setOwnerName(m_ownerName);
+    if (m_shortMsg->Create(this))
+        m_shortMsg->showWindow(ShowState::Normal);
+}
+
+void CBaseView::updateShortMsgPeriod(bool frameActive)
+{
+    uint32_t want = frameActive ? 10000 : 30000;
+    if (want == m_shortMsgPeriod)
+        return;
+    m_shortMsgPeriod = want;
+    if (m_sideBar && !m_loginName.empty()) {
+        CuArgumentList period;
+        appendArgument(period, CuPrimitiveArg::makeInt(static_cast<int32_t>(want)));
+        m_sideBar->callFunction(NzFoundation::CzString(u"startCheckShortMsg"), period);
+    }
+}
+
+bool CBaseView::preTranslateMessage(Message& message)
+{
+    if (m_chatPane->isAlive())
+        m_chatPane->preTranslateMessage(message);
+    if (message.window == id() && m_mainDialog && m_treeReady)
+        m_mainDialog->MsgProc(this, message.id, message.wParam, message.lParam);
+    Window* focusTop = WindowSystem::focus() ? WindowSystem::focus()->topLevel() : nullptr;
+    bool frameActive = m_frame && (focusTop == m_frame || (m_shortMsg && focusTop == m_shortMsg.get()));
+    if (message.id == MsgKeyDown || message.id == MsgChar || message.id == MsgMouseMove)
+        updateShortMsgPeriod(frameActive);
+    bool chatShown = m_chatPane->isAlive() && m_chatPane->isVisible();
+    if (message.id == MsgChar && chatShown && !m_chatPane->hasFocus())
+        m_chatPane->input().sendMessage(MsgChar, message.wParam, message.lParam);
+    if (message.id == MsgKeyDown && message.wParam == KeyReturn && chatShown)
+        m_chatPane->sendButton().click();
+    return false;
+}
+
+}

@@ -1,0 +1,89 @@
+#include "cardgame/client/CVerifyExit.h"
+
+#include "platform/controls/ControlMessages.h"
+
+namespace cardgame {
+
+using namespace platform::window;
+
+CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t shapeBitmapId, uint32_t backgroundBitmapId)
+    : m_centreOver(centreOver), m_shapeId(shapeBitmapId), m_backgroundId(backgroundBitmapId)
+{
+    m_dialogId = dialogId;
+}
+
+CVerifyExit::~CVerifyExit() = default;
+
+bool CVerifyExit::programBitmap(uint32_t id, CuBitmap& out)
+{
+    out.width = kWidth;
+    out.height = kHeight;
+    out.argb.assign(size_t(kWidth) * kHeight, 0xFFFFFFFF);
+    constexpr int32_t r = 14; // corner radius of the plate
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            int32_t cx = x < r ? r - x : (x >= kWidth - r ? x - (kWidth - r - 1) : 0);
+            int32_t cy = y < r ? r - y : (y >= kHeight - r ? y - (kHeight - r - 1) : 0);
+            bool inside = cx * cx + cy * cy <= r * r;
+            uint32_t& px = out.argb[size_t(y) * kWidth + x];
+            if (id == 212) {
+                px = inside ? 0xFF000000 : 0xFFFFFFFF;
+            } else if (id == 211) {
+                uint32_t g = 0x60 - static_cast<uint32_t>(y * 0x30 / kHeight);
+                px = 0xFF000000 | (0x10 << 16) | (g << 8) | 0x30;
+                if (x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3)
+                    px = 0xFFD8B048;
+            } else {
+                return false;
+            }
+        }
+    return true;
+}
+
+bool CVerifyExit::loadBitmaps()
+{
+    programBitmap(m_shapeId, m_shape);
+    programBitmap(m_backgroundId, m_background);
+    m_keyColor = 0xFFFFFF;
+    m_tolerance = 0;
+    return true;
+}
+
+bool CVerifyExit::OnInitDialog()
+{
+    if (m_centreOver) {
+        WindowRect over = m_centreOver->windowRect();
+        WindowRect own = windowRect();
+        int32_t x = over.left + (over.width() - own.width()) / 2;
+        int32_t y = over.top + (over.height() - own.height()) / 2;
+        setWindowPos({x, y, x + own.width(), y + own.height()});
+    }
+    m_text.create(*this, {0, 20, kWidth, kHeight - 45}, 1000);
+    m_text.setText(u"您确定要退出么？");
+    m_ok.create(*this, {86, 76, 161, 99}, kOkId);
+    m_ok.setText(u"确定");
+    m_ok.setDefault(true);
+    m_cancel.create(*this, {186, 76, 261, 99}, kCancelId);
+    m_cancel.setText(u"取消");
+    return true;
+}
+
+intptr_t CVerifyExit::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    if (msg == MsgCommand) {
+        uint32_t id = static_cast<uint32_t>(wParam & 0xFFFF);
+        if (id == kOkId || id == kCancelId) {
+            EndDialog(id == kOkId ? 1 : 0);
+            handled = true;
+            return 0;
+        }
+    }
+    if (msg == MsgKeyDown && (wParam == KeyEscape || wParam == KeyReturn)) {
+        EndDialog(wParam == KeyReturn ? 1 : 0);
+        handled = true;
+        return 0;
+    }
+    return CuBitmapDlg::handleMessage(msg, wParam, lParam, handled);
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The bitmap-shaped question "您确定要退出么？" asked before the player leaves
+// a running hand. "确定" ends it with 1, "取消" and Esc with 0. Unlike the
+// base, it cannot be dragged by its face.
+//
+// The two bitmaps are the program's own, drawn in code: the background and
+// the shape of a rounded plate (white is cut away).
+
+#include "ui/controls/CuBitmapDlg.h"
+
+#include "platform/controls/PushButton.h"
+#include "platform/controls/StaticText.h"
+
+namespace cardgame {
+
+class CVerifyExit : public CuBitmapDlg {
+public:
+    static constexpr int32_t kWidth = 326;
+    static constexpr int32_t kHeight = 123;
+    static constexpr uint32_t kOkId = 1;
+    static constexpr uint32_t kCancelId = 2;
+
+    CVerifyExit(platform::window::Window* centreOver, uint32_t dialogId, uint32_t shapeBitmapId,
+                uint32_t backgroundBitmapId);
+    ~CVerifyExit() override;
+
+    uint32_t GetDialogId() const override { return m_dialogId; }
+    bool loadBitmaps() override;
+    bool OnInitDialog() override;
+    uint32_t OnNcHitTest(CuPoint) override { return 1; }
+
+    // The program's bitmaps by resource id (211 background, 212 shape).
+    static bool programBitmap(uint32_t id, CuBitmap& out);
+
+    platform::controls::PushButton& okButton() { return m_ok; }
+    platform::controls::PushButton& cancelButton() { return m_cancel; }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    platform::window::Window* m_centreOver;
+    uint32_t m_shapeId, m_backgroundId;
+    platform::controls::StaticText m_text;
+    platform::controls::PushButton m_ok;
+    platform::controls::PushButton m_cancel;
+};
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Messages the table dialog posts to its frame: a close that asks no more
+// questions (the dialog already asked), handled once the current frame's work
+// is done, so no dialog is destroyed while it runs.
+
+#include "platform/window/WindowMessages.h"
+
+namespace cardgame {
+
+inline constexpr uint32_t kMsgDestroyFrame = platform::window::MsgUser + 0x51;
+
+}

@@ -1,0 +1,128 @@
+#include "cardgame/client/GameRecords.h"
+
+#include "foundation/core/CzString.h"
+
+namespace cardgame {
+
+namespace {
+
+std::u16string u(const std::string& utf8) { return NzFoundation::CzString(utf8.c_str()).text(); }
+std::u16string num(int64_t v) { return u(std::to_string(v)); }
+
+// CDATA cannot hold "]]>": split it across two sections.
+std::u16string cdata(const std::u16string& text)
+{
+    std::u16string out = u"<![CDATA[";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, u"]]>") == 0) {
+            out += u"]]]]><![CDATA[>";
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out + u"]]>";
+}
+
+std::u16string player(const std::u16string& name)
+{
+    return u"<player>\n<nikename>" + cdata(name) + u"</nikename>\n</player>\n";
+}
+
+std::u16string players(const std::vector<std::u16string>& names, uint32_t seats)
+{
+    std::u16string out;
+    for (uint32_t s = 0; s < seats; ++s)
+        out += player(s < names.size() ? names[s] : std::u16string());
+    return out;
+}
+
+std::u16string rowSet(const char16_t* description, const std::vector<std::u16string>& cells)
+{
+    std::u16string lines;
+    for (const std::u16string& c : cells)
+        lines += u"<res>" + c + u"</res>\n";
+    return u"<description_sets>\n<description>" + std::u16string(description) + u"</description>\n" + lines
+           + u"</description_sets>\n";
+}
+
+int64_t at(const std::vector<int64_t>& v, uint32_t i) { return i < v.size() ? v[i] : 0; }
+
+}
+
+bool addName(std::vector<std::u16string>& slots, const std::u16string& name)
+{
+    for (std::u16string& s : slots)
+        if (s.empty()) {
+            s = name;
+            return true;
+        }
+    return false;
+}
+
+std::u16string buildResultXml(const HandResult& r, uint32_t seats)
+{
+    std::vector<std::u16string> base, role, hand, score, gain, balance;
+    for (uint32_t s = 0; s < seats; ++s) {
+        base.push_back(num(static_cast<int64_t>(r.baseScore)));
+        role.push_back(s == r.landlordSeat ? u"地主" : u"农民");
+        hand.push_back(num(r.handScore) + u"分");
+        int64_t sc = at(r.scores, s);
+        score.push_back(sc > 0 ? num(sc) + u"（Orvane发展基金" + num(static_cast<uint32_t>(r.fundPercent)) + u"%）"
+                               : num(sc));
+        gain.push_back(num(at(r.gains, s)));
+        balance.push_back(s < r.balances.size() ? num(r.balances[s]) : u"-");
+    }
+    std::u16string set = rowSet(u"基本分", base) + rowSet(u"身份", role) + rowSet(u"本局基本分", hand)
+                         + rowSet(u"得分", score) + rowSet(u"实际所得", gain) + rowSet(u"当前余额", balance);
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n" + players(r.names, seats)
+           + u"\n</players>\n<set>\n" + set + u"\n</set>\n</MJ>";
+}
+
+std::u16string buildHistoryXml(const std::vector<std::u16string>& names, const std::vector<HistoryEntry>& entries,
+                               uint32_t seats)
+{
+    if (entries.empty())
+        return {};
+    std::u16string sets;
+    std::vector<int64_t> sums(seats, 0);
+    for (const HistoryEntry& e : entries) {
+        std::u16string payoffs;
+        for (uint32_t s = 0; s < seats; ++s) {
+            payoffs += u"<payoff>" + num(at(e.scores, s)) + u"</payoff>\n";
+            sums[s] += at(e.scores, s);
+        }
+        sets += u"<set>\n<seq>第" + num(e.hand) + u"局</seq>\n" + payoffs + u"</set>";
+    }
+    std::u16string total = u"\n<seq>汇总</seq>\n";
+    for (uint32_t s = 0; s < seats; ++s)
+        total += u"<payoff>" + num(sums[s]) + u"</payoff>\n";
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><?xml-stylesheet type=\"text/xsl\" href=\"table.xsl\"?>\n"
+           u"<MJ>\n<players>\n"
+           + players(names, seats) + u"</players>\n<sets>\n" + sets + u"\n</sets>\n<sum>" + total + u"</sum>\n</MJ>";
+}
+
+void HistoryBook::addEntry(const int64_t* scores)
+{
+    HistoryEntry e;
+    e.hand = m_counter++;
+    e.scores.assign(scores, scores + m_seats);
+    m_entries.push_back(e);
+}
+
+void HistoryBook::reset()
+{
+    for (std::u16string& n : m_names)
+        n.clear();
+    m_counter = 1;
+    m_entries.clear();
+}
+
+std::u16string HistoryBook::document() const
+{
+    if (m_counter == 1)
+        return {};
+    return buildHistoryXml(m_names, m_entries, m_seats);
+}
+
+}

@@ -1,0 +1,74 @@
+#include "platform/window/WindowAttention.h"
+
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <map>
+
+namespace platform::window {
+
+namespace {
+
+WindowId g_headlessForeground = 0;
+std::map<WindowId, unsigned> g_headlessFlashes;
+
+SDL_Window* nativeOf(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    return top ? static_cast<SDL_Window*>(top->nativeWindow()) : nullptr;
+}
+
+}
+
+bool flashWindow(Window& window, FlashMode mode)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top)
+        return false;
+    if (isForegroundWindow(*top))
+        return true;
+    SDL_Window* native = nativeOf(*top);
+    if (!native) {
+        ++g_headlessFlashes[top->id()];
+        return true;
+    }
+    return SDL_FlashWindow(native, mode == FlashMode::Briefly ? SDL_FLASH_BRIEFLY : SDL_FLASH_UNTIL_FOCUSED) == 0;
+}
+
+unsigned headlessFlashCount(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top)
+        return 0;
+    auto it = g_headlessFlashes.find(top->id());
+    return it == g_headlessFlashes.end() ? 0 : it->second;
+}
+
+void bringToForeground(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top)
+        return;
+    SDL_Window* native = nativeOf(*top);
+    if (!native) {
+        g_headlessForeground = top->id();
+        return;
+    }
+    SDL_RaiseWindow(native);
+    // Without a window manager the raise alone moves no focus.
+    SDL_SetWindowInputFocus(native);
+}
+
+bool isForegroundWindow(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top)
+        return false;
+    SDL_Window* native = nativeOf(*top);
+    if (!native)
+        return g_headlessForeground == top->id();
+    return (SDL_GetWindowFlags(native) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Getting the player's attention and knowing whether the player is looking:
+// flashing a window's taskbar entry, bringing a window to the front, and
+// asking whether a window has the desktop's keyboard focus. Each acts on the
+// top-level window of the window given.
+//
+// Headless windows (tests without a display) keep the same rules in this
+// process: the one last brought to the front is the foreground window, and
+// flash requests are counted.
+
+namespace platform::window {
+
+class Window;
+
+enum class FlashMode {
+    Briefly,      // one short flash
+    UntilFocused, // until the player switches to the window
+};
+
+// Asks the desktop to draw attention to the window (on X11 the urgency hint).
+// Nothing is asked when the window already has the focus. False when the
+// window is gone or the desktop refused.
+bool flashWindow(Window& window, FlashMode mode = FlashMode::UntilFocused);
+// How many flashes were asked for a headless window (0 for native ones).
+unsigned headlessFlashCount(Window& window);
+
+// Raises the window and asks for the keyboard focus.
+void bringToForeground(Window& window);
+// True when the window's top-level window has the keyboard focus.
+bool isForegroundWindow(Window& window);
+
+}

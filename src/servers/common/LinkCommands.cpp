@@ -1,0 +1,98 @@
+#include "servers/common/LinkCommands.h"
+
+#include "foundation/core/CzClassRegistry.h"
+
+#include <algorithm>
+
+using NzFoundation::CzByteStream;
+
+void CmLinkHello::writeFields(CzByteStream& s) const
+{
+    s.writeString(source).writeString(proof);
+}
+
+bool CmLinkHello::readFields(CzByteStream& s)
+{
+    bool ok = s.readString(source);
+    return s.readString(proof) && ok;
+}
+
+void CmLinkWelcome::writeFields(CzByteStream& s) const
+{
+    s.writeU64(lastReport);
+}
+
+bool CmLinkWelcome::readFields(CzByteStream& s)
+{
+    return s.readU64(lastReport);
+}
+
+void CmLinkUserAsk::writeFields(CzByteStream& s) const
+{
+    s.writeVarint(userId);
+}
+
+bool CmLinkUserAsk::readFields(CzByteStream& s)
+{
+    return s.readVarint(userId);
+}
+
+void CmLinkUser::writeFields(CzByteStream& s) const
+{
+    s.writeVarint(userId).writeU8(known).writeString(nickname).writeU64(static_cast<uint64_t>(wealth));
+}
+
+bool CmLinkUser::readFields(CzByteStream& s)
+{
+    uint64_t w = 0;
+    bool ok = s.readVarint(userId);
+    ok = s.readU8(known) && ok;
+    ok = s.readString(nickname) && ok;
+    ok = s.readU64(w) && ok;
+    wealth = static_cast<int64_t>(w);
+    return ok;
+}
+
+void CmLinkHandReport::writeFields(CzByteStream& s) const
+{
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(seats.size(), kMaxSeats));
+    s.writeU64(number).writeVarint(n);
+    for (uint32_t i = 0; i < n; ++i)
+        s.writeVarint(seats[i].userId).writeU64(static_cast<uint64_t>(seats[i].delta)).writeVarint(seats[i].experience);
+}
+
+bool CmLinkHandReport::readFields(CzByteStream& s)
+{
+    uint32_t n = 0;
+    if (!s.readU64(number) || !s.readVarint(n) || n > kMaxSeats)
+        return false;
+    seats.assign(n, Seat{});
+    for (Seat& seat : seats) {
+        uint64_t delta = 0;
+        if (!s.readVarint(seat.userId) || !s.readU64(delta) || !s.readVarint(seat.experience))
+            return false;
+        seat.delta = static_cast<int64_t>(delta);
+    }
+    return true;
+}
+
+void CmLinkHandAck::writeFields(CzByteStream& s) const
+{
+    s.writeU64(number);
+}
+
+bool CmLinkHandAck::readFields(CzByteStream& s)
+{
+    return s.readU64(number);
+}
+
+void registerLinkCommands()
+{
+    using NzFoundation::CzClassRegistry;
+    CzClassRegistry::add<CmLinkHello>();
+    CzClassRegistry::add<CmLinkWelcome>();
+    CzClassRegistry::add<CmLinkUserAsk>();
+    CzClassRegistry::add<CmLinkUser>();
+    CzClassRegistry::add<CmLinkHandReport>();
+    CzClassRegistry::add<CmLinkHandAck>();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The link between a game server and the lobby server: a connection of its
+// own that the game server opens to the lobby server's port. The game server
+// proves itself with a ticket for user 0 signed with the servers' shared key
+// (no player has id 0, so no seat ticket can pass for one, and none of these
+// for a seat). Then it asks for the wealth of users who join its tables and
+// reports each hand's score changes, numbered, until the lobby server
+// acknowledges them; the lobby server applies a number once.
+
+#include "foundation/core/CzString.h"
+#include "foundation/messaging/CzCommand.h"
+
+#include <cstdint>
+#include <vector>
+
+// Game to lobby server: str source (the game server's name, stable across
+// restarts); str proof.
+class CmLinkHello : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkHello, NzMessaging::CzCommand)
+public:
+    NzFoundation::CzString source;
+    NzFoundation::CzString proof; // never logged
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Lobby to game server: u64 the number of the last hand report applied.
+class CmLinkWelcome : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkWelcome, NzMessaging::CzCommand)
+public:
+    uint64_t lastReport = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Game to lobby server: varint user id.
+class CmLinkUserAsk : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkUserAsk, NzMessaging::CzCommand)
+public:
+    uint32_t userId = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Lobby to game server: varint user id; u8 known; str nickname; u64 wealth
+// (two's complement).
+class CmLinkUser : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkUser, NzMessaging::CzCommand)
+public:
+    uint32_t userId = 0;
+    uint8_t known = 0;
+    NzFoundation::CzString nickname;
+    int64_t wealth = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Game to lobby server: u64 report number; varint n (at most kMaxSeats); n x
+// (varint user id; u64 score change, two's complement; varint experience).
+class CmLinkHandReport : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkHandReport, NzMessaging::CzCommand)
+public:
+    static constexpr uint32_t kMaxSeats = 10;
+    struct Seat {
+        uint32_t userId = 0;
+        int64_t delta = 0;
+        uint32_t experience = 0;
+    };
+    uint64_t number = 0;
+    std::vector<Seat> seats;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Lobby to game server: u64 the report number now applied (or applied before).
+class CmLinkHandAck : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkHandAck, NzMessaging::CzCommand)
+public:
+    uint64_t number = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Registers the link classes. Safe to call more than once.
+void registerLinkCommands();

@@ -1,0 +1,226 @@
+#include "servers/gamed/LobbyLink.h"
+
+#include "foundation/core/CzLog.h"
+#include "foundation/messaging/CzMessage.h"
+
+#include <ctime>
+
+namespace gamed {
+
+namespace {
+const NzFoundation::CzLogCategory kLinkLog{6, 5};
+constexpr uint32_t kBusyTickMs = 2;
+constexpr uint32_t kIdleTickMs = 500;
+constexpr int64_t kRetryMs = 1000;
+constexpr size_t kMaxQueuedReports = 100000;
+}
+
+LobbyLink::LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
+                     uint16_t port, std::string caFile)
+    : m_frames(frames), m_key(key), m_source(std::move(source)), m_host(std::move(host)), m_port(port),
+      m_caFile(std::move(caFile))
+{
+}
+
+LobbyLink::~LobbyLink()
+{
+    m_stopped = true;
+    if (m_timer)
+        m_frames.cancel(m_timer);
+    m_channel.close();
+}
+
+void LobbyLink::start()
+{
+    arm();
+}
+
+void LobbyLink::arm()
+{
+    if (m_stopped)
+        return;
+    bool busy = m_state == State::Connecting || m_state == State::Hello || !m_asks.empty()
+        || (m_state == State::Ready && !m_reports.empty());
+    if (m_armed && (m_armedBusy || !busy))
+        return;
+    if (m_armed)
+        m_frames.cancel(m_timer); // an idle wait gives way to a busy one
+    m_armed = true;
+    m_armedBusy = busy;
+    m_timer = m_frames.schedule(busy ? kBusyTickMs : kIdleTickMs, [this] {
+        m_armed = false;
+        m_timer = 0;
+        tick();
+    });
+}
+
+void LobbyLink::tick()
+{
+    int64_t now = m_frames.nowMs();
+    if (m_state == State::Down && now >= m_retryAt)
+        connect();
+    if (m_state == State::Connecting) {
+        int r = m_channel.isConnected(0);
+        if (r == 0) {
+            CmLinkHello hello;
+            hello.source = NzFoundation::CzString(m_source.c_str());
+            // A ticket for user 0, chair 0: no seat ticket looks like it.
+            hello.proof = NzFoundation::CzString(
+                m_key.issue(0, "", 0, static_cast<uint64_t>(std::time(nullptr)) + 60).c_str());
+            m_state = State::Hello;
+            send(hello);
+        } else if (r == -1) {
+            linkLost("cannot connect to the lobby server");
+        }
+    }
+    if (m_state == State::Hello || m_state == State::Ready)
+        receive();
+    expireAsks(m_state != State::Ready && m_state != State::Hello);
+    arm();
+}
+
+void LobbyLink::connect()
+{
+    m_channel.close();
+    if (!m_caFile.empty()) {
+        // TLS: connect and shake hands at once (this waits up to a second).
+        std::string error;
+        if (m_channel.connectTls(m_host.c_str(), m_port, m_caFile, 1000, &error) != 0) {
+            NZ_WARN(kLinkLog, "[Warning] gamed: TLS link to the lobby server failed: %s\n", error.c_str());
+            linkLost("cannot reach the lobby server");
+            return;
+        }
+        m_state = State::Connecting; // isConnected() passes at once
+        return;
+    }
+    if (m_channel.nonBlockConnect(m_host.c_str(), m_port) != 0) {
+        linkLost("cannot reach the lobby server");
+        return;
+    }
+    m_state = State::Connecting;
+}
+
+void LobbyLink::send(NzMessaging::CzCommand& command)
+{
+    NzMessaging::CzMessage message;
+    message.setCommand(command);
+    if (m_channel.send(message, 1000) != 0)
+        linkLost("send to the lobby server failed");
+}
+
+void LobbyLink::receive()
+{
+    for (;;) {
+        NzMessaging::CzMessage message;
+        int r = m_channel.receive(message);
+        if (r == NzMessaging::kChannelNoData)
+            return;
+        if (r != NzMessaging::kChannelOk) {
+            linkLost("the lobby server closed the link");
+            return;
+        }
+        while (NzMessaging::CzCommandPtr command = message.takeCommand()) {
+            handle(*command);
+            if (m_state == State::Down)
+                return;
+        }
+    }
+}
+
+void LobbyLink::handle(NzMessaging::CzCommand& command)
+{
+    if (auto* welcome = dynamic_cast<CmLinkWelcome*>(&command)) {
+        m_state = State::Ready;
+        NZ_TRACE(kLinkLog, "gamed: linked to the lobby server as %s\n", m_source.c_str());
+        // Whatever the lobby server applied is done; the rest goes again, in order.
+        while (!m_reports.empty() && m_reports.front().number <= welcome->lastReport)
+            m_reports.pop_front();
+        if (m_nextReport <= welcome->lastReport)
+            m_nextReport = welcome->lastReport + 1;
+        for (CmLinkHandReport& report : m_reports) {
+            send(report);
+            if (m_state == State::Down)
+                return;
+        }
+    } else if (auto* user = dynamic_cast<CmLinkUser*>(&command)) {
+        auto it = m_asks.find(user->sourceId);
+        if (it == m_asks.end())
+            return;
+        Ask ask = std::move(it->second);
+        m_asks.erase(it);
+        m_fetched[ask.userId] = m_frames.nowMs();
+        ask.answer(user->known != 0, user->nickname, user->wealth);
+    } else if (auto* ack = dynamic_cast<CmLinkHandAck*>(&command)) {
+        while (!m_reports.empty() && m_reports.front().number <= ack->number)
+            m_reports.pop_front();
+    }
+}
+
+void LobbyLink::linkLost(const char* why)
+{
+    if (m_state != State::Down)
+        NZ_WARN(kLinkLog, "[Warning] gamed: %s; retrying\n", why);
+    m_channel.close();
+    m_state = State::Down;
+    m_retryAt = m_frames.nowMs() + kRetryMs;
+}
+
+void LobbyLink::expireAsks(bool all)
+{
+    int64_t now = m_frames.nowMs();
+    for (auto it = m_asks.begin(); it != m_asks.end();) {
+        if (!all && it->second.deadline > now) {
+            ++it;
+            continue;
+        }
+        Ask ask = std::move(it->second);
+        it = m_asks.erase(it);
+        m_fetched[ask.userId] = now;
+        ask.answer(false, NzFoundation::CzString(), 0);
+    }
+    // Forget old fetches, so the map stays as small as the recent joins.
+    if (m_fetched.size() > 4096)
+        for (auto it = m_fetched.begin(); it != m_fetched.end();)
+            it = now - it->second > kFreshMs ? m_fetched.erase(it) : std::next(it);
+}
+
+bool LobbyLink::wantsUser(uint32_t userId) const
+{
+    if (m_state != State::Ready)
+        return false;
+    auto it = m_fetched.find(userId);
+    return it == m_fetched.end() || m_frames.nowMs() - it->second > kFreshMs;
+}
+
+void LobbyLink::askUser(uint32_t userId, UserAnswer answer)
+{
+    if (m_state != State::Ready) {
+        answer(false, NzFoundation::CzString(), 0);
+        return;
+    }
+    CmLinkUserAsk ask;
+    ask.requestId = m_nextRequest++;
+    ask.userId = userId;
+    m_asks.emplace(ask.requestId, Ask{userId, std::move(answer), m_frames.nowMs() + kAskTimeoutMs});
+    send(ask);
+    arm();
+}
+
+void LobbyLink::reportHand(const std::vector<CmLinkHandReport::Seat>& seats)
+{
+    if (seats.empty())
+        return;
+    CmLinkHandReport report;
+    report.number = m_nextReport++;
+    report.seats = seats;
+    if (m_reports.size() >= kMaxQueuedReports) {
+        NZ_WARN(kLinkLog, "[Warning] gamed: the lobby server is away too long; an old hand report is dropped\n");
+        m_reports.pop_front();
+    }
+    m_reports.push_back(report);
+    if (m_state == State::Ready)
+        send(m_reports.back());
+    arm();
+}
+
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The game server's link to the lobby server, which owns accounts: a
+// connection of its own to the lobby port, proven with the servers' shared
+// key. Through it the game server learns the wealth of users who join (for
+// the 3006 refusal and the seat list) and reports each hand's score changes.
+// Reports are numbered and kept until the lobby server acknowledges them, and
+// sent again after a lost link; the lobby server applies each number once.
+//
+// Runs on the game server's loop thread, polled by a timer of that loop:
+// every few milliseconds while something is awaited, twice a second otherwise.
+
+#include "servers/common/FrameServer.h"
+#include "servers/common/LinkCommands.h"
+#include "servers/common/SeatTicket.h"
+
+#include "foundation/core/CzString.h"
+#include "foundation/messaging/CzMsgChannel.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace gamed {
+
+class LobbyLink {
+public:
+    using UserAnswer = std::function<void(bool known, const NzFoundation::CzString& nickname, int64_t wealth)>;
+    static constexpr int64_t kAskTimeoutMs = 2000;
+    static constexpr int64_t kFreshMs = 10000;
+
+    // caFile: the lobby server speaks TLS, and its certificate must chain to this CA.
+    LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
+              uint16_t port, std::string caFile = {});
+    ~LobbyLink();
+    LobbyLink(const LobbyLink&) = delete;
+    LobbyLink& operator=(const LobbyLink&) = delete;
+
+    void start();
+    // The lobby server accepted the link.
+    bool ready() const { return m_state == State::Ready; }
+    // Whether a join of this user should wait for the lobby's answer first:
+    // the link is up and the user's wealth was not fetched a moment ago.
+    bool wantsUser(uint32_t userId) const;
+    // The answer comes on the loop thread: from the lobby server, or unknown
+    // when the link goes down or no answer comes in time.
+    void askUser(uint32_t userId, UserAnswer answer);
+    void reportHand(const std::vector<CmLinkHandReport::Seat>& seats);
+    size_t unacknowledged() const { return m_reports.size(); }
+
+private:
+    enum class State { Down, Connecting, Hello, Ready };
+    struct Ask {
+        uint32_t userId;
+        UserAnswer answer;
+        int64_t deadline;
+    };
+
+    void tick();
+    void arm();
+    void connect();
+    void receive();
+    void handle(NzMessaging::CzCommand& command);
+    void send(NzMessaging::CzCommand& command);
+    void linkLost(const char* why);
+    void expireAsks(bool all);
+
+    servers::FrameServer& m_frames;
+    const servers::TicketKey& m_key;
+    std::string m_source;
+    std::string m_host;
+    uint16_t m_port;
+    std::string m_caFile;
+    NzMessaging::CzMsgChannel m_channel;
+    State m_state = State::Down;
+    int64_t m_retryAt = 0;
+    bool m_armed = false;
+    bool m_armedBusy = false;
+    bool m_stopped = false;
+    servers::TimerQueue::TimerId m_timer = 0;
+    uint32_t m_nextRequest = 1;
+    std::map<uint32_t, Ask> m_asks; // by request number
+    std::unordered_map<uint32_t, int64_t> m_fetched; // user id -> when
+    std::deque<CmLinkHandReport> m_reports;
+    uint64_t m_nextReport = 1;
+};
+
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The accounts of the community in one SQLite file (WAL mode): name and
+// Argon2id password hash, nickname, wealth, coupons, experience, figure and
+// results; the short messages and friend lists the web pages keep; and, per
+// game server, the number of the last hand report applied, so that a report
+// sent again after a lost link is not counted twice.
+//
+// Every statement is prepared with bound parameters. One store is one
+// connection, used by one thread at a time; the lobby loop and the web
+// service each open their own.
+
+#include "servers/lobbyd/PasswordHash.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace lobbyd {
+
+struct Account {
+    uint32_t id = 0;
+    std::string name;
+    std::string nickname;
+    std::string passwordHash;
+    int64_t wealth = 0;
+    int64_t coupons = 0;
+    uint32_t experience = 0;
+    uint32_t modelId = 1;
+    uint32_t clothesId = 1;
+    uint8_t sex = 'M';
+    uint32_t wins = 0;
+    uint32_t losses = 0;
+    uint32_t draws = 0;
+    bool robot = false;
+};
+
+// One seat's outcome of one hand, as a game server reports it.
+struct ScoreChange {
+    uint32_t userId = 0;
+    int64_t delta = 0;
+    uint32_t experience = 0;
+};
+
+struct ShortMessage {
+    uint32_t id = 0;
+    uint32_t fromId = 0;
+    std::string fromName;
+    std::string text;
+    int64_t sentAt = 0;
+};
+
+class AccountStore {
+public:
+    enum class CreateResult { Created, Duplicate, Invalid, Failed };
+    static constexpr int64_t kStartWealth = 10000;
+
+    ~AccountStore();
+    AccountStore(const AccountStore&) = delete;
+    AccountStore& operator=(const AccountStore&) = delete;
+
+    // Opens or creates the file; null with a reason on failure.
+    static std::unique_ptr<AccountStore> open(const std::string& path, std::string& error);
+
+    // Checks name and password (AccountRules), hashes the password and adds the
+    // account. invalidReason receives the rule's text for Invalid.
+    CreateResult create(const std::string& name, const std::string& password, HashCost cost, uint32_t* id = nullptr,
+                        std::string* invalidReason = nullptr, bool robot = false);
+    std::optional<Account> findByName(const std::string& name);
+    std::optional<Account> findById(uint32_t id);
+    size_t accountCount();
+
+    // Applies one hand report in one transaction. False when the report (source,
+    // sequence) was applied before or the write failed; applied tells which.
+    bool applyHand(const std::string& source, uint64_t sequence, const std::vector<ScoreChange>& changes,
+                   bool* alreadyApplied = nullptr);
+    uint64_t lastReport(const std::string& source);
+
+    bool addMessage(uint32_t fromId, uint32_t toId, const std::string& text);
+    std::vector<ShortMessage> messagesFor(uint32_t toId, size_t limit);
+    size_t messageCount(uint32_t toId);
+    bool saveFriendList(uint32_t userId, const std::string& title, const std::string& content);
+    std::optional<std::string> friendList(uint32_t userId);
+
+private:
+    explicit AccountStore(sqlite3* db) : m_db(db) {}
+    bool exec(const char* sql);
+    std::optional<Account> findBy(const char* sql, const std::string* text, int64_t number);
+
+    sqlite3* m_db;
+};
+
+}

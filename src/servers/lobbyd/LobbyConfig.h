@@ -1,0 +1,45 @@
+#pragma once
+// Settings of one lobbyd process, from its command line.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace lobbyd {
+
+struct GamedEndpoint {
+    std::string host;
+    uint16_t port = 0;
+};
+
+struct LobbyConfig {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 1717;
+    std::string webBind = "127.0.0.1";
+    uint16_t webPort = 8080;
+    std::string database = "lobbyd.db";
+    std::string locations = "LocationCfg/locations.xml";
+    std::string ticketKeyPath;     // empty: the default path beside the user's settings
+    std::string gamed;             // "lord=127.0.0.1:7101,pig=..."
+    std::string tlsCert;           // PEM files; needed when bindAddress is not loopback
+    std::string tlsKey;
+    std::string version = "";      // empty: the suite's version
+    std::string demoName = "demo";
+    std::string demoPassword = "orvane2024";
+    std::string addUser;           // --add-user NAME: create it (password on stdin) and exit
+    uint32_t ticketSeconds = 600;  // how long a seat or chat ticket stays good
+    uint32_t loginThreads = 2;
+    uint32_t maxFramesPerSecond = 200;
+    bool fastHash = false;         // minimal Argon2id cost (tests and benchmarks only)
+    bool quiet = false;
+    bool requireLink = true;       // refuse seats (1002) while the game's server has no link
+
+    // Parses "--name value" pairs; false with a message on a bad option.
+    bool parse(int argc, char** argv, std::string& error);
+    // The "--gamed" list by game name; false with a message on a malformed entry.
+    bool gamedEndpoints(std::map<std::string, GamedEndpoint>& out, std::string& error) const;
+    // TLS is spoken on the lobby port for any address but loopback.
+    bool wantsTls() const;
+};
+
+}

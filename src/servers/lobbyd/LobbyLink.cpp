@@ -1,0 +1,109 @@
+// The game servers' side of the lobby port: a link proves itself with the
+// servers' shared key, asks for users' wealth, and reports hands.
+#include "servers/lobbyd/LobbyServer.h"
+
+#include "servers/lobbyd/LobbySession.h"
+#include "servers/common/LinkCommands.h"
+
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/core/CzLog.h"
+
+#include <ctime>
+
+namespace lobbyd {
+
+namespace {
+const NzFoundation::CzLogCategory kLinkLog{6, 4};
+}
+
+void LobbyServer::linkHello(Connection& conn, Session& session, const CmLinkHello& hello)
+{
+    auto claim = m_key.verify(hello.proof.utf8(), static_cast<uint64_t>(std::time(nullptr)));
+    std::string source = hello.source.utf8();
+    if (!claim || claim->userId != 0 || claim->chairId != 0 || source.empty() || source.size() > 64) {
+        m_frames.logRefusal(&conn, "game server link without a valid proof");
+        dropConnection(conn, "bad link proof");
+        return;
+    }
+    // One link per game: a restarted game server takes over from its old link.
+    std::string game = source.substr(0, source.find('@'));
+    auto old = m_links.find(game);
+    if (old != m_links.end() && old->second != &conn) {
+        Connection* previous = old->second;
+        m_links.erase(old);
+        dropConnection(*previous, "replaced by a newer link");
+    }
+    session.role = Session::Role::Link;
+    session.linkGame = game;
+    session.linkSource = source;
+    m_links[game] = &conn;
+    NZ_TRACE(kLinkLog, "lobbyd: connection %llu is the link of game server %s\n",
+             static_cast<unsigned long long>(conn.id), source.c_str());
+    CmLinkWelcome welcome;
+    welcome.sourceId = hello.requestId;
+    welcome.lastReport = m_store->lastReport(source);
+    m_frames.send(conn, welcome);
+}
+
+void LobbyServer::handleLink(Connection& conn, Session& session, NzMessaging::CzCommand& command)
+{
+    if (auto* ask = dynamic_cast<CmLinkUserAsk*>(&command))
+        linkUser(conn, *ask);
+    else if (auto* report = dynamic_cast<CmLinkHandReport*>(&command))
+        linkReport(conn, session, *report);
+    else
+        m_frames.logRefusal(&conn, "command a link does not send; ignored");
+}
+
+void LobbyServer::linkUser(Connection& conn, const CmLinkUserAsk& ask)
+{
+    std::optional<Account> account;
+    if (Connection* theirs = online(ask.userId))
+        account = static_cast<const Session*>(theirs->context)->account;
+    else
+        account = m_store->findById(ask.userId);
+    CmLinkUser reply;
+    reply.sourceId = ask.requestId;
+    reply.userId = ask.userId;
+    if (account) {
+        reply.known = 1;
+        reply.nickname = NzFoundation::CzString(account->nickname.c_str());
+        reply.wealth = account->wealth;
+    }
+    m_frames.send(conn, reply);
+}
+
+void LobbyServer::linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report)
+{
+    std::vector<ScoreChange> changes;
+    for (const CmLinkHandReport::Seat& seat : report.seats)
+        changes.push_back({seat.userId, seat.delta, seat.experience});
+    bool again = false;
+    if (!m_store->applyHand(session.linkSource, report.number, changes, &again) && !again) {
+        m_frames.logRefusal(&conn, "hand report not stored; the game server sends it again");
+        return;
+    }
+    CmLinkHandAck ack;
+    ack.sourceId = report.requestId;
+    ack.number = report.number;
+    m_frames.send(conn, ack);
+    if (again)
+        return;
+    // Players online see their new wealth at once.
+    for (const ScoreChange& change : changes) {
+        Connection* player = online(change.userId);
+        if (!player)
+            continue;
+        Session& theirs = *static_cast<Session*>(player->context);
+        theirs.account.wealth += change.delta;
+        theirs.account.experience += change.experience;
+        CmUserInfoOp push;
+        push.m_userId = change.userId;
+        push.m_mask = CmUserInfoOp::Wealth;
+        push.m_goldCredit = static_cast<uint64_t>(std::max<int64_t>(0, theirs.account.wealth));
+        push.m_wealth2 = static_cast<uint64_t>(std::max<int64_t>(0, theirs.account.coupons));
+        m_frames.send(*player, push);
+    }
+}
+
+}

@@ -1,0 +1,213 @@
+// Moves between areas, rooms and chairs, quick join, and the presence pushes
+// they cause.
+#include "servers/lobbyd/LobbyServer.h"
+
+#include "servers/lobbyd/LobbySession.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "atrium/locations/CgLocationMgr.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/users/UserLevel.h"
+#include "platform/os/Net.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace lobbyd {
+
+namespace {
+// The game a location's service number names (serviceType in the location files).
+const char* gameOfService(int32_t serviceType)
+{
+    static const char* const kGames[] = {"", "lord", "pig", "crest", "ladder", "dice", "pavilion"};
+    return serviceType > 0 && serviceType < 7 ? kGames[serviceType] : "";
+}
+}
+
+std::string LobbyServer::ticketFor(const Account& account, uint32_t location) const
+{
+    return m_key.issue(account.id, account.nickname, location,
+                       static_cast<uint64_t>(std::time(nullptr)) + m_config.ticketSeconds);
+}
+
+void LobbyServer::handleMove(Connection& conn, Session& session, const CmLocationChange& move)
+{
+    uint32_t target = move.locationId;
+    uint32_t old = session.location;
+    if (target == 0) {
+        moveTo(conn, session, 0);
+        CmLocationChangeOp reply;
+        reply.sourceId = move.requestId;
+        reply.newLocationId = 0;
+        reply.oldLocationId = old;
+        m_frames.send(conn, reply);
+        return;
+    }
+    switch (m_occupancy.kindOf(target)) {
+    case Occupancy::Kind::Chair:
+        seat(conn, session, target, move.requestId);
+        return;
+    case Occupancy::Kind::Room:
+    case Occupancy::Kind::Group:
+        break;
+    default:
+        refuse(conn, move.requestId, kNoSuchPlace, "move to a place that is not an area, room or chair");
+        return;
+    }
+    if (session.playing && m_occupancy.kindOf(old) == Occupancy::Kind::Chair) {
+        refuse(conn, move.requestId, kGameNotOver, "move while the player's hand runs");
+        return;
+    }
+    bool inside = old == target || (old != 0 && m_occupancy.roomOf(old) == target);
+    if (!inside && m_occupancy.full(target)) {
+        refuse(conn, move.requestId, kRoomFull, "move to a full place");
+        return;
+    }
+    moveTo(conn, session, target);
+    CmLocationChangeOp reply;
+    reply.sourceId = move.requestId;
+    reply.newLocationId = target;
+    reply.oldLocationId = old;
+    if (m_occupancy.kindOf(target) == Occupancy::Kind::Room)
+        reply.m_chatTicket = NzFoundation::CzString(ticketFor(session.account, target * 10000).c_str());
+    m_frames.send(conn, reply);
+}
+
+void LobbyServer::handleQuickJoin(Connection& conn, Session& session, const CmAutoEnterServiceLocation& ask)
+{
+    uint32_t room = ask.locationId;
+    if (m_occupancy.kindOf(room) != Occupancy::Kind::Room) {
+        refuse(conn, ask.requestId, kNoSuchPlace, "quick join outside a room");
+        return;
+    }
+    if (m_occupancy.roomOf(session.location) != room) {
+        refuse(conn, ask.requestId, kNotInRoom, "quick join in a room the player is not in");
+        return;
+    }
+    // A table with players but a free chair first, so that people play together;
+    // then the first empty table.
+    uint32_t best = 0;
+    size_t bestSeated = 0;
+    for (const std::vector<uint32_t>& chairs : m_occupancy.tablesOf(room)) {
+        uint32_t free = 0;
+        size_t seated = 0;
+        bool mine = false;
+        for (uint32_t chair : chairs) {
+            uint32_t sitter = m_occupancy.oneUser(chair);
+            if (sitter == conn.userId)
+                mine = true;
+            if (sitter != 0)
+                ++seated;
+            else if (free == 0)
+                free = chair;
+        }
+        if (mine) { // already seated here: the same chair again
+            best = session.location;
+            break;
+        }
+        if (free != 0 && (best == 0 || seated > bestSeated)) {
+            best = free;
+            bestSeated = seated;
+        }
+    }
+    if (best == 0) {
+        refuse(conn, ask.requestId, kRoomFull, "quick join in a room without a free chair");
+        return;
+    }
+    seat(conn, session, best, ask.requestId);
+}
+
+std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location) const
+{
+    uint32_t service = 0;
+    CgLocationInfo info;
+    if (!m_tree.getServiceAncestorId(location, service) || !m_tree.getInfo(service, info))
+        return std::nullopt;
+    std::string game = gameOfService(info.serviceType);
+    auto it = m_gamed.find(game);
+    if (it == m_gamed.end())
+        return std::nullopt;
+    if (m_config.requireLink && m_links.count(game) == 0)
+        return std::nullopt;
+    return it->second;
+}
+
+void LobbyServer::seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId)
+{
+    uint32_t room = m_occupancy.roomOf(chairId);
+    if (room == 0 || m_occupancy.roomOf(session.location) != room) {
+        refuse(conn, requestId, kNotInRoom, "sit down in a room the player is not in");
+        return;
+    }
+    uint32_t sitter = m_occupancy.oneUser(chairId);
+    if (sitter != 0 && sitter != conn.userId) {
+        refuse(conn, requestId, kChairTaken, "sit down on a taken chair");
+        return;
+    }
+    if (session.playing && session.location != chairId) {
+        refuse(conn, requestId, kGameNotOver, "another chair while the player's hand runs");
+        return;
+    }
+    std::optional<GamedEndpoint> server = gameServerOf(chairId);
+    uint32_t address = server ? platform::net::resolveIPv4(server->host) : 0xFFFFFFFFu;
+    if (!server || address == 0xFFFFFFFFu) {
+        refuse(conn, requestId, kGameServerDown, "the table's game server cannot be reached");
+        return;
+    }
+    moveTo(conn, session, chairId);
+    CmSrvInfo reply;
+    reply.sourceId = requestId;
+    reply.m_srvAddress = address;
+    reply.srvPort = server->port;
+    reply.chairId = chairId;
+    reply.m_ticket = NzFoundation::CzString(ticketFor(session.account, chairId).c_str());
+    m_frames.send(conn, reply);
+}
+
+void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)
+{
+    uint32_t old = session.location;
+    if (old == location)
+        return;
+    uint32_t user = session.account.id;
+    uint32_t oldRoom = m_occupancy.roomOf(old);
+    uint32_t newRoom = m_occupancy.roomOf(location);
+    if (old != 0)
+        m_occupancy.remove(user, old);
+    if (location != 0)
+        m_occupancy.place(user, location);
+    session.location = location;
+    if (m_occupancy.kindOf(location) != Occupancy::Kind::Chair)
+        session.playing = false;
+    bool seated = m_occupancy.kindOf(location) == Occupancy::Kind::Chair;
+    if (oldRoom != 0 && oldRoom != newRoom)
+        pushPresence(oldRoom, session, location == 0 ? kOffline : kOnline);
+    if (newRoom != 0)
+        pushPresence(newRoom, session, seated ? kWaiting : kOnline);
+}
+
+void LobbyServer::pushPresence(uint32_t roomId, const Session& subject, uint8_t state)
+{
+    const auto* members = m_occupancy.members(roomId);
+    if (!members)
+        return;
+    CmUserInfoOp push;
+    push.m_userId = subject.account.id;
+    push.m_mask = CmUserInfoOp::Base | CmUserInfoOp::Group16;
+    push.m_nikeName = NzFoundation::CzString(subject.account.nickname.c_str());
+    push.m_sex = subject.account.sex;
+    push.m_level = calcUserLevel(subject.account.experience);
+    push.m_empiricalValue = subject.account.experience;
+    push.m_modelId = subject.account.modelId;
+    push.m_clothesId = subject.account.clothesId;
+    push.m_group16 = state;
+    for (uint32_t member : *members) {
+        if (member == subject.account.id)
+            continue;
+        if (Connection* to = online(member))
+            m_frames.send(*to, push);
+    }
+}
+
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The lobby server: players log in, move between areas, rooms and chairs,
+// ask who is where and who somebody is, and hear of the others in their room.
+// Game servers connect to the same port over a link of their own (see
+// LinkCommands.h) to learn users' wealth and report each hand's scores.
+//
+// A connection's user is the account its login proved; user ids in frame
+// headers are never trusted. A second login of an account drops the older
+// connection. Password checks run on worker threads (LoginWorkers); all the
+// rest runs on the loop thread of run().
+//
+// Refusals are CmThrownMsg codes: 2001 wrong name or password, 2005 the room
+// is full, 2009 the player's game is not over, 1002 the game server cannot be
+// reached, and the codes below.
+
+#include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/LobbyConfig.h"
+#include "servers/lobbyd/LoginWorkers.h"
+#include "servers/lobbyd/Occupancy.h"
+#include "servers/common/FrameServer.h"
+#include "servers/common/SeatTicket.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class CgLocationMgr;
+class CmLogin;
+class CmLocationChange;
+class CmAutoEnterServiceLocation;
+class CmUserInfo;
+class CmLinkHello;
+class CmLinkUserAsk;
+class CmLinkHandReport;
+
+namespace lobbyd {
+
+using Connection = servers::FrameConnection;
+
+class LobbyServer : public servers::FrameServerHandler {
+public:
+    enum Refusal : uint32_t {
+        kGameServerDown = 1002,
+        kBadLogin = 2001,
+        kChairTaken = 2003,
+        kRoomFull = 2005,
+        kNotInRoom = 2007,
+        kGameNotOver = 2009,
+        kNoSuchPlace = 2010,
+        kBusy = 2012,
+    };
+    // User states of group 16.
+    enum UserState : uint8_t { kOnline = 1, kWaiting = 2, kPlaying = 3, kOffline = 6 };
+
+    LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store, const CgLocationMgr& tree,
+                servers::TicketKey key, std::map<std::string, GamedEndpoint> gamed);
+    ~LobbyServer() override;
+
+    // Binds the lobby port; an address other than loopback speaks TLS 1.3
+    // with the configured certificate. False with a reason when it cannot.
+    bool listen(std::string* error = nullptr);
+    uint16_t port() const { return m_frames.port(); }
+    void run() { m_frames.run(); }
+    void stop() { m_frames.stop(); }
+    servers::FrameServer& frames() { return m_frames; }
+
+    // servers::FrameServerHandler
+    void onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) override;
+    void onClosed(Connection& conn) override;
+
+private:
+    struct Session;
+    struct PendingLogin {
+        uint64_t connectionId;
+        uint32_t requestId;
+        Account account;
+    };
+
+    // Login and leaving (LobbyServer.cpp).
+    void handleLogin(Connection& conn, Session& session, CmLogin& login);
+    void pollLogins();
+    void finishLogin(const PendingLogin& pending, bool ok);
+    void dropConnection(Connection& conn, const char* why);
+    void refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why);
+    Session& sessionOf(Connection& conn);
+    Connection* online(uint32_t userId) const;
+
+    // Moves (LobbyMoves.cpp).
+    void handleMove(Connection& conn, Session& session, const CmLocationChange& move);
+    void handleQuickJoin(Connection& conn, Session& session, const CmAutoEnterServiceLocation& ask);
+    void moveTo(Connection& conn, Session& session, uint32_t location);
+    void seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
+    std::optional<GamedEndpoint> gameServerOf(uint32_t location) const;
+    void pushPresence(uint32_t roomId, const Session& subject, uint8_t state);
+
+    // Questions (LobbyQueries.cpp).
+    void handleQuery(Connection& conn, Session& session, NzMessaging::CzCommand& command);
+    void answerUserInfo(Connection& conn, const Session& session, const CmUserInfo& ask);
+
+    // The game servers' link (LobbyLink.cpp).
+    void handleLink(Connection& conn, Session& session, NzMessaging::CzCommand& command);
+    void linkHello(Connection& conn, Session& session, const CmLinkHello& hello);
+    void linkUser(Connection& conn, const CmLinkUserAsk& ask);
+    void linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report);
+
+    std::string ticketFor(const Account& account, uint32_t location) const;
+
+    LobbyConfig m_config;
+    std::unique_ptr<AccountStore> m_store;
+    const CgLocationMgr& m_tree;
+    Occupancy m_occupancy;
+    servers::TicketKey m_key;
+    std::map<std::string, GamedEndpoint> m_gamed;
+    servers::FrameServer m_frames;
+    LoginWorkers m_workers;
+    HashCost m_hashCost;
+    bool m_pollArmed = false;
+    uint64_t m_nextJob = 1;
+    std::unordered_map<uint64_t, PendingLogin> m_pending;            // by job
+    std::unordered_map<uint64_t, std::unique_ptr<Session>> m_sessions; // by connection id
+    std::unordered_map<uint64_t, Connection*> m_connections;          // by connection id
+    std::unordered_map<uint32_t, Connection*> m_online;               // by user id
+    std::map<std::string, Connection*> m_links;                       // by game name
+};
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the lobby server keeps per connection (private to its sources).
+
+#include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/LobbyServer.h"
+
+#include <string>
+
+namespace lobbyd {
+
+struct LobbyServer::Session {
+    enum class Role { New, LoggingIn, Player, Link };
+    Role role = Role::New;
+    Account account;        // of a player; wealth kept current by hand reports
+    uint32_t location = 0;  // 0, an area, a room or a chair
+    bool playing = false;   // a game server reports a hand running at the player's seat
+    uint32_t failedLogins = 0;
+    uint32_t refusals = 0;
+    std::string linkGame;   // of a game server's link
+    std::string linkSource;
+};
+
+}

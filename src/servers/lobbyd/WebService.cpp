@@ -1,0 +1,297 @@
+#include "servers/lobbyd/WebService.h"
+
+#include "servers/lobbyd/AccountRules.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace lobbyd {
+
+using platform::http::htmlEscape;
+using platform::http::Response;
+
+namespace {
+
+Response page(const std::string& title, const std::string& body, int status = 200)
+{
+    Response r;
+    r.status = status;
+    r.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlEscape(title)
+        + "</title></head>\n<body>\n<h2>" + htmlEscape(title) + "</h2>\n" + body + "</body></html>\n";
+    // Pages hold no scripts of their own, and nobody else's may run in them.
+    r.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    r.headers.emplace_back("Cache-Control", "no-store");
+    return r;
+}
+
+Response xmlFile(const std::string& xml)
+{
+    Response r;
+    r.contentType = "text/xml; charset=utf-8";
+    r.body = xml;
+    return r;
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string hidden(const std::string& name, const std::string& value)
+{
+    return "<input type=\"hidden\" name=\"" + htmlEscape(name) + "\" value=\"" + htmlEscape(value) + "\">";
+}
+
+std::string timeText(int64_t t)
+{
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &tm);
+    return buffer;
+}
+
+}
+
+WebService::WebService(std::unique_ptr<AccountStore> store, WebOptions options)
+    : m_store(std::move(store)), m_options(std::move(options))
+{
+}
+
+std::optional<Account> WebService::account(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(m_storeLock);
+    return m_store->findById(id);
+}
+
+Response WebService::handle(const Request& r)
+{
+    const std::string& p = r.path;
+    if (p == "/login/login.htm" || p == "/" || p == "/index.htm")
+        return loginPage(r);
+    if (p == "/GameDBService/free_reg/free.jsp")
+        return registration(r);
+    if (endsWith(p, "/update.xml") || p == "update.xml")
+        return updateFile(r);
+    if (p == "/login/token" && r.method == "POST")
+        return issueToken(r);
+    if (p == "/orvanelogin.php")
+        return communityPage(r);
+    if (p == "/ZURuvuRudore/servlet/messageList.zr")
+        return messageList(r);
+    if (p == "/ZURuvuRudore/servlet/sendMessage.zr" && r.method == "POST")
+        return sendMessage(r);
+    if (p == "/ZURuvuRudore/servlet/updateInformation.zr" && r.method == "POST")
+        return friendListUpload(r);
+    if (p.rfind("/matchroom/room_info/matchroom_info_", 0) == 0 && endsWith(p, ".xml"))
+        return matchRoomInfo(r);
+    if (p == "/ZURuvuRudore/csMatch/csMatchLogin.zr")
+        return matchPage(r, "获取参赛权");
+    if (p == "/ZURuvuRudore/match/client_dialog/matchDialog.jsp")
+        return matchPage(r, "比赛");
+    if (p == "/banner/banner.htm")
+        return bannerPage(r);
+    if (p == "/recharge.html")
+        return page("充值", "<p>本社区的游戏币只能在游戏中赢取，不能购买。</p>\n");
+    return notFound();
+}
+
+Response WebService::notFound()
+{
+    // The update check looks for this text.
+    return page("404 Not Found", "<p>404 Not Found</p>\n", 404);
+}
+
+Response WebService::loginPage(const Request&)
+{
+    return page("Orvane社区",
+                "<p>欢迎来到Orvane社区！请在下面输入用户名和密码登录。</p>\n"
+                "<p>还没有账号？点击“免费注册”，几秒钟就能开始游戏。</p>\n");
+}
+
+Response WebService::registration(const Request& r)
+{
+    std::string domain = r.param("domain");
+    std::string form =
+        "<form method=\"post\" action=\"/GameDBService/free_reg/free.jsp\">\n" + hidden("domain", domain)
+        + "\n<p>用户名：<input name=\"username\" maxlength=\"16\"></p>\n"
+          "<p>密码：<input type=\"password\" name=\"password\" maxlength=\"49\"></p>\n"
+          "<p>确认密码：<input type=\"password\" name=\"password2\" maxlength=\"49\"></p>\n"
+          "<p><input type=\"submit\" value=\"注册\"></p>\n</form>\n"
+          "<p>用户名为2到16个字母、数字、下划线或汉字；密码为6到49个字节。</p>\n";
+    if (r.method != "POST")
+        return page("免费注册", form);
+
+    std::string name = r.param("username");
+    std::string password = r.param("password");
+    if (password != r.param("password2"))
+        return page("免费注册", "<p class=\"error\">两次输入的密码不一致</p>\n" + form, 400);
+    std::string reason;
+    AccountStore::CreateResult result;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        result = m_store->create(name, password, m_options.hashCost, nullptr, &reason);
+    }
+    switch (result) {
+    case AccountStore::CreateResult::Created:
+        return page("注册成功", "<p>账号 " + htmlEscape(name) + " 已注册，请关闭本窗口并登录。</p>\n");
+    case AccountStore::CreateResult::Duplicate:
+        return page("免费注册", "<p class=\"error\">该用户名已被注册</p>\n" + form, 409);
+    case AccountStore::CreateResult::Invalid:
+        return page("免费注册", "<p class=\"error\">" + htmlEscape(reason) + "</p>\n" + form, 400);
+    case AccountStore::CreateResult::Failed:
+        break;
+    }
+    return page("免费注册", "<p class=\"error\">注册失败，请稍后再试</p>\n" + form, 500);
+}
+
+Response WebService::updateFile(const Request&)
+{
+    return xmlFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update><version>" + htmlEscape(m_options.version)
+                   + "</version></update>\n");
+}
+
+Response WebService::issueToken(const Request& r)
+{
+    std::optional<Account> a;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        a = m_store->findByName(r.param("username"));
+    }
+    // The hash is checked outside the lock: it takes the longest.
+    bool ok = a ? PasswordHash::verify(a->passwordHash, r.param("password"))
+                : (PasswordHash::verify(PasswordHash::decoy(m_options.hashCost), r.param("password")), false);
+    Response out;
+    out.contentType = "text/plain; charset=utf-8";
+    out.headers.emplace_back("Cache-Control", "no-store");
+    if (!ok || a->robot) {
+        out.status = 403;
+        out.body = "403 Forbidden\n";
+        return out;
+    }
+    out.body = m_tokens.issueToken(a->id);
+    return out;
+}
+
+uint32_t WebService::provenUser(const Request& r, std::string* session)
+{
+    if (r.method == "POST" && r.has("session")) {
+        std::string id = r.param("session");
+        if (auto user = m_tokens.session(id)) {
+            if (session)
+                *session = id;
+            return *user;
+        }
+        return 0;
+    }
+    if (auto user = m_tokens.redeemToken(r.param("token"))) {
+        if (session)
+            *session = m_tokens.openSession(*user);
+        return *user;
+    }
+    return 0;
+}
+
+Response WebService::communityPage(const Request& r)
+{
+    std::optional<Account> a;
+    if (uint32_t user = provenUser(r, nullptr))
+        a = account(user);
+    if (!a)
+        return page("Orvane社区", "<p>请从大厅打开本页。</p>\n", 403);
+    char line[256];
+    std::snprintf(line, sizeof line, "<p>游戏币：%lld　经验：%u　胜：%u　负：%u　和：%u</p>\n",
+                  static_cast<long long>(a->wealth), a->experience, a->wins, a->losses, a->draws);
+    return page("Orvane社区", "<p>" + htmlEscape(a->nickname) + "，欢迎回来！</p>\n" + line);
+}
+
+Response WebService::messageList(const Request& r)
+{
+    std::string session;
+    uint32_t user = provenUser(r, &session);
+    if (!user)
+        return page("短消息", "<p>请从大厅打开短消息。</p>\n", 403);
+    std::vector<ShortMessage> messages;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        messages = m_store->messagesFor(user, 50);
+    }
+    std::string body = "<table>\n";
+    for (const ShortMessage& m : messages)
+        body += "<tr><td>" + htmlEscape(timeText(m.sentAt)) + "</td><td>" + htmlEscape(m.fromName) + "</td><td>"
+            + htmlEscape(m.text) + "</td></tr>\n";
+    body += "</table>\n";
+    if (messages.empty())
+        body += "<p>没有短消息。</p>\n";
+    body += "<form method=\"post\" action=\"/ZURuvuRudore/servlet/sendMessage.zr\">\n" + hidden("session", session)
+        + "\n<p>发给：<input name=\"toname\" maxlength=\"16\" value=\"" + htmlEscape(r.param("toname"))
+        + "\"></p>\n<p><textarea name=\"text\" rows=\"3\" cols=\"40\"></textarea></p>\n"
+          "<p><input type=\"submit\" value=\"发送\"></p>\n</form>\n";
+    return page("短消息", body);
+}
+
+Response WebService::sendMessage(const Request& r)
+{
+    std::string session;
+    uint32_t user = provenUser(r, &session);
+    if (!user || session.empty())
+        return page("短消息", "<p>请从大厅打开短消息。</p>\n", 403);
+    std::string text = r.param("text");
+    if (text.empty() || text.size() > m_options.maxMessageBytes)
+        return page("短消息", "<p class=\"error\">消息不能为空，也不能超过200个字</p>\n", 400);
+    std::lock_guard<std::mutex> guard(m_storeLock);
+    std::optional<Account> to = m_store->findByName(r.param("toname"));
+    if (!to)
+        return page("短消息", "<p class=\"error\">没有这个用户</p>\n", 404);
+    if (!m_store->addMessage(user, to->id, text))
+        return page("短消息", "<p class=\"error\">发送失败</p>\n", 500);
+    return page("短消息", "<p>已发送给 " + htmlEscape(to->nickname) + "。</p>\n<form method=\"post\" "
+                "action=\"/ZURuvuRudore/servlet/messageList.zr\">" + hidden("session", session)
+                + "<input type=\"submit\" value=\"返回\"></form>\n");
+}
+
+Response WebService::friendListUpload(const Request& r)
+{
+    // The upload names its owner; only a page token proves it.
+    uint32_t user = provenUser(r, nullptr);
+    Response out;
+    out.contentType = "text/plain; charset=utf-8";
+    if (!user) {
+        out.status = 403;
+        out.body = "403 Forbidden\n";
+        return out;
+    }
+    std::string content = r.param("content");
+    if (content.size() > 16 * 1024)
+        content.resize(16 * 1024);
+    std::lock_guard<std::mutex> guard(m_storeLock);
+    out.body = m_store->saveFriendList(user, r.param("title"), content) ? "OK\n" : "FAILED\n";
+    return out;
+}
+
+Response WebService::matchRoomInfo(const Request& r)
+{
+    const std::string prefix = "/matchroom/room_info/matchroom_info_";
+    std::string digits = r.path.substr(prefix.size(), r.path.size() - prefix.size() - 4);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return notFound();
+    return xmlFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<matchroom id=\"" + digits
+                   + "\"><name>比赛房间" + digits + "</name><info>每天19:00开赛，先到先得。</info></matchroom>\n");
+}
+
+Response WebService::matchPage(const Request& r, const char* title)
+{
+    std::optional<Account> a;
+    if (uint32_t user = provenUser(r, nullptr))
+        a = account(user);
+    std::string who = a ? "<p>选手：" + htmlEscape(a->nickname) + "</p>\n" : std::string();
+    return page(title, who + "<p>目前没有进行中的比赛。</p>\n");
+}
+
+Response WebService::bannerPage(const Request&)
+{
+    return page("Orvane社区", "<p>邀请好友一起来玩，人越多越热闹！</p>\n");
+}
+
+}

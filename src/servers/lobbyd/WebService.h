@@ -1,0 +1,65 @@
+#pragma once
+// The community web service: the pages and forms the lobby and the game
+// clients open or post to. The login page, free registration, the update
+// service's "update.xml" files, page tokens, the community page, short
+// messages, the friend-list upload, match pages and the banner.
+//
+// Pages that show or change a player's own things take a page token (see
+// PageTokens), never a password: a token is bought with name and password in
+// a form post to "/login/token". Every text from outside is HTML-escaped
+// before it is put into a page.
+//
+// handle() is thread-safe: the HTTP workers call it at once.
+
+#include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/PageTokens.h"
+
+#include "platform/http/HttpServer.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace lobbyd {
+
+struct WebOptions {
+    std::string version;             // answered in every "update.xml"
+    HashCost hashCost;               // of accounts registered here
+    size_t maxMessageBytes = 600;
+};
+
+class WebService {
+public:
+    WebService(std::unique_ptr<AccountStore> store, WebOptions options);
+    platform::http::Response handle(const platform::http::Request& request);
+    PageTokens& tokens() { return m_tokens; }
+
+private:
+    using Request = platform::http::Request;
+    using Response = platform::http::Response;
+
+    Response loginPage(const Request& r);
+    Response registration(const Request& r);
+    Response updateFile(const Request& r);
+    Response issueToken(const Request& r);
+    Response communityPage(const Request& r);
+    Response messageList(const Request& r);
+    Response sendMessage(const Request& r);
+    Response friendListUpload(const Request& r);
+    Response matchRoomInfo(const Request& r);
+    Response matchPage(const Request& r, const char* title);
+    Response bannerPage(const Request& r);
+    Response notFound();
+
+    // The user a page request proves: a page token (used up here) or, in a
+    // form post, the page session it opened. 0 for none.
+    uint32_t provenUser(const Request& r, std::string* session);
+    std::optional<Account> account(uint32_t id);
+
+    std::mutex m_storeLock;
+    std::unique_ptr<AccountStore> m_store;
+    WebOptions m_options;
+    PageTokens m_tokens;
+};
+
+}

@@ -1,0 +1,140 @@
+// The message thread with a scripted lobby server on loopback: connecting
+// and retrying, a lost connection, replies to their callbacks and pushes to
+// the handlers, all run on the thread that pumps the UI queue.
+
+#include "atrium/commands/LobbyCommands.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "platform/os/Process.h"
+
+#include "FakeLobbyServer.h"
+#include "FakeViews.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using lobbytest::FakeLobbyServer;
+using NzFoundation::AtriumConfig;
+using NzFoundation::CzString;
+using NzMessaging::CzCommand;
+
+namespace {
+
+AtriumConfig configFor(uint16_t port)
+{
+    AtriumConfig config;
+    config.loaded = true;
+    config.serverIp = CzString(u"127.0.0.1");
+    config.serverPort = port;
+    return config;
+}
+
+// Pumps the core's UI queue until done() or the time runs out.
+template <class Done>
+bool pumpUntil(CuLobbyCore& core, Done done, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        core.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+struct Owner : NzMessaging::IzCmdCallBack {
+    std::vector<std::string> got;
+    bool cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut) override
+    {
+        got.push_back(timedOut ? "timeout" : command->getClassName());
+        return true;
+    }
+};
+
+class MsgThreadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CuLobbyCore::registerCommands();
+        NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    }
+};
+
+}
+
+TEST_F(MsgThreadTest, ARefusingServerIsRetriedAndNeverReportedLost)
+{
+    int probe = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
+    uint16_t freePort = platform::net::localPort(probe);
+    platform::net::closeSocket(probe);
+
+    for (uint16_t port : {freePort, uint16_t(0)}) {
+        SCOPED_TRACE(port);
+        CuLobbyCore core(configFor(port));
+        int closed = 0;
+        core.onClosedHook = [&] { ++closed; };
+        ASSERT_TRUE(core.start());
+        pumpUntil(core, [] { return false; }, 400);
+        EXPECT_FALSE(core.isConnected());
+        EXPECT_EQ(closed, 0);
+        EXPECT_FALSE(core.request().locationChange(1001, nullptr, 10)) << "nothing to send on";
+        core.stop();
+    }
+}
+
+TEST_F(MsgThreadTest, ALostConnectionIsReportedOnceAndTheThreadEnds)
+{
+    FakeLobbyServer server({}, /*closeOnAccept=*/true);
+    CuLobbyCore core(configFor(server.port()));
+    int closed = 0;
+    core.onClosedHook = [&] { ++closed; };
+    ASSERT_TRUE(core.start());
+    ASSERT_TRUE(pumpUntil(core, [&] { return closed > 0; }, 10000));
+    pumpUntil(core, [] { return false; }, 300);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(core.connectionLost());
+    EXPECT_EQ(server.accepted(), 1) << "no reconnect once the connection was lost";
+    EXPECT_FALSE(core.request().locationChange(1001, nullptr, 10));
+}
+
+TEST_F(MsgThreadTest, RepliesGoToTheirCallbackAndPushesToTheHandlers)
+{
+    // Pushes a move of its own, then answers the move, then pushes a system message.
+    FakeLobbyServer server([](CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out) {
+        if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
+            CmLocationChangeOp push;
+            push.newLocationId = 1002;
+            push.oldLocationId = 1001;
+            out.push_back(lobbytest::answer(push, 0));
+            CmLocationChangeOp reply;
+            reply.newLocationId = move->locationId;
+            reply.oldLocationId = 1002;
+            out.push_back(lobbytest::answer(reply, move->requestId));
+            CmSysMsg sys;
+            sys.text = CzString(u"欢迎");
+            out.push_back(lobbytest::answer(sys, 0));
+        }
+    });
+    lobbytest::FakeViews views;
+    CuLobbyCore core(configFor(server.port()));
+    core.hall().views = views.all();
+    core.hall().ownUserId = 300;
+    addHallUser(core.hall().users, 300, CgUserData());
+    std::vector<std::thread::id> threads;
+    core.onCommandHook = [&](CzCommand&, bool) { threads.push_back(std::this_thread::get_id()); };
+    ASSERT_TRUE(core.start());
+    ASSERT_TRUE(pumpUntil(core, [&] { return core.isConnected(); }, 10000));
+
+    Owner owner;
+    ASSERT_TRUE(core.request().locationChange(1001, &owner, 10));
+    ASSERT_TRUE(pumpUntil(core, [&] { return views.log.lines.size() >= 1; }, 10000));
+    EXPECT_EQ(owner.got, (std::vector<std::string>{"CmLocationChangeOp"}));
+    EXPECT_EQ(views.log.lines, (std::vector<std::string>{"sysmsg 欢迎"}));
+    auto* own = dynamic_cast<CuHallUser*>(core.hall().users.findUser(300));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->locationId, 1002u) << "the push ran its handler; the later reply only its callback";
+    for (auto id : threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}

@@ -1,0 +1,358 @@
+// The landlord table's dispatch against a scripted game server: joining,
+// the deal with hidden rival hands, bidding, plays of every side, the
+// take-over, the end of a hand with the reveal, scores and the next hand,
+// and the restore after a reconnect.
+#include "LordTableFixture.h"
+
+#include "ui/controls/CuButton.h"
+#include "ui/controls/CuPanel.h"
+
+using namespace lordtest;
+using lord::CMainDialog;
+
+namespace {
+
+TEST_F(LordTableFixture, JoinPresentsTheTicketAndAsksForEverySeatedPlayer)
+{
+    joinAsLobby();
+    std::vector<Sent> sent = received();
+    ASSERT_EQ(count(sent, "CmJoinGameCmd"), 1);
+    auto* join = static_cast<CmJoinGameCmd*>(find(sent, "CmJoinGameCmd"));
+    EXPECT_EQ(join->m_nChairId, 10001u);
+    EXPECT_EQ(join->m_checkString.text(), u"ticket-101");
+
+    EXPECT_FALSE(frame.isVisible() && frame.showState() == platform::window::ShowState::Normal);
+    seatAll();
+    sent = received();
+    EXPECT_EQ(count(sent, "CmUserInfo"), 3);
+    // Every join reply releases a take-over the player may have had.
+    ASSERT_EQ(count(sent, "CgLordEntrust"), 1);
+    EXPECT_EQ(table().ownSeat, 0);
+    EXPECT_EQ(table().nextSeat, 1);
+    EXPECT_EQ(table().previousSeat, 2);
+    EXPECT_EQ(frame.showState(), platform::window::ShowState::Normal); // the table is full
+    EXPECT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+}
+
+TEST_F(LordTableFixture, ReadyIsSentOnce)
+{
+    joinAsLobby();
+    seatAll();
+    received();
+    table().sendReady();
+    table().sendReady();
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+}
+
+TEST_F(LordTableFixture, DealKeepsHiddenRivalHandsCountedAndHoldsLaterCommandsUntilTheHandIsShown)
+{
+    joinAsLobby();
+    seatAll();
+    CgLordStart start;
+    start.seatUserIds[0] = kOwn, start.seatUserIds[1] = kNext, start.seatUserIds[2] = kPrev;
+    start.setSeatHand(0, ownDeal());
+    lord::CardList hidden;
+    for (int i = 0; i < 17; ++i)
+        hidden.add(lord::kHiddenCard);
+    start.setSeatHand(1, hidden);
+    start.setSeatHand(2, hidden);
+    send(start);
+    CgLordFirstCallMu first;
+    first.setUserId(kOwn);
+    send(first);
+    poll();
+    poll();
+    // The animation holds the first bidder back.
+    EXPECT_EQ(table().queuedMessages() + (table().state().phase == lord::LordPhase::Bidding ? 1 : 0), 1u);
+    EXPECT_NE(table().state().phase, lord::LordPhase::Bidding);
+    advance(5000);
+    table().pollChannels();
+    EXPECT_EQ(table().state().phase, lord::LordPhase::Bidding);
+    EXPECT_EQ(table().state().seats[1].hand.count(), 17u);
+    EXPECT_EQ(table().cardRows().row(1).size(), 17u);
+    EXPECT_EQ(table().cardRows().row(0).size(), 17u);
+    // One deal sound per animation step, and the sorted hand face up, highest first.
+    EXPECT_GE(std::count(played->begin(), played->end(), 0u), 17);
+    EXPECT_EQ(table().cardRows().row(0).at(0)->card, (cardgame::SurfaceCard{16, 1}));
+    EXPECT_EQ(table().cardRows().row(0).at(0)->textureId, 100u);
+    EXPECT_TRUE(table().button(CMainDialog::IdBid1)->GetVisible());
+}
+
+TEST_F(LordTableFixture, BidButtonsOfferOnlyWhatBeatsTheHighestBid)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 1;
+    deliver(bid);
+    CgLordCallMu bid2;
+    bid2.userId = kPrev, bid2.bid = 2;
+    deliver(bid2);
+    EXPECT_FALSE(table().button(CMainDialog::IdBid1)->GetEnabled());
+    EXPECT_FALSE(table().button(CMainDialog::IdBid2)->GetEnabled());
+    EXPECT_TRUE(table().button(CMainDialog::IdBid3)->GetEnabled());
+    EXPECT_TRUE(table().button(CMainDialog::IdBidPass)->GetEnabled());
+    EXPECT_TRUE(table().button(CMainDialog::IdBid3)->GetVisible());
+    EXPECT_EQ(table().bidPending, 1);
+}
+
+// Bidding for the next seat as landlord: its hidden row takes the bottom cards.
+void landlordIsNext(LordTableFixture& f, CgLordDecideLord& decide)
+{
+    (void)f;
+    decide.landlordId = kNext;
+    decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
+}
+
+TEST_F(LordTableFixture, RivalPlaysRemoveOneHiddenCardPerCardAndShowTheCardsFaceUp)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 3;
+    deliver(bid);
+    CgLordDecideLord decide;
+    landlordIsNext(*this, decide);
+    deliver(decide);
+    EXPECT_EQ(table().cardRows().row(2).size(), 20u);
+    EXPECT_EQ(table().state().seats[1].hand.count(), 20u);
+    EXPECT_EQ(table().landlordSide, uint32_t(CMainDialog::Right));
+
+    CgLordDiscard play; // the landlord (right) plays a pair of kings it did not show
+    play.userId = kNext;
+    play.setPlay(cards({{13, 1}, {13, 2}}));
+    deliver(play);
+    EXPECT_EQ(table().state().seats[1].hand.count(), 18u);
+    EXPECT_EQ(table().cardRows().row(2).size(), 18u);
+    ASSERT_EQ(table().cardRows().row(5).size(), 2u);
+    EXPECT_EQ(table().cardRows().row(5).at(0)->textureId, 13u + 20 * 1);
+
+    CgLordDiscard left; // the previous seat answers with two aces; then it is the player's turn
+    left.userId = kPrev;
+    left.setPlay(cards({{14, 3}, {14, 4}}));
+    deliver(left);
+    EXPECT_EQ(table().state().seats[2].hand.count(), 15u);
+    EXPECT_EQ(table().cardRows().row(1).size(), 15u);
+    // The player holds no pair above aces: a 5-second clock, play and hint disabled.
+    EXPECT_EQ(table().canBeat, 0);
+    EXPECT_EQ(table().clock().startValue, 5u);
+    EXPECT_FALSE(table().button(CMainDialog::IdPlay)->GetEnabled());
+    EXPECT_TRUE(table().button(CMainDialog::IdPass)->GetVisible());
+}
+
+struct RefusalRow {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> raise;
+    std::u16string box;
+};
+
+TEST_F(LordTableFixture, APlayTheRulesRefuseIsExplainedAndNotSent)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 3;
+    deliver(bid);
+    CgLordDecideLord decide;
+    landlordIsNext(*this, decide);
+    deliver(decide);
+    CgLordDiscard play;
+    play.userId = kNext;
+    play.setPlay(cards({{9, 3}, {9, 4}}));
+    deliver(play);
+    CgLordGiveUpDiscard pass;
+    pass.setUserId(kPrev);
+    deliver(pass);
+    received();
+    const RefusalRow rows[] = {
+        {"nothing raised", {}, u"请选择要出的牌"},
+        {"not a play", {{3, 1}, {5, 1}}, u"不符合出牌规则"},
+        {"same kind, too low", {{4, 1}, {4, 2}}, u"出的牌大不过上家"},
+        {"other kind", {{6, 1}}, u"出牌的类型不对"},
+    };
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes.clear();
+        table().cardRows().row(0).lowerAll();
+        std::vector<cardgame::SurfaceCard> raise;
+        for (auto [v, s] : row.raise)
+            raise.push_back({v, s});
+        table().cardRows().row(0).raiseCards(raise);
+        table().OnPlay();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(NzFoundation::CzString(boxes[0].c_str()).text(), row.box);
+    }
+    EXPECT_EQ(count(received(), "CgLordDiscard"), 0);
+}
+
+TEST_F(LordTableFixture, TakenOverTurnPassesWhenTheSuggestionIsRefusedInsteadOfAsking)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 3;
+    deliver(bid);
+    CgLordDecideLord decide;
+    landlordIsNext(*this, decide);
+    deliver(decide);
+    CgLordDiscard play;
+    play.userId = kNext;
+    play.setPlay(cards({{9, 3}, {9, 4}}));
+    deliver(play);
+    received();
+    // The state holds a pair the hand row does not show: the hint raises nothing.
+    table().entrusted = 1;
+    CgLordGiveUpDiscard pass;
+    pass.setUserId(kPrev);
+    deliver(pass);
+    table().state().seats[0].hand = cards({{10, 3}, {10, 4}}); // a pair the row does not show
+    advance(2100);
+    std::vector<Sent> sent = received();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(count(sent, "CgLordGiveUpDiscard"), 1);
+    EXPECT_EQ(count(sent, "CgLordDiscard"), 0);
+}
+
+TEST_F(LordTableFixture, TakeOverOverlayTakesTheInputAndGivesItBack)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    received();
+    table().takeOver();
+    EXPECT_TRUE(table().takeOverDialog().isModal());
+    EXPECT_FALSE(table().isModal());
+    // A click on the own hand reaches the overlay, not the cards.
+    uint32_t x = 0, y = 0;
+    table().cardRows().row(0).getPosition(x, y);
+    view->onLButtonDown(static_cast<int32_t>(x + 5), static_cast<int32_t>(y + 5));
+    EXPECT_FALSE(table().cardRows().row(0).at(0)->isRaised());
+    table().takeOverDialog().closeModal(); // the release button's action
+    EXPECT_TRUE(table().isModal());
+    EXPECT_FALSE(table().takeOverDialog().GetVisible());
+    std::vector<Sent> sent = received();
+    ASSERT_EQ(count(sent, "CgLordEntrust"), 2);
+    EXPECT_EQ(static_cast<CgLordEntrust*>(sent.back().command.get())->on, 0);
+    view->onLButtonDown(static_cast<int32_t>(x + 5), static_cast<int32_t>(y + 5));
+    EXPECT_TRUE(table().cardRows().row(0).at(0)->isRaised());
+}
+
+TEST_F(LordTableFixture, HandEndShowsTheRevealedHandsScoresAndHistoryThenOffersTheNextHand)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 3;
+    deliver(bid);
+    CgLordDecideLord decide;
+    landlordIsNext(*this, decide);
+    deliver(decide);
+
+    // The server's reveal after the last play: the snapshot with every hand real.
+    CgCurGameInfo reveal;
+    reveal.state = table().state();
+    reveal.state.seats[1].hand = lord::CardList(); // the landlord went out
+    reveal.state.seats[2].hand = cards({{15, 1}, {15, 2}, {17, 1}});
+    reveal.state.lastPlayerId = kNext;
+    reveal.state.lastPlay = cards({{14, 1}});
+    reveal.state.currentPlayerId = kPrev;
+    deliver(reveal);
+    CmGameEnd end;
+    deliver(end);
+    EXPECT_EQ(table().gameRunning, 0u);
+    EXPECT_EQ(table().othersShown, 1);
+    ASSERT_EQ(table().cardRows().row(1).size(), 3u);
+    EXPECT_EQ(table().cardRows().row(1).mode(), uint32_t(cardgame::CCardSurfaceGroup::Fanned));
+    EXPECT_EQ(table().cardRows().row(1).at(0)->textureId, 101u); // big joker first, face up
+    uint32_t x = 0, y = 0;
+    table().cardRows().row(1).getPosition(x, y);
+    EXPECT_EQ(x, 90u);
+    EXPECT_EQ(y, 240u);
+
+    CmGameScore score;
+    score.baseScore = 30;
+    score.fundPercent = 5;
+    score.scores[0] = -60, score.scores[1] = 120, score.scores[2] = -60;
+    score.gains[0] = -60, score.gains[1] = 120, score.gains[2] = -60;
+    deliver(score);
+    EXPECT_EQ(table().panel(0).wealthLabel->GetText(), u"940");
+    EXPECT_EQ(table().history().entries().size(), 1u);
+    EXPECT_EQ(table().lastResult().landlordSeat, 1u);
+    EXPECT_EQ(table().effectsShown()[2], u"flash/diz.swf"); // the landlord won
+
+    CmNextGameCanStart next;
+    deliver(next);
+    EXPECT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+    EXPECT_EQ(table().cardRows().row(3).size(), 0u);
+}
+
+TEST_F(LordTableFixture, RestoreAfterReconnectRebuildsTheTableWhereThePlayerLedLast)
+{
+    joinAsLobby();
+    seatAll();
+    lord::LordGameState s;
+    s.seats[0].userId = kOwn, s.seats[1].userId = kNext, s.seats[2].userId = kPrev;
+    s.seats[0].hand = cards({{5, 1}, {6, 1}, {7, 1}});
+    for (int i = 0; i < 10; ++i)
+        s.seats[1].hand.add(lord::kHiddenCard);
+    for (int i = 0; i < 12; ++i)
+        s.seats[2].hand.add(lord::kHiddenCard);
+    s.landlordId = kOwn;
+    s.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
+    s.lastPlay = cards({{9, 1}, {9, 2}});
+    s.lastPlayerId = kOwn;
+    s.currentPlayerId = kOwn;
+    s.phase = lord::LordPhase::Playing;
+    CgCurGameInfo info;
+    info.state = s;
+    deliver(info);
+    EXPECT_EQ(table().gameRunning, 1u);
+    EXPECT_EQ(table().cardRows().row(0).size(), 3u);
+    EXPECT_EQ(table().cardRows().row(1).size(), 12u); // left = previous seat
+    EXPECT_EQ(table().cardRows().row(2).size(), 10u);
+    EXPECT_EQ(table().cardRows().row(3).size(), 2u);
+    EXPECT_TRUE(table().button(CMainDialog::IdPlay)->GetVisible());
+    EXPECT_FALSE(table().button(CMainDialog::IdPass)->GetEnabled()); // the player must lead
+}
+
+TEST_F(LordTableFixture, LostConnectionAsksAndJoinsTheSameSeatWithTheTicketAgain)
+{
+    joinAsLobby();
+    seatAll();
+    received();
+    boxAnswer = platform::controls::ResultYes;
+    server.close();
+    table().pollChannels();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(NzFoundation::CzString(boxes[0].c_str()).text(), u"与服务器的连接断开，是否重连？");
+    int fd = platform::net::acceptTcp(listenFd);
+    ASSERT_GE(fd, 0);
+    server = NzMessaging::CzMsgChannel::adopt(fd);
+    std::vector<Sent> sent = received();
+    ASSERT_EQ(count(sent, "CmJoinGameCmd"), 1);
+    auto* join = static_cast<CmJoinGameCmd*>(find(sent, "CmJoinGameCmd"));
+    EXPECT_EQ(join->seatIndex(), 0u);
+    EXPECT_EQ(join->m_checkString.text(), u"ticket-101");
+}
+
+}

@@ -1,0 +1,283 @@
+// The table movies' stand-ins: the turn clock's countdown and its one
+// "timerEnd", the side bar's calls both ways, the bulletin line, the effects
+// of the landlord table, and that an idle movie asks for no drawing.
+
+#include "platform/gfx/NullDevice.h"
+#include "platform/movie/BulletinBarMovie.h"
+#include "platform/movie/ClockMovie.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/movie/MovieXml.h"
+#include "platform/movie/SegmentDigits.h"
+#include "platform/movie/SideBarMovie.h"
+#include "platform/movie/TableEffectMovie.h"
+#include "platform/window/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace platform::movie;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Recorder : public IMovieEvents {
+public:
+    void onMovieCall(const std::string& xml) override
+    {
+        std::string name;
+        MovieArgs args;
+        ASSERT_TRUE(parseInvoke(xml, name, args)) << xml;
+        names.push_back(name);
+    }
+    std::vector<std::string> names;
+};
+
+class StandInTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("standin_" + std::to_string(std::random_device{}()));
+        fs::create_directories(m_dir);
+        host.setEvents(&events);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string descriptor(const std::string& text)
+    {
+        fs::path p = m_dir / "movie.swf";
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string call(const std::string& name, MovieArgs args = {})
+    {
+        return host.callFunction(invokeXml(name, args));
+    }
+    // Draws on the null device as a view would; the number of draw calls.
+    size_t draw()
+    {
+        device.clearRecord();
+        device.beginScene();
+        host.draw(device);
+        device.endScene();
+        size_t n = 0;
+        for (const std::string& line : device.record())
+            n += line.rfind("drawPrimitiveUP", 0) == 0;
+        return n;
+    }
+    size_t count(const std::string& name) const
+    {
+        return static_cast<size_t>(std::count(events.names.begin(), events.names.end(), name));
+    }
+
+    fs::path m_dir;
+    Recorder events;
+    MovieHost host;
+    platform::gfx::NullDevice device{[] {
+        platform::gfx::PresentParameters p;
+        p.backBufferWidth = 800;
+        p.backBufferHeight = 600;
+        return p;
+    }()};
+};
+
+}
+
+TEST(SegmentDigits, EachDigitLightsItsBars)
+{
+    // The usual seven-bar figures: a top, b upper right, c lower right,
+    // d bottom, e lower left, f upper left, g middle.
+    const char* lit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    // A 30 x 50 box with bars 4 wide: a probe inside each bar and clear of the others.
+    const platform::gfx::Rect box{100, 200, 130, 250};
+    struct Probe {
+        char bar;
+        int32_t x, y;
+    } probes[] = {{'a', 115, 201}, {'b', 128, 212}, {'c', 128, 238}, {'d', 115, 248},
+                  {'e', 101, 238}, {'f', 101, 212}, {'g', 115, 224}};
+    for (uint32_t digit = 0; digit < 10; ++digit) {
+        SCOPED_TRACE(digit);
+        auto bars = digitBars(digit, box, 4);
+        for (const Probe& p : probes) {
+            bool covered = false;
+            for (const auto& r : bars)
+                covered |= p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+            EXPECT_EQ(covered, std::string(lit[digit]).find(p.bar) != std::string::npos) << p.bar;
+        }
+        for (const auto& r : bars) {
+            EXPECT_GE(r.left, box.left);
+            EXPECT_LE(r.right, box.right);
+            EXPECT_GE(r.top, box.top);
+            EXPECT_LE(r.bottom, box.bottom);
+        }
+    }
+    EXPECT_TRUE(digitBars(10, box, 4).empty());
+    // Two digits side by side, centred: "15" in a 70-wide box with 20-wide digits and a gap of 6.
+    auto bars = numberBars(15, {0, 0, 70, 40}, 20, 6, 3);
+    ASSERT_EQ(bars.size(), 2u + 5u);
+    EXPECT_EQ(bars.front().left, 12 + 20 - 3); // the "1" is its right-hand bars only
+    EXPECT_EQ(bars.back().right, 12 + 20 + 6 + 20 - 0);
+}
+
+TEST_F(StandInTest, ClockCountsDownAndCallsTimerEndOnce)
+{
+    host.setSize(87, 54);
+    host.load("/flex/common/clock.swf");
+    auto* clock = dynamic_cast<ClockMovie*>(host.standIn());
+    ASSERT_NE(clock, nullptr);
+    call("setTimer", {MovieValue::ofInt(3)}); // before the movie is ready: queued
+    EXPECT_FALSE(clock->running());
+    host.advance(0);
+    EXPECT_EQ(events.names, std::vector<std::string>{"onCreationComplete"});
+    EXPECT_TRUE(clock->running());
+    EXPECT_EQ(clock->secondsShown(), 3u);
+    EXPECT_TRUE(host.needsDraw());
+    EXPECT_GT(draw(), 0u);
+    EXPECT_FALSE(host.needsDraw());
+
+    // Redrawn when the second shown changes, not in between.
+    struct Step {
+        uint32_t ms;
+        uint32_t shown;
+        bool redraw;
+    } steps[] = {{400, 3, false}, {500, 3, false}, {150, 2, true}, {50, 2, false}, {950, 1, true}, {949, 1, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.ms);
+        host.advance(s.ms);
+        EXPECT_EQ(clock->secondsShown(), s.shown);
+        EXPECT_EQ(host.needsDraw(), s.redraw);
+        draw();
+    }
+    EXPECT_EQ(count("timerEnd"), 0u);
+    host.advance(1);
+    EXPECT_EQ(clock->secondsShown(), 0u);
+    EXPECT_FALSE(clock->running());
+    EXPECT_EQ(count("timerEnd"), 1u);
+    host.advance(5000);
+    EXPECT_EQ(count("timerEnd"), 1u);
+
+    // A new count restarts it; stopTimer ends it without timerEnd.
+    call("setTimer", {MovieValue::ofDouble(15)});
+    EXPECT_EQ(clock->secondsShown(), 15u);
+    call("stopTimer");
+    host.advance(20000);
+    EXPECT_EQ(count("timerEnd"), 1u);
+}
+
+TEST_F(StandInTest, ClockTakesSecondsAsNumbersOrTextAndIgnoresTheRest)
+{
+    host.load("/flex/common/clock.swf");
+    host.advance(0);
+    auto* clock = dynamic_cast<ClockMovie*>(host.standIn());
+    struct Case {
+        const char* name;
+        MovieArgs args;
+        uint32_t shown;
+    } cases[] = {
+        {"integer", {MovieValue::ofInt(20)}, 20},
+        {"fraction rounds up", {MovieValue::ofDouble(4.2)}, 5},
+        {"text", {MovieValue::ofString("12")}, 12},
+        {"negative", {MovieValue::ofInt(-5)}, 0},
+        {"junk text", {MovieValue::ofString("soon")}, 0},
+        {"no argument", {}, 0},
+        {"beyond a day", {MovieValue::ofDouble(1e12)}, ClockMovie::kMaxSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        call("setTimer", c.args);
+        EXPECT_EQ(clock->secondsShown(), c.shown);
+        EXPECT_EQ(clock->running(), c.shown > 0);
+    }
+}
+
+TEST_F(StandInTest, SideBarTakesTheLoginAndOpensShortMessagesOnClick)
+{
+    host.setSize(51, 2000);
+    host.load("flex/common/sideBar.swf");
+    auto* bar = dynamic_cast<SideBarMovie*>(host.standIn());
+    ASSERT_NE(bar, nullptr);
+    host.advance(0);
+    call("setLoginName", {MovieValue::ofString("player1")});
+    call("startCheckShortMsg", {MovieValue::ofInt(10000)});
+    EXPECT_EQ(bar->loginName(), "player1");
+    EXPECT_EQ(bar->checkPeriodMs(), 10000u);
+    call("startCheckShortMsg", {MovieValue::ofInt(5)}); // too often: kept as it was
+    EXPECT_EQ(bar->checkPeriodMs(), 10000u);
+    EXPECT_GT(draw(), 0u);
+
+    auto b = bar->messageButton();
+    const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+    using namespace platform::window;
+    // Pressed outside, released inside: no click. Pressed and released inside: one.
+    host.mouse(MsgLButtonDown, x, b.bottom + 50);
+    host.mouse(MsgLButtonUp, x, y);
+    EXPECT_EQ(count("showShortMsgWin"), 0u);
+    EXPECT_TRUE(host.mouse(MsgLButtonDown, x, y));
+    EXPECT_TRUE(host.needsDraw()) << "the button shows it is pressed";
+    draw();
+    EXPECT_TRUE(host.mouse(MsgLButtonUp, x, y));
+    EXPECT_EQ(count("showShortMsgWin"), 1u);
+    draw();
+    host.advance(1000);
+    EXPECT_FALSE(host.needsDraw());
+}
+
+TEST_F(StandInTest, BulletinBarShowsItsLineOnceAndTakesNoCalls)
+{
+    host.setSize(752, 24);
+    host.load("/flex/common/BulletinBar.swf", descriptor("atrium-movie\ntext=今晚八点比赛\n"));
+    auto* bulletin = dynamic_cast<BulletinBarMovie*>(host.standIn());
+    ASSERT_NE(bulletin, nullptr);
+    EXPECT_EQ(bulletin->text(), "今晚八点比赛");
+    EXPECT_EQ(call("anything"), "");
+    EXPECT_EQ(host.queuedCalls(), 0u);
+    host.advance(0);
+    EXPECT_GT(draw(), 0u);
+    for (int i = 0; i < 5; ++i) {
+        host.advance(50);
+        EXPECT_FALSE(host.needsDraw());
+    }
+    host.load("/Flash/BulletinBar.swf");
+    EXPECT_FALSE(dynamic_cast<BulletinBarMovie*>(host.standIn())->text().empty());
+}
+
+TEST_F(StandInTest, TableEffectsPlayTheirKindForTheirDurationThenRest)
+{
+    using Kind = TableEffectMovie::Kind;
+    struct Case {
+        const char* path;
+        Kind kind;
+        uint32_t duration;
+        int32_t w, h;
+    } cases[] = {
+        {"flash/load_bomb.swf", Kind::Bomb, 2000, 300, 250},
+        {"flash/lord_rocket.swf", Kind::Rocket, 2500, 300, 375},
+        {"flash/diz.swf", Kind::LandlordWins, 3000, 250, 350},
+        {"FLASH/NONGMIN.SWF", Kind::PeasantsWin, 3000, 250, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        host.setSize(c.w, c.h);
+        host.load(c.path, descriptor(MovieHost::makeDescriptor("effect", c.duration)));
+        auto* effect = dynamic_cast<TableEffectMovie*>(host.standIn());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->kind(), c.kind);
+        EXPECT_EQ(effect->duration(), c.duration);
+        EXPECT_TRUE(host.isTransparent());
+        host.advance(0);
+        // Every step of the animation is drawn, at its start, middle and end.
+        for (uint32_t at : {100u, c.duration / 2 - 100, c.duration / 2}) {
+            host.advance(at - effect->elapsed());
+            EXPECT_TRUE(host.needsDraw());
+            EXPECT_GT(draw(), 0u);
+        }
+        host.advance(c.duration);
+        EXPECT_TRUE(effect->finished());
+        EXPECT_TRUE(host.needsDraw()) << "one more draw clears the last frame";
+        EXPECT_EQ(draw(), 0u);
+        host.advance(100);
+        EXPECT_FALSE(host.needsDraw());
+    }
+}

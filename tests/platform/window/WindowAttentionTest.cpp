@@ -1,0 +1,75 @@
+// Flashing and the foreground, on real windows under Xvfb and on headless ones.
+#include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace platform::window;
+
+namespace {
+
+// Lets the window system take in the desktop's focus events until pred holds.
+template <class Pred>
+bool pumpUntil(Pred pred, int ms = 5000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Message m;
+        while (WindowSystem::peekMessage(m, true))
+            WindowSystem::dispatchMessage(m);
+        WindowSystem::waitMessage(10);
+    }
+    return true;
+}
+
+}
+
+TEST(WindowAttention, TheWindowBroughtForwardHasTheFocusAndIsNotFlashed)
+{
+    Window a, b;
+    ASSERT_TRUE(a.createTopLevel("a", {0, 0, 200, 150})) << "no display";
+    ASSERT_TRUE(b.createTopLevel("b", {300, 0, 500, 150}));
+    Window child;
+    ASSERT_TRUE(child.createChild(a, {10, 10, 50, 50}));
+
+    bringToForeground(a);
+    ASSERT_TRUE(pumpUntil([&] { return isForegroundWindow(a); }));
+    EXPECT_TRUE(isForegroundWindow(child)) << "a child answers for its top-level window";
+    EXPECT_FALSE(isForegroundWindow(b));
+    // The window the player looks at needs no flash; the other one gets it.
+    EXPECT_TRUE(flashWindow(a));
+    EXPECT_TRUE(flashWindow(b, FlashMode::Briefly));
+
+    bringToForeground(b);
+    ASSERT_TRUE(pumpUntil([&] { return isForegroundWindow(b); }));
+    EXPECT_FALSE(isForegroundWindow(a));
+    child.destroy();
+    a.destroy();
+    EXPECT_FALSE(flashWindow(a)) << "a window that is gone";
+    EXPECT_FALSE(isForegroundWindow(a));
+    b.destroy();
+}
+
+TEST(WindowAttention, HeadlessWindowsKeepTheSameRules)
+{
+    Window a, b;
+    ASSERT_TRUE(a.createTopLevel("a", {0, 0, 200, 150}, StyleHeadless));
+    ASSERT_TRUE(b.createTopLevel("b", {0, 0, 200, 150}, StyleHeadless));
+    EXPECT_FALSE(isForegroundWindow(a));
+    bringToForeground(a);
+    EXPECT_TRUE(isForegroundWindow(a));
+    EXPECT_FALSE(isForegroundWindow(b));
+    EXPECT_TRUE(flashWindow(a));
+    EXPECT_EQ(headlessFlashCount(a), 0u);
+    EXPECT_TRUE(flashWindow(b));
+    EXPECT_TRUE(flashWindow(b));
+    EXPECT_EQ(headlessFlashCount(b), 2u);
+    bringToForeground(b);
+    EXPECT_FALSE(isForegroundWindow(a));
+    EXPECT_TRUE(isForegroundWindow(b));
+}

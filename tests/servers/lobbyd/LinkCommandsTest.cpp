@@ -1,0 +1,86 @@
+// The bytes of the game servers' link commands and of the room-chat ticket
+// behind CmLocationChangeOp, written from their layouts.
+#include "servers/common/LinkCommands.h"
+
+#include "CommandBytes.h"
+
+#include "atrium/commands/LobbyCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using cmdtest::Bytes;
+
+struct Row {
+    const char* name;
+    std::function<NzMessaging::CzCommand*()> make;
+    Bytes fields; // after marker, length, request 1 and source 2
+};
+
+Bytes body(const Bytes& fields)
+{
+    Bytes b{0xDE, static_cast<uint8_t>(fields.size() + 2), 0x01, 0x02};
+    b.insert(b.end(), fields.begin(), fields.end());
+    return b;
+}
+
+template <class T>
+T* withIds(T* c)
+{
+    c->requestId = 1;
+    c->sourceId = 2;
+    return c;
+}
+
+const Row kRows[] = {
+    {"hello", [] { auto* c = withIds(new CmLinkHello); c->source = NzFoundation::CzString("lord"); c->proof = NzFoundation::CzString("p"); return c; },
+     {0x04, 'l', 'o', 'r', 'd', 0x01, 'p'}},
+    {"welcome", [] { auto* c = withIds(new CmLinkWelcome); c->lastReport = 0x100000005ull; return c; },
+     {0x01, 0x05}}, // u64 as two varints, the high half first
+    {"user ask", [] { auto* c = withIds(new CmLinkUserAsk); c->userId = 300; return c; }, {0xAC, 0x02}},
+    {"user", [] { auto* c = withIds(new CmLinkUser); c->userId = 5; c->known = 1; c->nickname = NzFoundation::CzString("a"); c->wealth = -1; return c; },
+     {0x05, 0x01, 0x01, 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+    {"hand report", [] { auto* c = withIds(new CmLinkHandReport); c->number = 7; c->seats = {{9, 40, 10}, {12, -40, 10}}; return c; },
+     {0x00, 0x07, 0x02, 0x09, 0x00, 0x28, 0x0A, 0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xD8, 0xFF, 0xFF, 0xFF, 0x0F, 0x0A}},
+    {"hand ack", [] { auto* c = withIds(new CmLinkHandAck); c->number = 7; return c; }, {0x00, 0x07}},
+    {"location change with a room-chat ticket", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; c->m_chatTicket = NzFoundation::CzString("ab"); return c; },
+     {0xAC, 0x02, 0x02, 0x02, 'a', 'b'}},
+    {"location change without one", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; return c; },
+     {0xAC, 0x02, 0x02}},
+};
+
+TEST(LinkCommands, AreWrittenAndReadByteExact)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<NzMessaging::CzCommand> sent(row.make());
+        EXPECT_EQ(cmdtest::encode(*sent), body(row.fields));
+        std::unique_ptr<NzMessaging::CzCommand> read(row.make());
+        read->reset();
+        ASSERT_TRUE(cmdtest::decode(body(row.fields), *read));
+        EXPECT_EQ(cmdtest::encode(*read), body(row.fields));
+        // A cut body fails, except in the optional ticket, which is then left out.
+        std::unique_ptr<NzMessaging::CzCommand> cut(row.make());
+        cut->reset();
+        bool optionalTail = std::string(row.name).find("ticket") != std::string::npos;
+        EXPECT_EQ(cmdtest::decode(cmdtest::resize(body(row.fields), 1), *cut), optionalTail);
+        if (optionalTail)
+            EXPECT_TRUE(static_cast<CmLocationChangeOp*>(cut.get())->m_chatTicket.empty());
+    }
+}
+
+TEST(LinkCommands, AHandReportOfMoreSeatsThanATableHasIsRefused)
+{
+    CmLinkHandReport report;
+    Bytes fields{0x00, 0x07, 11};
+    for (int i = 0; i < 11; ++i)
+        fields.insert(fields.end(), {0x01, 0x00, 0x00, 0x00});
+    EXPECT_FALSE(cmdtest::decode(body(fields), report));
+}
+
+}

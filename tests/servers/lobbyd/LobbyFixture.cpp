@@ -1,0 +1,99 @@
+#include "LobbyFixture.h"
+
+#include "servers/common/LinkCommands.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/core/CzLog.h"
+
+namespace {
+const char* kMainFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<config><locations>
+  <location attribute="POKER" name="扑克" ids="1" count="1">
+    <location attribute="zone" name="斗地主" ids="10" count="1" serviceType="1">
+      <location attribute="room" name="一区" ids="1001" count="1" limit="400">
+        <location url="LocationCfg\room_lord.xml" ids="1001" count="1"/>
+      </location>
+      <location attribute="room" name="小房" ids="1002" count="1" limit="1"/>
+    </location>
+  </location>
+</locations></config>)";
+
+const char* kRoomFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<config><locations>
+  <location attribute="table" name="桌" count="2"><location attribute="chair" capacity="1" count="3"/></location>
+</locations></config>)";
+}
+
+void LobbyFixture::SetUp()
+{
+    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    registerLobbyCommands();
+    registerLinkCommands();
+    std::string main = m_dir.write("LocationCfg/locations.xml", kMainFile);
+    m_dir.write("LocationCfg/room_lord.xml", kRoomFile);
+    ASSERT_TRUE(m_tree.load(main.c_str(), m_dir.path().string()));
+    m_config.port = 0;
+    m_config.database = m_dir.file("lobbyd.db");
+    m_config.fastHash = true;
+    m_config.quiet = true;
+    m_config.requireLink = false;
+    m_config.maxFramesPerSecond = 100000;
+    auto store = openStore();
+    for (const char* name : {"alice", "bob_1", "carol"})
+        ASSERT_EQ(store->create(name, password(), lobbyd::HashCost::minimal()), lobbyd::AccountStore::CreateResult::Created);
+}
+
+void LobbyFixture::TearDown()
+{
+    stopServer();
+}
+
+std::unique_ptr<lobbyd::AccountStore> LobbyFixture::openStore()
+{
+    std::string error;
+    auto store = lobbyd::AccountStore::open(m_config.database, error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+servers::TicketKey LobbyFixture::key()
+{
+    uint8_t bytes[servers::TicketKey::kSize];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return servers::TicketKey::fromBytes(bytes);
+}
+
+void LobbyFixture::start()
+{
+    std::map<std::string, lobbyd::GamedEndpoint> gamed{{"lord", {"127.0.0.1", kGamedPort}}};
+    m_server = std::make_unique<lobbyd::LobbyServer>(m_config, openStore(), m_tree, key(), gamed);
+    ASSERT_TRUE(m_server->listen());
+    m_port = m_server->port();
+    m_thread = std::thread([this] { m_server->run(); });
+}
+
+void LobbyFixture::stopServer()
+{
+    if (!m_server)
+        return;
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+}
+
+std::unique_ptr<LobbyTestClient> LobbyFixture::client()
+{
+    auto c = std::make_unique<LobbyTestClient>(m_port);
+    EXPECT_TRUE(c->connect());
+    return c;
+}
+
+std::unique_ptr<LobbyTestClient> LobbyFixture::player(const std::string& name)
+{
+    auto c = client();
+    EXPECT_NE(c->login(name, password()), 0u) << name;
+    EXPECT_TRUE(c->nextOf<CmSysMsg>()); // the welcome notice comes right behind the login
+    return c;
+}

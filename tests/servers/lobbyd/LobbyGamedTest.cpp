@@ -1,0 +1,121 @@
+// lobbyd and gamed together on loopback: gamed links to lobbyd with the shared
+// key, accepts the seat ticket lobbyd hands out, takes the player's wealth
+// from lobbyd, and reports the hand's scores into the accounts.
+#include "LobbyFixture.h"
+#include "LordTestClient.h"
+
+#include "servers/gamed/GameServer.h"
+#include "servers/gamed/TableGame.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+
+#include <chrono>
+
+namespace {
+
+using lobbyd::LobbyServer;
+
+class LobbyGamedTest : public LobbyFixture {
+protected:
+    void startBoth(int64_t minWealth)
+    {
+        m_config.requireLink = true;
+        start();
+        gamed::ServerConfig config;
+        config.game = "lord";
+        config.port = 0;
+        config.seed = 99;
+        config.quiet = true;
+        config.botWaitMs = 50;
+        config.botActMs = 1;
+        config.nextHandDelayMs = 20;
+        config.minWealth = minWealth;
+        gamed::registerServerCommands("lord");
+        m_gamed = std::make_unique<gamed::GameServer>(config, key());
+        ASSERT_TRUE(m_gamed->useLocations(m_dir.file("LocationCfg/locations.xml")));
+        ASSERT_TRUE(m_gamed->listen());
+        m_gamed->useLobby("127.0.0.1", m_port);
+        m_gamedThread = std::thread([this] { m_gamed->run(); });
+    }
+    void TearDown() override
+    {
+        if (m_gamed) {
+            m_gamed->stop();
+            m_gamedThread.join();
+        }
+        LobbyFixture::TearDown();
+    }
+
+    // Sits the player down once the game server's link is up (1002 before).
+    std::unique_ptr<CmSrvInfo, NzMessaging::CzCommandReleaser> sit(LobbyTestClient& c, uint32_t chair)
+    {
+        EXPECT_TRUE(c.move(kRoom));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            NzMessaging::CzCommandPtr answer = c.move(chair);
+            if (dynamic_cast<CmSrvInfo*>(answer.get()))
+                return std::unique_ptr<CmSrvInfo, NzMessaging::CzCommandReleaser>(static_cast<CmSrvInfo*>(answer.release()));
+            EXPECT_EQ(refusalCode(answer), uint32_t(LobbyServer::kGameServerDown));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<gamed::GameServer> m_gamed;
+    std::thread m_gamedThread;
+};
+
+TEST_F(LobbyGamedTest, TheLobbysTicketSeatsThePlayerAndTheHandReachesTheAccount)
+{
+    startBoth(0);
+    auto alice = player("alice");
+    auto seat = sit(*alice, kTable1 + 2);
+    ASSERT_TRUE(seat);
+    EXPECT_EQ(seat->srvPort, kGamedPort);
+
+    servers::TicketKey k = key();
+    LordTestClient table(m_gamed->port(), alice->userId, k);
+    ASSERT_TRUE(table.connect());
+    table.joinAs(seat->chairId, 1, seat->m_ticket.utf8()); // the chair's place at its table
+    ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 10000));
+    EXPECT_EQ(table.seatUsers[1], alice->userId);
+    table.ready();
+    ASSERT_TRUE(table.pollUntil([&] { return table.scoresSeen >= 1; }, 30000));
+    int64_t gain = table.lastScores[1];
+    ASSERT_NE(gain, 0);
+
+    // The report reaches the account, and the player hears of the new wealth.
+    auto push = alice->nextOf<CmUserInfoOp>(10000);
+    ASSERT_TRUE(push);
+    EXPECT_TRUE(push->m_mask & CmUserInfoOp::Wealth);
+    EXPECT_EQ(static_cast<int64_t>(push->m_goldCredit), lobbyd::AccountStore::kStartWealth + gain);
+    auto account = openStore()->findById(alice->userId);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->wealth, lobbyd::AccountStore::kStartWealth + gain);
+    EXPECT_EQ(account->wins + account->losses, 1u);
+    EXPECT_GT(account->experience, 0u);
+}
+
+TEST_F(LobbyGamedTest, TheGameServerRefusesAJoinWhenTheLobbysWealthIsTooLow)
+{
+    startBoth(lobbyd::AccountStore::kStartWealth + 1);
+    auto bob = player("bob_1");
+    auto seat = sit(*bob, kTable0 + 1);
+    ASSERT_TRUE(seat);
+    servers::TicketKey k = key();
+    LordTestClient table(m_gamed->port(), bob->userId, k);
+    ASSERT_TRUE(table.connect());
+    table.autoReady = false;
+    // A join naming a seat index other than the chair's place is refused too.
+    table.joinAs(seat->chairId, 2, seat->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return !table.notices.empty(); }, 10000));
+    EXPECT_EQ(table.notices.back(), 3011u);
+    table.joinAs(seat->chairId, 0, seat->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return table.notices.size() >= 2; }, 10000));
+    EXPECT_EQ(table.notices.back(), 3006u);
+    EXPECT_EQ(table.joinReplies, 0);
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The plain configuration files beside the packages: "AtriumConfig.xml" (the
+// lobby server and chat server on loopback), the location tree
+// "LocationCfg/locations.xml" with one room file per game, and the
+// "update.xml" version files of the program folder, "LocationCfg" and
+// "updater", which carry the suite's version so that a fresh install is up to
+// date. The lobby and lobbyd read the same location files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct GameRooms {
+    const char* game;        // gamed's name of the game
+    const char* family;      // "POKER", "MJ" or "Dice"
+    const char* name;        // shown in the city map
+    int serviceType;         // lobbyd finds the game server by this number
+    uint32_t chairs;         // per table
+    std::vector<uint32_t> rooms;
+};
+
+// The games and their rooms, in city-map order.
+const std::vector<GameRooms>& gameRooms();
+// Tables per room (the 3D room shows this many).
+inline constexpr uint32_t kTablesPerRoom = 96;
+inline constexpr uint32_t kRoomLimit = 400;
+
+bool writeConfigFiles(const std::string& folder, std::string* error);
+
+}

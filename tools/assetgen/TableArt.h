@@ -1,0 +1,27 @@
+#pragma once
+// The card tables' art: the landlord table's background, panels, buttons,
+// marks and badges, the shared buttons and bars of the card clients, the
+// players' icons, and the cards (faces, jokers, back). Buttons are skins of two
+// frames side by side, the left drawn normally and the right laid over it when
+// the button is pressed or under the pointer.
+
+#include "ImageCanvas.h"
+#include "platform/storage/CompoundFile.h"
+
+#include <string>
+
+namespace assetgen {
+
+// How many player icons ("commonres/icon/player_%d_s.dds") are made, from 0.
+inline constexpr int32_t kPlayerIcons = 16;
+inline constexpr int32_t kIconWidth = 87;
+inline constexpr int32_t kIconHeight = 91;
+
+// A button skin of two frames, each width x height, the label in both.
+ImageCanvas buttonSkin(int32_t width, int32_t height, const std::string& label, Color face);
+// A player's portrait: a figure on a background of the icon's own colour.
+ImageCanvas playerIcon(int32_t number);
+
+void addCardTableArt(platform::storage::CompoundWriter& package);
+
+}
