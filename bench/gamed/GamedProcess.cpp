@@ -3,6 +3,7 @@
 #include "servers/common/SeatTicket.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -276,4 +277,26 @@ bool writeTicketKey(const std::string& path)
         return false;
     bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
     return ::close(fd) == 0 && ok;
+}
+
+RunFolder::RunFolder(const std::string& prefix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return;
+    m_folder = folder;
+    m_keyPath = m_folder + "/ticket.key";
+    m_logPath = m_folder + "/gamed.log";
+    if (writeTicketKey(m_keyPath))
+        m_key = servers::TicketKey::loadOrCreate(m_keyPath, false);
+}
+
+RunFolder::~RunFolder()
+{
+    if (m_folder.empty() || m_keep)
+        return;
+    std::remove(m_keyPath.c_str());
+    std::remove(m_logPath.c_str());
+    ::rmdir(m_folder.c_str());
 }

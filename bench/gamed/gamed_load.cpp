@@ -424,30 +424,14 @@ int main(int argc, char** argv)
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands("lord");
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/gamed-load-XXXXXX";
-    if (!::mkdtemp(folder.data())) {
-        std::fprintf(stderr, "gamed_load: cannot make a temporary folder\n");
+    RunFolder folder("gamed-load");
+    if (!folder.ready()) {
+        std::fprintf(stderr, "gamed_load: cannot make a temporary folder with a ticket key\n");
         return 1;
     }
-    std::string keyPath = folder + "/ticket.key";
-    std::string logPath = folder + "/gamed.log";
-    auto cleanUp = [&] {
-        std::remove(keyPath.c_str());
-        std::remove(logPath.c_str());
-        ::rmdir(folder.c_str());
-    };
-    std::optional<servers::TicketKey> key;
-    if (writeTicketKey(keyPath))
-        key = servers::TicketKey::loadOrCreate(keyPath, false);
-    if (!key) {
-        std::fprintf(stderr, "gamed_load: cannot write the ticket key %s\n", keyPath.c_str());
-        cleanUp();
-        return 1;
-    }
-
+    const std::string& logPath = folder.logPath();
     std::vector<std::string> args = {"--game", "lord", "--port", "0", "--bind", "127.0.0.1", "--quiet",
-                                     "--ticket-key", keyPath, "--seed", std::to_string(o.seed),
+                                     "--ticket-key", folder.keyPath(), "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
                                      "--bot-act-ms", std::to_string(o.botActMs),
                                      // every client of the run comes from loopback
@@ -461,6 +445,7 @@ int main(int argc, char** argv)
     if (!server.start(o.gamedPath, args, o.core, logPath, 10000, error)) {
         std::fprintf(stderr, "gamed_load: %s\n", error.c_str());
         printTail(logPath);
+        folder.keep();
         return 1;
     }
     avoidCore(o.core);
@@ -475,6 +460,7 @@ int main(int argc, char** argv)
             return false;
         std::fprintf(stderr, "gamed_load: gamed died: %s (log %s)\n", server.exitReport().c_str(), logPath.c_str());
         printTail(logPath);
+        folder.keep();
         return true;
     };
 
@@ -482,7 +468,7 @@ int main(int argc, char** argv)
     uint64_t rssIdle = server.rssKiB().value_or(0);
 
     // Open the tables in batches, serving what arrives in between.
-    LoadRun run(o, server.port(), *key);
+    LoadRun run(o, server.port(), folder.key());
     if (!run.startAnchor(o.core))
         std::fprintf(stderr, "gamed_load: no loopback echo anchor\n");
     int64_t setupStart = nowMs();
@@ -594,8 +580,8 @@ int main(int argc, char** argv)
         server.exitReport().find("Killed") == std::string::npos) {
         std::fprintf(stderr, "gamed_load: gamed ended badly (log %s)\n", logPath.c_str());
         printTail(logPath);
+        folder.keep();
         return 1;
     }
-    cleanUp();
     return 0;
 }

@@ -187,32 +187,20 @@ int main(int argc, char** argv)
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands("lord");
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/gamed-soak-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return 1;
-    std::string keyPath = folder + "/ticket.key", logPath = folder + "/gamed.log";
-    auto cleanUp = [&] {
-        std::remove(keyPath.c_str());
-        std::remove(logPath.c_str());
-        ::rmdir(folder.c_str());
-    };
-    std::optional<servers::TicketKey> key;
-    if (writeTicketKey(keyPath))
-        key = servers::TicketKey::loadOrCreate(keyPath, false);
-    if (!key) {
-        cleanUp();
+    RunFolder folder("gamed-soak");
+    if (!folder.ready()) {
+        std::fprintf(stderr, "gamed_soak: cannot make a temporary folder with a ticket key\n");
         return 1;
     }
+    const servers::TicketKey& key = folder.key();
     GamedProcess server;
     std::string error;
-    std::vector<std::string> args = {"--game", "lord", "--port", "0", "--quiet", "--ticket-key", keyPath,
+    std::vector<std::string> args = {"--game", "lord", "--port", "0", "--quiet", "--ticket-key", folder.keyPath(),
                                      "--bot-wait-ms", "10", "--bot-act-ms", std::to_string(o.botActMs),
                                      "--next-hand-ms", "0", "--max-connections", "1000000",
                                      "--max-per-address", "1000000"};
-    if (!server.start(o.gamedPath, args, o.core, logPath, 10000, error)) {
+    if (!server.start(o.gamedPath, args, o.core, folder.logPath(), 10000, error)) {
         std::fprintf(stderr, "gamed_soak: %s\n", error.c_str());
-        cleanUp();
         return 1;
     }
     uint64_t rssIdle = server.rssKiB().value_or(0);
@@ -221,7 +209,7 @@ int main(int argc, char** argv)
     std::vector<TableWatch> tables(o.tables);
     platform::net::Poller poller;
     for (uint32_t t = 0; t < o.tables; ++t) {
-        auto c = std::make_unique<LordTestClient>(server.port(), 5000 + t, *key);
+        auto c = std::make_unique<LordTestClient>(server.port(), 5000 + t, key);
         if (!c->connect()) {
             std::fprintf(stderr, "gamed_soak: connect failed\n");
             return 1;
@@ -296,6 +284,5 @@ int main(int argc, char** argv)
     std::printf("checks   stalled tables %llu, scores off the rules %llu, other seats' cards seen %llu; gamed %s\n",
                 static_cast<unsigned long long>(stalls), static_cast<unsigned long long>(mismatches),
                 static_cast<unsigned long long>(leaks), server.exitReport().c_str());
-    cleanUp();
     return stalls == 0 && mismatches == 0 && leaks == 0 && clean && hands > 0 ? 0 : 1;
 }
