@@ -5,7 +5,7 @@
 //
 //   gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
-//              [--setup-seconds N] [--batch N] [--core N]
+//              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
 #include "LoopbackEcho.h"
 
@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <functional>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -62,12 +65,13 @@ struct Options {
     uint32_t setupSeconds = 120;
     uint32_t batch = 100;
     int core = 0;
+    uint32_t threads = 1; // client threads, each with its own share of the tables
 };
 
 const char* kUsage =
     "usage: gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
     "                  [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]\n"
-    "                  [--setup-seconds N] [--batch N] [--core N]\n";
+    "                  [--setup-seconds N] [--batch N] [--core N] [--threads N]\n";
 
 bool parseOptions(int argc, char** argv, Options& o)
 {
@@ -108,6 +112,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.batch = static_cast<uint32_t>(n);
         else if (name == "--core" && number(1023))
             o.core = static_cast<int>(n);
+        else if (name == "--threads" && number(64) && n > 0)
+            o.threads = static_cast<uint32_t>(n);
         else {
             std::fprintf(stderr, "gamed_load: unknown option or bad value: %s %s\n", name.c_str(), value.c_str());
             return false;
@@ -173,7 +179,7 @@ public:
         m_tables.push_back(std::move(run));
         for (uint32_t s = 0; s < seats; ++s) {
             uint32_t seat = full ? s : index % 3;
-            uint32_t userId = 1000 + static_cast<uint32_t>(m_clients.size());
+            uint32_t userId = 1000 + index * 3 + s; // unique across shards
             auto client = std::make_unique<LordTestClient>(m_port, userId, m_key);
             if (!client->connect()) {
                 ++m_connectFailures;
@@ -336,6 +342,98 @@ private:
     uint64_t m_connectFailures = 0;
 };
 
+// The tables split over client threads (table t goes to shard t mod N), so no
+// single loop has to serve every socket; the anchor is pinged from shard 0.
+class LoadShards {
+public:
+    LoadShards(const Options& options, uint16_t port, const servers::TicketKey& key)
+    {
+        for (uint32_t i = 0; i < options.threads; ++i)
+            m_shards.push_back(std::make_unique<LoadRun>(options, port, key));
+    }
+    bool startAnchor(int core) { return m_shards.front()->startAnchor(core); }
+    std::vector<int64_t>& anchorNs() { return m_shards.front()->anchorNs(); }
+    void openTable(uint32_t index) { m_shards[index % m_shards.size()]->openTable(index); }
+    void pump(int waitMs)
+    {
+        for (auto& shard : m_shards)
+            shard->pump(std::max(1, waitMs / static_cast<int>(m_shards.size())));
+    }
+    // Every shard on its own thread until endMs; sample() runs on this thread
+    // once a second and stops the run when it returns false.
+    bool runUntil(int64_t endMs, const std::function<bool()>& sample)
+    {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> threads;
+        std::mutex timesLock;
+        for (auto& shard : m_shards)
+            threads.emplace_back([&, endMs, run = shard.get()] {
+                auto before = readSchedSeconds("thread-self").value_or(std::make_pair(0.0, 0.0));
+                while (!stop.load() && nowMs() < endMs)
+                    run->pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, endMs - nowMs()))));
+                auto after = readSchedSeconds("thread-self").value_or(before);
+                std::lock_guard<std::mutex> lock(timesLock);
+                m_threadRunSeconds += after.first - before.first;
+                m_threadWaitSeconds += after.second - before.second;
+            });
+        bool ok = true;
+        while (ok && nowMs() < endMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(endMs - nowMs(), 0, 1000)));
+            ok = sample();
+        }
+        stop.store(true);
+        for (std::thread& t : threads)
+            t.join();
+        return ok;
+    }
+    // Running and waiting-for-a-core seconds of the client threads in runUntil.
+    std::pair<double, double> threadSchedSeconds() const { return {m_threadRunSeconds, m_threadWaitSeconds}; }
+    void startMeasuring()
+    {
+        for (auto& shard : m_shards)
+            shard->startMeasuring();
+    }
+    void stopMeasuring()
+    {
+        for (auto& shard : m_shards)
+            shard->stopMeasuring();
+    }
+    bool allStarted() const { return sum([](const LoadRun& r) { return r.allStarted() ? 0 : 1; }) == 0; }
+    size_t startedTables() const { return sum([](const LoadRun& r) { return r.startedTables(); }); }
+    size_t clientCount() const { return sum([](const LoadRun& r) { return r.clientCount(); }); }
+    uint64_t handsScored() const { return sum([](const LoadRun& r) { return r.handsScored(); }); }
+    uint64_t movesMade() const { return sum([](const LoadRun& r) { return r.movesMade(); }); }
+    uint64_t disconnects() const { return sum([](const LoadRun& r) { return r.disconnects(); }); }
+    uint64_t connectFailures() const { return sum([](const LoadRun& r) { return r.connectFailures(); }); }
+    uint64_t unanswered() const { return sum([](const LoadRun& r) { return r.latency().unanswered; }); }
+    std::pair<uint64_t, uint64_t> refusals() const
+    {
+        return {sum([](const LoadRun& r) { return r.refusals().first; }),
+                sum([](const LoadRun& r) { return r.refusals().second; })};
+    }
+    std::vector<int64_t> echoNs() const
+    {
+        std::vector<int64_t> all;
+        for (const auto& shard : m_shards)
+            all.insert(all.end(), shard->latency().echoNs.begin(), shard->latency().echoNs.end());
+        return all;
+    }
+
+private:
+    template <class F>
+    uint64_t sum(F f) const
+    {
+        uint64_t n = 0;
+        for (const auto& shard : m_shards)
+            n += static_cast<uint64_t>(f(*shard));
+        return n;
+    }
+
+    std::vector<std::unique_ptr<LoadRun>> m_shards;
+    double m_threadRunSeconds = 0;
+    double m_threadWaitSeconds = 0;
+};
+
 double percentileMs(std::vector<int64_t>& sorted, double q)
 {
     if (sorted.empty())
@@ -468,7 +566,7 @@ int main(int argc, char** argv)
     uint64_t rssIdle = server.rssKiB().value_or(0);
 
     // Open the tables in batches, serving what arrives in between.
-    LoadRun run(o, server.port(), folder.key());
+    LoadShards run(o, server.port(), folder.key());
     if (!run.startAnchor(o.core))
         std::fprintf(stderr, "gamed_load: no loopback echo anchor\n");
     int64_t setupStart = nowMs();
@@ -506,16 +604,12 @@ int main(int argc, char** argv)
     int64_t windowStart = nowMs();
     int64_t windowEnd = windowStart + static_cast<int64_t>(o.seconds) * 1000;
     run.startMeasuring();
-    int64_t nextSample = windowStart + 1000;
-    while (nowMs() < windowEnd) {
-        run.pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, windowEnd - nowMs()))));
-        if (nowMs() >= nextSample) {
-            nextSample += 1000;
-            rssPeak = std::max(rssPeak, server.rssKiB().value_or(0));
-            if (died())
-                return 1;
-        }
-    }
+    bool alive = run.runUntil(windowEnd, [&] {
+        rssPeak = std::max(rssPeak, server.rssKiB().value_or(0));
+        return !died();
+    });
+    if (!alive)
+        return 1;
     run.stopMeasuring();
     double windowSeconds = static_cast<double>(nowMs() - windowStart) / 1000.0;
     double cpuEnd = server.cpuSeconds().value_or(0);
@@ -530,7 +624,7 @@ int main(int argc, char** argv)
     if (died())
         return 1;
 
-    std::vector<int64_t> echo = run.latency().echoNs;
+    std::vector<int64_t> echo = run.echoNs();
     std::sort(echo.begin(), echo.end());
     double cpuPercent = (cpuEnd - cpuStart) / windowSeconds * 100.0;
     double perTable = static_cast<double>(rssPeak > rssIdle ? rssPeak - rssIdle : 0) / o.tables;
@@ -544,7 +638,8 @@ int main(int argc, char** argv)
                 cpuPercent < 90.0 ? "ok" : "MISSED", (ownEnd - ownStart) / windowSeconds * 100.0);
     std::printf("         waiting for a core (runnable, not running): gamed %.1f ms, load tool %.1f ms; "
                 "load average %s\n",
-                (schedEnd.second - schedStart.second) * 1000.0, (ownSchedEnd.second - ownSchedStart.second) * 1000.0,
+                (schedEnd.second - schedStart.second) * 1000.0,
+                (ownSchedEnd.second - ownSchedStart.second + run.threadSchedSeconds().second) * 1000.0,
                 loadAverage().c_str());
     std::printf("echo     %zu moves on three-client tables: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
@@ -556,9 +651,9 @@ int main(int argc, char** argv)
                 "p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 anchor.size(), percentileMs(anchor, 0.50), percentileMs(anchor, 0.99),
                 anchor.empty() ? 0.0 : static_cast<double>(anchor.back()) / 1e6);
-    if (run.latency().unanswered)
+    if (run.unanswered())
         std::printf("         %llu moves not echoed to every seat before the next\n",
-                    static_cast<unsigned long long>(run.latency().unanswered));
+                    static_cast<unsigned long long>(run.unanswered()));
     std::printf("play     %llu hands completed (%.1f/s), %llu client moves (%.0f/s), %zu of %u tables dealt\n",
                 static_cast<unsigned long long>(hands), static_cast<double>(hands) / windowSeconds,
                 static_cast<unsigned long long>(moves), static_cast<double>(moves) / windowSeconds,
