@@ -284,8 +284,27 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
         close(conn, "too slow");
         return;
     }
-    conn.out.insert(conn.out.end(), bytes.data(), bytes.data() + bytes.size());
     bump(m_stats.framesOut);
+    size_t taken = 0;
+    if (conn.pendingOut() == 0 && (!conn.tls || conn.tls->handshakeDone())) {
+        // Nothing queued: straight from the shared encoding, so a connection's
+        // own buffer grows only while its socket is full (a big frame now and
+        // then would otherwise keep its size there for good).
+        while (taken < bytes.size()) {
+            net::IoResult r = sendSome(conn, bytes.data() + taken, bytes.size() - taken);
+            if (r.status == net::IoStatus::Done) {
+                taken += r.bytes;
+                continue;
+            }
+            if (r.status == net::IoStatus::WouldBlock)
+                break;
+            close(conn, "send failed");
+            return;
+        }
+        if (taken == bytes.size())
+            return;
+    }
+    conn.out.insert(conn.out.end(), bytes.data() + taken, bytes.data() + bytes.size());
     flush(conn);
 }
 
