@@ -1,20 +1,24 @@
-// gamed_load: one real gamed process on one core, thousands of landlord tables
-// of scripted clients on loopback. Prints the server's memory per table, its
-// CPU use, the echo latency of moves to every seat, hands played, refusals and
-// disconnects. Exits non-zero only when gamed fails to start or dies.
+// gamed_load: one real gamed process on one core, thousands of landlord or
+// mahjong tables of scripted clients on loopback. Prints the server's memory
+// per table, its CPU use, the echo latency of moves to every seat, a
+// server-side player's move time, hands played, refusals and disconnects.
+// Exits non-zero only when gamed fails to start or dies.
 //
-//   gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
+//   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
 //              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
 #include "LoopbackEcho.h"
 
 #include "LordTestClient.h"
+#include "MahjongTestClient.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "lord/commands/LordCommands.h"
+#include "pavilion/commands/MjPlayCommands.h"
+#include "pavilion/commands/MjStartCommands.h"
 #include "platform/os/Poller.h"
 #include "servers/gamed/TableGame.h"
 
@@ -54,6 +58,7 @@ int64_t nowMs()
 }
 
 struct Options {
+    std::string game = "lord";
     std::string gamedPath;
     uint32_t tables = 2000;
     uint32_t fullTables = 100;
@@ -69,7 +74,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: gamed_load [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
+    "usage: gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
     "                  [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]\n"
     "                  [--setup-seconds N] [--batch N] [--core N] [--threads N]\n";
 
@@ -92,6 +97,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         };
         if (name == "--gamed")
             o.gamedPath = value;
+        else if (name == "--game" && (value == "lord" || value == "mahjong"))
+            o.game = value;
         else if (name == "--tables" && number(100000))
             o.tables = static_cast<uint32_t>(n);
         else if (name == "--full-tables" && number(100000))
@@ -138,19 +145,25 @@ uint32_t moverOf(NzMessaging::CzCommand& command)
         return c->userId;
     if (auto* c = dynamic_cast<CgLordGiveUpDiscard*>(&command))
         return c->userId();
+    if (auto* c = dynamic_cast<CmPlayOneCardOp*>(&command))
+        return c->m_userId;
     return 0;
 }
 
+constexpr uint32_t kMaxSeats = 4;
+
 struct TableRun {
     uint32_t tableId = 0;
-    std::vector<LordTestClient*> clients; // by seat on full tables
+    std::vector<GamedTestClient*> clients; // by seat on full tables
     // A move sent by the client at a seat and the seats that have seen its notice.
     struct Pending {
         bool active = false;
         int64_t sentNs = 0;
         uint8_t seen = 0;
     };
-    std::array<Pending, 3> pending{};
+    std::array<Pending, kMaxSeats> pending{};
+    // A server-side player's draw seen by the table's client, by seat.
+    std::array<int64_t, kMaxSeats> serverDrawNs{};
 };
 
 struct Latencies {
@@ -158,6 +171,8 @@ struct Latencies {
     int64_t windowStartNs = 0;
     std::vector<int64_t> echoNs;
     uint64_t unanswered = 0; // a move replaced before every seat saw its notice
+    // From a server-side player's draw to its discard, as a client sees them.
+    std::vector<int64_t> serverMoveNs;
 };
 
 class LoadRun {
@@ -174,18 +189,23 @@ public:
         auto run = std::make_unique<TableRun>();
         run->tableId = index + 1;
         bool full = index < m_options.fullTables;
-        uint32_t seats = full ? 3 : 1;
+        const uint32_t tableSeats = mahjong() ? 4 : 3;
+        uint32_t seats = full ? tableSeats : 1;
         TableRun* table = run.get();
         m_tables.push_back(std::move(run));
         for (uint32_t s = 0; s < seats; ++s) {
-            uint32_t seat = full ? s : index % 3;
-            uint32_t userId = 1000 + index * 3 + s; // unique across shards
-            auto client = std::make_unique<LordTestClient>(m_port, userId, m_key);
+            uint32_t seat = full ? s : index % tableSeats;
+            uint32_t userId = 1000 + index * tableSeats + s; // unique across shards
+            std::unique_ptr<GamedTestClient> client;
+            if (mahjong())
+                client = std::make_unique<MahjongTestClient>(m_port, userId, m_key);
+            else
+                client = std::make_unique<LordTestClient>(m_port, userId, m_key);
             if (!client->connect()) {
                 ++m_connectFailures;
                 continue;
             }
-            LordTestClient* c = client.get();
+            GamedTestClient* c = client.get();
             size_t slot = m_clients.size();
             m_clients.push_back(std::move(client));
             m_live.push_back(true);
@@ -204,9 +224,12 @@ public:
                     p = {true, nowNs(), 0};
                 };
                 c->onCommand = [this, table, s](NzMessaging::CzCommand& command) { onNotice(*table, s, command); };
+            } else if (mahjong()) {
+                c->onCommand = [this, table](NzMessaging::CzCommand& command) { onServerPlayer(*table, command); };
             }
             c->join(table->tableId, seat);
-            c->ready();
+            if (!mahjong())
+                static_cast<LordTestClient*>(c)->ready(); // mahjong clients verify when asked
         }
         return !table->clients.empty();
     }
@@ -236,7 +259,7 @@ public:
                 size_t slot = static_cast<size_t>(e.userWord);
                 if (slot >= m_clients.size() || !m_live[slot])
                     continue;
-                LordTestClient& c = *m_clients[slot];
+                GamedTestClient& c = *m_clients[slot];
                 if (!c.poll()) {
                     m_live[slot] = false;
                     m_poller.remove(c.fd());
@@ -250,7 +273,7 @@ public:
     bool allStarted() const
     {
         for (const auto& t : m_tables)
-            if (!t->clients.empty() && t->clients.front()->handsStarted == 0)
+            if (!t->clients.empty() && t->clients.front()->handsStartedCount() == 0)
                 return false;
         return true;
     }
@@ -259,7 +282,7 @@ public:
     {
         size_t n = 0;
         for (const auto& t : m_tables)
-            n += !t->clients.empty() && t->clients.front()->handsStarted > 0;
+            n += !t->clients.empty() && t->clients.front()->handsStartedCount() > 0;
         return n;
     }
 
@@ -269,7 +292,7 @@ public:
         uint64_t n = 0;
         for (const auto& t : m_tables)
             if (!t->clients.empty())
-                n += static_cast<uint64_t>(t->clients.front()->scoresSeen);
+                n += static_cast<uint64_t>(t->clients.front()->handsScoredCount());
         return n;
     }
 
@@ -290,7 +313,7 @@ public:
     {
         uint64_t moves = 0, other = 0;
         for (const auto& c : m_clients)
-            for (uint32_t code : c->notices)
+            for (uint32_t code : c->noticeList())
                 (code == 3090 ? moves : other) += 1;
         return {moves, other};
     }
@@ -299,24 +322,46 @@ public:
     {
         uint64_t n = 0;
         for (const auto& c : m_clients)
-            n += static_cast<uint64_t>(c->movesMade);
+            n += static_cast<uint64_t>(c->movesMadeCount());
         return n;
     }
 
 private:
+    bool mahjong() const { return m_options.game == "mahjong"; }
+
+    void onServerPlayer(TableRun& table, NzMessaging::CzCommand& command)
+    {
+        if (auto* draw = dynamic_cast<CmDeliverOneCardToUser*>(&command)) {
+            table.serverDrawNs[draw->m_value % kMaxSeats] = nowNs();
+            return;
+        }
+        if (dynamic_cast<CmMJDoubleWeightBegin*>(&command)) {
+            table.serverDrawNs.fill(0); // a dealer discards without a draw
+            return;
+        }
+        auto* played = dynamic_cast<CmPlayOneCardOp*>(&command);
+        if (!played)
+            return;
+        int64_t& drawn = table.serverDrawNs[played->m_userId % kMaxSeats];
+        if (drawn != 0 && m_latency.measuring)
+            m_latency.serverMoveNs.push_back(nowNs() - drawn - int64_t(m_options.botActMs) * 1000000);
+        drawn = 0;
+    }
+
     void onNotice(TableRun& table, uint32_t seat, NzMessaging::CzCommand& command)
     {
         uint32_t mover = moverOf(command);
         if (mover == 0)
             return;
-        for (uint32_t m = 0; m < table.clients.size() && m < 3; ++m) {
+        const uint32_t everySeat = (1u << table.clients.size()) - 1;
+        for (uint32_t m = 0; m < table.clients.size() && m < kMaxSeats; ++m) {
             if (table.clients[m]->userId() != mover)
                 continue;
             TableRun::Pending& p = table.pending[m];
             if (!p.active)
                 return;
             p.seen = static_cast<uint8_t>(p.seen | (1u << seat));
-            if (p.seen == 7) {
+            if (p.seen == everySeat) {
                 p.active = false;
                 if (m_latency.measuring && p.sentNs >= m_latency.windowStartNs)
                     m_latency.echoNs.push_back(nowNs() - p.sentNs);
@@ -334,7 +379,7 @@ private:
     const servers::TicketKey& m_key;
     platform::net::Poller m_poller;
     std::vector<platform::net::PollEvent> m_events;
-    std::vector<std::unique_ptr<LordTestClient>> m_clients;
+    std::vector<std::unique_ptr<GamedTestClient>> m_clients;
     std::vector<bool> m_live;
     std::vector<std::unique_ptr<TableRun>> m_tables;
     Latencies m_latency;
@@ -411,15 +456,17 @@ public:
         return {sum([](const LoadRun& r) { return r.refusals().first; }),
                 sum([](const LoadRun& r) { return r.refusals().second; })};
     }
-    std::vector<int64_t> echoNs() const
+    std::vector<int64_t> echoNs() const { return merged(&Latencies::echoNs); }
+    std::vector<int64_t> serverMoveNs() const { return merged(&Latencies::serverMoveNs); }
+
+private:
+    std::vector<int64_t> merged(std::vector<int64_t> Latencies::*field) const
     {
         std::vector<int64_t> all;
         for (const auto& shard : m_shards)
-            all.insert(all.end(), shard->latency().echoNs.begin(), shard->latency().echoNs.end());
+            all.insert(all.end(), (shard->latency().*field).begin(), (shard->latency().*field).end());
         return all;
     }
-
-private:
     template <class F>
     uint64_t sum(F f) const
     {
@@ -520,7 +567,7 @@ int main(int argc, char** argv)
     raiseDescriptorLimit();
     // Warnings and errors only: the clients' sockets trace every connect.
     NzFoundation::CzLog::instance().setLevel(2);
-    gamed::registerServerCommands("lord");
+    gamed::registerServerCommands(o.game);
 
     RunFolder folder("gamed-load");
     if (!folder.ready()) {
@@ -528,12 +575,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string& logPath = folder.logPath();
-    std::vector<std::string> args = {"--game", "lord", "--port", "0", "--bind", "127.0.0.1", "--quiet",
+    std::vector<std::string> args = {"--game", o.game, "--port", "0", "--bind", "127.0.0.1", "--quiet",
                                      "--ticket-key", folder.keyPath(), "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
                                      "--bot-act-ms", std::to_string(o.botActMs),
-                                     // every client of the run comes from loopback
-                                     "--max-connections", "1000000", "--max-per-address", "1000000"};
+                                     // Every client comes from loopback: lift the per-address cap.
+                                     "--max-per-address", "1000000", "--max-connections", "1000000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
@@ -549,8 +596,8 @@ int main(int argc, char** argv)
     avoidCore(o.core);
     std::printf("gamed_load: gamed pid %d on core %d (%s), port %u\n", static_cast<int>(server.pid()), o.core,
                 server.pinnedWithTaskset() ? "taskset" : "sched_setaffinity", server.port());
-    std::printf("gamed_load: %u tables (%u with three clients), bot wait %u ms, bot act %u ms, seed %llu\n",
-                o.tables, o.fullTables, o.botWaitMs, o.botActMs, static_cast<unsigned long long>(o.seed));
+    std::printf("gamed_load: %u %s tables (%u with a client at every seat), bot wait %u ms, bot act %u ms, seed %llu\n",
+                o.tables, o.game.c_str(), o.fullTables, o.botWaitMs, o.botActMs, static_cast<unsigned long long>(o.seed));
     std::fflush(stdout);
 
     auto died = [&] {
@@ -641,7 +688,7 @@ int main(int argc, char** argv)
                 (schedEnd.second - schedStart.second) * 1000.0,
                 (ownSchedEnd.second - ownSchedStart.second + run.threadSchedSeconds().second) * 1000.0,
                 loadAverage().c_str());
-    std::printf("echo     %zu moves on three-client tables: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
+    std::printf("echo     %zu moves on tables with a client at every seat: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
                 echo.empty() ? 0.0 : static_cast<double>(echo.back()) / 1e6,
                 !echo.empty() && percentileMs(echo, 0.99) < 5.0 ? "ok" : "MISSED");
@@ -651,6 +698,12 @@ int main(int argc, char** argv)
                 "p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 anchor.size(), percentileMs(anchor, 0.50), percentileMs(anchor, 0.99),
                 anchor.empty() ? 0.0 : static_cast<double>(anchor.back()) / 1e6);
+    std::vector<int64_t> serverMoves = run.serverMoveNs();
+    std::sort(serverMoves.begin(), serverMoves.end());
+    if (!serverMoves.empty())
+        std::printf("server   %zu server-side player moves, draw to discard less the %u ms thinking time: "
+                    "p50 %.3f ms, p99 %.3f ms\n",
+                    serverMoves.size(), o.botActMs, percentileMs(serverMoves, 0.50), percentileMs(serverMoves, 0.99));
     if (run.unanswered())
         std::printf("         %llu moves not echoed to every seat before the next\n",
                     static_cast<unsigned long long>(run.unanswered()));

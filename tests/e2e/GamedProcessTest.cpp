@@ -1,5 +1,6 @@
 // The real gamed program: started as a player's machine would start it, one
 // hand played against it with server-side players, then stopped with SIGTERM.
+#include "GamedRun.h"
 #include "LordTestClient.h"
 
 #include "servers/common/SeatTicket.h"
@@ -19,68 +20,14 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class GamedProcess : public ::testing::Test {
+class GamedProcess : public e2e::GamedRun {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/gamed-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-        m_keyPath = m_folder + "/ticket.key";
-        m_logPath = m_folder + "/gamed.log";
-        auto key = servers::TicketKey::loadOrCreate(m_keyPath, true);
-        ASSERT_TRUE(key);
-        m_key = std::make_unique<servers::TicketKey>(*key);
+        GamedRun::SetUp();
         gamed::registerServerCommands("lord");
     }
-
-    void TearDown() override
-    {
-        if (m_pid > 0) {
-            platform::os::terminate(m_pid);
-            platform::os::waitExit(m_pid, 10000);
-        }
-        std::system(("rm -rf " + m_folder).c_str());
-    }
-
-    // Starts gamed on a port of its choosing, with its output in the log
-    // file; true once it has written the port it listens on.
-    bool startGamed(std::vector<std::string> extra)
-    {
-        std::string portFile = m_folder + "/port";
-        std::vector<std::string> args = {"/bin/sh", "-c",
-                                         std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
-                                         "--game", "lord", "--port", "0", "--port-file", portFile,
-                                         "--ticket-key", m_keyPath};
-        args.insert(args.end(), extra.begin(), extra.end());
-        m_pid = platform::os::spawn("/bin/sh", args, {});
-        if (m_pid <= 0)
-            return false;
-        for (int i = 0; i < 400; ++i) {
-            std::string text = readFile(portFile);
-            if (!text.empty()) {
-                m_port = static_cast<uint16_t>(std::stoul(text));
-                return m_port != 0;
-            }
-            if (!platform::os::isAlive(m_pid))
-                return false;
-            NzFoundation::CzThread::sleep(25);
-        }
-        return false;
-    }
-
-    std::string m_folder, m_keyPath, m_logPath;
-    std::unique_ptr<servers::TicketKey> m_key;
-    uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    bool startGamed(const std::vector<std::string>& extra) { return GamedRun::startGamed("lord", extra); }
 };
 
 TEST_F(GamedProcess, PlaysAHandWithServerPlayersAndStopsCleanly)
@@ -112,7 +59,7 @@ TEST_F(GamedProcess, PlaysAHandWithServerPlayersAndStopsCleanly)
     EXPECT_EQ(platform::os::waitExit(m_pid, 10000), 0);
     m_pid = -1;
 
-    std::string log = readFile(m_logPath);
+    std::string log = e2e::readFile(m_logPath);
     EXPECT_NE(log.find("gamed: lord tables on 127.0.0.1:" + std::to_string(m_port)), std::string::npos);
     EXPECT_NE(log.find("join with an invalid seat ticket"), std::string::npos);
     EXPECT_NE(log.find("gamed: stopped"), std::string::npos);

@@ -26,13 +26,6 @@ protected:
     static void SetUpTestSuite() { registerCommonCommands(); }
 };
 
-Bytes bodyOf(CzCommand& command)
-{
-    CzByteStream s(0);
-    command.serialize(s);
-    return bytesOf(s);
-}
-
 CzMessage messageOf(const Bytes& body)
 {
     CzMessage m;
@@ -46,14 +39,14 @@ TEST_F(CommandTest, WireExamples)
 {
     CmQuitGame quit;
     quit.requestId = 5;
-    EXPECT_EQ(bodyOf(quit), (Bytes{0xDE, 0x02, 0x05, 0x00}));
+    EXPECT_EQ(cmdtest::encode(quit), (Bytes{0xDE, 0x02, 0x05, 0x00}));
     EXPECT_EQ(quit.bodyLength, 2u);
 
     CmJoinGameCmd join;
     join.m_nChairId = 5;
     join.m_index = 2;
     join.m_checkString = CzString(u"x");
-    EXPECT_EQ(bodyOf(join), (Bytes{0xDE, 0x06, 0x00, 0x00, 0x05, 0x02, 0x01, 0x78}));
+    EXPECT_EQ(cmdtest::encode(join), (Bytes{0xDE, 0x06, 0x00, 0x00, 0x05, 0x02, 0x01, 0x78}));
 
     CzMessage frame;
     frame.userId = 7;
@@ -66,7 +59,7 @@ TEST_F(CommandTest, WireExamples)
 
     CmThrownMsg longer; // a body of 201 bytes has a two-byte length
     longer.text1 = CzString(std::u16string(195, u'a'));
-    const Bytes longBody = bodyOf(longer);
+    const Bytes longBody = cmdtest::encode(longer);
     ASSERT_EQ(longBody.size(), 204u);
     EXPECT_EQ(Bytes(longBody.begin(), longBody.begin() + 8), (Bytes{0xDE, 0xC9, 0x01, 0x00, 0x00, 0x00, 0xC3, 0x01}));
     EXPECT_EQ(longer.bodyLength, 201u);
@@ -75,14 +68,153 @@ TEST_F(CommandTest, WireExamples)
     info.m_userId = 300;
     info.m_word = 7;
     info.m_nikeName = CzString(u"unsent");
-    EXPECT_EQ(bodyOf(info), (Bytes{0xDE, 0x0C, 0x00, 0x00, 0xAC, 0x02, 0, 0, 0, 0, 0x07, 0, 0, 0}));
+    EXPECT_EQ(cmdtest::encode(info), (Bytes{0xDE, 0x0C, 0x00, 0x00, 0xAC, 0x02, 0, 0, 0, 0, 0x07, 0, 0, 0}));
 
     CmSrvInfo srv;
     srv.m_srvAddress = platform::net::resolveIPv4("10.1.2.3");
     srv.srvPort = 0x1234;
     srv.chairId = 5;
     srv.m_ticket = CzString(u"t");
-    EXPECT_EQ(bodyOf(srv), (Bytes{0xDE, 0x0B, 0x00, 0x00, 10, 1, 2, 3, 0x34, 0x12, 0x05, 0x01, 't'}));
+    EXPECT_EQ(cmdtest::encode(srv), (Bytes{0xDE, 0x0B, 0x00, 0x00, 10, 1, 2, 3, 0x34, 0x12, 0x05, 0x01, 't'}));
+}
+
+// The shared commands' layouts, byte for byte: the expected field bytes are
+// written out by hand from the layouts (u32 little-endian, varints in 7-bit
+// groups, strings as a varint count and UTF-8), and the reader must take
+// them back to the same command.
+struct LayoutCase {
+    const char* name;
+    std::function<std::unique_ptr<CzCommand>()> make;
+    Bytes fields;
+};
+
+template <class T>
+std::function<std::unique_ptr<CzCommand>()> filled(std::function<void(T&)> fill)
+{
+    return [fill] {
+        auto c = std::make_unique<T>();
+        fill(*c);
+        return std::unique_ptr<CzCommand>(std::move(c));
+    };
+}
+
+// CmUserInfoOp with every field set; the mask chooses the groups sent.
+std::function<std::unique_ptr<CzCommand>()> userInfoOp(uint32_t mask)
+{
+    return filled<CmUserInfoOp>([mask](CmUserInfoOp& c) {
+        c.m_userId = 7;
+        c.m_mask = mask;
+        c.m_word = 1;
+        c.m_group2 = 2;
+        c.m_picture = 3;
+        c.m_nikeName = CzString(u"\u738B"); // E7 8E 8B
+        c.m_sex = 'F';
+        c.m_level = 4;
+        c.m_empiricalValue = 200;
+        c.m_modelId = 5;
+        c.m_clothesId = 6;
+        c.m_goldCredit = 0x100000002ull;
+        c.m_wealth2 = 300;
+        c.m_verifyFlag = 1;
+        c.m_group16 = 0x10;
+        c.m_itemCount = 2;
+        const uint32_t items[4][2] = {{101, 1}, {500, 2}, {3, 4}, {5, 6}};
+        for (int a = 0; a < 4; ++a)
+            for (int i = 0; i < 2; ++i)
+                c.m_items[a][i] = items[a][i];
+        c.m_itemTexts = {CzString(u"a"), CzString()};
+    });
+}
+
+std::vector<LayoutCase> layoutCases()
+{
+    const Bytes group2 = {0x02};
+    const Bytes base = {0x03, 0x03, 0xE7, 0x8E, 0x8B, 'F', 0x04, 0xC8, 0x01, 0x05, 0x06};
+    const Bytes wealth = {0x01, 0x02, 0x00, 0xAC, 0x02}; // high then low halves as varints
+    const Bytes verify = {0x01};
+    const Bytes group16 = {0x10};
+    const Bytes items = {0x02, 0x65, 0x01, 0xF4, 0x03, 0x02, 0x03, 0x04, 0x05, 0x06, 0x01, 'a', 0x00};
+    auto infoHead = [](uint32_t mask) { return concat({{0x07}, u32le(mask), u32le(1)}); };
+    return {
+        {"join reply, four seats", filled<CmJoinGameCmdOp>([](CmJoinGameCmdOp& c) {
+             c.m_seatCount = 4;
+             c.m_seats[0] = 300, c.m_seats[2] = 5, c.m_seats[3] = 128;
+             c.m_userId = 0x01020304, c.m_chairId = 120003, c.m_chatRoomId = 7;
+         }),
+         concat({{0xAC, 0x02, 0x00, 0x05, 0x80, 0x01}, u32le(0x01020304), {0xC3, 0xD4, 0x01, 0x00}, u32le(7)})},
+        {"join reply, ten seats", filled<CmJoinGameCmdOp>([](CmJoinGameCmdOp& c) {
+             c.m_seatCount = 10;
+             for (uint32_t i = 0; i < 10; ++i)
+                 c.m_seats[i] = i + 1;
+             c.m_seats[9] = 200;
+             c.m_userId = 1, c.m_chairId = 2, c.m_chatRoomId = 3;
+         }),
+         concat({{1, 2, 3, 4, 5, 6, 7, 8, 9, 0xC8, 0x01}, u32le(1), u32le(2), u32le(3)})},
+        {"user information asked", filled<CmUserInfo>([](CmUserInfo& c) {
+             c.userId = 300, c.infoMask = 5, c.reserved = 9;
+         }),
+         concat({{0xAC, 0x02}, u32le(5), u32le(9)})},
+        {"user information, no group", userInfoOp(0), infoHead(0)},
+        {"user information, group 0x02", userInfoOp(0x02), concat({infoHead(0x02), group2})},
+        {"user information, base", userInfoOp(0x01), concat({infoHead(0x01), base})},
+        {"user information, wealth", userInfoOp(0x04), concat({infoHead(0x04), wealth})},
+        {"user information, verify flag", userInfoOp(0x08), concat({infoHead(0x08), verify})},
+        {"user information, group 0x10", userInfoOp(0x10), concat({infoHead(0x10), group16})},
+        {"user information, items", userInfoOp(0x20), concat({infoHead(0x20), items})},
+        {"user information, every group", userInfoOp(0x3F),
+         concat({infoHead(0x3F), group2, base, wealth, verify, group16, items})},
+        {"leaving the table", filled<CmUserLeaveThisTable>([](CmUserLeaveThisTable& c) {
+             c.m_userId = 300, c.m_chairId = 120003, c.m_leaveReason = 2;
+         }),
+         concat({u32le(300), u32le(120003), {0x02}})},
+        {"reconnect needed", filled<CmNeedReconnect>([](CmNeedReconnect& c) { c.value1 = 120003, c.value2 = 12; }),
+         {0xC3, 0xA9, 0x07, 0x0C}},
+        {"chat room entered", filled<CmChatEnterRoom>([](CmChatEnterRoom& c) { c.m_value = 5; }), u32le(5)},
+        {"chat room entered with a ticket", filled<CmChatEnterRoom>([](CmChatEnterRoom& c) {
+             c.m_value = 5;
+             c.m_ticket = CzString(u"t");
+         }),
+         concat({u32le(5), {0x01, 't'}})},
+        {"chat table left", filled<CmChatExitTable>([](CmChatExitTable& c) { c.m_first = 12, c.m_second = 3; }),
+         concat({u32le(12), u32le(3)})},
+        {"chat line", filled<CmChat>([](CmChat& c) {
+             for (uint32_t i = 0; i < 7; ++i)
+                 c.m_words[i] = i + 1;
+             c.m_name = CzString(u"\u5C0F\u660E");
+             c.m_text = CzString(u"hi");
+             c.m_tail = 9;
+         }),
+         concat({u32le(1), u32le(2), u32le(3), u32le(4), u32le(5), u32le(6), u32le(7),
+                 {0x06, 0xE5, 0xB0, 0x8F, 0xE6, 0x98, 0x8E}, {0x02, 'h', 'i'}, u32le(9)})},
+        {"chat error", filled<CmChatError>([](CmChatError& c) {
+             c.m_text = CzString(u"x");
+             c.m_code = 3;
+         }),
+         concat({{0x01, 'x'}, u32le(3)})},
+        {"quick phrase", filled<CmSlangMsgCmd>([](CmSlangMsgCmd& c) {
+             c.m_kind = 2, c.m_index = 5;
+             c.m_text = CzString(u"\u597D");
+         }),
+         {0x02, 0x05, 0x03, 0xE5, 0xA5, 0xBD}},
+    };
+}
+
+TEST_F(CommandTest, SharedCommandsHaveTheirLayouts)
+{
+    for (const LayoutCase& c : layoutCases()) {
+        SCOPED_TRACE(c.name);
+        const Bytes expected = cmdtest::body(c.fields);
+        std::unique_ptr<CzCommand> written = c.make();
+        EXPECT_EQ(cmdtest::encode(*written), expected);
+        // A fresh instance with its default fields reads it (in the writer's seat form).
+        std::unique_ptr<CzCommand> read(static_cast<CzCommand*>(written->getRuntimeClass()->factory()));
+        if (auto* op = dynamic_cast<CmJoinGameCmdOp*>(read.get()))
+            op->m_seatCount = static_cast<CmJoinGameCmdOp&>(*written).m_seatCount;
+        uint32_t pos = 0;
+        ASSERT_TRUE(cmdtest::decode(expected, *read, &pos));
+        EXPECT_EQ(pos, expected.size());
+        EXPECT_EQ(cmdtest::encode(*read), expected);
+    }
 }
 
 // Each shared command, filled with values that exercise its layout.
@@ -202,7 +334,7 @@ TEST_F(CommandTest, EverySharedCommandRoundTripsInOneFrame)
         sent.back()->requestId = ++n;
         sent.back()->sourceId = 1000 + n;
         frame.setCommand(*sent.back());
-        expected.push_back(bodyOf(*sent.back()));
+        expected.push_back(cmdtest::encode(*sent.back()));
     }
     const auto cases = roundTripCases();
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -212,7 +344,7 @@ TEST_F(CommandTest, EverySharedCommandRoundTripsInOneFrame)
         EXPECT_EQ(got->getClassId(), sent[i]->getClassId());
         EXPECT_EQ(got->requestId, sent[i]->requestId);
         EXPECT_EQ(got->sourceId, sent[i]->sourceId);
-        EXPECT_EQ(bodyOf(*got), expected[i]);
+        EXPECT_EQ(cmdtest::encode(*got), expected[i]);
     }
     EXPECT_EQ(frame.getCommand(), nullptr);
 }

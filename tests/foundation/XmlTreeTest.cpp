@@ -111,4 +111,31 @@ TEST(XmlTree, LoadAndBuildFailuresAreLogged)
     EXPECT_EQ(lines[1].rfind("[Error] CzXmlTree::build Parse error, id: ", 0), 0u) << lines[1];
 }
 
+// Malformed UTF-8 reaches the reader as U+FFFD: a truncated sequence at the
+// very end would otherwise have it read past the text.
+TEST(XmlTree, MalformedUtf8IsReadAsReplacementCharacters)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        bool parses;
+        std::u16string value;
+    } rows[] = {
+        {"stray lead byte", "<a>x\xC3</a>", true, u"x\uFFFD"},
+        {"truncated at the end", "<a>x</a>\xF0\xF0", true, u"x"},
+        {"truncated in a name at the end", "<a b=\"1\" c\xF4\xF0", false, u""},
+        {"well formed", "<a>\xE5\xA4\xA7</a>", true, u"\u5927"},
+    };
+    CzLog::instance().setMode(CzLogMode::Nothing);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CzXmlTree tree;
+        EXPECT_EQ(tree.build(r.text.c_str()), r.parses);
+        if (r.parses) {
+            EXPECT_EQ(tree.textAt("/a").text(), r.value);
+        }
+    }
+    CzLog::instance().resetSettings();
+}
+
 }

@@ -18,10 +18,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <vector>
@@ -63,6 +66,7 @@ struct Seeds {
     std::string dict;
 
     void add(Bytes input) { inputs.push_back(std::move(input)); }
+    void addText(std::string_view text) { add(Bytes(text.begin(), text.end())); }
     // A command target's input: the piece-size byte, then frames.
     void addFrames(const Bytes& frames, uint8_t piece = 63)
     {
@@ -80,6 +84,11 @@ struct Seeds {
         }
         dict += "\"\n";
     }
+    void addTextTokens(std::initializer_list<std::string_view> tokens)
+    {
+        for (std::string_view t : tokens)
+            addToken(Bytes(t.begin(), t.end()));
+    }
     // A default frame of the class, and its class id as a dictionary token.
     void addClass(const char* name)
     {
@@ -96,6 +105,23 @@ struct Seeds {
             addClass(name);
     }
 };
+
+// A folder of the target's own for the files it writes per input: in memory
+// where there is a memory file system, else in /tmp; removed at exit.
+inline std::string scratchFolder(const std::string& name)
+{
+    static std::string folder;
+    std::string memory = "/dev/shm/" + name + "_XXXXXX", disk = "/tmp/" + name + "_XXXXXX";
+    if (::mkdtemp(memory.data()))
+        folder = memory;
+    else if (::mkdtemp(disk.data()))
+        folder = disk;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}
 
 inline void writeFile(const std::string& path, const Bytes& bytes)
 {

@@ -6,7 +6,6 @@
 #include "FuzzSupport.h"
 
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -51,9 +50,7 @@ void walk(CgLocationMgr& tree, uint32_t id, int depth)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    char pattern[] = "/tmp/fuzz_location_tree_XXXXXX";
-    if (char* made = ::mkdtemp(pattern))
-        g_folder = made;
+    g_folder = fuzz::scratchFolder("fuzz_location_tree");
     writeSeeds(argc, argv);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "FuzzSupport.h"
 
 #include <string>
-#include <unistd.h>
 
 namespace {
 std::string g_folder;
@@ -15,9 +14,7 @@ std::string g_folder;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    char pattern[] = "/tmp/fuzz_recent_games_XXXXXX";
-    if (char* made = ::mkdtemp(pattern))
-        g_folder = made;
+    g_folder = fuzz::scratchFolder("fuzz_recent_games");
     const std::string seed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                              "\t<room game_type=\"g\" room_name=\"n&amp;\" room_id=\"1001\" ico_path=\"i\"/>\n</root>";
     fuzz::Seeds seeds;

@@ -1,11 +1,14 @@
 #pragma once
-// Test helpers for command bodies: encode to bytes, decode from bytes, and
-// rewrite a body's length to cut it short or to append a newer sender's bytes.
+// Test helpers for command bodies: encode to bytes, decode from bytes, build
+// the bytes a body should have by hand (written here without the codec, so a
+// layout wrong the same way in writer and reader still shows), and rewrite a
+// body's length to cut it short or to append a newer sender's bytes.
 
 #include "foundation/core/CzByteStream.h"
 #include "foundation/messaging/CzCommand.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace cmdtest {
@@ -26,11 +29,42 @@ inline NzFoundation::CzByteStream streamOf(const Bytes& bytes)
     return s;
 }
 
-inline bool decode(const Bytes& body, NzMessaging::CzCommand& cmd)
+// readPos (when given) receives how far the reader got.
+inline bool decode(const Bytes& body, NzMessaging::CzCommand& cmd, uint32_t* readPos = nullptr)
 {
     NzFoundation::CzByteStream s;
     s.writeBytes(body.data(), body.size());
-    return cmd.deserialize(s);
+    const bool ok = cmd.deserialize(s);
+    if (readPos)
+        *readPos = s.readPos();
+    return ok;
+}
+
+// Wire values by hand: little-endian words, 7-bit groups lowest first.
+inline Bytes u16le(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+inline Bytes u32le(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+inline Bytes varint(uint32_t v)
+{
+    Bytes out;
+    for (; v >= 0x80; v >>= 7)
+        out.push_back(uint8_t(v | 0x80));
+    out.push_back(uint8_t(v));
+    return out;
+}
+
+inline Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The body a sender with request and answered numbers 0 writes around the
+// given field bytes: marker 0xDE, varint length, 0, 0, the fields.
+inline Bytes body(const Bytes& fields)
+{
+    return concat({{0xDE}, varint(uint32_t(fields.size() + 2)), {0, 0}, fields});
 }
 
 // The body with its last `cut` bytes removed (cut > 0) or `-cut` bytes of 0x7F

@@ -71,7 +71,7 @@ ImageCanvas cardFace(uint32_t value, uint32_t suit)
     const Color color = suitColor(suit);
     const std::string rank = rankText(value);
     // Two digits need a narrower face to stay inside the strip.
-    card.text(kRankBox, rank, kCentred, color, rank.size() > 1 ? 17 : 24, true);
+    card.text(kRankBox, rank, kCentred, color, rank.size() > 1 ? 15 : 24, true);
     drawSuit(card, suit, kSmallSuitBox, color);
     if (value >= 11 && value <= 13) {
         // Court cards: the large mark in a frame, with the letter over it.
@@ -83,7 +83,7 @@ ImageCanvas cardFace(uint32_t value, uint32_t suit)
     }
     // The rank again, upright, in the lower right corner.
     card.text({kCardWidth - 22, kCardHeight - 30, kCardWidth - 3, kCardHeight - 6}, rank, kCentred, color,
-              rank.size() > 1 ? 17 : 24, true);
+              rank.size() > 1 ? 15 : 24, true);
     return card;
 }
 

@@ -10,12 +10,12 @@ namespace assetgen {
 const std::vector<GameRooms>& gameRooms()
 {
     static const std::vector<GameRooms> games = {
-        {"lord", "POKER", "斗地主", 1, 3, {1001, 1002}},
-        {"pig", "POKER", "拱猪", 2, 4, {1101}},
-        {"crest", "POKER", "红十", 3, 3, {1201}},
-        {"ladder", "POKER", "接龙", 4, 4, {1301}},
-        {"dice", "Dice", "骰子", 5, 2, {1401}},
-        {"pavilion", "MJ", "麻将", 6, 4, {1501}},
+        {"lord", "lord", "POKER", "斗地主", 1, 3, {1001, 1002}},
+        {"pig", "pig", "POKER", "拱猪", 2, 4, {1101}},
+        {"crest", "crest", "POKER", "红十", 3, 3, {1201}},
+        {"ladder", "ladder", "POKER", "接龙", 4, 4, {1301}},
+        {"dice", "dice", "Dice", "骰子", 5, 2, {1401}},
+        {"mahjong", "pavilion", "MJ", "麻将", 6, 4, {1501}},
     };
     return games;
 }
@@ -60,7 +60,7 @@ std::string mainFile()
             if (std::string(g.family) != family[0])
                 continue;
             xml += std::string("    <location attribute=\"zone\" name=\"") + g.name + "\" ids=\"" + std::to_string(zoneId++)
-                + "\" count=\"1\" serviceType=\"" + std::to_string(g.serviceType) + "\" cltPath=\"" + g.game
+                + "\" count=\"1\" serviceType=\"" + std::to_string(g.serviceType) + "\" cltPath=\"" + g.client
                 + ".exe\">\n";
             int n = 1;
             for (uint32_t room : g.rooms) {

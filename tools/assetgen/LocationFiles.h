@@ -14,6 +14,7 @@ namespace assetgen {
 
 struct GameRooms {
     const char* game;        // gamed's name of the game
+    const char* client;      // the client program
     const char* family;      // "POKER", "MJ" or "Dice"
     const char* name;        // shown in the city map
     int serviceType;         // lobbyd finds the game server by this number

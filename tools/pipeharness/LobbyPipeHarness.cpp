@@ -61,8 +61,8 @@ bool LobbyPipeHarness::start(const HarnessOptions& options, std::string& error)
 bool LobbyPipeHarness::sendSeat(uint32_t tableId, uint32_t seatIndex)
 {
     uint32_t chairId = tableId * kChairsPerTable + seatIndex;
-    // The login name stands in for the nickname the lobby server would vouch for.
-    m_lastTicket = m_key.issue(m_options.userId, m_options.loginName, chairId,
+    const std::string& nickname = m_options.nickname.empty() ? m_options.loginName : m_options.nickname;
+    m_lastTicket = m_key.issue(m_options.userId, nickname, chairId,
                                static_cast<uint64_t>(std::time(nullptr)) + m_options.ticketSeconds);
 
     CmSrvInfo server;

@@ -22,6 +22,9 @@ namespace pipeharness {
 struct HarnessOptions {
     std::string clientPath;
     std::string loginName;
+    // The name the seat ticket vouches for (the chat server shows it); the
+    // login name when empty.
+    std::string nickname;
     // Appended behind the login name with a blank, as the lobby does; may be empty.
     std::string launchParameter;
     uint32_t userId = 0;

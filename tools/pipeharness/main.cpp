@@ -26,7 +26,8 @@ void onSignal(int) { g_stop = true; }
 
 const char* kUsage =
     "usage: pipeharness --client PATH --login NAME --user-id N --port N --table N --seat N\n"
-    "                   [--param TEXT] [--server HOST] [--ticket-key FILE] [--ticket-seconds N]\n"
+    "                   [--param TEXT] [--nickname NAME] [--server HOST] [--ticket-key FILE]\n"
+    "                   [--ticket-seconds N]\n"
     "                   [--seats N] [--timeout-ms N]\n";
 
 // Standard input, read without blocking, cut into lines.
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     servers::CommandLine line;
     line.text("--client", options.clientPath)
         .text("--login", options.loginName)
+        .text("--nickname", options.nickname)
         .text("--param", options.launchParameter)
         .number("--user-id", 1, 0xFFFFFFFF, options.userId)
         .text("--server", server)

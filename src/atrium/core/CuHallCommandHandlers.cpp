@@ -73,6 +73,28 @@ bool CuHallCommandHandlers::handle(CzCommand& command, uint32_t, bool fromPipe)
     return true;
 }
 
+void CuHallCommandHandlers::applyLoginReply(const CmLoginOp& reply)
+{
+    m_hall.ownUserId = reply.userId;
+    m_request.setFrameValue(reply.userId);
+    CgUserData record;
+    record.goldCredit = static_cast<int64_t>(reply.goldCredit);
+    record.empiricalValue = reply.empiricalValue;
+    record.modelId = reply.modelId;
+    record.clothesId = reply.clothesId;
+    record.sex = static_cast<char16_t>(reply.sex);
+    record.nickname = reply.nickname;
+    record.word2 = static_cast<uint32_t>(reply.couponCount);
+    record.word3 = static_cast<uint32_t>(reply.couponCount >> 32);
+    record.str2 = reply.str2;
+    if (!addHallUser(m_hall.users, reply.userId, record))
+        m_hall.users.setUserInfo(reply.userId, record);
+    if (auto* own = dynamic_cast<CuHallUser*>(m_hall.users.findUser(reply.userId))) {
+        own->infoReceived = 1;
+        own->locationId = reply.locationId;
+    }
+}
+
 void CuHallCommandHandlers::turnRoomToChair(uint32_t chairId, bool moveCamera)
 {
     IuRoomView* room = m_hall.views.roomView;

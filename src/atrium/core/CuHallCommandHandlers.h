@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+class CmLoginOp;
 class CuHallContext;
 class IuRequest;
 namespace NzMessaging {
@@ -33,6 +34,10 @@ public:
 
     // False only for user information about a user the table does not hold.
     bool handle(NzMessaging::CzCommand& command, uint32_t userId, bool fromPipe);
+
+    // The login reply: the player's id (also for the requester's frames) and
+    // own user record, placed at the reply's location.
+    void applyLoginReply(const CmLoginOp& reply);
 
     // The length of the last game in seconds (from the 3030 and 3031 reports).
     uint32_t lastPlaySeconds() const { return m_lastPlaySeconds; }

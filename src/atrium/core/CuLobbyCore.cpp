@@ -19,8 +19,7 @@ CuLobbyCore::CuLobbyCore(const NzFoundation::AtriumConfig& config) : m_hall(conf
     m_request.setLoginSendFailedHandler([this](int) {
         if (IuMainFrm* frame = m_hall.views.mainFrame)
             frame->showMessage(CzString(u"发送登录请求失败，请检查网络连接或关闭程序后再试"), CzString(u"信息"), false);
-        if (m_thread)
-            m_thread->requestReconnect();
+        reconnect();
     });
 }
 
@@ -37,6 +36,12 @@ void CuLobbyCore::loadLocations(const std::string& runFolder, const std::string&
     m_hall.gameList.load(main.c_str(), runFolder);
     if (!recentPath.empty())
         m_hall.recentRooms.load(recentPath);
+}
+
+void CuLobbyCore::reconnect()
+{
+    if (m_thread)
+        m_thread->requestReconnect();
 }
 
 bool CuLobbyCore::start()

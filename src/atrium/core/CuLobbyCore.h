@@ -37,6 +37,9 @@ public:
     bool start();
     // Stops and joins the message thread; the queued work is dropped.
     void stop();
+    // Has the message thread drop the server connection and connect again
+    // (after a failed login send: the channel is never closed under the thread that reads it).
+    void reconnect();
     // UI thread: runs the work posted so far.
     size_t pump() { return m_ui.runPending(); }
 

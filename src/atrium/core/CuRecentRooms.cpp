@@ -2,9 +2,9 @@
 
 #include "foundation/xml/CzXmlTree.h"
 #include "foundation/xml/XmlEscape.h"
+#include "platform/os/FileWrite.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 using NzFoundation::CzString;
@@ -55,17 +55,7 @@ bool CuRecentRooms::save(const std::string& path) const
         text += roomLine(room, room.icoPath.utf8());
     text += "</root>";
     // Written beside and renamed, so a failed write leaves the old list whole.
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::os::replaceFile(path, text);
 }
 
 void CuRecentRooms::add(const CuRecentRoom& room)

@@ -64,14 +64,7 @@ bool CuScriptedLobby::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMess
     if (timedOut) {
         a.kind = Answer::TimedOut;
     } else if (auto* login = as<CmLoginOp>(command)) {
-        CuHallContext& hall = m_core.hall();
-        hall.ownUserId = login->userId;
-        m_core.request().setFrameValue(login->userId);
-        CgUserData record;
-        record.nickname = login->nickname;
-        record.goldCredit = static_cast<int64_t>(login->goldCredit);
-        record.empiricalValue = login->empiricalValue;
-        addHallUser(hall.users, login->userId, record);
+        m_core.handlers().applyLoginReply(*login);
         a.kind = Answer::Moved;
         a.newLocationId = login->locationId;
         m_loggedIn = true;

@@ -1,5 +1,7 @@
 #include "atrium/core/CzParamMap.h"
 
+#include "platform/http/FormData.h"
+
 using NzFoundation::CzString;
 
 CzString CzParamMap::get(const CzString& name, const CzString& fallback) const
@@ -26,16 +28,5 @@ std::string CzParamMap::toFormBody() const
 
 std::string urlEncode(const CzString& text)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text.utf8()) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return platform::http::urlEncode(text.utf8());
 }

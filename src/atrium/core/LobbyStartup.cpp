@@ -2,12 +2,11 @@
 
 #include "atrium/core/CuHallContext.h"
 #include "atrium/core/CuUpdateCheck.h"
+#include "platform/os/FileWrite.h"
 #include "platform/os/Process.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 using NzFoundation::CzString;
 
@@ -22,18 +21,7 @@ bool writeLaunchParameterFile(const std::string& path, const std::string& progra
         text += "\r\n[PARAM]\r\nDOMAIN=" + commandLine;
     text.push_back('\0');
 
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    ::chmod(temporary.c_str(), 0600);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::os::replaceFile(path, text, 0600);
 }
 
 std::string launchParameter(const std::string& commandLine, const std::string& path)

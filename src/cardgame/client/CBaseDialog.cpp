@@ -292,6 +292,7 @@ void CBaseDialog::showFrameForSeats()
         if (!m_frame->isVisible())
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
+        NZ_TRACE(kLogCategory, "CBaseDialog: every seat taken, the table is shown\n");
     } else if (!m_frame->isVisible()) {
         m_frame->showWindow(ShowState::Minimized);
     }
@@ -398,7 +399,7 @@ void CBaseDialog::OnThrownMsg(const CmThrownMsg& notice)
 void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
 {
     uint32_t userId = notice.m_userId;
-    NZ_TRACE(kLogCategory, "CBaseDialog: user %u left seat %d of the table", userId, seatOfUser(userId));
+    NZ_TRACE(kLogCategory, "CBaseDialog: user %u left seat %d of the table\n", userId, seatOfUser(userId));
     for (uint32_t s = 0; s < kMaxSeats; ++s)
         if (seatUserIds[s] == userId)
             seatUserIds[s] = 0;

@@ -8,11 +8,32 @@
 #include "toolkit/CuMessageLoop.h"
 #include "toolkit/IuPackageMgr.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 using namespace platform::window;
 
 namespace cardgame {
+
+namespace {
+std::atomic<bool> g_terminate{false};
+void onTerminate(int) { g_terminate = true; }
+
+// Closes the frame once SIGTERM arrived (checked once a frame, on the UI thread).
+class TerminationWatch : public CuFrameMoveHandler {
+public:
+    explicit TerminationWatch(CBaseFrame& frame) : m_frame(frame) {}
+    void onFrameMove(uint32_t) override
+    {
+        if (g_terminate.exchange(false) && m_frame.isAlive())
+            m_frame.postMessage(kMsgDestroyFrame);
+    }
+
+private:
+    CBaseFrame& m_frame;
+};
+}
 
 CBaseFrame::CBaseFrame(std::unique_ptr<CBaseView> view, const CardGameParams& params)
     : m_view(std::move(view)), m_params(params)
@@ -116,6 +137,8 @@ CardCommandLine parseCardCommandLine(const std::u16string& line)
 int runCardClient(const std::u16string& commandLine, const std::string& title,
                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params)
 {
+    // Installed before the window system starts, which then leaves it in place.
+    std::signal(SIGTERM, onTerminate);
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
     int result = 1;
@@ -129,7 +152,10 @@ int runCardClient(const std::u16string& commandLine, const std::string& title,
             frame.view()->setLoginName(NzFoundation::CzString(cl.loginName));
             frame.view()->mainDialog()->createPopups();
             frame.showWindow(ShowState::Minimized);
+            TerminationWatch watch(frame);
+            loop.addFrameMoveHandler(&watch);
             result = loop.Run();
+            loop.removeFrameMoveHandler(&watch);
         }
     }
     if (IuPackageMgr* packages = getPackageMgr())

@@ -142,9 +142,17 @@ void CBaseView::closeMainDialog()
         m_mainDialog->closeModal();
 }
 
+bool CBaseView::tickShown()
+{
+    // A hidden or minimised table is not drawn: nobody sees it.
+    if (!m_frame || !m_frame->isVisible() || m_frame->isMinimized())
+        return false;
+    return tick();
+}
+
 void CBaseView::onFrameMove(uint32_t)
 {
-    tick();
+    tickShown();
     if (m_mainDialog)
         m_mainDialog->CheckTimers();
     m_shots.onFrame();

@@ -49,6 +49,8 @@ public:
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 
     void closeMainDialog();
+    // Draws when due and the frame is on screen.
+    bool tickShown();
     void showShortMsgWindow();
     void setFrame(platform::window::Window* frame) { m_frame = frame; }
     void setOwnerName(const NzFoundation::CzString& name) { m_ownerName = name; }

@@ -9,7 +9,7 @@ bool CUiDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintptr_
     if (m_modal) {
         CuDialog::MsgProc(window, msg, wParam, lParam);
         if (m_view)
-            m_view->tick();
+            m_view->tickShown();
         return false;
     }
     for (CUiDialog* child : m_children)

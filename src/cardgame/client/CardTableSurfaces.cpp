@@ -19,6 +19,8 @@ CardTableSurfaces::CardTableSurfaces(const CardGameParams* params)
 
 uint32_t CardTableSurfaces::cardTextureId(const SurfaceCard& c) const
 {
+    if (c.value == 0)
+        return m_params->backTexture; // a card the player may not see
     if (c.value == 16)
         return 100;
     if (c.value == 17)

@@ -17,7 +17,8 @@ namespace cardgame {
 
 class TableShots {
 public:
-    static constexpr uint32_t kFramesBeforeShot = 4;
+    static constexpr uint32_t kFramesBeforeShot = 2;
+    static constexpr uint32_t kFramesToWait = 100;
 
     TableShots();
     bool enabled() const { return !m_folder.empty(); }

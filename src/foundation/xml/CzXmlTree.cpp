@@ -1,8 +1,11 @@
 #include "foundation/xml/CzXmlTree.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/Utf8.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <tinyxml.h>
 
 namespace NzFoundation {
@@ -98,10 +101,13 @@ float CzXmlNodeList::getFloat(size_t index) const
 CzXmlTree::CzXmlTree() : m_doc(std::make_unique<TiXmlDocument>()) {}
 CzXmlTree::~CzXmlTree() = default;
 
+std::string wellFormedUtf8(std::string_view text) { return utf16ToUtf8(utf8ToUtf16(text)); }
+
 bool CzXmlTree::build(const char* text)
 {
     m_doc->Clear();
-    m_doc->Parse(text ? text : "", nullptr, TIXML_ENCODING_UTF8);
+    const std::string wellFormed = wellFormedUtf8(text ? text : "");
+    m_doc->Parse(wellFormed.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (m_doc->Error()) {
         NZ_ERROR(kXmlLog, "[Error] CzXmlTree::build Parse error, id: %d, msg: %s-(%d,%d)\n", m_doc->ErrorId(),
                  m_doc->ErrorDesc(), m_doc->ErrorRow() + 1, m_doc->ErrorCol() + 1);
@@ -114,13 +120,25 @@ bool CzXmlTree::build(const char* text)
 bool CzXmlTree::load(const char* path)
 {
     m_doc->Clear();
-    if (!path || !m_doc->LoadFile(path, TIXML_ENCODING_UTF8)) {
-        NZ_ERROR(kXmlLog, "[Error] CzXmlTree::load Load File Path [%s]. error, id: %d, msg: %s-(%d,%d)\n",
-                 path ? path : "", m_doc->ErrorId(), m_doc->ErrorDesc(), m_doc->ErrorRow() + 1, m_doc->ErrorCol() + 1);
-        m_doc->Clear();
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!path || !in) {
+        NZ_ERROR(kXmlLog, "[Error] CzXmlTree::load Load File Path [%s]. error: cannot open the file\n", path ? path : "");
         return false;
     }
-    return true;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Line ends as the reader's own file loading makes them: CR LF and CR become LF.
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            lines += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            lines += text[i];
+        }
+    }
+    return build(lines.c_str());
 }
 
 CzXmlNodeList CzXmlTree::getNodes(const char* path, const CzXmlNodeList* start, size_t startIndex) const

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TiXmlDocument;
@@ -40,6 +41,11 @@ public:
 private:
     std::shared_ptr<std::vector<Record>> m_records;
 };
+
+// Text the XML reader can take: malformed UTF-8 becomes U+FFFD. The reader
+// takes a lead byte together with the bytes it announces, so a truncated
+// sequence at the end of a text would have it read past the end.
+std::string wellFormedUtf8(std::string_view text);
 
 class CzXmlTree {
 public:

@@ -85,6 +85,9 @@ public:
     void takeOver();
     void releaseTakeOver();
     void autoPlay();
+    // Plays the hint (or passes when there is none) without asking the player.
+    void playSuggestion();
+    void sendEntrust(bool on);
 
     // Hand end (LordTableHandEnd.cpp).
     void OnNextGameCanStart() override;
@@ -136,6 +139,7 @@ private:
     void onReady(uint32_t userId);
     void showBidButtons(uint32_t highestBid);
     void passBidNow();
+    void leaveBidToServer();
     void startClock(uint32_t side, bool sound, uint32_t start = 15);
     // The player is offered a decision: under the autopilot the table is
     // pictured once, then the take-over plays on.

@@ -254,6 +254,19 @@ void CMainDialog::passBidNow()
     bidPending = 0;
 }
 
+// A taken-over seat's bid is the server's to make (it plays taken-over seats
+// by the hand's strength): a client that passed every time would, with all
+// three seats taken over, have the hand dealt again without end.
+void CMainDialog::leaveBidToServer()
+{
+    bidPending = 0;
+    for (CuButton* b : m_bidButtons)
+        if (b)
+            b->SetVisible(false);
+    if (m_bidBack)
+        m_bidBack->SetVisible(false);
+}
+
 void CMainDialog::onFirstBidder(uint32_t userId)
 {
     m_state.phase = LordPhase::Bidding;
@@ -262,7 +275,7 @@ void CMainDialog::onFirstBidder(uint32_t userId)
         return;
     }
     if (entrusted == 1) {
-        passBidNow();
+        leaveBidToServer();
         return;
     }
     bidPending = 1;
@@ -293,7 +306,7 @@ void CMainDialog::onBid(uint32_t bid, uint32_t userId)
             startClock(Left, false);
     } else if (side == Left) {
         if (entrusted == 1) {
-            passBidNow();
+            leaveBidToServer();
             return;
         }
         if (!over) {
@@ -327,7 +340,7 @@ void CMainDialog::onBidPassed(uint32_t userId)
         startClock(Left, false);
     } else if (side == Left) {
         if (entrusted == 1) {
-            passBidNow();
+            leaveBidToServer();
             return;
         }
         if (!m_state.allPassed() && !m_state.biddingOver()) {

@@ -42,7 +42,7 @@ void CMainDialog::revealSideHand(uint32_t side, int32_t seat)
 void CMainDialog::onGameEnd()
 {
     m_state.gameOver();
-    NZ_TRACE(kLordLog, "CMainDialog: hand over, winner %u", m_state.winnerId);
+    NZ_TRACE(kLordLog, "CMainDialog: hand over, winner %u\n", m_state.winnerId);
     gameRunning = 0;
     m_state.phase = LordPhase::Idle;
     for (size_t r = 3; r < 6; ++r)

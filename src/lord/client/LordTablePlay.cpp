@@ -310,44 +310,17 @@ void CMainDialog::passPlay()
     m_clock.setRange(15, 0);
 }
 
-void CMainDialog::takeOver()
+void CMainDialog::sendEntrust(bool on)
 {
-    CgLordEntrust on;
-    on.userId = ownUserId;
-    on.on = 1;
-    sendToGameSrv(on);
-    entrusted = 1;
-    if (m_state.currentPlayerId == ownUserId && m_state.phase == LordPhase::Playing) {
-        CardList suggestion;
-        m_state.suggestPlay(ownUserId, suggestion);
-        if (!suggestion.empty()) {
-            hint();
-            OnPlay(true);
-        } else {
-            passPlay();
-        }
-    }
-    if (m_state.phase == LordPhase::Bidding && bidPending == 1)
-        passBidNow();
-    showOverlay(u"您处于托管状态");
+    CgLordEntrust notice;
+    notice.userId = ownUserId;
+    notice.on = on ? 1 : 0;
+    sendToGameSrv(notice);
+    entrusted = on ? 1 : 0;
 }
 
-void CMainDialog::releaseTakeOver()
+void CMainDialog::playSuggestion()
 {
-    CgLordEntrust off;
-    off.userId = ownUserId;
-    off.on = 0;
-    sendToGameSrv(off);
-    entrusted = 0;
-    if (m_takeOverButton)
-        m_takeOverButton->SetVisible(true);
-}
-
-void CMainDialog::autoPlay()
-{
-    // The server may have played the turn already (it plays taken-over seats too).
-    if (gameRunning == 0 || m_state.currentPlayerId != ownUserId || m_state.phase != LordPhase::Playing)
-        return;
     CardList suggestion;
     m_state.suggestPlay(ownUserId, suggestion);
     if (suggestion.empty()) {
@@ -359,6 +332,31 @@ void CMainDialog::autoPlay()
     OnPlay(true);
 }
 
+void CMainDialog::takeOver()
+{
+    sendEntrust(true);
+    if (m_state.currentPlayerId == ownUserId && m_state.phase == LordPhase::Playing)
+        playSuggestion();
+    if (m_state.phase == LordPhase::Bidding && bidPending == 1)
+        leaveBidToServer();
+    showOverlay(u"您处于托管状态");
+}
+
+void CMainDialog::releaseTakeOver()
+{
+    sendEntrust(false);
+    if (m_takeOverButton)
+        m_takeOverButton->SetVisible(true);
+}
+
+void CMainDialog::autoPlay()
+{
+    // The server may have played the turn already (it plays taken-over seats too).
+    if (gameRunning == 0 || m_state.currentPlayerId != ownUserId || m_state.phase != LordPhase::Playing)
+        return;
+    playSuggestion();
+}
+
 void CMainDialog::onClockExpired()
 {
     if (m_state.phase == LordPhase::Playing && m_state.currentPlayerId == ownUserId) {
@@ -367,11 +365,7 @@ void CMainDialog::onClockExpired()
         else
             passPlay();
         if (canBeat == 1) {
-            CgLordEntrust on;
-            on.userId = ownUserId;
-            on.on = 1;
-            sendToGameSrv(on);
-            entrusted = 1;
+            sendEntrust(true);
             showOverlay(u"操作超时，已进入托管状态");
         }
     }

@@ -23,9 +23,10 @@ std::recursive_mutex g_lock;
 int g_openCount = 0;
 std::vector<uint32_t> g_plays;
 
-// Frames per mixing buffer: large enough that the mixer wakes rarely, small
-// enough that an effect starts within a frame or two of the game's 10 per second.
-constexpr int kMixFrames = 2048;
+// Frames per mixing buffer: about 93 ms at 44.1 kHz, so the mixer wakes some
+// 11 times a second, and an effect still starts within one frame of the card
+// games' 10 frames a second.
+constexpr int kMixFrames = 4096;
 
 bool openDevice()
 {

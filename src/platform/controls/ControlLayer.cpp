@@ -95,9 +95,17 @@ const FontFiles& fontFiles()
     static FontFiles files = [] {
         FontFiles f;
         auto read = [](const std::string& path, std::vector<char>& out) {
-            std::ifstream in(path, std::ios::binary);
-            if (in)
-                out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // One read of the whole file: a font is megabytes, too many for a byte at a time.
+            std::ifstream in(path, std::ios::binary | std::ios::ate);
+            if (!in)
+                return;
+            std::streamoff size = in.tellg();
+            if (size <= 0)
+                return;
+            out.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(out.data(), size))
+                out.clear();
         };
         read(findFontFile("Liberation Sans"), f.latin);
         read(findFontFile("WenQuanYi Zen Hei"), f.chinese);

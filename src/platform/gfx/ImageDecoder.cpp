@@ -31,6 +31,18 @@ uint32_t channel(uint32_t pixel, uint32_t mask, uint32_t fallback)
     return maxV ? (v * 255 + maxV / 2) / maxV : 0;
 }
 
+// The largest texture taken: a side of 16,384 pixels, 16.7 million pixels in
+// all (64 MiB decoded). Some formats (TGA) decode a large image from a few
+// bytes, so the size a header announces is checked before decoding.
+constexpr uint32_t kMaxSide = 16384;
+constexpr size_t kMaxPixels = size_t(4096) * 4096;
+
+bool acceptableSize(uint32_t width, uint32_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
+           && size_t(width) * height <= kMaxPixels;
+}
+
 bool decodeDds(const uint8_t* p, size_t size, DecodedImage& out)
 {
     if (size < 4 + kDdsHeaderSize || std::memcmp(p, "DDS ", 4) != 0 || readLe32(p + 4) != kDdsHeaderSize)
@@ -44,7 +56,7 @@ bool decodeDds(const uint8_t* p, size_t size, DecodedImage& out)
         return false;
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
-    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+    if (!acceptableSize(width, height))
         return false;
     uint32_t bytesPerPixel = bitCount / 8;
     size_t need = size_t(width) * height * bytesPerPixel;
@@ -116,6 +128,9 @@ bool decodeImage(const void* data, size_t size, DecodedImage& out)
     if (size > 0x7FFFFFFF)
         return false;
     int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &comp)
+        || !acceptableSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h)))
+        return false;
     stbi_uc* rgba = stbi_load_from_memory(p, static_cast<int>(size), &w, &h, &comp, 4);
     if (!rgba)
         return false;

@@ -5,11 +5,120 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 namespace platform::gfx {
 
 namespace {
 
 ColorValue toColor(const aiColor4D& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Tokens of a text .X file: names, numbers, strings and braces; separators
+// and comments dropped.
+std::vector<std::string_view> xTokens(std::string_view text)
+{
+    std::vector<std::string_view> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '#' || (c == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+        } else if (c == '{' || c == '}') {
+            tokens.push_back(text.substr(i++, 1));
+        } else if (c == '"') {
+            size_t end = text.find('"', i + 1);
+            end = end == std::string_view::npos ? text.size() : end + 1;
+            tokens.push_back(text.substr(i, end - i));
+            i = end;
+        } else if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
+            ++i;
+        } else {
+            const size_t start = i;
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != ','
+                   && text[i] != ';' && text[i] != '{' && text[i] != '}' && text[i] != '"')
+                ++i;
+            tokens.push_back(text.substr(start, i - start));
+        }
+    }
+    return tokens;
+}
+
+unsigned long number(std::string_view token) { return std::strtoul(std::string(token).c_str(), nullptr, 10); }
+
+// Index of the token after the opening brace of the block that starts at i
+// (its type, an optional name, then "{"); t.size() when there is none.
+size_t blockBody(const std::vector<std::string_view>& t, size_t i)
+{
+    size_t k = i + 1;
+    if (k < t.size() && t[k] != "{")
+        ++k; // the block's name
+    return k < t.size() && t[k] == "{" ? k + 1 : t.size();
+}
+
+// Whether a text .X file's meshes are whole: every face has three or more
+// vertices that exist, and every material list holds the materials its faces
+// name. assimp's reader dereferences a missing material (one given under an
+// unknown name, say) and aborts on a face without vertices, so such a file is
+// refused before it sees it.
+bool meshesWhole(std::string_view text)
+{
+    const std::vector<std::string_view> t = xTokens(text);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == "Mesh") {
+            size_t k = blockBody(t, i);
+            if (k >= t.size())
+                return false;
+            const unsigned long vertices = number(t[k]);
+            k += 1 + 3 * vertices;
+            if (k >= t.size())
+                return false;
+            const unsigned long faces = number(t[k++]);
+            for (unsigned long f = 0; f < faces; ++f) {
+                if (k >= t.size())
+                    return false;
+                const unsigned long corners = number(t[k++]);
+                if (corners < 3)
+                    return false;
+                for (unsigned long c = 0; c < corners; ++c, ++k)
+                    if (k >= t.size() || number(t[k]) >= vertices)
+                        return false;
+            }
+        } else if (t[i] == "MeshMaterialList") {
+            size_t k = blockBody(t, i);
+            if (k + 1 >= t.size())
+                return false;
+            const unsigned long declared = number(t[k]);
+            const unsigned long indexCount = number(t[k + 1]);
+            k += 2;
+            unsigned long highest = 0;
+            for (unsigned long n = 0; n < indexCount && k < t.size(); ++n, ++k)
+                highest = std::max(highest, number(t[k]));
+            // The entries up to the list's closing brace: Material blocks and {references}.
+            unsigned long held = 0;
+            while (k < t.size() && t[k] != "}") {
+                const bool material = t[k] == "Material" || t[k] == "{";
+                while (k < t.size() && t[k] != "{" && t[k] != "}")
+                    ++k; // the entry's type and name
+                int depth = 0;
+                do {
+                    if (k >= t.size())
+                        return false;
+                    depth += t[k] == "{" ? 1 : t[k] == "}" ? -1 : 0;
+                    ++k;
+                } while (depth > 0);
+                held += material ? 1 : 0;
+            }
+            if (held < declared || (indexCount > 0 && highest >= held))
+                return false;
+        }
+    }
+    return true;
+}
 
 }
 
@@ -21,6 +130,12 @@ bool loadXMeshFromMemory(const void* data, size_t size, MeshPtr& mesh, std::vect
     if (!data || size == 0) {
         if (error)
             *error = "no data";
+        return false;
+    }
+    const std::string_view text(static_cast<const char*>(data), size);
+    if (text.substr(0, 12) == "xof 0303txt " && !meshesWhole(text)) {
+        if (error)
+            *error = "a face or a material list names what the mesh does not hold";
         return false;
     }
     Assimp::Importer importer;

@@ -1,5 +1,7 @@
 #include "platform/movie/MovieXml.h"
 
+#include "foundation/xml/CzXmlTree.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -73,8 +75,13 @@ MovieValue fromElement(const TiXmlElement* e)
 
 }
 
-std::string escapeXmlText(std::string_view utf8, bool attribute)
+std::string escapeXmlText(std::string_view text, bool attribute)
 {
+    // Malformed UTF-8 becomes U+FFFD first: a reader takes a stray lead byte
+    // together with the bytes behind it, which would swallow the escape or the
+    // closing quote or tag that follows.
+    const std::string valid = NzFoundation::wellFormedUtf8(text);
+    const std::string_view utf8 = valid;
     bool allBlank = !utf8.empty();
     for (char c : utf8)
         allBlank = allBlank && isBlank(c);
@@ -145,7 +152,7 @@ bool parseInvoke(const std::string& xml, std::string& name, MovieArgs& args)
     name.clear();
     args.clear();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     if (!root || root->ValueStr() != "invoke" || !root->Attribute("name"))
         return false;
@@ -161,7 +168,7 @@ bool parseInvoke(const std::string& xml, std::string& name, MovieArgs& args)
 MovieValue parseReturnValue(const std::string& xml)
 {
     TiXmlDocument doc;
-    std::string wrapped = "<r>" + xml + "</r>";
+    std::string wrapped = "<r>" + NzFoundation::wellFormedUtf8(xml) + "</r>";
     doc.Parse(wrapped.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     const TiXmlElement* first = root ? root->FirstChildElement() : nullptr;

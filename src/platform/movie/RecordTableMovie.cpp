@@ -1,5 +1,7 @@
 #include "platform/movie/RecordTableMovie.h"
 
+#include "foundation/xml/CzXmlTree.h"
+
 #include "platform/movie/MovieCanvas.h"
 #include "platform/ui/GfxTextLayout.h"
 #include "platform/window/WindowMessages.h"
@@ -60,7 +62,7 @@ bool RecordTableMovie::setDocument(const std::string& xml)
     m_header.clear();
     m_rows.clear();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     if (!root)
         return false;

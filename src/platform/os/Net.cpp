@@ -211,6 +211,13 @@ int acceptTcp(int listenFd, uint32_t* peerAddress, int* error)
     return fd;
 }
 
+bool socketPair(int (&fds)[2])
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    return true;
+}
+
 bool outOfDescriptors(int error)
 {
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;

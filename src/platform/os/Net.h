@@ -53,4 +53,8 @@ bool outOfDescriptors(int error);
 
 int lastError();
 
+// A connected pair of local stream sockets, both non-blocking (tests and
+// in-process harnesses); false when none can be made.
+bool socketPair(int (&fds)[2]);
+
 }

@@ -392,20 +392,20 @@ int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rec
         int32_t penX = static_cast<int32_t>(origins[li].x);
         int32_t baseline = static_cast<int32_t>(origins[li].y) + d.ascent;
         for (size_t i = lines[li].begin; i < lines[li].end; ++i) {
-            const Glyph g = d.placed(chars[i], nullptr); // a copy: a later glyph may start the atlas over
-            const uint32_t* atlas = g.width > 0 && g.page < d.pages.size() ? d.pages[g.page].pixels.data() : nullptr;
-            if (!atlas) {
-                penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
-                continue;
-            }
-            for (int32_t y = 0; y < g.height; ++y)
-                for (int32_t x = 0; x < g.width; ++x) {
-                    const int32_t px = penX + g.left + x, py = baseline - g.top + y;
+            const int32_t step = chars[i] == U'\t' ? advanceOf(U'\t') : d.metrics(chars[i]).advance;
+            // Straight from the rasteriser: no atlas page is needed for an image.
+            FT_GlyphSlot slot = chars[i] == U'\t' ? nullptr : d.render(chars[i]);
+            const FT_Bitmap* bm = slot ? &slot->bitmap : nullptr;
+            for (int32_t y = 0; bm && y < int32_t(bm->rows); ++y)
+                for (int32_t x = 0; x < int32_t(bm->width); ++x) {
+                    const int32_t px = penX + slot->bitmap_left + x, py = baseline - slot->bitmap_top + y;
                     if (px < 0 || py < 0 || px >= width || py >= height)
                         continue;
                     if (clip && (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom))
                         continue;
-                    const uint32_t coverage = atlas[size_t(g.y + y) * kAtlasSize + size_t(g.x + x)] >> 24;
+                    const uint32_t coverage = bm->pixel_mode == FT_PIXEL_MODE_MONO
+                                                  ? ((bm->buffer[y * bm->pitch + x / 8] >> (7 - x % 8)) & 1) * 255
+                                                  : bm->buffer[y * bm->pitch + x];
                     const uint32_t a = coverage * colorAlpha / 255;
                     if (a == 0)
                         continue;
@@ -418,7 +418,7 @@ int32_t GfxFont::drawTextToPixels(const char16_t* text, int32_t count, const Rec
                     const uint32_t da = dst >> 24;
                     dst = out | ((a + da * (255 - a) / 255) << 24);
                 }
-            penX += chars[i] == U'\t' ? advanceOf(U'\t') : g.advance;
+            penX += step;
         }
     }
     return d.lineHeight * static_cast<int32_t>(lines.size());

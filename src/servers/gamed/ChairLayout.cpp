@@ -36,4 +36,12 @@ std::optional<ChairLayout::Place> ChairLayout::placeOf(uint32_t chairId) const
     return std::nullopt;
 }
 
+uint32_t ChairLayout::chairOf(uint32_t table, uint32_t seat) const
+{
+    if (!m_tree)
+        return table * 10000 + seat;
+    int64_t chair = m_tree->getChildIdAt(table, seat);
+    return chair < 0 ? 0 : static_cast<uint32_t>(chair);
+}
+
 }

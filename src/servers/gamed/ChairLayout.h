@@ -25,6 +25,8 @@ public:
     // False when the file does not load (the layout stays arithmetic).
     bool load(const std::string& locationsPath);
     std::optional<Place> placeOf(uint32_t chairId) const;
+    // The chair id of a table's seat (the inverse of placeOf).
+    uint32_t chairOf(uint32_t table, uint32_t seat) const;
 
 private:
     std::unique_ptr<CgLocationMgr> m_tree;

@@ -43,6 +43,16 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
         return;
     }
     Table* table = tableOf(conn);
+    if (dynamic_cast<CmUserLeaveGameServer*>(&command)) {
+        // Leaving the server: the seat as on CmQuitGame, and the answer the
+        // client waits for before it connects elsewhere.
+        if (table)
+            table->leave(conn, false);
+        CmUserLeaveGameServerOp done;
+        m_frames.send(conn, done);
+        dropEmptyTables();
+        return;
+    }
     if (!table) {
         m_frames.logRefusal(&conn, "command without a seat");
         m_frames.sendNotice(conn, kNoticeRefused);
@@ -72,7 +82,10 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     if (!claim || !place || claim->chairId != join.m_nChairId || join.seatIndex() != place->seat
         || (conn.userId != 0 && conn.userId != claim->userId)) {
         m_frames.logRefusal(&conn, "join with an invalid seat ticket");
-        m_frames.sendNotice(conn, Table::kBadSeat);
+        CmThrownMsg notice;
+        notice.m_msgId = Table::kBadSeat;
+        notice.sourceId = join.requestId;
+        m_frames.send(conn, notice);
         return;
     }
     const uint32_t userId = claim->userId;
@@ -95,8 +108,8 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     const uint32_t seat = place->seat;
     Table& target = tableFor(place->table);
     if (uint32_t refusal = target.refusalFor(userId, seat)) {
-        m_frames.logRefusal(&conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused");
-        m_frames.sendNotice(conn, refusal);
+        target.refuseJoin(conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused", refusal,
+                          join.requestId);
         dropEmptyTables();
         return;
     }
@@ -106,8 +119,7 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat)) {
         Table& old = *held->second;
         if (old.handRunning()) {
-            m_frames.logRefusal(&conn, "join elsewhere while the user's hand runs");
-            m_frames.sendNotice(conn, Table::kSeatTaken);
+            target.refuseJoin(conn, "join elsewhere while the user's hand runs", Table::kSeatTaken, join.requestId);
             dropEmptyTables();
             return;
         }
@@ -119,7 +131,7 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     conn.userId = userId;
     if (!claim->nickname.empty())
         m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
-    target.join(conn, seat);
+    target.join(conn, seat, join.requestId);
     dropEmptyTables();
 }
 

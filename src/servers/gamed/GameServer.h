@@ -46,6 +46,7 @@ public:
     UserDirectory& users() { return m_users; }
     // Chairs named by the lobby's location tree; false when the file does not load.
     bool useLocations(const std::string& path) { return m_chairs.load(path); }
+    uint32_t chairIdOf(uint32_t table, uint32_t seat) const { return m_chairs.chairOf(table, seat); }
     // Wealth comes from the lobby server and hands are reported to it.
     void useLobby(const std::string& host, uint16_t port, const std::string& caFile = {});
     // A table's hand ended with these score changes (seats with user 0 are empty).

@@ -2,11 +2,13 @@
 #include "servers/gamed/TableGame.h"
 
 #include "servers/gamed/games/LordGame.h"
+#include "servers/gamed/games/MahjongGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
+#include "pavilion/commands/MahjongCommands.h"
 
 namespace gamed {
 
@@ -14,12 +16,14 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
 {
     if (game == "lord")
         return std::make_unique<LordGame>(host);
+    if (game == "mahjong")
+        return std::make_unique<MahjongGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord";
+    return game == "lord" || game == "mahjong";
 }
 
 void registerServerCommands(const std::string& game)
@@ -31,6 +35,8 @@ void registerServerCommands(const std::string& game)
     registerLinkCommands();
     if (game == "lord")
         registerLordCommands();
+    if (game == "mahjong")
+        registerMahjongCommands();
 }
 
 }

@@ -2,7 +2,6 @@
 
 #include "servers/gamed/GameServer.h"
 
-#include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 
@@ -55,6 +54,15 @@ bool Table::seatAbsent(uint32_t seat) const
     return s.serverPlayer || !s.conn || s.leaving;
 }
 
+void Table::refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering)
+{
+    m_server.frames().logRefusal(&conn, why);
+    CmThrownMsg notice;
+    notice.m_msgId = code == kSeatTaken ? m_game->seatTakenCode() : code;
+    notice.sourceId = answering;
+    m_server.frames().send(conn, notice);
+}
+
 uint32_t Table::refusalFor(uint32_t userId, uint32_t seat) const
 {
     if (seat >= m_seatCount)
@@ -84,11 +92,10 @@ void Table::release(uint32_t userId)
     dropServerPlayersIfAlone();
 }
 
-void Table::join(Connection& conn, uint32_t seat)
+void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
 {
     if (uint32_t refusal = refusalFor(conn.userId, seat)) {
-        m_server.frames().logRefusal(&conn, refusal == kSeatTaken ? "join to a taken seat" : "join refused");
-        m_server.frames().sendNotice(conn, refusal);
+        refuseJoin(conn, refusal == kSeatTaken ? "join to a taken seat" : "join refused", refusal, answering);
         return;
     }
     Seat& s = m_seats[seat];
@@ -110,30 +117,39 @@ void Table::join(Connection& conn, uint32_t seat)
     conn.slot = seat;
     m_server.users().user(conn.userId);
 
-    sendSeatList(conn.userId);
     if (m_game->handRunning()) {
-        m_game->sendSnapshot(seat);
+        if (!returning || !m_game->answerRejoin(seat, answering)) {
+            sendSeatList(conn.userId, answering);
+            m_game->sendSnapshot(seat);
+        }
         m_game->onPresenceChanged(seat);
     } else {
+        sendSeatList(conn.userId, answering);
         for (uint32_t other = 0; other < m_seatCount; ++other)
-            if (m_seats[other].ready && m_seats[other].userId != 0) {
-                CmGameReady mark;
-                mark.m_value = m_seats[other].userId;
-                m_server.frames().send(conn, mark);
-            }
+            if (m_seats[other].ready && m_seats[other].userId != 0)
+                m_game->sendReadyMark(*this, m_seats[other].userId, seat);
+        m_game->onSeated(seat);
         scheduleServerPlayers();
     }
 }
 
-void Table::sendSeatList(uint32_t joinedUser)
+void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
 {
     CmJoinGameCmdOp reply;
     for (uint32_t s = 0; s < m_seatCount; ++s)
         reply.m_seats[s] = m_seats[s].userId;
     reply.m_userId = joinedUser;
-    reply.m_chairId = m_tableId * 10000;
+    // The chair of the player who joined (a client rejoins with it).
+    reply.m_chairId = m_server.chairIdOf(m_tableId, 0);
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (joinedUser != 0 && m_seats[s].userId == joinedUser)
+            reply.m_chairId = m_server.chairIdOf(m_tableId, s);
     reply.m_chatRoomId = m_tableId;
-    broadcast(reply);
+    // The joining player's copy answers its join.
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        reply.sourceId = m_seats[s].userId == joinedUser && joinedUser != 0 ? answering : 0;
+        sendTo(s, reply);
+    }
 }
 
 void Table::ready(Connection& conn)
@@ -150,9 +166,7 @@ void Table::ready(Connection& conn)
 
 void Table::announceReady(uint32_t seat)
 {
-    CmGameReady mark;
-    mark.m_value = m_seats[seat].userId;
-    broadcast(mark);
+    m_game->sendReadyMark(*this, m_seats[seat].userId, TableGame::kAllSeats);
 }
 
 void Table::startIfAllReady()
@@ -174,6 +188,8 @@ void Table::leave(Connection& conn, bool connectionLost)
         return;
     }
     uint32_t seat = conn.slot;
+    if (!connectionLost && m_seats[seat].conn == &conn)
+        m_game->onLeaving(seat);
     conn.context = nullptr;
     conn.slot = Connection::kNoSlot;
     Seat& s = m_seats[seat];
@@ -260,8 +276,8 @@ void Table::command(Connection& conn, NzMessaging::CzCommand& command)
 {
     if (conn.slot >= m_seatCount)
         return;
-    if (auto* ready = dynamic_cast<CmGameReady*>(&command)) {
-        if (ready->m_value != conn.userId) {
+    if (auto readyUser = m_game->readyRequestUser(command, conn.userId)) {
+        if (*readyUser != conn.userId) {
             refuse(conn.slot, "ready for another user");
             return;
         }
@@ -311,18 +327,10 @@ void Table::refuse(uint32_t seat, const char* what)
 
 void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
 {
-    CmGameEnd end;
-    broadcast(end);
-    CmGameScore score;
-    score.baseScore = static_cast<uint64_t>(baseScore);
-    score.fundPercent = 0;
-    for (uint32_t s = 0; s < m_seatCount; ++s) {
-        score.gains[s] = scores[s];
-        score.scores[s] = scores[s];
+    for (uint32_t s = 0; s < m_seatCount; ++s)
         if (m_seats[s].userId != 0)
             m_server.users().user(m_seats[s].userId).wealth += scores[s];
-    }
-    broadcast(score);
+    m_game->sendHandScores(*this, scores, baseScore);
     uint32_t users[kMaxSeats] = {};
     for (uint32_t s = 0; s < m_seatCount; ++s)
         users[s] = m_seats[s].userId;
@@ -348,8 +356,7 @@ void Table::nextHandNotice()
     dropServerPlayersIfAlone();
     if (humanCount() == 0)
         return;
-    CmNextGameCanStart next;
-    broadcast(next);
+    m_game->sendNextHandNotice(*this);
     for (uint32_t s = 0; s < m_seatCount; ++s)
         if (m_seats[s].serverPlayer) {
             m_seats[s].ready = true;

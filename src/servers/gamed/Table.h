@@ -34,8 +34,12 @@ public:
 
     // The code a join of the user to seat would be refused with; 0 when it may sit.
     uint32_t refusalFor(uint32_t userId, uint32_t seat) const;
-    // A verified join of conn's user to seat. Answers the seat list or a refusal.
-    void join(Connection& conn, uint32_t seat);
+    // Refuses a join with the code (the game's own for a taken seat), answering its request.
+    void refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering);
+    // Refuses a join with the code (the game's own for a taken seat), answering its request.
+    // A verified join of conn's user to seat. Answers the seat list or a refusal
+    // (answering: the join's request number, carried back by the answer).
+    void join(Connection& conn, uint32_t seat, uint32_t answering = 0);
     // True when the user holds this seat of table.
     bool holds(uint32_t userId, const Table& table, uint32_t seat) const;
     // The user gives up the seat between hands (to sit elsewhere).
@@ -76,7 +80,7 @@ private:
         bool leaving = false; // left during a hand: freed when it ends
     };
 
-    void sendSeatList(uint32_t joinedUser);
+    void sendSeatList(uint32_t joinedUser, uint32_t answering = 0);
     void freeSeat(uint32_t seat, uint8_t reason);
     void scheduleServerPlayers();
     void fillWithServerPlayers();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -55,6 +56,35 @@ public:
     virtual void onPresenceChanged(uint32_t seat) = 0;
     // The state of the running hand, as this seat may see it, to a player who returns.
     virtual void sendSnapshot(uint32_t seat) = 0;
+
+    // How the table speaks around the hand. The defaults are the card games'
+    // (CmGameReady, CmGameEnd and CmGameScore, CmNextGameCanStart); a game
+    // with a start handshake of its own overrides them.
+
+    // The user a "ready" request names when the command is one; seatUser is
+    // the sender's own user.
+    virtual std::optional<uint32_t> readyRequestUser(const NzMessaging::CzCommand& command, uint32_t seatUser) const;
+    // Tells one seat (or every seat, for kAllSeats) that readyUser is ready.
+    static constexpr uint32_t kAllSeats = 0xFFFFFFFFu;
+    virtual void sendReadyMark(TableHost& host, uint32_t readyUser, uint32_t toSeat);
+    // The hand's scores by seat, after the game's own end-of-hand notices.
+    virtual void sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore);
+    // The next hand may start: the players are asked to be ready again.
+    virtual void sendNextHandNotice(TableHost& host);
+    // A seat was taken (or taken back) while no hand runs; the seat list is out.
+    virtual void onSeated(uint32_t /*seat*/) {}
+    // A player came back to its seat during the hand. True when the game
+    // answered the join itself (answering: the join's request number); false
+    // for the table's answer: the seat list and sendSnapshot.
+    virtual bool answerRejoin(uint32_t /*seat*/, uint32_t /*answering*/) { return false; }
+    // The seat's player asked to leave; it is still connected.
+    virtual void onLeaving(uint32_t /*seat*/) {}
+    // The refusal code of a join to a seat someone else holds.
+    virtual uint32_t seatTakenCode() const { return 3001; }
+
+protected:
+    // To one seat, or to every seat for kAllSeats.
+    static void sendToSeats(TableHost& host, NzMessaging::CzCommand& command, uint32_t toSeat);
 };
 
 // The game of a gamed process, by its name ("lord", ...); null for a name it does not host.

@@ -11,6 +11,7 @@ bool LobbyConfig::parse(int argc, char** argv, std::string& error)
     bool allowNoLink = false;
     bool ok = servers::CommandLine()
                   .flag("--quiet", quiet)
+                  .frameLimits(limits)
                   .flag("--fast-hash", fastHash)
                   .flag("--no-link-needed", allowNoLink)
                   .text("--bind", bindAddress)

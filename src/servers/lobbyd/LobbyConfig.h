@@ -1,6 +1,8 @@
 #pragma once
 // Settings of one lobbyd process, from its command line.
 
+#include "servers/common/FrameLimits.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +35,7 @@ struct LobbyConfig {
     bool fastHash = false;         // minimal Argon2id cost (tests and benchmarks only)
     bool quiet = false;
     bool requireLink = true;       // refuse seats (1002) while the game's server has no link
+    servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();
 
     // Parses "--name value" pairs; false with a message on a bad option.
     bool parse(int argc, char** argv, std::string& error);

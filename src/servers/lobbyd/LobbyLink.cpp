@@ -8,6 +8,7 @@
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/core/CzLog.h"
 
+#include <cstdlib>
 #include <ctime>
 
 namespace lobbyd {
@@ -37,6 +38,13 @@ void LobbyServer::linkHello(Connection& conn, Session& session, const CmLinkHell
     session.linkGame = game;
     session.linkSource = source;
     m_links[game] = &conn;
+    // "game@host:port" announces where the game server takes its players.
+    size_t at = source.find('@'), colon = source.rfind(':');
+    if (at != std::string::npos && colon != std::string::npos && colon > at + 1) {
+        unsigned long port = std::strtoul(source.c_str() + colon + 1, nullptr, 10);
+        if (port > 0 && port <= 65535)
+            m_announced[game] = GamedEndpoint{source.substr(at + 1, colon - at - 1), static_cast<uint16_t>(port)};
+    }
     NZ_TRACE(kLinkLog, "lobbyd: connection %llu is the link of game server %s\n",
              static_cast<unsigned long long>(conn.id), source.c_str());
     CmLinkWelcome welcome;

@@ -20,7 +20,7 @@ namespace {
 // The game a location's service number names (serviceType in the location files).
 const char* gameOfService(int32_t serviceType)
 {
-    static const char* const kGames[] = {"", "lord", "pig", "crest", "ladder", "dice", "pavilion"};
+    static const char* const kGames[] = {"", "lord", "pig", "crest", "ladder", "dice", "mahjong"};
     return serviceType > 0 && serviceType < 7 ? kGames[serviceType] : "";
 }
 }
@@ -125,12 +125,16 @@ std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location) const
     if (!m_tree.getServiceAncestorId(location, service) || !m_tree.getInfo(service, info))
         return std::nullopt;
     std::string game = gameOfService(info.serviceType);
-    auto it = m_gamed.find(game);
-    if (it == m_gamed.end())
-        return std::nullopt;
     if (m_config.requireLink && m_links.count(game) == 0)
         return std::nullopt;
-    return it->second;
+    // The configured address first, else the one the game server's link announced.
+    auto it = m_gamed.find(game);
+    if (it != m_gamed.end())
+        return it->second;
+    auto announced = m_announced.find(game);
+    if (announced != m_announced.end() && m_links.count(game))
+        return announced->second;
+    return std::nullopt;
 }
 
 void LobbyServer::seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId)

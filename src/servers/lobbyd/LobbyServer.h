@@ -67,6 +67,10 @@ public:
     void stop() { m_frames.stop(); }
     servers::FrameServer& frames() { return m_frames; }
 
+    // In-process only (the fuzz target and the benchmarks): signs the connection
+    // in as the named account without a password check. False when there is none.
+    bool signInWithoutPassword(Connection& conn, const std::string& name);
+
     // servers::FrameServerHandler
     void onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) override;
     void onClosed(Connection& conn) override;
@@ -124,6 +128,7 @@ private:
     std::unordered_map<uint64_t, Connection*> m_connections;          // by connection id
     std::unordered_map<uint32_t, Connection*> m_online;               // by user id
     std::map<std::string, Connection*> m_links;                       // by game name
+    std::map<std::string, GamedEndpoint> m_announced;                 // by game name, from the links
 };
 
 }

@@ -30,6 +30,7 @@ const char* kUsage =
     "              [--gamed GAME=HOST:PORT,...] [--tls-cert FILE --tls-key FILE]\n"
     "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT]\n"
     "              [--ticket-seconds N] [--login-threads N] [--max-frames N] [--quiet]\n"
+    "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "       lobbyd --add-user NAME [--database FILE]   (the password is read from standard input)\n"
     "  --port N          the lobby port (default 1717); game servers link to it too\n"
     "  --web-port N      the community web service (default 8080)\n"

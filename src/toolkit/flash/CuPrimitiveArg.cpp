@@ -178,3 +178,8 @@ bool CuPrimitiveArg::operator==(const CuPrimitiveArg& o) const
 }
 
 void appendArgument(CuArgumentList& list, const CuPrimitiveArg& value) { list.push_back(value); }
+
+CuPrimitiveArg flashArgAt(const CuArgumentList& list, size_t index)
+{
+    return index < list.size() ? list[index] : CuPrimitiveArg();
+}

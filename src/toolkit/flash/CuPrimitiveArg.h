@@ -72,3 +72,6 @@ private:
 using CuArgumentList = std::vector<CuPrimitiveArg>;
 
 void appendArgument(CuArgumentList& list, const CuPrimitiveArg& value);
+// A copy of the argument at index of a movie call's arguments; an empty value
+// when the list is shorter.
+CuPrimitiveArg flashArgAt(const CuArgumentList& list, size_t index);

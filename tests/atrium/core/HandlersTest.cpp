@@ -298,3 +298,31 @@ TEST_F(HandlersTest, UserInformationFillsTheTable)
     run(othersItems, false);
     EXPECT_EQ(hall.matchStage, 0u) << "only the player's own items";
 }
+
+TEST_F(HandlersTest, TheLoginReplyMakesThePlayersRecord)
+{
+    CmLoginOp reply;
+    reply.userId = 301;
+    reply.goldCredit = 5000;
+    reply.couponCount = 0x0000000200000007ull;
+    reply.locationId = 1001;
+    reply.nickname = CzString(u"新人");
+    reply.str2 = CzString(u"s2");
+    reply.empiricalValue = 1200;
+    reply.modelId = 3;
+    reply.clothesId = 4;
+    reply.sex = 'F';
+    handlers.applyLoginReply(reply);
+    EXPECT_EQ(hall.ownUserId, 301u);
+    EXPECT_EQ(request.getFrameValue(), 301u) << "later frames carry the player's id";
+    CgUserData record;
+    ASSERT_TRUE(hall.users.getUserInfo(301, record));
+    EXPECT_EQ(record.nickname, CzString(u"新人"));
+    EXPECT_EQ(record.goldCredit, 5000);
+    EXPECT_EQ(record.word2, 7u);
+    EXPECT_EQ(record.word3, 2u);
+    EXPECT_EQ(record.str2, CzString(u"s2"));
+    EXPECT_EQ(record.sex, u'F');
+    EXPECT_EQ(user(301)->locationId, 1001u);
+    EXPECT_EQ(user(301)->infoReceived, 1);
+}

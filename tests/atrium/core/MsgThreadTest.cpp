@@ -138,3 +138,30 @@ TEST_F(MsgThreadTest, RepliesGoToTheirCallbackAndPushesToTheHandlers)
     for (auto id : threads)
         EXPECT_EQ(id, std::this_thread::get_id());
 }
+
+TEST_F(MsgThreadTest, ADroppedConnectionIsMadeAgainByTheThreadThatReadsIt)
+{
+    FakeLobbyServer server([](CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out) {
+        if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
+            CmLocationChangeOp reply;
+            reply.newLocationId = move->locationId;
+            out.push_back(lobbytest::answer(reply, move->requestId));
+        }
+    });
+    CuLobbyCore core(configFor(server.port()));
+    int connects = 0, closes = 0;
+    core.onConnectedHook = [&](NzMessaging::CzMsgChannel) { ++connects; };
+    core.onClosedHook = [&] { ++closes; };
+    ASSERT_TRUE(core.start());
+    ASSERT_TRUE(pumpUntil(core, [&] { return connects == 1; }, 10000));
+
+    core.reconnect();
+    ASSERT_TRUE(pumpUntil(core, [&] { return connects == 2; }, 10000));
+    // The connect completes before the server gets round to accepting it.
+    EXPECT_TRUE(pumpUntil(core, [&] { return server.accepted() == 2; }, 10000));
+    EXPECT_EQ(closes, 0) << "a reconnect is no lost connection";
+    Owner owner;
+    ASSERT_TRUE(core.request().locationChange(1001, &owner, 10)) << "requests go on the new connection";
+    ASSERT_TRUE(pumpUntil(core, [&] { return !owner.got.empty(); }, 10000));
+    EXPECT_EQ(owner.got, (std::vector<std::string>{"CmLocationChangeOp"}));
+}

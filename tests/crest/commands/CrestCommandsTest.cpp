@@ -2,6 +2,8 @@
 
 #include "foundation/core/CzClassRegistry.h"
 
+#include "CommandBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,11 @@
 
 using namespace crest;
 using NzFoundation::CzByteStream;
-using Bytes = std::vector<uint8_t>;
+using cmdtest::body;
+using cmdtest::Bytes;
+using cmdtest::concat;
+using cmdtest::u32le;
+using cmdtest::encode;
 
 namespace {
 
@@ -22,44 +28,6 @@ CardList cards(std::initializer_list<CCard> list)
     for (const CCard& c : list)
         l.add(c);
     return l;
-}
-
-Bytes encode(NzMessaging::CzCommand& cmd)
-{
-    CzByteStream s;
-    cmd.serialize(s);
-    return Bytes(s.data(), s.data() + s.size());
-}
-
-// A command body around the given game-field bytes: marker, length, request 0, source 0.
-Bytes body(const Bytes& fields)
-{
-    Bytes b{0xDE, static_cast<uint8_t>(fields.size() + 2), 0, 0};
-    b.insert(b.end(), fields.begin(), fields.end());
-    return b;
-}
-
-bool decode(NzMessaging::CzCommand& cmd, const Bytes& bytes, uint32_t* readPos = nullptr)
-{
-    CzByteStream s;
-    s.writeBytes(bytes.data(), bytes.size());
-    bool ok = cmd.deserialize(s);
-    if (readPos)
-        *readPos = s.readPos();
-    return ok;
-}
-
-Bytes u32(uint32_t v)
-{
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
 }
 
 }
@@ -110,12 +78,12 @@ TEST(CrestCommands, ByteExactLayouts)
         NzMessaging::CzCommand* cmd;
         Bytes fields;
     } rows[] = {
-        {"discard of one card", &discard, cat({u32(0x01020304), {1, 14}, Bytes(10, 0)})},
-        {"cast-off of jokers and twos", &castOff, cat({u32(5), {1, 17, 1, 16, 3, 15, 4, 15, 0, 0, 0, 0}})},
-        {"call", &call, cat({u32(300), u32(4)})},
-        {"entrust", &entrust, cat({u32(9), {1}})},
-        {"user id only", &chuai, u32(0xAABBCCDD)},
-        {"start", &start, cat({{1, 0xC8, 0x01, 3}, {2, 3}, Bytes(34, 0)})},
+        {"discard of one card", &discard, concat({u32le(0x01020304), {1, 14}, Bytes(10, 0)})},
+        {"cast-off of jokers and twos", &castOff, concat({u32le(5), {1, 17, 1, 16, 3, 15, 4, 15, 0, 0, 0, 0}})},
+        {"call", &call, concat({u32le(300), u32le(4)})},
+        {"entrust", &entrust, concat({u32le(9), {1}})},
+        {"user id only", &chuai, u32le(0xAABBCCDD)},
+        {"start", &start, concat({{1, 0xC8, 0x01, 3}, {2, 3}, Bytes(34, 0)})},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -132,7 +100,7 @@ TEST(CrestCommands, RoundTrips)
     start.m_hands[2] = cards({});
     start.requestId = 7;
     CgCrestStart back;
-    ASSERT_TRUE(decode(back, encode(start)));
+    ASSERT_TRUE(cmdtest::decode(encode(start), back));
     EXPECT_EQ(back.m_userIds, start.m_userIds);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(back.m_hands[i], start.m_hands[i]);
@@ -142,7 +110,7 @@ TEST(CrestCommands, RoundTrips)
     discard.m_userId = 77;
     discard.m_cards = cards({{15, 1}, {15, 3}});
     CgCrestDiscard discardBack;
-    ASSERT_TRUE(decode(discardBack, encode(discard)));
+    ASSERT_TRUE(cmdtest::decode(encode(discard), discardBack));
     EXPECT_EQ(discardBack.m_userId, 77u);
     EXPECT_EQ(discardBack.m_cards, discard.m_cards);
 }
@@ -154,7 +122,7 @@ TEST(CrestCommands, EmptyPairsAreSkippedWhereverTheyStand)
     Bytes hand{0, 0, 2, 13, 0, 0, 0, 0, 0, 0, 1, 12};
     for (int i = 0; i < 3; ++i)
         fields.insert(fields.end(), hand.begin(), hand.end());
-    ASSERT_TRUE(decode(start, body(fields)));
+    ASSERT_TRUE(cmdtest::decode(body(fields), start));
     EXPECT_EQ(start.m_hands[2], cards({{13, 2}, {12, 1}}));
 }
 
@@ -166,38 +134,38 @@ TEST(CrestCommands, ShortBodiesFail)
         Bytes fields;
     } rows[] = {
         {"user id cut", [] { return std::make_unique<CgCrestChuai>(); }, {1, 2, 3}},
-        {"call value missing", [] { return std::make_unique<CgCrestCall>(); }, u32(5)},
-        {"entrust flag missing", [] { return std::make_unique<CgCrestEntrust>(); }, u32(5)},
-        {"discard array cut", [] { return std::make_unique<CgCrestDiscard>(); }, cat({u32(5), {1, 14, 0}})},
+        {"call value missing", [] { return std::make_unique<CgCrestCall>(); }, u32le(5)},
+        {"entrust flag missing", [] { return std::make_unique<CgCrestEntrust>(); }, u32le(5)},
+        {"discard array cut", [] { return std::make_unique<CgCrestDiscard>(); }, concat({u32le(5), {1, 14, 0}})},
         {"start hands cut", [] { return std::make_unique<CgCrestStart>(); }, Bytes(38, 0)},
         {"snapshot cut", [] { return std::make_unique<CgCurGameInfo>(); }, Bytes(100, 0)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         auto cmd = r.make();
-        EXPECT_FALSE(decode(*cmd, body(r.fields)));
+        EXPECT_FALSE(cmdtest::decode(body(r.fields), *cmd));
     }
 }
 
 TEST(CrestCommands, BadMarkerAndOverlongLengthFail)
 {
     CgCrestChuai chuai;
-    Bytes good = body(u32(5));
+    Bytes good = body(u32le(5));
     Bytes badMarker = good;
     badMarker[0] = 0xDF;
-    EXPECT_FALSE(decode(chuai, badMarker));
+    EXPECT_FALSE(cmdtest::decode(badMarker, chuai));
     Bytes overlong = good;
     overlong[1] = 40;
-    EXPECT_FALSE(decode(chuai, overlong));
+    EXPECT_FALSE(cmdtest::decode(overlong, chuai));
 }
 
 TEST(CrestCommands, TrailingFieldsAreSkipped)
 {
     CgCrestCall call;
-    Bytes b = body(cat({u32(8), u32(2), {9, 9, 9}}));
+    Bytes b = body(concat({u32le(8), u32le(2), {9, 9, 9}}));
     b.push_back(0x55); // the next command's first byte
     uint32_t pos = 0;
-    ASSERT_TRUE(decode(call, b, &pos));
+    ASSERT_TRUE(cmdtest::decode(b, call, &pos));
     EXPECT_EQ(call.m_userId, 8u);
     EXPECT_EQ(call.m_call, 2u);
     EXPECT_EQ(pos, b.size() - 1);

@@ -2,6 +2,8 @@
 
 #include "foundation/core/CzClassRegistry.h"
 
+#include "CommandBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,40 +13,11 @@
 
 using namespace dice;
 using NzFoundation::CzByteStream;
-using Bytes = std::vector<uint8_t>;
+using cmdtest::body;
+using cmdtest::Bytes;
+using cmdtest::encode;
 
 namespace {
-
-Bytes encode(NzMessaging::CzCommand& cmd)
-{
-    CzByteStream s;
-    cmd.serialize(s);
-    return Bytes(s.data(), s.data() + s.size());
-}
-
-// Marker, a one- or two-byte varint length, request 0, source 0, fields.
-Bytes body(const Bytes& fields)
-{
-    uint32_t len = static_cast<uint32_t>(fields.size() + 2);
-    Bytes b{0xDE};
-    if (len < 128) {
-        b.push_back(uint8_t(len));
-    } else {
-        b.push_back(uint8_t(len | 0x80));
-        b.push_back(uint8_t(len >> 7));
-    }
-    b.push_back(0);
-    b.push_back(0);
-    b.insert(b.end(), fields.begin(), fields.end());
-    return b;
-}
-
-bool decode(NzMessaging::CzCommand& cmd, const Bytes& bytes)
-{
-    CzByteStream s;
-    s.writeBytes(bytes.data(), bytes.size());
-    return cmd.deserialize(s);
-}
 
 CDiceAL sample()
 {
@@ -144,7 +117,7 @@ TEST(DiceCommands, RoundTripsKeepSixtyFourBits)
     CgCurGameInfo info;
     info.m_state = sample();
     CgCurGameInfo back;
-    ASSERT_TRUE(decode(back, encode(info)));
+    ASSERT_TRUE(cmdtest::decode(encode(info), back));
     EXPECT_EQ(back.m_state, info.m_state);
     EXPECT_EQ(back.m_state.baseStake, 0x1'0000'0005ull);
     EXPECT_EQ(back.m_state.pot(), 0x4'0000'0014ull);
@@ -152,7 +125,7 @@ TEST(DiceCommands, RoundTripsKeepSixtyFourBits)
     CgDiceBaseMoney money;
     money.m_baseStake = ~0ull;
     CgDiceBaseMoney moneyBack;
-    ASSERT_TRUE(decode(moneyBack, encode(money)));
+    ASSERT_TRUE(cmdtest::decode(encode(money), moneyBack));
     EXPECT_EQ(moneyBack.m_baseStake, ~0ull);
 }
 
@@ -166,7 +139,7 @@ TEST(DiceCommands, ClassPointerWordsCarryNothing)
         for (int i = 0; i < 4; ++i)
             b[f + word + i] = 0xA5;
     CgDiceStart back;
-    ASSERT_TRUE(decode(back, b));
+    ASSERT_TRUE(cmdtest::decode(b, back));
     EXPECT_EQ(back.m_state, sample());
 }
 
@@ -200,7 +173,7 @@ TEST(DiceCommands, BadBodiesFail)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         auto cmd = r.make();
-        EXPECT_FALSE(decode(*cmd, r.body));
+        EXPECT_FALSE(cmdtest::decode(r.body, *cmd));
     }
 }
 
@@ -211,6 +184,6 @@ TEST(DiceCommands, RefusedStateLeavesTheCommandAtDefaults)
     Bytes full = encode(start);
     full[5 + 8 + 4] = 9;
     CgDiceStart back;
-    EXPECT_FALSE(decode(back, full));
+    EXPECT_FALSE(cmdtest::decode(full, back));
     EXPECT_EQ(back.m_state, CDiceAL());
 }

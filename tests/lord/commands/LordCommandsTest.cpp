@@ -12,20 +12,6 @@ using lord::CardList;
 using lord::CCard;
 using NzFoundation::CzByteStream;
 
-namespace {
-
-// A body of the given field bytes with the header the base class writes.
-std::vector<uint8_t> framed(const std::vector<uint8_t>& fields)
-{
-    CzByteStream f;
-    f.writeVarint(0).writeVarint(0).writeBytes(fields.data(), fields.size());
-    CzByteStream s;
-    s.writeU8(0xDE).writeVarint(f.size()).writeStream(f);
-    return {s.data(), s.data() + s.size()};
-}
-
-}
-
 TEST(LordCommands, LayoutsAreByteExact)
 {
     CgLordCallMu call;
@@ -98,7 +84,7 @@ TEST(LordCommands, ShortCardArraysStillDecode)
 {
     // Seat ids and one card pair only.
     CgLordStart start;
-    CzByteStream in = cmdtest::streamOf(framed({11, 22, 33, 0x02, 0x09}));
+    CzByteStream in = cmdtest::streamOf(cmdtest::body({11, 22, 33, 0x02, 0x09}));
     ASSERT_TRUE(start.deserialize(in));
     EXPECT_EQ(start.seatUserIds[2], 33u);
     ASSERT_EQ(start.seatHand(0).count(), 1u);
@@ -107,7 +93,7 @@ TEST(LordCommands, ShortCardArraysStillDecode)
 
     // A discard without its user id fails.
     CgLordDiscard discard;
-    CzByteStream noUser = cmdtest::streamOf(framed({77, 0}));
+    CzByteStream noUser = cmdtest::streamOf(cmdtest::body({77, 0}));
     EXPECT_FALSE(discard.deserialize(noUser));
 }
 
@@ -130,7 +116,7 @@ TEST(LordCommands, CardsThatAreNoCardsAreRefused)
         SCOPED_TRACE(r.name);
         std::vector<uint8_t> fields{77, 0, 0, 0};
         fields.insert(fields.end(), r.pair.begin(), r.pair.end());
-        CzByteStream in = cmdtest::streamOf(framed(fields));
+        CzByteStream in = cmdtest::streamOf(cmdtest::body(fields));
         CgLordDiscard discard;
         EXPECT_EQ(discard.deserialize(in), r.ok);
     }

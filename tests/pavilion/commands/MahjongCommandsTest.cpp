@@ -8,6 +8,8 @@
 #include "pavilion/commands/MjStartCommands.h"
 #include "pavilion/commands/MjTableStateCommands.h"
 
+#include "CommandBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,36 +21,20 @@ namespace {
 
 using NzFoundation::CzByteStream;
 using NzMessaging::CzCommand;
-using Bytes = std::vector<uint8_t>;
+using cmdtest::Bytes;
 using CommandPtr = std::unique_ptr<CzCommand>;
-
-Bytes bodyOf(CzCommand& c)
-{
-    CzByteStream s;
-    c.serialize(s);
-    return Bytes(s.data(), s.data() + s.size());
-}
-
-// A body with request and answered numbers 0 around the given field bytes.
-Bytes wrap(const Bytes& fields)
-{
-    CzByteStream s;
-    s.writeU8(0xDE).writeVarint(uint32_t(fields.size() + 2)).writeU8(0).writeU8(0);
-    s.writeBytes(fields.data(), fields.size());
-    return Bytes(s.data(), s.data() + s.size());
-}
 
 CommandPtr freshOf(const CzCommand& c)
 {
     return CommandPtr(static_cast<CzCommand*>(c.getRuntimeClass()->factory()));
 }
 
+// Decodes and expects the reader at the end of the body, whatever the result.
 bool decode(CzCommand& c, const Bytes& body)
 {
-    CzByteStream s;
-    s.writeBytes(body.data(), body.size());
-    bool ok = c.deserialize(s);
-    EXPECT_EQ(s.remaining(), 0u);
+    uint32_t pos = 0;
+    const bool ok = cmdtest::decode(body, c, &pos);
+    EXPECT_EQ(pos, body.size());
     return ok;
 }
 
@@ -241,11 +227,11 @@ TEST_F(MahjongCommands, encodeByteExactlyAndDecodeBack)
         SCOPED_TRACE(r.name);
         CommandPtr c = r.make();
         EXPECT_STREQ(c->getClassName(), r.name);
-        Bytes body = bodyOf(*c);
-        EXPECT_EQ(body, wrap(r.fields));
+        Bytes body = cmdtest::encode(*c);
+        EXPECT_EQ(body, cmdtest::body(r.fields));
         CommandPtr back = freshOf(*c);
         EXPECT_TRUE(decode(*back, body));
-        EXPECT_EQ(bodyOf(*back), body);
+        EXPECT_EQ(cmdtest::encode(*back), body);
     }
 }
 
@@ -255,11 +241,11 @@ TEST_F(MahjongCommands, truncatedBodiesFailAndLongerOnesAreSkipped)
         SCOPED_TRACE(r.name);
         CommandPtr c = r.make();
         Bytes shorter(r.fields.begin(), r.fields.end() - 1);
-        EXPECT_FALSE(decode(*freshOf(*c), wrap(shorter)));
+        EXPECT_FALSE(decode(*freshOf(*c), cmdtest::body(shorter)));
 
         CommandPtr back = freshOf(*c);
-        EXPECT_TRUE(decode(*back, wrap(r.fields + Bytes{0xAA, 0xBB, 0xCC})));
-        EXPECT_EQ(bodyOf(*back), wrap(r.fields));
+        EXPECT_TRUE(decode(*back, cmdtest::body(r.fields + Bytes{0xAA, 0xBB, 0xCC})));
+        EXPECT_EQ(cmdtest::encode(*back), cmdtest::body(r.fields));
     }
 }
 
@@ -297,7 +283,7 @@ TEST_F(MahjongCommands, refusesHostileCountsAndCodes)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_FALSE(decode(*r.make(), wrap(r.fields)));
+        EXPECT_FALSE(decode(*r.make(), cmdtest::body(r.fields)));
     }
 }
 
@@ -327,12 +313,12 @@ TEST_F(MahjongCommands, edgeBodies)
 {
     // An older sender's draw without its tile: the read fails and the tile stays 255.
     CmDeliverOneCard draw;
-    EXPECT_FALSE(decode(draw, wrap({})));
+    EXPECT_FALSE(decode(draw, cmdtest::body({})));
     EXPECT_EQ(draw.m_card, 255);
 
     // No rows and no players decode to empty lists.
     CmGameRecordList list;
-    EXPECT_TRUE(decode(list, wrap({0, 0, 0, 3, 0, 0})));
+    EXPECT_TRUE(decode(list, cmdtest::body({0, 0, 0, 3, 0, 0})));
     EXPECT_TRUE(list.m_playerIds.empty() && list.m_values.empty() && list.m_descriptions.empty());
     EXPECT_EQ(list.m_handNumber, 3);
 
@@ -349,7 +335,7 @@ TEST_F(MahjongCommands, edgeBodies)
     // A deal's count is clipped to its 30 places when written.
     CmDeliverCardsOp deal;
     deal.m_cardCount = 200;
-    Bytes dealt = bodyOf(deal);
+    Bytes dealt = cmdtest::encode(deal);
     CmDeliverCardsOp back;
     EXPECT_TRUE(decode(back, dealt));
     EXPECT_EQ(back.m_cardCount, 30);
@@ -399,9 +385,9 @@ TEST_F(MahjongCommands, fieldlessCommandsHaveEmptyBodies)
         const NzFoundation::CzRuntimeClass* record = registry.find(NzFoundation::classNameCrc(name));
         ASSERT_NE(record, nullptr);
         CommandPtr c(static_cast<CzCommand*>(record->factory()));
-        EXPECT_EQ(bodyOf(*c), wrap({}));
-        EXPECT_TRUE(decode(*freshOf(*c), wrap({})));
-        EXPECT_TRUE(decode(*freshOf(*c), wrap({1, 2, 3}))); // a newer sender's fields are skipped
+        EXPECT_EQ(cmdtest::encode(*c), cmdtest::body({}));
+        EXPECT_TRUE(decode(*freshOf(*c), cmdtest::body({})));
+        EXPECT_TRUE(decode(*freshOf(*c), cmdtest::body({1, 2, 3}))); // a newer sender's fields are skipped
     }
 }
 

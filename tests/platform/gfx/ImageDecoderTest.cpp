@@ -77,6 +77,15 @@ TEST(ImageDecoder, RefusesBrokenInput)
     std::vector<uint8_t> compressed = ddsHeader(4, 4, 0x4, 0, 0, 0, 0, 0);
     compressed.resize(compressed.size() + 64);
     const uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    // Uncompressed true-colour TGA headers announcing more pixels than a
+    // texture may have, with a few bytes of pixels behind them.
+    auto tga = [](uint16_t width, uint16_t height) {
+        std::vector<uint8_t> t = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
+                                  uint8_t(height), uint8_t(height >> 8), 24, 0};
+        t.resize(t.size() + 30, 0x40);
+        return t;
+    };
+    const std::vector<uint8_t> wide = tga(61696, 768), square = tga(8192, 8192);
     struct Row {
         const char* name;
         const void* data;
@@ -85,7 +94,9 @@ TEST(ImageDecoder, RefusesBrokenInput)
                 {"compressed DDS", compressed.data(), compressed.size()},
                 {"not an image", garbage, sizeof garbage},
                 {"empty", garbage, 0},
-                {"header only", truncated.data(), 40}};
+                {"header only", truncated.data(), 40},
+                {"side above 16384", wide.data(), wide.size()},
+                {"pixels above 4096 x 4096", square.data(), square.size()}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         DecodedImage image;

@@ -96,3 +96,33 @@ TEST(XMeshLoader, RefusesWhatIsNotAMesh)
 }
 
 }
+
+// A mesh whose faces or material list name what it does not hold is refused
+// before assimp's reader, which would crash or abort on it, sees it.
+TEST(XMeshLoader, FacesAndMaterialListsMustNameWhatTheMeshHolds)
+{
+    const std::string head = "xof 0303txt 0032\nMesh {\n 4;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 1.0;1.0;0.0;,\n"
+                             " 0.0;1.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshMaterialList {\n  1;\n  2;\n";
+    const std::string material = "  Material {\n   1.0;1.0;1.0;1.0;;\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n  }\n";
+    struct Row {
+        const char* name;
+        std::string text;
+        bool loads;
+    } rows[] = {
+        {"one material for both faces", head + "  0,\n  0;;\n" + material + " }\n}\n", true},
+        {"the material under an unknown name", head + "  0,\n  0;;\n  Maperial {\n   1.0;1.0;1.0;1.0;;\n  }\n }\n}\n",
+         false},
+        {"a face naming a second material", head + "  0,\n  1;;\n" + material + " }\n}\n", false},
+        {"a face without vertices", "xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 1.0;1.0;0.0;;\n"
+                                    " 2;\n 3;0,1,2;,\n 0;;\n}\n", false},
+        {"a face naming a vertex it lacks", "xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n"
+                                            " 1.0;1.0;0.0;;\n 1;\n 3;0,1,3;;\n}\n", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MeshPtr mesh;
+        std::vector<XMaterial> materials;
+        std::string error;
+        EXPECT_EQ(loadXMeshFromMemory(r.text.data(), r.text.size(), mesh, materials, &error), r.loads) << error;
+    }
+}

@@ -2,6 +2,8 @@
 // onCreationComplete, the record movies' data, OK button and rendition, and
 // the effect's life.
 
+#include "MovieCallRecorder.h"
+
 #include "platform/gfx/NullDevice.h"
 #include "platform/movie/EffectMovie.h"
 #include "platform/movie/MovieHost.h"
@@ -36,17 +38,7 @@ const char* kResultDoc =
     "<res>50</res>\n<res>50</res>\n<res>50</res>\n</description_sets>\n<description_sets>\n<description>身份"
     "</description>\n<res>地主</res>\n<res>农民</res>\n<res>农民</res>\n</description_sets>\n\n</set>\n</MJ>";
 
-class Recorder : public IMovieEvents {
-public:
-    void onMovieCall(const std::string& xml) override
-    {
-        std::string name;
-        MovieArgs args;
-        ASSERT_TRUE(parseInvoke(xml, name, args)) << xml;
-        names.push_back(name);
-    }
-    std::vector<std::string> names;
-};
+using Recorder = MovieCallRecorder;
 
 class MovieHostTest : public testing::Test {
 protected:

@@ -14,6 +14,7 @@ TEST(MovieXml, EscapedTextsComeBackUnchanged)
     struct Row {
         const char* name;
         std::string text;
+        std::string readBack = text; // when it differs from what was written
     } rows[] = {
         {"plain", "hello world"},
         {"chinese", "你好，世界"},
@@ -24,6 +25,8 @@ TEST(MovieXml, EscapedTextsComeBackUnchanged)
         {"line ends and tabs", "a\r\nb\tc\n"},
         {"blanks only", "   "},
         {"control character", std::string("a\x01z")},
+        {"malformed utf-8 becomes U+FFFD", std::string("a\xE0"), "a\xEF\xBF\xBD"},
+        {"stray lead byte before markup", std::string("\xC3<b>&"), "\xEF\xBF\xBD<b>&"},
         {"empty", ""},
     };
     for (const Row& r : rows) {
@@ -36,7 +39,7 @@ TEST(MovieXml, EscapedTextsComeBackUnchanged)
         EXPECT_EQ(name, "setData");
         ASSERT_EQ(args.size(), 2u);
         EXPECT_EQ(args[0].kind, MovieValue::Kind::String);
-        EXPECT_EQ(args[0].text, r.text);
+        EXPECT_EQ(args[0].text, r.readBack);
         EXPECT_EQ(args[1].integer, 3);
     }
 }
@@ -126,6 +129,16 @@ TEST(MovieXml, TextsThatAreNoRequestAreRefused)
     }
     EXPECT_TRUE(parseReturnValue("<null/>").isEmpty());
     EXPECT_TRUE(parseReturnValue("not xml <").isEmpty());
+}
+
+// A request cut inside a multi-byte character is refused, not read past.
+TEST(MovieXml, ARequestCutInACharacterIsRefused)
+{
+    std::string name;
+    MovieArgs args;
+    EXPECT_FALSE(parseInvoke("<invoke name=\"a\"><arguments><string>a&::a\xF0\xF0\xF0\xF4\xF0", name, args));
+    EXPECT_FALSE(parseInvoke("<invoke name=\"a\" b\xF0", name, args));
+    EXPECT_EQ(parseReturnValue("<string>x\xC3</string>").text, "x\xEF\xBF\xBD");
 }
 
 }

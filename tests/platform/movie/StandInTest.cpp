@@ -2,6 +2,9 @@
 // "timerEnd", the side bar's calls both ways, the bulletin line, the effects
 // of the landlord table, and that an idle movie asks for no drawing.
 
+#include "MovieCallRecorder.h"
+#include "TempFolder.h"
+
 #include "platform/gfx/NullDevice.h"
 #include "platform/movie/BulletinBarMovie.h"
 #include "platform/movie/ClockMovie.h"
@@ -14,43 +17,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 using namespace platform::movie;
-namespace fs = std::filesystem;
 
 namespace {
 
-class Recorder : public IMovieEvents {
-public:
-    void onMovieCall(const std::string& xml) override
-    {
-        std::string name;
-        MovieArgs args;
-        ASSERT_TRUE(parseInvoke(xml, name, args)) << xml;
-        names.push_back(name);
-    }
-    std::vector<std::string> names;
-};
+using Recorder = MovieCallRecorder;
 
 class StandInTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("standin_" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_dir);
-        host.setEvents(&events);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { host.setEvents(&events); }
 
-    std::string descriptor(const std::string& text)
-    {
-        fs::path p = m_dir / "movie.swf";
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
+    std::string descriptor(const std::string& text) { return m_folder.write("movie.swf", text); }
     std::string call(const std::string& name, MovieArgs args = {})
     {
         return host.callFunction(invokeXml(name, args));
@@ -72,7 +50,7 @@ protected:
         return static_cast<size_t>(std::count(events.names.begin(), events.names.end(), name));
     }
 
-    fs::path m_dir;
+    testsupport::TempFolder m_folder{"standin"};
     Recorder events;
     MovieHost host;
     platform::gfx::NullDevice device{[] {

@@ -11,25 +11,8 @@ using NzFoundation::CzString;
 using NzMessaging::CzCommandPtr;
 
 ChatTestClient::ChatTestClient(uint16_t port, uint32_t userId, CzString name)
-    : m_port(port), m_userId(userId), m_name(std::move(name))
+    : FrameTestClient(port), m_userId(userId), m_name(std::move(name))
 {
-}
-
-ChatTestClient::~ChatTestClient()
-{
-    disconnect();
-}
-
-bool ChatTestClient::connect()
-{
-    m_closed = false;
-    return m_channel.connect(platform::net::loopbackAddress(), m_port) == 0;
-}
-
-void ChatTestClient::disconnect()
-{
-    m_channel.close();
-    m_closed = true;
 }
 
 int ChatTestClient::send(NzMessaging::CzCommand& command, uint32_t headerUserId)
@@ -38,20 +21,6 @@ int ChatTestClient::send(NzMessaging::CzCommand& command, uint32_t headerUserId)
     message.userId = headerUserId;
     message.setCommand(command);
     return sendMessage(message);
-}
-
-int ChatTestClient::sendMessage(NzMessaging::CzMessage& message)
-{
-    return m_channel.send(message, 1000);
-}
-
-int ChatTestClient::sendRaw(const std::vector<uint8_t>& bytes)
-{
-    NzMessaging::CzSocket socket(m_channel.fd());
-    size_t sent = 0;
-    int r = socket.send(bytes.data(), bytes.size(), sent, 1000);
-    socket.detach();
-    return r;
 }
 
 void ChatTestClient::enterRoom(uint32_t id)
@@ -98,38 +67,6 @@ void ChatTestClient::say(const CzString& text)
     send(line);
 }
 
-bool ChatTestClient::pump(int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!m_closed) {
-        NzMessaging::CzMessage message;
-        int r = m_channel.receive(message);
-        if (r == NzMessaging::kChannelOk) {
-            while (CzCommandPtr command = message.takeCommand())
-                m_received.push_back(std::move(command));
-            return true;
-        }
-        if (r == NzMessaging::kChannelClosed || r == NzMessaging::kChannelError) {
-            m_closed = true;
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-CzCommandPtr ChatTestClient::next(int timeoutMs)
-{
-    while (m_received.empty())
-        if (!pump(timeoutMs))
-            return nullptr;
-    CzCommandPtr command = std::move(m_received.front());
-    m_received.pop_front();
-    return command;
-}
-
 bool ChatTestClient::waitForLine(const CzString& text)
 {
     while (CzCommandPtr command = next()) {
@@ -140,12 +77,3 @@ bool ChatTestClient::waitForLine(const CzString& text)
     return false;
 }
 
-bool ChatTestClient::waitClosed(int timeoutMs)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!m_closed && std::chrono::steady_clock::now() < deadline) {
-        m_received.clear();
-        pump(50);
-    }
-    return m_closed;
-}

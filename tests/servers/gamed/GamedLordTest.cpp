@@ -46,6 +46,36 @@ TEST_F(GamedLordTest, ThreePlayersPlayTwoWholeHands)
     }
 }
 
+TEST_F(GamedLordTest, AfterTheLastPlayEveryPlayerSeesTheRemainingHandsFaceUp)
+{
+    start(fastConfig());
+    auto a = player(111, 4, 0), b = player(112, 4, 1), c = player(113, 4, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; }, kHandTimeoutMs));
+    for (auto* p : {a.get(), b.get(), c.get()}) {
+        SCOPED_TRACE(p->userId());
+        // One reveal, as the reconnect snapshot, before the end of the hand.
+        ASSERT_EQ(p->snapshots, 1);
+        const lord::LordGameState& st = p->lastSnapshot;
+        EXPECT_EQ(st.phase, lord::LordPhase::Playing);
+        int empty = 0;
+        std::vector<lord::CCard> seen;
+        for (const lord::SeatHand& seat : st.seats) {
+            empty += seat.hand.empty();
+            for (const lord::CCard& card : seat.hand) {
+                EXPECT_TRUE(lord::isRealCard(card));
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), card), 0);
+                seen.push_back(card);
+            }
+        }
+        EXPECT_EQ(empty, 1); // the winner's
+        EXPECT_NE(st.lastPlayerId, 0u);
+        EXPECT_TRUE(st.seatFor(st.lastPlayerId)->hand.empty());
+    }
+}
+
 TEST_F(GamedLordTest, OnePlayerAndTwoServerPlayersFinishAHand)
 {
     start(fastConfig());

@@ -1,6 +1,7 @@
 #pragma once
 // A real GameServer on loopback in a thread of the test, with scripted players.
 #include "LordTestClient.h"
+#include "MahjongTestClient.h"
 
 #include "servers/gamed/GameServer.h"
 #include "servers/gamed/TableGame.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -33,13 +35,14 @@ inline bool noticed(const LordTestClient& p, uint32_t code)
 
 class GamedTest : public ::testing::Test {
 protected:
-    void start(gamed::ServerConfig config = {})
+    void start(gamed::ServerConfig config = {}, const std::string& game = "lord")
     {
-        config.game = "lord";
+        config.game = game;
         config.port = 0;
-        config.seed = 1234;
+        if (config.seed == 0)
+            config.seed = 1234;
         config.quiet = true;
-        gamed::registerServerCommands("lord");
+        gamed::registerServerCommands(game);
         m_server = std::make_unique<gamed::GameServer>(config, m_key);
         ASSERT_TRUE(m_server->listen());
         m_thread = std::thread([this] { m_server->run(); });
@@ -53,16 +56,17 @@ protected:
         }
     }
 
-    std::unique_ptr<LordTestClient> player(uint32_t userId, uint32_t table, uint32_t seat)
+    template <class Client = LordTestClient>
+    std::unique_ptr<Client> player(uint32_t userId, uint32_t table, uint32_t seat)
     {
-        auto c = std::make_unique<LordTestClient>(m_server->port(), userId, m_key);
+        auto c = std::make_unique<Client>(m_server->port(), userId, m_key);
         EXPECT_TRUE(c->connect());
         c->join(table, seat);
         return c;
     }
 
     // Polls every player until done() holds.
-    static bool pollAll(std::vector<LordTestClient*> players, const std::function<bool()>& done, int timeoutMs)
+    static bool pollAll(const std::vector<GamedTestClient*>& players, const std::function<bool()>& done, int timeoutMs)
     {
         return players.front()->pollUntil(
             [&] {
@@ -71,6 +75,16 @@ protected:
                 return done();
             },
             timeoutMs);
+    }
+    template <class Client>
+    static bool pollAll(const std::vector<Client*>& players, const std::function<bool()>& done, int timeoutMs)
+    {
+        return pollAll(std::vector<GamedTestClient*>(players.begin(), players.end()), done, timeoutMs);
+    }
+    static bool pollAll(std::initializer_list<GamedTestClient*> players, const std::function<bool()>& done,
+                        int timeoutMs)
+    {
+        return pollAll(std::vector<GamedTestClient*>(players), done, timeoutMs);
     }
 
     static gamed::ServerConfig fastConfig()

@@ -78,9 +78,19 @@ TEST_F(LobbyGamedTest, TheLobbysTicketSeatsThePlayerAndTheHandReachesTheAccount)
     servers::TicketKey k = key();
     LordTestClient table(m_gamed->port(), alice->userId, k);
     ASSERT_TRUE(table.connect());
+    uint32_t replyChair = 0, replyTable = 0;
+    table.onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* joined = dynamic_cast<CmJoinGameCmdOp*>(&c); joined && !replyChair) {
+            replyChair = joined->m_chairId;
+            replyTable = joined->m_chatRoomId;
+        }
+    };
     table.joinAs(seat->chairId, 1, seat->m_ticket.utf8()); // the chair's place at its table
     ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 10000));
     EXPECT_EQ(table.seatUsers[1], alice->userId);
+    // The reply names the player's chair and its table as the lobby's tree does.
+    EXPECT_EQ(replyChair, kTable1 + 2);
+    EXPECT_EQ(replyTable, kTable1);
     table.ready();
     ASSERT_TRUE(table.pollUntil([&] { return table.scoresSeen >= 1; }, 30000));
     int64_t gain = table.lastScores[1];

@@ -3,38 +3,25 @@
 // sends requests with numbers of its own and a frame user id of its choice,
 // and collects what comes back.
 
-#include "foundation/messaging/CzMessage.h"
-#include "foundation/messaging/CzMsgChannel.h"
+#include "FrameTestClient.h"
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-class LobbyTestClient {
+class LobbyTestClient : public FrameTestClient {
 public:
-    explicit LobbyTestClient(uint16_t port) : m_port(port) {}
-    ~LobbyTestClient() { disconnect(); }
-    LobbyTestClient(const LobbyTestClient&) = delete;
-    LobbyTestClient& operator=(const LobbyTestClient&) = delete;
-
-    bool connect();
-    void disconnect();
-    // Uses an already connected channel (a TLS one, say).
-    void adopt(NzMessaging::CzMsgChannel channel) { m_channel = channel; m_closed = false; }
+    using FrameTestClient::FrameTestClient;
 
     // Sends one command; returns its request number (0 when the send failed).
     uint32_t send(NzMessaging::CzCommand& command, uint32_t headerUserId);
     uint32_t send(NzMessaging::CzCommand& command) { return send(command, userId); }
-    int sendMessage(NzMessaging::CzMessage& message);
-    int sendRaw(const std::vector<uint8_t>& bytes);
 
     // The login's answer: the user id on success, 0 and the refusal code otherwise.
     uint32_t login(const std::string& name, const std::string& password, uint32_t* refusal = nullptr);
     // The reply to a location change, or null.
     NzMessaging::CzCommandPtr move(uint32_t location);
 
-    NzMessaging::CzCommandPtr next(int timeoutMs = 10000);
     // The next command answering this request; others are kept for next().
     NzMessaging::CzCommandPtr reply(uint32_t requestId, int timeoutMs = 10000);
     // The next command of class T (others are dropped), or null.
@@ -46,19 +33,12 @@ public:
                 return std::unique_ptr<T, NzMessaging::CzCommandReleaser>(static_cast<T*>(c.release()));
         return nullptr;
     }
-    bool waitClosed(int timeoutMs = 10000);
     void drop() { m_received.clear(); }
 
     uint32_t userId = 0;
 
 private:
-    bool pump(int timeoutMs);
-
-    uint16_t m_port;
     uint32_t m_nextRequest = 1;
-    NzMessaging::CzMsgChannel m_channel;
-    bool m_closed = false;
-    std::deque<NzMessaging::CzCommandPtr> m_received;
 };
 
 // The code of a refusal, or 0 when the command is not one.

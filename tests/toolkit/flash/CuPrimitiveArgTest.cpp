@@ -161,4 +161,14 @@ TEST(CuPrimitiveArg, NestedValuesRoundTrip)
     EXPECT_EQ(back.items()[2].kind(), CuPrimitiveArg::kEmpty);
 }
 
+TEST(CuPrimitiveArg, ArgumentsAreTakenByIndexOrEmpty)
+{
+    CuArgumentList args;
+    appendArgument(args, CuPrimitiveArg::makeInt(7));
+    appendArgument(args, stringArg("b"));
+    EXPECT_EQ(flashArgAt(args, 0).getInt(), 7);
+    EXPECT_EQ(flashArgAt(args, 1).getString().utf8(), "b");
+    EXPECT_EQ(flashArgAt(args, 2).kind(), CuPrimitiveArg::kEmpty);
+}
+
 }

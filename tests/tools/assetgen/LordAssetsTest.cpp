@@ -2,7 +2,9 @@
 // generated package: every path it loads is there with the size its layout
 // expects, the cards show their rank and suit where a fanned hand leaves them
 // visible, and the sounds are distinct, playable waves.
+#include "GlyphShape.h"
 #include "SceneAssets.h"
+#include "TempFolder.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/storage/CompoundFile.h"
@@ -22,19 +24,18 @@ class LordAssets : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lord-assets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        s_folder = pattern;
+        s_folder = new testsupport::TempFolder("lord-assets");
         std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(s_folder, &error)) << error;
+        ASSERT_TRUE(assetgen::writeBasePackage(s_folder->path().string(), &error)) << error;
         s_package = new platform::storage::CompoundReader;
-        ASSERT_TRUE(s_package->open(s_folder + "/datafiles/base.zrr", &error)) << error;
+        ASSERT_TRUE(s_package->open(s_folder->file("datafiles/base.zrr"), &error)) << error;
     }
     static void TearDownTestSuite()
     {
         delete s_package;
         s_package = nullptr;
-        std::filesystem::remove_all(s_folder);
+        delete s_folder;
+        s_folder = nullptr;
     }
 
     // Reads a path as the programs name it: with or without a leading slash,
@@ -65,11 +66,11 @@ protected:
         return img;
     }
 
-    static std::string s_folder;
+    static testsupport::TempFolder* s_folder;
     static platform::storage::CompoundReader* s_package;
 };
 
-std::string LordAssets::s_folder;
+testsupport::TempFolder* LordAssets::s_folder = nullptr;
 platform::storage::CompoundReader* LordAssets::s_package = nullptr;
 
 // Close to a colour in each channel.
@@ -190,6 +191,31 @@ TEST_F(LordAssets, CardsShowRankAndSuitInTheStripAFannedHandLeavesVisible)
             ranks.insert(mask);
         }
         EXPECT_EQ(ranks.size(), 13u) << "every rank looks different";
+    }
+}
+
+TEST_F(LordAssets, TheCornerRankIsTheRanksOwnCharacter)
+{
+    // Each rank's characters, rendered here from the font file, are found in
+    // the corner box: the face draws the rank itself, not just some ink.
+    testsupport::GlyphRenderer glyphs;
+    const char* ranks[] = {"3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A", "2"};
+    for (int suit : {1, 2}) {
+        const uint32_t ink = suit == 1 ? kRedInk : kBlackInk;
+        for (int value = 3; value <= 15; ++value) {
+            const std::string rank = ranks[value - 3];
+            SCOPED_TRACE(rank);
+            DecodedImage img = image("/lordres/" + std::string(kSuitFiles[suit - 1]) + std::to_string(value) + ".dds");
+            testsupport::Screenshot card{img.argb, img.width, img.height};
+            const uint32_t em = glyphs.emOfCellHeight("Arial", rank.size() > 1 ? 15 : 24, 700);
+            for (char c : rank) {
+                testsupport::GlyphMask mask;
+                ASSERT_TRUE(glyphs.render("Arial", em, static_cast<char32_t>(c), mask, 700));
+                const double match = testsupport::bestGlyphMatch(card, 0, 0, 20 - mask.width + 1, 28 - mask.height + 1, mask,
+                                                                 [&](uint32_t p) { return near(p, ink, 90); });
+                EXPECT_GT(match, 0.8) << c;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // says; the fake client echoes what arrived, so every field is checked at the
 // far end of the pipes.
 #include "LobbyPipeHarness.h"
+#include "TempFolder.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "platform/os/Net.h"
@@ -111,6 +112,7 @@ TEST(LobbyPipeHarness, SendsServerAndSeatInOneFrameAndReadsTheReplies)
     ASSERT_TRUE(claim) << "the game server accepts the ticket";
     EXPECT_EQ(claim->userId, 4242u);
     EXPECT_EQ(claim->chairId, 120002u);
+    EXPECT_EQ(claim->nickname, "player1") << "the login name unless a nickname is given";
 
     // A move to another seat carries a ticket for that chair.
     ASSERT_TRUE(harness.sendJoin(7, 1));
@@ -175,25 +177,23 @@ TEST(LobbyPipeHarness, AClientThatCannotStartIsReported)
 // and the client's exit code.
 TEST(PipeHarnessProgram, PrintsOneLinePerCommandAndTheExit)
 {
-    char folder[] = "/tmp/pipeharness-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string dir = folder;
-    std::string out = dir + "/out.txt";
+    testsupport::TempFolder folder("pipeharness");
+    std::string dir = folder.path().string();
+    std::string out = folder.file("out.txt");
     std::string command = "printf 'quit\\n' | " HARNESS_PATH " --client " FAKE_CLIENT_PATH
-                          " --login player1 --user-id 4242 --port 17001 --table 12 --seat 2 --ticket-key "
+                          " --login player1 --nickname Ann --user-id 4242 --port 17001 --table 12 --seat 2 --ticket-key "
                           + dir + "/key > " + out + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(out);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);)
         lines.push_back(l);
-    std::system(("rm -rf " + dir).c_str());
     EXPECT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].rfind("CmThrownMsg code=7003 text1=\"player1\" text2=\"-r", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1], "CmJoinGameCmdOp seats=0,0,4242,0 user=4242 chair=120002 room=2 header=4242");
-    // The ticket: user id, the login name in hex, the chair, the expiry and the MAC.
-    EXPECT_EQ(lines[2].rfind("CmThrownMsg code=17001 text1=\"4242.706c6179657231.120002.", 0), 0u) << lines[2];
+    // The ticket names the user, the nickname (hex of "Ann"), the chair.
+    EXPECT_EQ(lines[2].rfind("CmThrownMsg code=17001 text1=\"4242.416e6e.120002.", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3], "CmThrownMsg code=2008 header=4242");
     EXPECT_EQ(lines[4], "CmQuitGame header=4242");
     EXPECT_EQ(lines[5], "exit 0");

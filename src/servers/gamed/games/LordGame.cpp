@@ -203,6 +203,7 @@ void LordGame::revealHands()
     info.state.phase = LordPhase::Playing;
     info.state.winnerId = 0;
     info.state.lastPlayerId = m_state.winnerId;
+    info.state.currentPlayerId = 0; // nobody is to move: a client that takes it for a resume must not act
     info.state.deck.fill(lord::CCard{0, 0});
     m_host.broadcast(info);
 }

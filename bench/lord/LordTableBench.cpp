@@ -1,0 +1,104 @@
+// Frame time of the landlord table under Xvfb: the table dialog with a dealt
+// hand of 17 faces, two piles, the bottom cards and the option bar, drawn
+// and presented by the real GL device, side by side with its anchor, the
+// same view drawing an empty dialog tree (clear and present only).
+//   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
+#include "lord/client/CLordView.h"
+
+#include "SceneAssets.h"
+#include "foundation/commands/CommonCommands.h"
+#include "lord/commands/LordCommands.h"
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/window/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Table {
+    platform::window::Window frame;
+    std::unique_ptr<lord::CLordView> view;
+    uint32_t now = 1000;
+
+    explicit Table(bool dealt)
+    {
+        NzMessaging::registerBaseClasses();
+        registerCommonCommands();
+        registerLordCommands();
+        CmJoinGameCmdOp::setProcessSeatForm(4);
+        platform::gfx::setBackend(platform::gfx::Backend::OpenGL);
+        frame.createTopLevel("lord bench", {0, 0, 1028, 744});
+        view = std::make_unique<lord::CLordView>();
+        view->setFrame(&frame);
+        view->CreateMainDialog();
+        view->create(frame, frame.clientRect());
+        view->moveWindow(frame.clientRect());
+        lord::CMainDialog& t = *view->table();
+        t.SetClock([this] { return now; });
+        if (!dealt) {
+            t.RemoveAllControls();
+            return;
+        }
+        CmJoinGameCmdOp reply;
+        reply.m_seats[0] = 1, reply.m_seats[1] = 2, reply.m_seats[2] = 3;
+        t.ownUserId = 1;
+        t.OnJoinGameCmdOp(reply);
+        CgLordStart start;
+        start.seatUserIds[0] = 1, start.seatUserIds[1] = 2, start.seatUserIds[2] = 3;
+        lord::CardList own, hidden;
+        for (uint32_t i = 0; i < 17; ++i) {
+            own.add(3 + i % 13, 1 + i / 13);
+            hidden.add(lord::kHiddenCard);
+        }
+        start.setSeatHand(0, own);
+        start.setSeatHand(1, hidden);
+        start.setSeatHand(2, hidden);
+        t.OnCommand(1, start);
+        for (int i = 0; i < 60; ++i) {
+            now += 100;
+            t.CheckTimers();
+        }
+    }
+    ~Table()
+    {
+        view->destroy();
+        view.reset();
+        frame.destroy();
+    }
+};
+
+void frames(benchmark::State& state, bool dealt)
+{
+    Table table(dealt);
+    for (auto _ : state)
+        table.view->render();
+}
+
+void BM_TableFrame(benchmark::State& state) { frames(state, true); }
+void BM_EmptyViewFrame(benchmark::State& state) { frames(state, false); }
+
+BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The packages the table's textures come from, in a folder of their own.
+struct Packages {
+    Packages()
+    {
+        char folder[] = "/tmp/lord-bench-XXXXXX";
+        if (mkdtemp(folder) && assetgen::writeBasePackage(folder) && chdir(folder) == 0)
+            path = folder;
+    }
+    ~Packages()
+    {
+        if (!path.empty())
+            std::system(("rm -rf " + path).c_str());
+    }
+    std::string path;
+} g_packages;
+
+}

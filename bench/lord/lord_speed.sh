@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Speed figures of the landlord client against the real gamed, under Xvfb:
+#   1. time from the last seat taken (its client started by the harness) to
+#      the table shown by the first client (its log line);
+#   2. CPU and wake-ups of a lord waiting for its turn with its window open;
+#   3. frame time of the table scene (lord_table_bench) beside its anchor.
+# Usage: bench/lord/lord_speed.sh [build folder]   (default build/release)
+#   run it under xvfb-run -a -s "-screen 0 1280x1024x24".
+set -euo pipefail
+B=$(cd "${1:-build/release}" && pwd)
+W=$(mktemp -d /tmp/lord-speed-XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$W"' EXIT
+cd "$W"
+"$B/tools/assetgen/assetgen" . > /dev/null
+head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key
+chmod 600 key
+PORT=$((20000 + RANDOM % 20000))
+"$B/src/servers/gamed/gamed" --game lord --port $PORT --ticket-key key --bot-wait-ms 600000 --turn-seconds 600 \
+  > gamed.log 2>&1 &
+sleep 1
+cat > lord.sh <<SH
+#!/bin/sh
+exec "$B/src/lord/app/lord" "\$@" 2>>"$W/\$1.log"
+SH
+chmod +x lord.sh
+seat() { # name user seat
+  sleep 600 | "$B/tools/pipeharness/pipeharness" --client ./lord.sh --login "$1" --user-id "$2" --port $PORT \
+    --table 1 --seat "$3" --ticket-key key --timeout-ms 600000 > "$1.out" 2>&1 &
+}
+now() { date +%s.%N; }
+seat alice 101 0
+seat bob 102 1
+until grep -q CmJoinGameCmdOp alice.out 2>/dev/null && grep -q CmJoinGameCmdOp bob.out 2>/dev/null; do sleep 0.05; done
+sleep 3
+START=$(now)
+seat carol 103 2
+until grep -q 'the table is shown' alice.log 2>/dev/null; do sleep 0.01; done
+SHOWN=$(now)
+echo "last seat taken -> table shown (alice): $(echo "$SHOWN - $START" | bc) s (carol's program started at the first instant)"
+until grep -q 'the table is shown' carol.log 2>/dev/null; do sleep 0.01; done
+echo "last seat taken -> table shown (carol, program start included): $(echo "$(now) - $START" | bc) s"
+# Waiting for a turn nobody takes (600 s turns): bob's window is open.
+sleep 8
+PID=$(pgrep -n -f "lord/app/lord bob") || true
+if [ -n "$PID" ]; then
+  read -r U1 S1 < <(awk '{print $14, $15}' /proc/$PID/stat)
+  C1=$(awk '/ctxt_switches/ {s += $2} END {print s}' /proc/$PID/status)
+  sleep 10
+  read -r U2 S2 < <(awk '{print $14, $15}' /proc/$PID/stat)
+  C2=$(awk '/ctxt_switches/ {s += $2} END {print s}' /proc/$PID/status)
+  HZ=$(getconf CLK_TCK)
+  echo "waiting lord: $(echo "scale=2; 100 * ($U2 + $S2 - $U1 - $S1) / $HZ / 10" | bc) % of one core," \
+       "$(( (C2 - C1) / 10 )) wake-ups a second"
+fi
+"$B/bench/lord/lord_table_bench" --benchmark_min_time=2 2>/dev/null | grep -E 'BM_|Benchmark'

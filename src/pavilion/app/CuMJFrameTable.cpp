@@ -1,0 +1,64 @@
+#include "pavilion/app/CuMJFrameTable.h"
+
+#include "platform/controls/MessageBox.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowMessages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using platform::controls::MessageBox;
+using platform::window::ShowState;
+
+CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : m_frame(frame)
+{
+    const char* policy = std::getenv("PAVILION_AUTOPLAY");
+    m_autoPlay = policy && std::strcmp(policy, "takeover") == 0;
+}
+
+void CuMJFrameTable::showFrame(bool show)
+{
+    if (!show)
+        return;
+    m_frame.showWindow(ShowState::Normal);
+}
+
+void CuMJFrameTable::showFrameNormal()
+{
+    m_frame.showWindow(ShowState::Normal);
+    m_frame.bringToTop();
+}
+
+void CuMJFrameTable::minimiseFrame()
+{
+    m_frame.showWindow(ShowState::Minimized);
+}
+
+void CuMJFrameTable::hideFrame()
+{
+    m_frame.showWindow(ShowState::Hidden);
+}
+
+void CuMJFrameTable::closeFrame()
+{
+    m_frame.postMessage(platform::window::MsgClose);
+}
+
+void CuMJFrameTable::messageBox(const std::u16string& text, const std::u16string& title)
+{
+    MessageBox::show(&m_frame, text, title, platform::controls::BoxOk);
+}
+
+bool CuMJFrameTable::askReconnect()
+{
+    int answer = MessageBox::show(&m_frame, u"链接已中断，请尝试重新链接或退出", u"", platform::controls::BoxOkCancel);
+    return answer == platform::controls::ResultOk;
+}
+
+bool CuMJFrameTable::takeStartPress()
+{
+    bool press = m_autoPlay && m_startShown;
+    if (press)
+        m_startShown = false;
+    return press;
+}

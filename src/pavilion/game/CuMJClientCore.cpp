@@ -1,0 +1,64 @@
+#include "pavilion/game/CuMJClientCore.h"
+
+#include "foundation/core/CzLog.h"
+#include "foundation/messaging/CzCommand.h"
+
+namespace {
+const NzFoundation::CzLogCategory kCoreLog{7, 8};
+}
+
+CuMJClientCore::CuMJClientCore(IuMJTable* table, CuMJHandlers::Hooks hooks)
+    : m_handlers(m_context, std::move(hooks))
+{
+    m_context.table = table ? table : &m_nullTable;
+    m_context.request = &m_request;
+    IgMjCommandHandler::install(&m_handlers);
+}
+
+CuMJClientCore::~CuMJClientCore()
+{
+    if (IgMjCommandHandler::installed() == &m_handlers)
+        IgMjCommandHandler::install(nullptr);
+    m_request.pending().removeCallBack(&m_handlers.joinCallback());
+}
+
+void CuMJClientCore::process(CuMJWorkItem& item)
+{
+    using Kind = CuMJWorkItem::Kind;
+    switch (item.kind) {
+    case Kind::Connected:
+        m_request.setGameChannel(item.channel);
+        m_handlers.onConnected();
+        return;
+    case Kind::Closed:
+        return; // the program's close listener decides (onClosed)
+    case Kind::PipeCommand:
+    case Kind::ServerCommand:
+        break;
+    }
+    if (!item.command)
+        return;
+    NzMessaging::CzCommand& command = *item.command;
+    bool fromPipe = item.kind == Kind::PipeCommand;
+    NZ_TRACE(kCoreLog, fromPipe ? "CuMJGameMsgThread::run(); read [%s] from pipe\n" : "CuMJGameMsgThread::run() [%s] source_id[%u]\n",
+             command.getClassName(), command.sourceId);
+    if (!fromPipe && m_request.pending().dispatch(command.sourceId, &command, item.userId, &item.channel, false))
+        return;
+    if (m_handlers.handleShared(command, item.userId, fromPipe))
+        return;
+    command.run(item.userId, fromPipe ? nullptr : &item.channel, nullptr);
+}
+
+bool CuMJClientCore::onClosed()
+{
+    m_request.setGameChannel(NzMessaging::CzMsgChannel());
+    if (!m_context.reconnectDialogEnabled)
+        return true;
+    if (m_context.table->askReconnect()) {
+        m_context.joinAnswered = false;
+        return true;
+    }
+    m_request.toAtrium_quit();
+    m_context.table->closeFrame();
+    return false;
+}

@@ -1,0 +1,110 @@
+#include "pavilion/game/CuMJGameMsgThread.h"
+
+#include "foundation/core/CzLog.h"
+
+#include <chrono>
+
+namespace {
+const NzFoundation::CzLogCategory kThreadLog{7, 3};
+}
+
+CuMJGameMsgThread::~CuMJGameMsgThread()
+{
+    stop();
+    join();
+    if (m_channel.isValid())
+        m_channel.close();
+}
+
+void CuMJGameMsgThread::setServer(uint32_t addressNetOrder, uint16_t port)
+{
+    m_address = addressNetOrder;
+    m_port = port;
+}
+
+void CuMJGameMsgThread::allowReconnect(bool reconnect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_reconnectAllowed = reconnect;
+    m_waitingForReconnect = false;
+    if (!reconnect)
+        m_stop = true;
+    m_wake.notify_all();
+}
+
+void CuMJGameMsgThread::stop()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stop = true;
+    m_wake.notify_all();
+}
+
+std::deque<CuMJWorkItem> CuMJGameMsgThread::take()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::deque<CuMJWorkItem> items;
+    items.swap(m_items);
+    return items;
+}
+
+void CuMJGameMsgThread::push(CuMJWorkItem item)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_items.push_back(std::move(item));
+}
+
+void CuMJGameMsgThread::run()
+{
+    NZ_TRACE(kThreadLog, "CuMJGameMsgThread::run() pipes[%d][%d]\n", m_pipe.readHandle(), m_pipe.writeHandle());
+    while (!m_stop) {
+        pass();
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_wake.wait_for(guard, std::chrono::milliseconds(kPassMs), [this] { return m_stop.load(); });
+    }
+}
+
+void CuMJGameMsgThread::pass()
+{
+    // The lobby pipe: never offered to the pending requests.
+    if (m_pipe.readHandle() != 0 && m_pipe.writeHandle() != 0) {
+        NzMessaging::CzMessage message;
+        while (m_pipe.receive(message) == 0)
+            while (auto command = message.takeCommand())
+                push({CuMJWorkItem::Kind::PipeCommand, std::move(command), message.userId, {}});
+    }
+
+    bool justClosed = false;
+    if (m_closeQuietly.exchange(false) && m_channel.isValid())
+        m_channel.close();
+    if (m_channel.isValid()) {
+        for (;;) {
+            int r = m_channel.receive(m_message);
+            if (r == 0) {
+                while (auto command = m_message.takeCommand())
+                    push({CuMJWorkItem::Kind::ServerCommand, std::move(command), m_message.userId, m_channel});
+                continue;
+            }
+            if (r == NzMessaging::kChannelClosed || r == -1 || m_channel.isClosed()) {
+                m_channel.close();
+                justClosed = true;
+            }
+            break;
+        }
+    }
+    if (justClosed) {
+        // The UI thread decides (it may ask the player) before we connect again.
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_items.push_back({CuMJWorkItem::Kind::Closed, nullptr, 0, {}});
+        m_waitingForReconnect = true;
+        m_wake.wait(guard, [this] { return !m_waitingForReconnect || m_stop.load(); });
+        if (m_stop)
+            return;
+    }
+    if (!m_channel.isValid() && m_address != 0 && m_port != 0) {
+        NzMessaging::CzMsgChannel channel;
+        if (channel.connect(m_address, m_port) == 0) {
+            m_channel = channel;
+            push({CuMJWorkItem::Kind::Connected, nullptr, 0, m_channel});
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The real gamed program for whole-system tests: a temporary folder with the
+// servers' ticket key, gamed started on a port of its choosing with its output
+// in a log file, and stopped with SIGTERM when the run ends.
+#include "servers/common/SeatTicket.h"
+
+#include "foundation/core/CzThread.h"
+#include "platform/os/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GamedRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/gamed-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        m_keyPath = m_folder + "/ticket.key";
+        m_logPath = m_folder + "/gamed.log";
+        auto key = servers::TicketKey::loadOrCreate(m_keyPath, true);
+        ASSERT_TRUE(key);
+        m_key = std::make_unique<servers::TicketKey>(*key);
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0) {
+            platform::os::terminate(m_pid);
+            platform::os::waitExit(m_pid, 10000);
+        }
+        std::system(("rm -rf " + m_folder).c_str());
+    }
+
+    // Starts gamed for the game; true once it has written the port it listens on.
+    bool startGamed(const std::string& game, const std::vector<std::string>& extra)
+    {
+        std::string portFile = m_folder + "/port";
+        std::vector<std::string> args = {"/bin/sh", "-c",
+                                         std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
+                                         "--game", game, "--port", "0", "--port-file", portFile,
+                                         "--ticket-key", m_keyPath};
+        args.insert(args.end(), extra.begin(), extra.end());
+        m_pid = platform::os::spawn("/bin/sh", args, {});
+        if (m_pid <= 0)
+            return false;
+        for (int i = 0; i < 400; ++i) {
+            std::string text = readFile(portFile);
+            if (!text.empty()) {
+                m_port = static_cast<uint16_t>(std::stoul(text));
+                return m_port != 0;
+            }
+            if (!platform::os::isAlive(m_pid))
+                return false;
+            NzFoundation::CzThread::sleep(25);
+        }
+        return false;
+    }
+
+    std::string m_folder, m_keyPath, m_logPath;
+    std::unique_ptr<servers::TicketKey> m_key;
+    uint16_t m_port = 0;
+    pid_t m_pid = -1;
+};
+
+}

@@ -1,0 +1,330 @@
+// Mahjong tables against a real gamed on loopback, with scripted players.
+#include "GamedTestFixture.h"
+#include "MahjongTestClient.h"
+
+#include "servers/gamed/GameServer.h"
+#include "servers/gamed/TableGame.h"
+
+#include "foundation/commands/CommonCommands.h"
+#include "pavilion/commands/MjPlayCommands.h"
+#include "pavilion/commands/MjRequestCommands.h"
+#include "pavilion/commands/MjStartCommands.h"
+#include "pavilion/rules/CgMjGameState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <thread>
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+constexpr uint32_t kRefused = gamed::GameServer::kNoticeRefused;
+
+using Players = std::vector<MahjongTestClient*>;
+
+int refusals(const MahjongTestClient& c)
+{
+    return static_cast<int>(std::count(c.notices.begin(), c.notices.end(), kRefused));
+}
+
+int handsEnded(const MahjongTestClient& c)
+{
+    return static_cast<int>(c.wins.size()) + c.drawnGames;
+}
+
+class GamedMahjongTest : public gamedtest::GamedTest {
+protected:
+    void start(gamed::ServerConfig config)
+    {
+        if (config.seed == 0)
+            config.seed = 4321;
+        config.maxFramesPerSecond = 5000;
+        GamedTest::start(config, "mahjong");
+    }
+
+    void TearDown() override
+    {
+        m_players.clear();
+        GamedTest::TearDown();
+    }
+
+    MahjongTestClient* player(uint32_t userId, uint32_t table, uint32_t seat)
+    {
+        m_players.push_back(GamedTest::player<MahjongTestClient>(userId, table, seat));
+        return m_players.back().get();
+    }
+
+    Players fullTable(uint32_t table, uint32_t firstUser)
+    {
+        Players p;
+        for (uint32_t s = 0; s < 4; ++s)
+            p.push_back(player(firstUser + s, table, s));
+        return p;
+    }
+
+    static bool pollAll(const Players& players, const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
+    {
+        return GamedTest::pollAll(players, done, timeoutMs);
+    }
+
+    std::vector<std::unique_ptr<MahjongTestClient>> m_players;
+};
+
+// Every player saw the same results, with scores that add up to zero.
+void expectSameResults(const Players& players)
+{
+    for (MahjongTestClient* p : players) {
+        SCOPED_TRACE(p->userId());
+        EXPECT_EQ(p->wins.size(), players.front()->wins.size());
+        EXPECT_EQ(p->drawnGames, players.front()->drawnGames);
+        EXPECT_EQ(p->lastScores, players.front()->lastScores);
+        EXPECT_EQ(std::accumulate(p->lastScores.begin(), p->lastScores.end(), int64_t(0)), 0);
+        EXPECT_EQ(p->leaks, 0);
+        EXPECT_EQ(p->badOffers, 0);
+    }
+}
+
+}
+
+TEST_F(GamedMahjongTest, FourPlayersPlayToAWinWithScoresByTheWinRule)
+{
+    start(fastConfig());
+    Players p = fullTable(1, 101);
+    ASSERT_TRUE(pollAll(p, [&] {
+        return std::all_of(p.begin(), p.end(), [](auto* c) { return !c->wins.empty() && c->recordLists >= handsEnded(*c); });
+    }));
+    expectSameResults(p);
+    for (MahjongTestClient* c : p) {
+        SCOPED_TRACE(c->userId());
+        EXPECT_EQ(c->joinAnswers, 1);
+        EXPECT_GE(c->verifyRequests, 1);
+        EXPECT_EQ(refusals(*c), 0);
+        EXPECT_EQ(c->showOthers, handsEnded(*c));
+    }
+    // Nobody doubled: the winner takes 10 x the rule's multiplier from each of three.
+    const MahjongTestClient::Win& win = p[0]->wins.back();
+    auto at = std::find(p[0]->lastScorePlayers.begin(), p[0]->lastScorePlayers.end(), win.winner);
+    ASSERT_NE(at, p[0]->lastScorePlayers.end());
+    int64_t gain = p[0]->lastScores[static_cast<size_t>(at - p[0]->lastScorePlayers.begin())];
+    EXPECT_EQ(gain, 30 * int64_t(pavilion::CgMjGameState::multiplierOf(win.rule)));
+}
+
+TEST_F(GamedMahjongTest, AHandWithoutWinsEndsDrawnWhenTheWallRunsOut)
+{
+    start(fastConfig());
+    Players p = fullTable(2, 201);
+    for (MahjongTestClient* c : p) {
+        c->mayWin = false;
+        c->mayKong = false;
+        c->peng = MahjongTestClient::Peng::Never;
+    }
+    ASSERT_TRUE(pollAll(p, [&] { return std::all_of(p.begin(), p.end(), [](auto* c) { return c->recordLists >= 1; }); }));
+    expectSameResults(p);
+    for (MahjongTestClient* c : p) {
+        SCOPED_TRACE(c->userId());
+        EXPECT_EQ(c->drawnGames, 1);
+        EXPECT_EQ(c->lastScores, std::vector<int64_t>(4, 0));
+        // Every tile but the deal, the indicator's stack and the places
+        // between the indicator and the break was drawn.
+        EXPECT_EQ(c->draws, 136 - 53 - 2 - (2 * c->wall().throw3() - 2));
+        EXPECT_EQ(refusals(*c), 0);
+    }
+}
+
+TEST_F(GamedMahjongTest, ClaimsGoOnlyToTheSeatThatCanMakeThemAndRogueClaimsAreRefused)
+{
+    start(fastConfig());
+    Players p = fullTable(3, 301);
+    for (MahjongTestClient* c : p) {
+        c->mayWin = false;
+        c->peng = MahjongTestClient::Peng::Always;
+    }
+    MahjongTestClient* rogue = p[3];
+    rogue->rogueClaims = true;
+    ASSERT_TRUE(pollAll(p, [&] { return std::all_of(p.begin(), p.end(), [](auto* c) { return c->recordLists >= 1; }); }));
+    expectSameResults(p);
+    int offers = 0;
+    for (MahjongTestClient* c : p)
+        offers += c->offers;
+    EXPECT_GT(offers, 0);
+    EXPECT_GT(p[0]->pengs, 0);
+    EXPECT_GT(rogue->rogueClaimsSent, 0);
+    EXPECT_GT(refusals(*rogue), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(refusals(*p[static_cast<size_t>(i)]), 0);
+}
+
+TEST_F(GamedMahjongTest, AConcealedKongIsNeverShownToTheOthers)
+{
+    start(fastConfig());
+    Players p = fullTable(4, 401);
+    for (MahjongTestClient* c : p)
+        c->mayWin = false; // longer hands, more kongs
+    auto kongs = [&] {
+        int n = 0;
+        for (auto* c : p)
+            n += c->ownConcealedKongs;
+        return n;
+    };
+    ASSERT_TRUE(pollAll(p, [&] {
+        return kongs() > 0 && std::all_of(p.begin(), p.end(), [](auto* c) { return !c->handRunning(); });
+    }, 60000));
+    for (MahjongTestClient* c : p) {
+        SCOPED_TRACE(c->userId());
+        EXPECT_EQ(c->leaks, 0);
+        EXPECT_EQ(c->otherConcealedKongs, kongs() - c->ownConcealedKongs);
+    }
+}
+
+TEST_F(GamedMahjongTest, APlayerWhoDropsIsPlayedForAndComesBackFromTheSnapshot)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botActMs = 150; // the absent seat plays slowly enough to come back mid-hand
+    start(config);
+    Players p = fullTable(5, 501);
+    MahjongTestClient* b = p[1];
+    ASSERT_TRUE(pollAll(p, [&] { return b->handRunning() && b->discards >= 6; }));
+    b->disconnect();
+    Players rest{p[0], p[2], p[3]};
+    int before = p[0]->discards;
+    ASSERT_TRUE(pollAll(rest, [&] { return p[0]->discards >= before + 2 || !p[0]->handRunning(); }));
+    ASSERT_TRUE(p[0]->handRunning()) << "the hand ended before the player could return";
+
+    MahjongTestClient* back = player(502, 5, 1);
+    Players all{back, p[0], p[2], p[3]};
+    ASSERT_TRUE(pollAll(all, [&] { return back->snapshots >= 1; }));
+    EXPECT_EQ(back->needReconnects, 1);
+    EXPECT_EQ(back->reconnectOps, 1);
+    EXPECT_EQ(back->joinReplies, 0); // the seat was still its own
+    size_t sets = back->hand().sets.size();
+    uint32_t held = back->lastSnapshotTiles + 3 * static_cast<uint32_t>(sets);
+    EXPECT_TRUE(held == 13 || held == 14) << held;
+    ASSERT_TRUE(pollAll(all, [&] { return back->recordLists >= 1 && p[0]->recordLists >= 1; }));
+    EXPECT_EQ(back->leaks, 0);
+    EXPECT_EQ(back->lastScores, p[0]->lastScores);
+    EXPECT_EQ(refusals(*back), 0);
+}
+
+TEST_F(GamedMahjongTest, HostileMovesAreRefusedAndTheHandPlaysOn)
+{
+    start(fastConfig());
+    Players p = fullTable(6, 601);
+    MahjongTestClient* dealer = p[0];
+    MahjongTestClient* other = p[2];
+    // The dealer decides the doubling itself, then holds its first turn.
+    dealer->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (dynamic_cast<CmMJDoubleWeightEnd*>(&c))
+            dealer->autoPlay = false;
+    };
+    ASSERT_TRUE(pollAll(p, [&] { return dealer->myTurn() && !dealer->autoPlay; }));
+    ASSERT_EQ(dealer->seat(), 0u);
+    const auto& counts = dealer->hand().counts;
+    uint8_t notHeld = 0, fewerThanFour = 0;
+    while (counts[notHeld] != 0 || !pavilion::CgMjTile::isValid(notHeld))
+        ++notHeld;
+    while (counts[fewerThanFour] == 0 || counts[fewerThanFour] == 4)
+        ++fewerThanFour;
+    uint8_t otherTile = 0;
+    while (other->hand().counts[otherTile] == 0)
+        ++otherTile;
+
+    struct Hostile {
+        const char* name;
+        MahjongTestClient* from;
+        std::function<void(MahjongTestClient&)> send;
+    } moves[] = {
+        {"discard out of turn", other, [&](MahjongTestClient& c) { CmPlayOneCard m; m.m_card = otherTile; c.send(m); }},
+        {"discard of a tile not held", dealer, [&](MahjongTestClient& c) { CmPlayOneCard m; m.m_card = notHeld; c.send(m); }},
+        {"kong of fewer than four", dealer, [&](MahjongTestClient& c) { CmHidenGangCmd m; m.m_card = fewerThanFour; c.send(m); }},
+        {"peng without a discard", other, [](MahjongTestClient& c) { CmCardPeng m; c.send(m); }},
+        {"doubling after it ended", dealer, [](MahjongTestClient& c) { CmMJDoubleWeight m; c.send(m); }},
+        {"drawn game with a full wall", dealer, [](MahjongTestClient& c) { CmNoneSuccess m; c.send(m); }},
+        {"a win that is no win", dealer, [](MahjongTestClient& c) { CmMJGameSuccess m; m.m_ruleId = 0x0401; c.send(m); }},
+    };
+    for (const Hostile& h : moves) {
+        SCOPED_TRACE(h.name);
+        int before = refusals(*h.from);
+        h.send(*h.from);
+        ASSERT_TRUE(pollAll(p, [&] { return refusals(*h.from) == before + 1; }, 5000));
+        EXPECT_TRUE(dealer->myTurn());
+    }
+    // The false win is announced: the dealer may not win any more this hand.
+    ASSERT_TRUE(pollAll(p, [&] { return std::all_of(p.begin(), p.end(), [](auto* c) { return c->failFlags == 1; }); }));
+
+    dealer->autoPlay = true;
+    ASSERT_TRUE(pollAll(p, [&] { return std::all_of(p.begin(), p.end(), [](auto* c) { return c->recordLists >= 1; }); }));
+    expectSameResults(p);
+    for (const auto& w : dealer->wins)
+        EXPECT_NE(w.winner, dealer->userId());
+}
+
+TEST_F(GamedMahjongTest, TakeOverIsGrantedInAHandReleasedAndForcedWhenTheClockRunsOut)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.turnSeconds = 1; // the clients' clocks get the shortest turn
+    start(config);
+    MahjongTestClient* a = player(701, 7, 2);
+    a->autoReady = false;
+    CmRequestTakeOver early;
+    a->send(early);
+    ASSERT_TRUE(a->pollUntil([&] { return a->lastTakeOverResult >= 0; }, kTimeoutMs));
+    EXPECT_EQ(a->lastTakeOverResult, 1); // no hand to play for
+
+    // In a hand with three server-side players: asked for, the server plays the seat.
+    a->verify();
+    ASSERT_TRUE(a->pollUntil([&] { return a->handRunning(); }, kTimeoutMs));
+    a->autoPlay = false;
+    CmRequestTakeOver ask;
+    a->send(ask);
+    ASSERT_TRUE(a->pollUntil([&] { return a->recordLists >= 1; }, kTimeoutMs));
+    EXPECT_EQ(a->lastTakeOverResult, 0);
+    CmReleaseTakeOver release;
+    a->send(release);
+    ASSERT_TRUE(a->pollUntil([&] { return a->lastReleaseResult >= 0; }, kTimeoutMs));
+    EXPECT_EQ(a->lastReleaseResult, 2);
+
+    // Next hand: the player decides the doubling, then lets the clock run out.
+    a->autoPlay = true;
+    a->verify();
+    a->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (dynamic_cast<CmMJDoubleWeightEnd*>(&c))
+            a->autoPlay = false;
+    };
+    ASSERT_TRUE(a->pollUntil([&] { return a->obligated >= 1 && a->recordLists >= 2; }, kTimeoutMs));
+    EXPECT_EQ(a->leaks, 0);
+}
+
+TEST_F(GamedMahjongTest, JoinsAreAnsweredAndPlayersLeave)
+{
+    start(fastConfig());
+    MahjongTestClient* a = player(801, 8, 0);
+    ASSERT_TRUE(a->pollUntil([&] { return a->joinAnswers == 1 && a->verifyRequests == 1; }, kTimeoutMs));
+    a->autoReady = false;
+
+    // A seat someone holds: refused with the code the client shows, answering the join.
+    MahjongTestClient* b = player(802, 8, 0);
+    uint32_t answered = 0;
+    b->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* n = dynamic_cast<CmThrownMsg*>(&c))
+            answered = n->sourceId;
+    };
+    ASSERT_TRUE(b->pollUntil([&] { return !b->notices.empty(); }, kTimeoutMs));
+    EXPECT_EQ(b->notices, std::vector<uint32_t>{2005});
+    EXPECT_EQ(answered, b->lastJoinRequest());
+
+    // Leaving between hands answers the player; leaving the server too.
+    a->quit();
+    ASSERT_TRUE(a->pollUntil([&] { return a->quitOps == 1; }, kTimeoutMs));
+    MahjongTestClient* c = player(803, 8, 1);
+    c->autoReady = false;
+    ASSERT_TRUE(c->pollUntil([&] { return c->joinAnswers == 1; }, kTimeoutMs));
+    // The answer names the player's own chair: the client rejoins with it.
+    EXPECT_EQ(c->answeredChair, 80001u);
+    CmUserLeaveGameServer bye;
+    c->send(bye);
+    ASSERT_TRUE(c->pollUntil([&] { return c->leaveServerOps == 1; }, kTimeoutMs));
+    EXPECT_EQ(c->quitOps, 1);
+}
