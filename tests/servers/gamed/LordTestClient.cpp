@@ -140,12 +140,12 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         bool handOverReveal = st.phase == lord::LordPhase::Playing
             && std::any_of(st.seats.begin(), st.seats.end(),
                            [](const lord::SeatHand& s) { return s.userId != 0 && s.hand.empty(); });
+        ++snapshots;
+        lastSnapshot = st;
         if (handOverReveal) {
             ++reveals;
             return;
         }
-        ++snapshots;
-        lastSnapshot = st;
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;
         int own = seatIndexOf(userId());
