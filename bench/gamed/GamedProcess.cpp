@@ -1,6 +1,9 @@
 #include "GamedProcess.h"
 
+#include "servers/common/SeatTicket.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <random>
 #include <sched.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -243,4 +247,56 @@ std::optional<std::pair<double, double>> readSchedSeconds(const std::string& pro
     if (!(in >> runNs >> waitNs))
         return std::nullopt;
     return std::make_pair(static_cast<double>(runNs) / 1e9, static_cast<double>(waitNs) / 1e9);
+}
+
+// gamed beside this build's bench folder.
+std::string defaultGamedPath()
+{
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    std::string path(self, static_cast<size_t>(n));
+    path.resize(path.rfind('/'));
+    return path + "/../../src/servers/gamed/gamed";
+}
+
+// A fresh random key, 64 hex digits, readable by its owner only.
+bool writeTicketKey(const std::string& path)
+{
+    std::random_device device;
+    std::string hex;
+    static const char digits[] = "0123456789abcdef";
+    for (size_t i = 0; i < servers::TicketKey::kSize; ++i) {
+        uint8_t b = static_cast<uint8_t>(device());
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
+    return ::close(fd) == 0 && ok;
+}
+
+RunFolder::RunFolder(const std::string& prefix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return;
+    m_folder = folder;
+    m_keyPath = m_folder + "/ticket.key";
+    m_logPath = m_folder + "/gamed.log";
+    if (writeTicketKey(m_keyPath))
+        m_key = servers::TicketKey::loadOrCreate(m_keyPath, false);
+}
+
+RunFolder::~RunFolder()
+{
+    if (m_folder.empty() || m_keep)
+        return;
+    std::remove(m_keyPath.c_str());
+    std::remove(m_logPath.c_str());
+    ::rmdir(m_folder.c_str());
 }

@@ -3,6 +3,8 @@
 // port read from its first line, its memory and CPU time read from /proc, and
 // stopped with SIGTERM. Knows whether it died on its own.
 
+#include "servers/common/SeatTicket.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,3 +55,31 @@ std::optional<std::pair<double, double>> readSchedSeconds(const std::string& pro
 
 // Full path of a program found in PATH; empty when none.
 std::string findInPath(const std::string& name);
+
+// The gamed program of the build this tool belongs to.
+std::string defaultGamedPath();
+// Writes a fresh random ticket key (64 hex digits) readable by its owner only.
+bool writeTicketKey(const std::string& path);
+
+// A private temporary folder for one run: a fresh ticket key and gamed's log,
+// removed with the folder when the run ends.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& prefix);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    // False when the folder or the key could not be made.
+    bool ready() const { return m_key.has_value(); }
+    const std::string& keyPath() const { return m_keyPath; }
+    const std::string& logPath() const { return m_logPath; }
+    const servers::TicketKey& key() const { return *m_key; }
+    // Leaves the folder in place (to read the log after a failure).
+    void keep() { m_keep = true; }
+
+private:
+    std::string m_folder, m_keyPath, m_logPath;
+    std::optional<servers::TicketKey> m_key;
+    bool m_keep = false;
+};

@@ -6,8 +6,9 @@
 //
 //   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
-//              [--setup-seconds N] [--batch N] [--core N]
+//              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
+#include "LoopbackEcho.h"
 
 #include "LordTestClient.h"
 #include "MahjongTestClient.h"
@@ -23,6 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <functional>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -66,12 +70,13 @@ struct Options {
     uint32_t setupSeconds = 120;
     uint32_t batch = 100;
     int core = 0;
+    uint32_t threads = 1; // client threads, each with its own share of the tables
 };
 
 const char* kUsage =
     "usage: gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
     "                  [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]\n"
-    "                  [--setup-seconds N] [--batch N] [--core N]\n";
+    "                  [--setup-seconds N] [--batch N] [--core N] [--threads N]\n";
 
 bool parseOptions(int argc, char** argv, Options& o)
 {
@@ -114,6 +119,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.batch = static_cast<uint32_t>(n);
         else if (name == "--core" && number(1023))
             o.core = static_cast<int>(n);
+        else if (name == "--threads" && number(64) && n > 0)
+            o.threads = static_cast<uint32_t>(n);
         else {
             std::fprintf(stderr, "gamed_load: unknown option or bad value: %s %s\n", name.c_str(), value.c_str());
             return false;
@@ -125,35 +132,6 @@ bool parseOptions(int argc, char** argv, Options& o)
     }
     o.fullTables = std::min(o.fullTables, o.tables);
     return true;
-}
-
-std::string defaultGamedPath()
-{
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    std::string path(self, static_cast<size_t>(n));
-    path.resize(path.rfind('/'));
-    return path + "/../../src/servers/gamed/gamed";
-}
-
-// A fresh random key, 64 hex digits, readable by its owner only.
-bool writeTicketKey(const std::string& path)
-{
-    std::random_device device;
-    std::string hex;
-    static const char digits[] = "0123456789abcdef";
-    for (size_t i = 0; i < servers::TicketKey::kSize; ++i) {
-        uint8_t b = static_cast<uint8_t>(device());
-        hex.push_back(digits[b >> 4]);
-        hex.push_back(digits[b & 15]);
-    }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
-    return ::close(fd) == 0 && ok;
 }
 
 // The user whose move a notice announces; 0 when the command is not a move notice.
@@ -217,7 +195,7 @@ public:
         m_tables.push_back(std::move(run));
         for (uint32_t s = 0; s < seats; ++s) {
             uint32_t seat = full ? s : index % tableSeats;
-            uint32_t userId = 1000 + static_cast<uint32_t>(m_clients.size());
+            uint32_t userId = 1000 + index * tableSeats + s; // unique across shards
             std::unique_ptr<GamedTestClient> client;
             if (mahjong())
                 client = std::make_unique<MahjongTestClient>(m_port, userId, m_key);
@@ -256,6 +234,13 @@ public:
         return !table->clients.empty();
     }
 
+    // The loopback round trip, pinged from this same loop.
+    bool startAnchor(int core)
+    {
+        return m_anchor.start(core) && m_poller.add(m_anchor.fd(), kAnchorWord);
+    }
+    std::vector<int64_t>& anchorNs() { return m_anchor.roundTripsNs(); }
+
     // Handles what arrives for up to waitMs.
     void pump(int waitMs)
     {
@@ -264,8 +249,13 @@ public:
             int left = static_cast<int>(deadline - nowMs());
             if (left < 0)
                 return;
-            m_poller.wait(m_events, left);
+            m_anchor.maybePing(nowNs(), kAnchorIntervalNs);
+            m_poller.wait(m_events, std::min(left, 5));
             for (const platform::net::PollEvent& e : m_events) {
+                if (e.userWord == kAnchorWord) {
+                    m_anchor.onReadable(nowNs(), m_latency.measuring);
+                    continue;
+                }
                 size_t slot = static_cast<size_t>(e.userWord);
                 if (slot >= m_clients.size() || !m_live[slot])
                     continue;
@@ -380,7 +370,11 @@ private:
         }
     }
 
+    static constexpr uint64_t kAnchorWord = ~0ull;
+    static constexpr int64_t kAnchorIntervalNs = 5'000'000;
+
     const Options& m_options;
+    LoopbackEcho m_anchor;
     uint16_t m_port;
     const servers::TicketKey& m_key;
     platform::net::Poller m_poller;
@@ -391,6 +385,100 @@ private:
     Latencies m_latency;
     uint64_t m_disconnects = 0;
     uint64_t m_connectFailures = 0;
+};
+
+// The tables split over client threads (table t goes to shard t mod N), so no
+// single loop has to serve every socket; the anchor is pinged from shard 0.
+class LoadShards {
+public:
+    LoadShards(const Options& options, uint16_t port, const servers::TicketKey& key)
+    {
+        for (uint32_t i = 0; i < options.threads; ++i)
+            m_shards.push_back(std::make_unique<LoadRun>(options, port, key));
+    }
+    bool startAnchor(int core) { return m_shards.front()->startAnchor(core); }
+    std::vector<int64_t>& anchorNs() { return m_shards.front()->anchorNs(); }
+    void openTable(uint32_t index) { m_shards[index % m_shards.size()]->openTable(index); }
+    void pump(int waitMs)
+    {
+        for (auto& shard : m_shards)
+            shard->pump(std::max(1, waitMs / static_cast<int>(m_shards.size())));
+    }
+    // Every shard on its own thread until endMs; sample() runs on this thread
+    // once a second and stops the run when it returns false.
+    bool runUntil(int64_t endMs, const std::function<bool()>& sample)
+    {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> threads;
+        std::mutex timesLock;
+        for (auto& shard : m_shards)
+            threads.emplace_back([&, endMs, run = shard.get()] {
+                auto before = readSchedSeconds("thread-self").value_or(std::make_pair(0.0, 0.0));
+                while (!stop.load() && nowMs() < endMs)
+                    run->pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, endMs - nowMs()))));
+                auto after = readSchedSeconds("thread-self").value_or(before);
+                std::lock_guard<std::mutex> lock(timesLock);
+                m_threadRunSeconds += after.first - before.first;
+                m_threadWaitSeconds += after.second - before.second;
+            });
+        bool ok = true;
+        while (ok && nowMs() < endMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(endMs - nowMs(), 0, 1000)));
+            ok = sample();
+        }
+        stop.store(true);
+        for (std::thread& t : threads)
+            t.join();
+        return ok;
+    }
+    // Running and waiting-for-a-core seconds of the client threads in runUntil.
+    std::pair<double, double> threadSchedSeconds() const { return {m_threadRunSeconds, m_threadWaitSeconds}; }
+    void startMeasuring()
+    {
+        for (auto& shard : m_shards)
+            shard->startMeasuring();
+    }
+    void stopMeasuring()
+    {
+        for (auto& shard : m_shards)
+            shard->stopMeasuring();
+    }
+    bool allStarted() const { return sum([](const LoadRun& r) { return r.allStarted() ? 0 : 1; }) == 0; }
+    size_t startedTables() const { return sum([](const LoadRun& r) { return r.startedTables(); }); }
+    size_t clientCount() const { return sum([](const LoadRun& r) { return r.clientCount(); }); }
+    uint64_t handsScored() const { return sum([](const LoadRun& r) { return r.handsScored(); }); }
+    uint64_t movesMade() const { return sum([](const LoadRun& r) { return r.movesMade(); }); }
+    uint64_t disconnects() const { return sum([](const LoadRun& r) { return r.disconnects(); }); }
+    uint64_t connectFailures() const { return sum([](const LoadRun& r) { return r.connectFailures(); }); }
+    uint64_t unanswered() const { return sum([](const LoadRun& r) { return r.latency().unanswered; }); }
+    std::pair<uint64_t, uint64_t> refusals() const
+    {
+        return {sum([](const LoadRun& r) { return r.refusals().first; }),
+                sum([](const LoadRun& r) { return r.refusals().second; })};
+    }
+    std::vector<int64_t> echoNs() const { return merged(&Latencies::echoNs); }
+    std::vector<int64_t> serverMoveNs() const { return merged(&Latencies::serverMoveNs); }
+
+private:
+    std::vector<int64_t> merged(std::vector<int64_t> Latencies::*field) const
+    {
+        std::vector<int64_t> all;
+        for (const auto& shard : m_shards)
+            all.insert(all.end(), (shard->latency().*field).begin(), (shard->latency().*field).end());
+        return all;
+    }
+    template <class F>
+    uint64_t sum(F f) const
+    {
+        uint64_t n = 0;
+        for (const auto& shard : m_shards)
+            n += static_cast<uint64_t>(f(*shard));
+        return n;
+    }
+
+    std::vector<std::unique_ptr<LoadRun>> m_shards;
+    double m_threadRunSeconds = 0;
+    double m_threadWaitSeconds = 0;
 };
 
 double percentileMs(std::vector<int64_t>& sorted, double q)
@@ -481,34 +569,18 @@ int main(int argc, char** argv)
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands(o.game);
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/gamed-load-XXXXXX";
-    if (!::mkdtemp(folder.data())) {
-        std::fprintf(stderr, "gamed_load: cannot make a temporary folder\n");
+    RunFolder folder("gamed-load");
+    if (!folder.ready()) {
+        std::fprintf(stderr, "gamed_load: cannot make a temporary folder with a ticket key\n");
         return 1;
     }
-    std::string keyPath = folder + "/ticket.key";
-    std::string logPath = folder + "/gamed.log";
-    auto cleanUp = [&] {
-        std::remove(keyPath.c_str());
-        std::remove(logPath.c_str());
-        ::rmdir(folder.c_str());
-    };
-    std::optional<servers::TicketKey> key;
-    if (writeTicketKey(keyPath))
-        key = servers::TicketKey::loadOrCreate(keyPath, false);
-    if (!key) {
-        std::fprintf(stderr, "gamed_load: cannot write the ticket key %s\n", keyPath.c_str());
-        cleanUp();
-        return 1;
-    }
-
+    const std::string& logPath = folder.logPath();
     std::vector<std::string> args = {"--game", o.game, "--port", "0", "--bind", "127.0.0.1", "--quiet",
-                                     "--ticket-key", keyPath, "--seed", std::to_string(o.seed),
+                                     "--ticket-key", folder.keyPath(), "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
                                      "--bot-act-ms", std::to_string(o.botActMs),
                                      // Every client comes from loopback: lift the per-address cap.
-                                     "--max-per-address", "60000", "--max-connections", "60000"};
+                                     "--max-per-address", "1000000", "--max-connections", "1000000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
@@ -518,6 +590,7 @@ int main(int argc, char** argv)
     if (!server.start(o.gamedPath, args, o.core, logPath, 10000, error)) {
         std::fprintf(stderr, "gamed_load: %s\n", error.c_str());
         printTail(logPath);
+        folder.keep();
         return 1;
     }
     avoidCore(o.core);
@@ -532,6 +605,7 @@ int main(int argc, char** argv)
             return false;
         std::fprintf(stderr, "gamed_load: gamed died: %s (log %s)\n", server.exitReport().c_str(), logPath.c_str());
         printTail(logPath);
+        folder.keep();
         return true;
     };
 
@@ -539,7 +613,9 @@ int main(int argc, char** argv)
     uint64_t rssIdle = server.rssKiB().value_or(0);
 
     // Open the tables in batches, serving what arrives in between.
-    LoadRun run(o, server.port(), *key);
+    LoadShards run(o, server.port(), folder.key());
+    if (!run.startAnchor(o.core))
+        std::fprintf(stderr, "gamed_load: no loopback echo anchor\n");
     int64_t setupStart = nowMs();
     int64_t setupDeadline = setupStart + static_cast<int64_t>(o.setupSeconds) * 1000;
     for (uint32_t t = 0; t < o.tables; ++t) {
@@ -575,16 +651,12 @@ int main(int argc, char** argv)
     int64_t windowStart = nowMs();
     int64_t windowEnd = windowStart + static_cast<int64_t>(o.seconds) * 1000;
     run.startMeasuring();
-    int64_t nextSample = windowStart + 1000;
-    while (nowMs() < windowEnd) {
-        run.pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, windowEnd - nowMs()))));
-        if (nowMs() >= nextSample) {
-            nextSample += 1000;
-            rssPeak = std::max(rssPeak, server.rssKiB().value_or(0));
-            if (died())
-                return 1;
-        }
-    }
+    bool alive = run.runUntil(windowEnd, [&] {
+        rssPeak = std::max(rssPeak, server.rssKiB().value_or(0));
+        return !died();
+    });
+    if (!alive)
+        return 1;
     run.stopMeasuring();
     double windowSeconds = static_cast<double>(nowMs() - windowStart) / 1000.0;
     double cpuEnd = server.cpuSeconds().value_or(0);
@@ -599,7 +671,7 @@ int main(int argc, char** argv)
     if (died())
         return 1;
 
-    std::vector<int64_t> echo = run.latency().echoNs;
+    std::vector<int64_t> echo = run.echoNs();
     std::sort(echo.begin(), echo.end());
     double cpuPercent = (cpuEnd - cpuStart) / windowSeconds * 100.0;
     double perTable = static_cast<double>(rssPeak > rssIdle ? rssPeak - rssIdle : 0) / o.tables;
@@ -613,21 +685,28 @@ int main(int argc, char** argv)
                 cpuPercent < 90.0 ? "ok" : "MISSED", (ownEnd - ownStart) / windowSeconds * 100.0);
     std::printf("         waiting for a core (runnable, not running): gamed %.1f ms, load tool %.1f ms; "
                 "load average %s\n",
-                (schedEnd.second - schedStart.second) * 1000.0, (ownSchedEnd.second - ownSchedStart.second) * 1000.0,
+                (schedEnd.second - schedStart.second) * 1000.0,
+                (ownSchedEnd.second - ownSchedStart.second + run.threadSchedSeconds().second) * 1000.0,
                 loadAverage().c_str());
     std::printf("echo     %zu moves on tables with a client at every seat: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
                 echo.empty() ? 0.0 : static_cast<double>(echo.back()) / 1e6,
                 !echo.empty() && percentileMs(echo, 0.99) < 5.0 ? "ok" : "MISSED");
-    std::vector<int64_t> serverMoves = run.latency().serverMoveNs;
+    std::vector<int64_t>& anchor = run.anchorNs();
+    std::sort(anchor.begin(), anchor.end());
+    std::printf("anchor   %zu loopback round trips to an echo process on gamed's core, from the same loop: "
+                "p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                anchor.size(), percentileMs(anchor, 0.50), percentileMs(anchor, 0.99),
+                anchor.empty() ? 0.0 : static_cast<double>(anchor.back()) / 1e6);
+    std::vector<int64_t> serverMoves = run.serverMoveNs();
     std::sort(serverMoves.begin(), serverMoves.end());
     if (!serverMoves.empty())
         std::printf("server   %zu server-side player moves, draw to discard less the %u ms thinking time: "
                     "p50 %.3f ms, p99 %.3f ms\n",
                     serverMoves.size(), o.botActMs, percentileMs(serverMoves, 0.50), percentileMs(serverMoves, 0.99));
-    if (run.latency().unanswered)
+    if (run.unanswered())
         std::printf("         %llu moves not echoed to every seat before the next\n",
-                    static_cast<unsigned long long>(run.latency().unanswered));
+                    static_cast<unsigned long long>(run.unanswered()));
     std::printf("play     %llu hands completed (%.1f/s), %llu client moves (%.0f/s), %zu of %u tables dealt\n",
                 static_cast<unsigned long long>(hands), static_cast<double>(hands) / windowSeconds,
                 static_cast<unsigned long long>(moves), static_cast<double>(moves) / windowSeconds,
@@ -649,8 +728,8 @@ int main(int argc, char** argv)
         server.exitReport().find("Killed") == std::string::npos) {
         std::fprintf(stderr, "gamed_load: gamed ended badly (log %s)\n", logPath.c_str());
         printTail(logPath);
+        folder.keep();
         return 1;
     }
-    cleanUp();
     return 0;
 }

@@ -18,6 +18,12 @@ constexpr uint64_t kListenWord = 1;
 constexpr uint64_t kWakerWord = 2;
 constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
+
+// One writer: a plain load and store, no locked instruction.
+void bump(std::atomic<uint64_t>& counter)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 }
 
 FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options)
@@ -102,7 +108,7 @@ void FrameServer::accept()
         int fd = net::acceptTcp(m_listenFd, &peerAddress, &error);
         if (fd < 0) {
             if (net::outOfDescriptors(error)) {
-                ++m_stats.acceptFailures;
+                bump(m_stats.acceptFailures);
                 pauseAccepting();
             }
             return;
@@ -141,7 +147,7 @@ bool FrameServer::admit(uint32_t peerAddress)
         why = "too many connections from one address";
     if (!why)
         return true;
-    ++m_stats.refusedConnections;
+    bump(m_stats.refusedConnections);
     NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
             net::dottedAddress(peerAddress).c_str(), why);
     return false;
@@ -217,7 +223,7 @@ bool FrameServer::takeFrames(FrameConnection& conn)
             return false;
         }
         tookOne = true;
-        ++m_stats.framesIn;
+        bump(m_stats.framesIn);
         int64_t now = nowMs();
         if (now - conn.windowStartMs >= 1000) {
             conn.windowStartMs = now;
@@ -278,8 +284,27 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
         close(conn, "too slow");
         return;
     }
-    conn.out.insert(conn.out.end(), bytes.data(), bytes.data() + bytes.size());
-    ++m_stats.framesOut;
+    bump(m_stats.framesOut);
+    size_t taken = 0;
+    if (conn.pendingOut() == 0 && (!conn.tls || conn.tls->handshakeDone())) {
+        // Nothing queued: straight from the shared encoding, so a connection's
+        // own buffer grows only while its socket is full (a big frame now and
+        // then would otherwise keep its size there for good).
+        while (taken < bytes.size()) {
+            net::IoResult r = sendSome(conn, bytes.data() + taken, bytes.size() - taken);
+            if (r.status == net::IoStatus::Done) {
+                taken += r.bytes;
+                continue;
+            }
+            if (r.status == net::IoStatus::WouldBlock)
+                break;
+            close(conn, "send failed");
+            return;
+        }
+        if (taken == bytes.size())
+            return;
+    }
+    conn.out.insert(conn.out.end(), bytes.data() + taken, bytes.data() + bytes.size());
     flush(conn);
 }
 
@@ -373,6 +398,13 @@ void FrameServer::reapClosed()
             resumeAccepting();
         }
     }
+}
+
+FrameServerStats FrameServer::stats() const
+{
+    return {m_stats.framesIn.load(std::memory_order_relaxed), m_stats.framesOut.load(std::memory_order_relaxed),
+            m_stats.acceptFailures.load(std::memory_order_relaxed),
+            m_stats.refusedConnections.load(std::memory_order_relaxed)};
 }
 
 TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback callback)

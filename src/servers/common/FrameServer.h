@@ -37,7 +37,7 @@ struct FrameServerOptions {
     FrameLimits limits;
 };
 
-// What a server has done since it started (read on its loop thread, or after run() returned).
+// What a server has done since it started.
 struct FrameServerStats {
     uint64_t framesIn = 0;
     uint64_t framesOut = 0;
@@ -71,7 +71,8 @@ public:
     void cancel(TimerQueue::TimerId id) { m_timers.cancel(id); }
     int64_t nowMs() const;
     size_t connectionCount() const { return m_connections.size(); }
-    const FrameServerStats& stats() const { return m_stats; }
+    // Any thread.
+    FrameServerStats stats() const;
 
 private:
     void accept();
@@ -107,7 +108,10 @@ private:
     NzMessaging::CzMessage m_inMessage;
     NzMessaging::CzMessage m_outMessage;
     NzFoundation::CzByteStream m_outBytes{512};
-    FrameServerStats m_stats;
+    // Written by the loop thread only, read by any.
+    struct Counters {
+        std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0};
+    } m_stats;
 };
 
 }

@@ -7,8 +7,18 @@ namespace servers {
 
 TimerQueue::TimerId TimerQueue::schedule(int64_t dueMs, Callback callback)
 {
-    TimerId id = m_next++;
-    m_callbacks.emplace(id, std::move(callback));
+    uint32_t slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    TimerId id = (m_nextUse++ << 32) | slot;
+    m_slots[slot].id = id;
+    m_slots[slot].callback = std::move(callback);
+    ++m_live;
     m_heap.push_back({dueMs, id});
     std::push_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
     return id;
@@ -16,15 +26,20 @@ TimerQueue::TimerId TimerQueue::schedule(int64_t dueMs, Callback callback)
 
 void TimerQueue::cancel(TimerId id)
 {
-    if (m_callbacks.erase(id) == 0)
+    if (!live(id))
         return;
-    if (m_heap.size() > 64 && m_heap.size() > 2 * m_callbacks.size())
+    Slot& s = m_slots[slotOf(id)];
+    s.id = 0;
+    s.callback = nullptr;
+    m_freeSlots.push_back(slotOf(id));
+    --m_live;
+    if (m_heap.size() > 64 && m_heap.size() > 2 * m_live)
         sweepCancelled();
 }
 
 void TimerQueue::sweepCancelled()
 {
-    std::erase_if(m_heap, [this](const Entry& e) { return m_callbacks.find(e.id) == m_callbacks.end(); });
+    std::erase_if(m_heap, [this](const Entry& e) { return !live(e.id); });
     std::make_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
 }
 
@@ -34,11 +49,14 @@ void TimerQueue::runDue(int64_t nowMs)
         std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
         Entry e = m_heap.back();
         m_heap.pop_back();
-        auto it = m_callbacks.find(e.id);
-        if (it == m_callbacks.end())
+        if (!live(e.id))
             continue; // cancelled
-        Callback callback = std::move(it->second);
-        m_callbacks.erase(it);
+        Slot& s = m_slots[slotOf(e.id)];
+        Callback callback = std::move(s.callback);
+        s.id = 0;
+        s.callback = nullptr;
+        m_freeSlots.push_back(slotOf(e.id));
+        --m_live;
         callback();
     }
 }

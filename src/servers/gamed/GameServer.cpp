@@ -19,7 +19,9 @@ GameServer::GameServer(ServerConfig config, servers::TicketKey key)
 
 GameServer::~GameServer()
 {
+    // Both cancel their timers on m_frames, which is destroyed before them.
     m_tables.clear();
+    m_lobby.reset();
 }
 
 void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId)

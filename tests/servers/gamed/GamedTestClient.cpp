@@ -1,6 +1,7 @@
 #include "GamedTestClient.h"
 
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzSocket.h"
 #include "platform/os/Net.h"
@@ -21,7 +22,11 @@ GamedTestClient::~GamedTestClient()
 bool GamedTestClient::connect()
 {
     m_closed = false;
-    return m_channel.connect(platform::net::loopbackAddress(), m_port) == 0;
+    m_in.dropFront(m_in.size());
+    if (m_channel.connect(platform::net::loopbackAddress(), m_port) != 0)
+        return false;
+    platform::net::setNonBlocking(m_channel.fd(), true);
+    return true;
 }
 
 void GamedTestClient::disconnect()
@@ -92,15 +97,29 @@ bool GamedTestClient::poll()
 {
     if (m_closed)
         return false;
-    NzMessaging::CzMessage message;
+    // Everything waiting in one or two reads; the load tool polls thousands of
+    // clients from one loop, so each poll costs as few calls as it can.
+    uint8_t buffer[16 * 1024];
     for (;;) {
-        int r = m_channel.receive(message);
+        platform::net::IoResult r = platform::net::recvSome(m_channel.fd(), buffer, sizeof buffer);
+        if (r.status == platform::net::IoStatus::Done) {
+            m_in.append(buffer, r.bytes);
+            if (r.bytes < sizeof buffer)
+                break;
+            continue;
+        }
+        if (r.status != platform::net::IoStatus::WouldBlock)
+            m_closed = true;
+        break;
+    }
+    for (;;) {
+        int r = NzMessaging::takeFrame(m_in, m_message);
         if (r != 0) {
-            if (r == -5 || r == -1)
+            if (r != NzMessaging::kChannelNoData)
                 m_closed = true;
             break;
         }
-        while (auto command = message.takeCommand()) {
+        while (auto command = m_message.takeCommand()) {
             handle(*command);
             if (onCommand)
                 onCommand(*command);

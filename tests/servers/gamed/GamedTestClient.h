@@ -6,6 +6,8 @@
 
 #include "servers/common/SeatTicket.h"
 
+#include "foundation/messaging/CzByteQueue.h"
+#include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzMsgChannel.h"
 
 #include <cstdint>
@@ -77,6 +79,8 @@ private:
     uint32_t m_userId;
     const servers::TicketKey& m_key;
     NzMessaging::CzMsgChannel m_channel;
+    NzMessaging::CzByteQueue m_in{4096}; // received, not yet framed
+    NzMessaging::CzMessage m_message;
     bool m_closed = false;
     uint32_t m_lastJoinRequest = 0;
     uint32_t m_nextRequest = 1;

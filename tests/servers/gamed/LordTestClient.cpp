@@ -134,9 +134,18 @@ void LordTestClient::handle(NzMessaging::CzCommand& command)
         return;
     }
     if (auto* info = dynamic_cast<CgCurGameInfo*>(&command)) {
-        ++snapshots;
-        lastSnapshot = info->state;
         const lord::LordGameState& st = info->state;
+        // At a hand's end the server shows every remaining card in the same
+        // image: one seat's hand is empty then. It changes no turn.
+        bool handOverReveal = st.phase == lord::LordPhase::Playing
+            && std::any_of(st.seats.begin(), st.seats.end(),
+                           [](const lord::SeatHand& s) { return s.userId != 0 && s.hand.empty(); });
+        ++snapshots;
+        lastSnapshot = st;
+        if (handOverReveal) {
+            ++reveals;
+            return;
+        }
         for (uint32_t s = 0; s < 3; ++s)
             seatUsers[s] = st.seats[s].userId;
         int own = seatIndexOf(userId());

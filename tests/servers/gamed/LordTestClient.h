@@ -39,7 +39,8 @@ public:
     int handsStarted = 0;
     int handsEnded = 0;
     int scoresSeen = 0;
-    int snapshots = 0;
+    int snapshots = 0; // images of the state: reconnect snapshots and reveals
+    int reveals = 0;   // of them, every hand shown at a hand's end
     int movesSeen = 0;
     int movesMade = 0;
     std::vector<uint32_t> notices;
