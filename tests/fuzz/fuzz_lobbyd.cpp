@@ -42,10 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     registerLobbyCommands();
     registerLinkCommands();
-    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
-    std::string dir = fuzzsupport::seedFolder("fuzz_lobbyd");
-    std::string work = dir + "/../fuzz_lobbyd_world";
-    ::mkdir(work.c_str(), 0700);
+    fuzz::quietLogs();
+    std::string work = fuzz::scratchFolder("fuzz_lobbyd");
     ::mkdir((work + "/LocationCfg").c_str(), 0700);
     writeText(work + "/LocationCfg/locations.xml",
               "<config><locations><location attribute=\"POKER\" ids=\"1\" count=\"1\">"
@@ -100,9 +98,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CmLinkHandReport report;
     report.number = 1;
     report.seats = {{1, 5, 1}};
-    std::string dict = fuzzsupport::writeCommandSeeds(
-        "fuzz_lobbyd", {&login, &room, &chair, &quick, &sizes, &one, &page, &info, &hello, &report}, dir);
-    fuzzsupport::addSeedsToCommandLine(argc, argv, dir, dict);
+    fuzz::Seeds seeds;
+    for (NzMessaging::CzCommand* c : std::initializer_list<NzMessaging::CzCommand*>{
+             &login, &room, &chair, &quick, &sizes, &one, &page, &info, &hello, &report}) {
+        // The first byte: a new connection (even) or one signed in (odd).
+        for (uint8_t first : {62, 63}) {
+            fuzz::Bytes input = fuzz::frameOf({c});
+            input.insert(input.begin(), first);
+            seeds.add(std::move(input));
+        }
+        const uint32_t id = c->getClassId();
+        seeds.addToken({uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)});
+    }
+    fuzz::addSeeds(argc, argv, "fuzz_lobbyd", seeds);
     return 0;
 }
 

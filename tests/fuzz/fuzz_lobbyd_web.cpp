@@ -3,8 +3,6 @@
 
 #include "servers/lobbyd/WebService.h"
 
-#include "foundation/core/CzLog.h"
-
 #include "FuzzSupport.h"
 
 #include <memory>
@@ -15,10 +13,8 @@ lobbyd::WebService* g_web = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
-    std::string dir = fuzzsupport::seedFolder("fuzz_lobbyd_web");
-    std::string db = dir + "/../fuzz_lobbyd_web.db";
-    std::remove(db.c_str());
+    fuzz::quietLogs();
+    std::string db = fuzz::scratchFolder("fuzz_lobbyd_web") + "/accounts.db";
     std::string error;
     auto store = lobbyd::AccountStore::open(db, error);
     store->create("alice", "secret99", lobbyd::HashCost::minimal());
@@ -35,12 +31,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "POST /atrium/LocationCfg/update.xml\n",
         "GET /orvanelogin.php?token=abc\n",
     };
-    int i = 0;
-    for (const char* seed : seeds) {
-        std::string s(seed);
-        fuzzsupport::writeFile(dir + "/seed" + std::to_string(i++), std::vector<uint8_t>(s.begin(), s.end()));
-    }
-    fuzzsupport::addSeedsToCommandLine(argc, argv, dir, "");
+    fuzz::Seeds corpus;
+    for (std::string s : seeds)
+        corpus.add(fuzz::Bytes(s.begin(), s.end()));
+    fuzz::addSeeds(argc, argv, "fuzz_lobbyd_web", corpus);
     return 0;
 }
 
