@@ -1,6 +1,7 @@
 #include "atrium/core/GameProcessInfo.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/messaging/GameClientLaunch.h"
 #include "platform/os/Process.h"
 
 namespace os = platform::os;
@@ -32,10 +33,7 @@ void GameProcessInfo::end(int waitMs)
 
 std::string gameCommandLine(const std::string* parameter, int childRead, int childWrite)
 {
-    std::string line;
-    if (parameter)
-        line = " " + *parameter;
-    return line + " -r" + std::to_string(childRead) + " -w" + std::to_string(childWrite);
+    return NzMessaging::gameClientCommandLine(parameter ? *parameter : std::string(), childRead, childWrite);
 }
 
 std::vector<std::string> commandLineWords(const std::string& commandLine)
@@ -60,28 +58,15 @@ std::string gameClientParameter(const std::string& loginName, const std::string&
 
 GameProcessInfo launchGameClient(const std::string& programPath, const std::string* parameter)
 {
+    // The pipes and the start are the foundation's, shared with the test harness.
+    NzMessaging::GameProcessInfo started =
+        NzMessaging::launchGameClient(programPath, parameter ? *parameter : std::string());
     GameProcessInfo info;
-    os::PipeEnds toClient, fromClient;
-    if (!os::createPipe(fromClient, true, kGamePipeBytes))
-        return info;
-    if (!os::createPipe(toClient, true, kGamePipeBytes)) {
-        os::closeFd(fromClient.readFd);
-        os::closeFd(fromClient.writeFd);
-        return info;
-    }
-    info.childRead = toClient.readFd;
-    info.childWrite = fromClient.writeFd;
-    info.lobbyRead = fromClient.readFd;
-    info.lobbyWrite = toClient.writeFd;
-
-    // No shell: the words go to the program as they are.
-    std::vector<std::string> argv = {programPath};
-    for (std::string& word : commandLineWords(gameCommandLine(parameter, info.childRead, info.childWrite)))
-        argv.push_back(std::move(word));
-    info.processId = os::spawn(programPath, argv, {info.childRead, info.childWrite});
-    // The child's ends belong to the child now.
-    os::closeFd(info.childRead);
-    os::closeFd(info.childWrite);
+    info.processId = started.processId;
+    info.childRead = started.childRead;
+    info.childWrite = started.childWrite;
+    info.lobbyRead = started.lobbyRead;
+    info.lobbyWrite = started.lobbyWrite;
     if (info.processId <= 0) {
         NZ_ERROR(kLaunchLog, "[Error] launchGameClient(); cannot start [%s]\n", programPath.c_str());
         info.processId = 0;

@@ -4,6 +4,8 @@
 // reads from lobbyRead; the child's own ends keep their numbers in the child
 // (passed as "-r" and "-w") and are closed in the lobby once it runs.
 
+#include "foundation/messaging/GameClientLaunch.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -26,7 +28,7 @@ struct GameProcessInfo {
 };
 
 // Pipe buffer size of each direction.
-constexpr size_t kGamePipeBytes = 10240;
+constexpr size_t kGamePipeBytes = NzMessaging::kGamePipeBytes;
 
 // The command line behind the program path: " <parameter> -r<read> -w<write>",
 // or " -r<read> -w<write>" without a parameter.
