@@ -73,16 +73,22 @@ bool meshesWhole(std::string_view text)
             size_t k = blockBody(t, i);
             if (k >= t.size())
                 return false;
+            // A count the rest of the file cannot hold is refused before it is
+            // multiplied (it would wrap) or handed on (assimp reserves it).
             const unsigned long vertices = number(t[k]);
+            if (vertices > (t.size() - k) / 3)
+                return false;
             k += 1 + 3 * vertices;
             if (k >= t.size())
                 return false;
             const unsigned long faces = number(t[k++]);
+            if (faces > t.size() - k)
+                return false;
             for (unsigned long f = 0; f < faces; ++f) {
                 if (k >= t.size())
                     return false;
                 const unsigned long corners = number(t[k++]);
-                if (corners < 3)
+                if (corners < 3 || corners > t.size() - k)
                     return false;
                 for (unsigned long c = 0; c < corners; ++c, ++k)
                     if (k >= t.size() || number(t[k]) >= vertices)

@@ -117,6 +117,11 @@ TEST(XMeshLoader, FacesAndMaterialListsMustNameWhatTheMeshHolds)
                                     " 2;\n 3;0,1,2;,\n 0;;\n}\n", false},
         {"a face naming a vertex it lacks", "xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n"
                                             " 1.0;1.0;0.0;;\n 1;\n 3;0,1,3;;\n}\n", false},
+        // A vertex count past 2^64 reads as the largest number; three times it wrapped.
+        {"a vertex count the file cannot hold", "xof 0303txt 0032\nMesh {\n 33333333333333333333333;\n 0.0;0.0;0.0;,\n"
+                                                " 1.0;0.0;0.0;;\n 1;\n 3;0,1,0;;\n}\n", false},
+        {"a face count the file cannot hold", "xof 0303txt 0032\nMesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n"
+                                              " 1.0;1.0;0.0;;\n 4000000000;\n 3;0,1,2;;\n}\n", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
