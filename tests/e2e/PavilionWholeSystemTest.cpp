@@ -78,17 +78,28 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 
     // The lobby asks the player to leave: during a hand the client confirms
-    // (the test policy answers yes), tells the lobby and ends.
+    // (the test policy answers yes), tells the lobby and ends. Under take-over
+    // the hand may be over before the request arrives; then the client only
+    // leaves the table and stays, and the lobby's order to leave the server
+    // closes it.
+    auto quitWithin = [&](int seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            auto r = lobby.next(entry, 500);
+            if (r == pipeharness::NextResult::Closed)
+                return false;
+            if (r == pipeharness::NextResult::Command && entry.is(CmQuitGame::runtimeClass()))
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(lobby.sendQuit());
-    bool quitSent = false;
-    auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < quitDeadline) {
-        pipeharness::ClientCommand entry;
-        auto r = lobby.next(entry, 500);
-        if (r == pipeharness::NextResult::Closed)
-            break;
-        if (r == pipeharness::NextResult::Command && entry.is(CmQuitGame::runtimeClass()))
-            quitSent = true;
+    bool quitSent = quitWithin(20);
+    if (!quitSent && lobby.isAlive()) {
+        CmUserLeaveGameServer leave;
+        ASSERT_TRUE(lobby.send(leave));
+        quitSent = quitWithin(20);
     }
     EXPECT_TRUE(quitSent);
     EXPECT_EQ(lobby.wait(10000), 0);
