@@ -29,39 +29,10 @@ using namespace platform::window;
 
 namespace {
 
-// demo/secret is user 300 "演示"; room 1001 is entered; chair 10010002 is
-// given with a ticket; other chairs are taken (3001).
+// The demo lobby; other chairs are taken (3001).
 void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
-    if (auto* login = dynamic_cast<CmLogin*>(&command)) {
-        if (login->userName == CzString(u"demo") && login->password == CzString(u"secret")) {
-            CmLoginOp ok;
-            ok.userId = 300;
-            ok.nickname = CzString(u"演示");
-            out.push_back(lobbytest::answer(ok, login->requestId));
-        } else {
-            CmThrownMsg refused;
-            refused.m_msgId = 2001;
-            out.push_back(lobbytest::answer(refused, login->requestId));
-        }
-    } else if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
-        if (move->locationId == 1001) {
-            CmLocationChangeOp moved;
-            moved.newLocationId = 1001;
-            out.push_back(lobbytest::answer(moved, move->requestId));
-        } else if (move->locationId == 10010002) {
-            CmSrvInfo seat;
-            seat.m_srvAddress = 0x0100007F;
-            seat.srvPort = 9001;
-            seat.chairId = move->locationId;
-            seat.m_ticket = CzString(u"ticket");
-            out.push_back(lobbytest::answer(seat, move->requestId));
-        } else {
-            CmThrownMsg taken;
-            taken.m_msgId = 3001;
-            out.push_back(lobbytest::answer(taken, move->requestId));
-        }
-    }
+    lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
 }
 
 class LobbyViews : public testing::Test {

@@ -3,6 +3,8 @@
 // connections one after another and answers each received command with what
 // the test's script returns. It records the class names it received.
 
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzMsgChannel.h"
 #include "platform/os/Net.h"
 
@@ -138,6 +140,44 @@ NzMessaging::CzMessage answer(T& command, uint32_t requestId)
     NzMessaging::CzMessage m;
     m.setCommand(command);
     return m;
+}
+
+// The demo lobby of the tests: demo/secret logs in as user 300 "演示"; room
+// 1001 is entered; chair 10010002 is given on 127.0.0.1:9001 with the ticket;
+// any other move is refused with refusal.
+inline void demoLobbyAnswer(NzMessaging::CzCommand& command, std::vector<NzMessaging::CzMessage>& out,
+                            const std::u16string& ticket, uint32_t refusal)
+{
+    using NzFoundation::CzString;
+    if (auto* login = dynamic_cast<CmLogin*>(&command)) {
+        if (login->userName == CzString(u"demo") && login->password == CzString(u"secret")) {
+            CmLoginOp ok;
+            ok.userId = 300;
+            ok.nickname = CzString(u"演示");
+            out.push_back(answer(ok, login->requestId));
+        } else {
+            CmThrownMsg refused;
+            refused.m_msgId = 2001;
+            out.push_back(answer(refused, login->requestId));
+        }
+    } else if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
+        if (move->locationId == 10010002) {
+            CmSrvInfo seat;
+            seat.m_srvAddress = 0x0100007F;
+            seat.srvPort = 9001;
+            seat.chairId = move->locationId;
+            seat.m_ticket = CzString(ticket);
+            out.push_back(answer(seat, move->requestId));
+        } else if (move->locationId == 1001) {
+            CmLocationChangeOp moved;
+            moved.newLocationId = 1001;
+            out.push_back(answer(moved, move->requestId));
+        } else {
+            CmThrownMsg refused;
+            refused.m_msgId = refusal;
+            out.push_back(answer(refused, move->requestId));
+        }
+    }
 }
 
 }

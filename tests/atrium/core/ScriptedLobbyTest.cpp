@@ -19,39 +19,10 @@ using Answer = CuScriptedLobby::Answer;
 
 namespace {
 
-// demo/secret logs in as user 300; a chair id gets the game server and a
-// ticket; room 1001 is entered; anything else is refused with 2005.
+// The demo lobby; chairs other than 10010002 are refused with 2005.
 void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
-    if (auto* login = dynamic_cast<CmLogin*>(&command)) {
-        if (login->userName == CzString(u"demo") && login->password == CzString(u"secret")) {
-            CmLoginOp ok;
-            ok.userId = 300;
-            ok.nickname = CzString(u"演示");
-            out.push_back(lobbytest::answer(ok, login->requestId));
-        } else {
-            CmThrownMsg refused;
-            refused.m_msgId = 2001;
-            out.push_back(lobbytest::answer(refused, login->requestId));
-        }
-    } else if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
-        if (move->locationId == 10010002) {
-            CmSrvInfo seat;
-            seat.m_srvAddress = 0x0100007F;
-            seat.srvPort = 9001;
-            seat.chairId = move->locationId;
-            seat.m_ticket = CzString(u"300.10010002.99.ab");
-            out.push_back(lobbytest::answer(seat, move->requestId));
-        } else if (move->locationId == 1001) {
-            CmLocationChangeOp moved;
-            moved.newLocationId = 1001;
-            out.push_back(lobbytest::answer(moved, move->requestId));
-        } else {
-            CmThrownMsg full;
-            full.m_msgId = 2005;
-            out.push_back(lobbytest::answer(full, move->requestId));
-        }
-    }
+    lobbytest::demoLobbyAnswer(command, out, u"300.10010002.99.ab", 2005);
 }
 
 }

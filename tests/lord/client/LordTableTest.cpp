@@ -101,27 +101,12 @@ TEST_F(LordTableFixture, BidButtonsOfferOnlyWhatBeatsTheHighestBid)
 }
 
 // Bidding for the next seat as landlord: its hidden row takes the bottom cards.
-void landlordIsNext(LordTableFixture& f, CgLordDecideLord& decide)
-{
-    (void)f;
-    decide.landlordId = kNext;
-    decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
-}
-
 TEST_F(LordTableFixture, RivalPlaysRemoveOneHiddenCardPerCardAndShowTheCardsFaceUp)
 {
     joinAsLobby();
     seatAll();
     deal(ownDeal());
-    CgLordFirstCallMu first;
-    first.setUserId(kNext);
-    deliver(first);
-    CgLordCallMu bid;
-    bid.userId = kNext, bid.bid = 3;
-    deliver(bid);
-    CgLordDecideLord decide;
-    landlordIsNext(*this, decide);
-    deliver(decide);
+    nextSeatBecomesLandlord();
     EXPECT_EQ(table().cardRows().row(2).size(), 20u);
     EXPECT_EQ(table().state().seats[1].hand.count(), 20u);
     EXPECT_EQ(table().landlordSide, uint32_t(CMainDialog::Right));
@@ -159,15 +144,7 @@ TEST_F(LordTableFixture, APlayTheRulesRefuseIsExplainedAndNotSent)
     joinAsLobby();
     seatAll();
     deal(ownDeal());
-    CgLordFirstCallMu first;
-    first.setUserId(kNext);
-    deliver(first);
-    CgLordCallMu bid;
-    bid.userId = kNext, bid.bid = 3;
-    deliver(bid);
-    CgLordDecideLord decide;
-    landlordIsNext(*this, decide);
-    deliver(decide);
+    nextSeatBecomesLandlord();
     CgLordDiscard play;
     play.userId = kNext;
     play.setPlay(cards({{9, 3}, {9, 4}}));
@@ -202,15 +179,7 @@ TEST_F(LordTableFixture, TakenOverTurnPassesWhenTheSuggestionIsRefusedInsteadOfA
     joinAsLobby();
     seatAll();
     deal(ownDeal());
-    CgLordFirstCallMu first;
-    first.setUserId(kNext);
-    deliver(first);
-    CgLordCallMu bid;
-    bid.userId = kNext, bid.bid = 3;
-    deliver(bid);
-    CgLordDecideLord decide;
-    landlordIsNext(*this, decide);
-    deliver(decide);
+    nextSeatBecomesLandlord();
     CgLordDiscard play;
     play.userId = kNext;
     play.setPlay(cards({{9, 3}, {9, 4}}));
@@ -258,15 +227,7 @@ TEST_F(LordTableFixture, HandEndShowsTheRevealedHandsScoresAndHistoryThenOffersT
     joinAsLobby();
     seatAll();
     deal(ownDeal());
-    CgLordFirstCallMu first;
-    first.setUserId(kNext);
-    deliver(first);
-    CgLordCallMu bid;
-    bid.userId = kNext, bid.bid = 3;
-    deliver(bid);
-    CgLordDecideLord decide;
-    landlordIsNext(*this, decide);
-    deliver(decide);
+    nextSeatBecomesLandlord();
 
     // The server's reveal after the last play: the snapshot with every hand real.
     CgCurGameInfo reveal;
