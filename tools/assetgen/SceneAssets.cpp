@@ -1,6 +1,7 @@
 #include "SceneAssets.h"
 
 #include "MovieAssets.h"
+#include "RoomAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
 
@@ -86,6 +87,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     }
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
+    addRoomAssets(package);
     addMovieAssets(package);
     addCardTableArt(package);
     addLordSounds(package);
