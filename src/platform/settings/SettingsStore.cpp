@@ -61,6 +61,15 @@ std::string attribute(std::string_view utf8)
     return out;
 }
 
+// What the reader gave, as the writer can give it back: well-formed UTF-8
+// (a reference to a surrogate is not) and no NUL.
+std::string clean(const std::string& text)
+{
+    std::string out = NzFoundation::wellFormedUtf8(text);
+    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+    return out;
+}
+
 bool isUnder(std::string_view key, std::string_view top)
 {
     return sameFolded(key, top) || (key.size() > top.size() && key[top.size()] == '\\' && sameFolded(key.substr(0, top.size()), top));
@@ -160,13 +169,16 @@ bool SettingsStore::parse(std::string_view xml)
             const NzFoundation::CzXmlNodeList key = tree.getNodes("key", &list, i);
             const NzFoundation::CzXmlNodeList name = tree.getNodes("name", &list, i);
             const NzFoundation::CzXmlNodeList data = tree.getNodes("data", &list, i);
-            if (key.empty() || name.empty() || name.getTextUtf8(0).empty())
+            if (key.empty() || name.empty())
                 continue;
             if (m_values.size() >= kMaxValues) {
                 m_values.clear();
                 return false;
             }
-            put(key.getTextUtf8(0), name.getTextUtf8(0), secret, data.empty() ? std::string() : data.getTextUtf8(0));
+            const std::string valueName = clean(name.getTextUtf8(0));
+            if (valueName.empty())
+                continue;
+            put(clean(key.getTextUtf8(0)), valueName, secret, data.empty() ? std::string() : clean(data.getTextUtf8(0)));
         }
     }
     return true;
