@@ -1,6 +1,7 @@
 #include "SceneAssets.h"
 
 #include "MovieAssets.h"
+#include "PigArt.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
 
@@ -89,6 +90,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addMovieAssets(package);
     addCardTableArt(package);
     addLordSounds(package);
+    addPigArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 
