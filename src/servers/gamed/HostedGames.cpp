@@ -3,12 +3,14 @@
 
 #include "servers/gamed/games/LordGame.h"
 #include "servers/gamed/games/MahjongGame.h"
+#include "servers/gamed/games/PigGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "pig/commands/PigCommands.h"
 
 namespace gamed {
 
@@ -18,12 +20,14 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LordGame>(host);
     if (game == "mahjong")
         return std::make_unique<MahjongGame>(host);
+    if (game == "pig")
+        return std::make_unique<PigGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong";
+    return game == "lord" || game == "mahjong" || game == "pig";
 }
 
 void registerServerCommands(const std::string& game)
@@ -37,6 +41,8 @@ void registerServerCommands(const std::string& game)
         registerLordCommands();
     if (game == "mahjong")
         registerMahjongCommands();
+    if (game == "pig")
+        pig::registerPigCommands();
 }
 
 }
