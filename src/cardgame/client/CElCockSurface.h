@@ -29,7 +29,8 @@ public:
     void setSounds(GameSound* sounds) { m_sounds = sounds; }
     void setRange(uint32_t start, uint32_t end) { startValue = start, endValue = end; }
     void enableSound(bool on) { soundOn = on ? 1 : 0; }
-    void setSeat(int32_t seat, int32_t width, int32_t height);
+    // Places the clock beside a display position (a game with other places overrides it).
+    virtual void setSeat(int32_t seat, int32_t width, int32_t height);
     void relayout(int32_t width, int32_t height) { setSeat(seat, width, height); }
     void start();
     void stop();
@@ -47,8 +48,10 @@ public:
     int32_t x = 10, y = 10;
     uint8_t movieReady = 0;
 
-private:
+protected:
     void show(bool visible);
+
+private:
 
     const CardGameParams* m_params;
     CuDialog* m_dialog = nullptr;

@@ -18,14 +18,16 @@ public:
     static constexpr uint32_t kSlots = 11;
 
     GameSound();
+    // Another game's table of files by index (null: no sound at that index).
+    explicit GameSound(std::vector<const char*> files);
     virtual ~GameSound();
     GameSound(const GameSound&) = delete;
     GameSound& operator=(const GameSound&) = delete;
 
     // Reads the files from the packages; a missing file leaves its index silent.
     void load();
-    // Plays one sound once at full volume; index 2, 11 or more, or an index
-    // without a sound plays nothing.
+    // Plays one sound once at full volume; an index past the table, or one
+    // without a sound, plays nothing.
     virtual void play(uint32_t index);
     bool isLoaded(uint32_t index) const;
 

@@ -2,6 +2,8 @@
 #include "servers/gamed/TableGame.h"
 
 #include "servers/gamed/games/LordGame.h"
+#include "servers/gamed/games/LadderGame.h"
+#include "servers/gamed/games/DiceGame.h"
 #include "servers/gamed/games/MahjongGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
@@ -9,6 +11,8 @@
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "ladder/commands/LadderCommands.h"
+#include "dice/commands/DiceCommands.h"
 
 namespace gamed {
 
@@ -18,12 +22,17 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LordGame>(host);
     if (game == "mahjong")
         return std::make_unique<MahjongGame>(host);
+    if (game == "ladder")
+        return std::make_unique<LadderGame>(host);
+    if (game == "dice")
+        return std::make_unique<DiceGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong";
+    return game == "lord" || game == "mahjong"
+        || game == "ladder" || game == "dice";
 }
 
 void registerServerCommands(const std::string& game)
@@ -37,6 +46,10 @@ void registerServerCommands(const std::string& game)
         registerLordCommands();
     if (game == "mahjong")
         registerMahjongCommands();
+    if (game == "ladder")
+        ladder::registerLadderCommands();
+    if (game == "dice")
+        dice::registerDiceCommands();
 }
 
 }
