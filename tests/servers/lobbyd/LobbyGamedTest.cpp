@@ -206,4 +206,28 @@ TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
     EXPECT_EQ(code, 0u);
 }
 
+TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
+{
+    startBoth(0);
+    auto alice = player("alice");
+    auto seat = sit(*alice, kAliceChair);
+    ASSERT_TRUE(seat);
+    LordTestClient table(m_gamed->port(), alice->userId, key());
+    ASSERT_TRUE(table.connect());
+    table.autoReady = false;
+    table.joinAs(seat->chairId, 2, seat->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 10000));
+    alice->drop();
+    table.quit();
+    // The lobby hears of it as a move the server made: from the chair to its room.
+    auto moved = alice->nextOf<CmLocationChangeOp>(10000);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->sourceId, 0u);
+    EXPECT_EQ(moved->oldLocationId, kAliceChair);
+    EXPECT_EQ(moved->newLocationId, kRoom);
+    // The chair is free for another player.
+    auto bob = player("bob_1");
+    EXPECT_TRUE(sit(*bob, kAliceChair));
+}
+
 }
