@@ -377,4 +377,14 @@ uint32_t Table::serverPlayerMs() const
     return m_server.config().botActMs;
 }
 
+uint32_t Table::ruleMode() const
+{
+    return m_server.config().ruleMode;
+}
+
+uint32_t Table::trickPauseMs() const
+{
+    return m_server.config().trickPauseMs;
+}
+
 }
