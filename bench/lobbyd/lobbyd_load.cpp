@@ -333,6 +333,7 @@ int main(int argc, char** argv)
             }
         });
     }
+    double presenceCpu0 = cpuSeconds(pid);
     for (int e = 0; e < events; ++e) {
         heard.store(0);
         CmLocationChange move;
@@ -372,6 +373,7 @@ int main(int argc, char** argv)
             mover.inbox.clear();
         }
     }
+    double presenceCpuMs = (cpuSeconds(pid) - presenceCpu0) * 1000;
     stopReading.store(true);
     for (std::thread& t : readers)
         t.join();
@@ -381,6 +383,8 @@ int main(int argc, char** argv)
                 percentile(last, 0.99));
     std::printf("  first to last    p50 %.2f ms  p99 %.2f ms   (the fan-out itself)\n", percentile(spread, 0.5),
                 percentile(spread, 0.99));
+    std::printf("  server CPU per change (all its threads, with the anchor's request): %.2f ms\n",
+                presenceCpuMs / events);
     std::printf("  anchor: one request's round trip  p50 %.3f ms  p99 %.3f ms\n", percentile(anchor, 0.5),
                 percentile(anchor, 0.99));
     server.stop();
