@@ -99,6 +99,19 @@ protected:
         ASSERT_TRUE(playing);
     }
 
+    // Tries the move until it is no longer refused with 2009 (the lobby hears
+    // of the hand's end a moment after the table); 0 once it went through.
+    static uint32_t moveOnceTheHandIsOver(LobbyTestClient& c, uint32_t location)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        uint32_t code = LobbyServer::kGameNotOver;
+        while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
+            NzMessaging::CzCommandPtr answer = c.move(location);
+            code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
+        }
+        return code;
+    }
+
     static constexpr uint32_t kAliceChair = kTable1 + 3;
     std::unique_ptr<gamed::GameServer> m_gamed;
     std::thread m_gamedThread;
@@ -182,13 +195,7 @@ TEST_F(LobbyGamedTest, WhileTheHandRunsThePlayerIsKeptInItsRoomAndItsChairIsKept
     // The hand ends: she may go anywhere.
     table->autoPlay = true;
     ASSERT_TRUE(table->pollUntil([&] { return table->scoresSeen > 0; }, 30000));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint32_t code = LobbyServer::kGameNotOver;
-    while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
-        NzMessaging::CzCommandPtr answer = alice->move(kSmallRoom);
-        code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
-    }
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
 }
 
 TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
@@ -197,13 +204,7 @@ TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
     EXPECT_EQ(refusalCode(alice->move(kSmallRoom)), uint32_t(LobbyServer::kGameNotOver));
     table.reset();
     stopGamed();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint32_t code = LobbyServer::kGameNotOver;
-    while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
-        NzMessaging::CzCommandPtr answer = alice->move(kSmallRoom);
-        code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
-    }
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
 }
 
 TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
