@@ -130,13 +130,14 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
                                  "password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;sit 4;"
-                                 "wait-game;wait-pipe CmJoinGameCmdOp;quit");
+                                 "wait-game;wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
 
     // The wrong password was told, and the second try with the kept name went through.
     EXPECT_NE(log.find("用户名或密码错"), std::string::npos) << log;
     EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
+    EXPECT_NE(log.find("atrium script: leave-room done"), std::string::npos) << log;
     // gamed took the seat: one connection, no refusal.
     const std::string gamed = m_gamed.log();
     EXPECT_NE(gamed.find("connection 1 accepted"), std::string::npos) << gamed;
@@ -174,11 +175,13 @@ TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)
     EXPECT_NE(readAll(settings).find("demo"), std::string::npos);
 
     // Second run: the name is picked from the list, its password comes with
-    // it, and Enter logs in.
-    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;quit");
+    // it, and Enter logs in; then a quick join seats the player and starts
+    // the table's game client.
+    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;room 1001;wait-view 5;quick-join;wait-game;"
+                     "wait-pipe CmJoinGameCmdOp;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
-    EXPECT_NE(log.find("atrium script: wait-view done"), std::string::npos) << log;
+    EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
 
     // Third run: not remembered this time, so the next start has the name alone.
     code = runAtrium("wait-view 1;pick demo;remember 0;key return;wait-view 3;quit");

@@ -18,7 +18,13 @@ const char16_t kLoginTitle[] = u"Orvane社区登录";
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
-    : m_core(core), m_programFolder(std::move(programFolder))
+    : m_core(core),
+      m_programFolder(std::move(programFolder)),
+      m_quickJoin(core.request(),
+                  {[this](uint32_t timer, uint32_t ms) { setTimer(timer, ms); },
+                   [this](uint32_t timer) { killTimer(timer); },
+                   [this](uint32_t chair) { return m_room && m_room->sitAtChair(chair); },
+                   [this](NzMessaging::CzCommand& refusal) { m_core.handlers().handle(refusal, 0, false); }})
 {
 }
 
@@ -45,6 +51,7 @@ bool CMainFrame::create(uint32_t style)
         return false;
     m_core.hall().views.cityView = m_city.get();
     m_core.hall().views.roomView = m_room.get();
+    m_stack.setListener(this);
     m_stack.addView(*m_login);
     m_stack.addView(*m_city);
     m_stack.addView(*m_room);
@@ -111,6 +118,53 @@ void CMainFrame::enterRoom(uint32_t roomId)
 {
     m_room->setRoom(roomId);
     showView(RoomView);
+}
+
+void CMainFrame::onRoomState(uint32_t state)
+{
+    if (state == kRoomStateLeft)
+        leaveRoom();
+}
+
+bool CMainFrame::leaveRoom()
+{
+    if (m_viewId != RoomView)
+        return false;
+    CuHallContext& hall = m_core.hall();
+    m_core.request().locationChange(0, nullptr, 10);
+    if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+        user->locationId = 0;
+    if (hall.views.roomView)
+        hall.views.roomView->onUserLocationChanged(0);
+    showView(CityView);
+    return true;
+}
+
+bool CMainFrame::quickJoin()
+{
+    if (m_viewId != RoomView)
+        return false;
+    CuGameRecord* game = m_core.hall().gameList.findGameByRoom(m_room->roomId());
+    const CuRoomConfig* room = game ? CuGameList::roomConfig(*game, m_room->roomId()) : nullptr;
+    return m_quickJoin.start(m_room->roomId(), room ? room->chairCount : 0);
+}
+
+bool CMainFrame::onSwitched(CuViewStackMgr&, int32_t, uint32_t)
+{
+    killTimer(kPendingSwitchTimer);
+    return false;
+}
+
+void CMainFrame::onHidePending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+
+void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+
+void CMainFrame::onTimer(uint32_t timerId)
+{
+    if (timerId == kPendingSwitchTimer)
+        m_stack.continuePending();
+    else if (timerId == CuQuickJoin::kTimerId)
+        m_quickJoin.onTimer();
 }
 
 void CMainFrame::showSystemMessage(const CzString& text)

@@ -1,12 +1,16 @@
 #pragma once
 // The lobby's only top-level window. It owns the views through the view
-// stack (login, city map, room), wakes the lobby core's UI queue through its
-// message queue, and runs the close: the server learns the player left, the
-// game client this lobby started is ended, the quit message is posted.
+// stack (login, city map, room) and listens to it (a pending switch is tried
+// again every 50 ms), wakes the lobby core's UI queue through its message
+// queue, takes the player out of a room back to the city map, runs the quick
+// join of the room shown, and runs the close: the server learns the player
+// left, the game client this lobby started is ended, the quit message is
+// posted.
 //
 // UI thread only.
 
 #include "atrium/app/CuControlView.h"
+#include "atrium/app/CuQuickJoin.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "platform/window/Window.h"
@@ -19,8 +23,13 @@ class CuLoginView;
 class CuCityView;
 class CuRoomView;
 
-class CMainFrame : public CuControlView, public IuMainFrm {
+class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
 public:
+    static constexpr uint32_t kPendingSwitchTimer = 11;
+    static constexpr uint32_t kPendingSwitchMs = 50;
+    // The room view's state after the player quits the table: back to the city map.
+    static constexpr uint32_t kRoomStateLeft = 3;
+
     static constexpr int32_t kWidth = 1020;
     static constexpr int32_t kHeight = 710;
     static constexpr int32_t kLoginWidth = 606;
@@ -45,6 +54,16 @@ public:
     void enterAfterLogin();
     // Enters the room view for roomId (after the server moved the player there).
     void enterRoom(uint32_t roomId);
+    // The room's state after a quit (kRoomStateLeft: the player leaves the room).
+    void onRoomState(uint32_t state);
+    // Out of the room to the city map: the server learns the player is in no
+    // place, the own record is in none. False when no room is shown.
+    bool leaveRoom();
+    // Asks the server for a free chair of the room shown. False when no room
+    // is shown or the quick-join button is off.
+    bool quickJoin();
+    const CuQuickJoin& quickJoiner() const { return m_quickJoin; }
+    const CuViewStackMgr& viewStack() const { return m_stack; }
 
     CuLobbyCore& core() { return m_core; }
     const std::string& programFolder() const { return m_programFolder; }
@@ -55,8 +74,14 @@ public:
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onTimer(uint32_t timerId) override;
 
 private:
+    // IuStackViewMgrListener.
+    bool onSwitched(CuViewStackMgr&, int32_t, uint32_t) override;
+    void onHidePending(CuViewStackMgr&, int32_t, uint32_t) override;
+    void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
+
     void onClose();
     void onDestroyFrame();
     void layoutViews();
@@ -64,6 +89,7 @@ private:
     CuLobbyCore& m_core;
     std::string m_programFolder;
     CuViewStackMgr m_stack;
+    CuQuickJoin m_quickJoin;
     std::unique_ptr<CuLoginView> m_login;
     std::unique_ptr<CuCityView> m_city;
     std::unique_ptr<CuRoomView> m_room;

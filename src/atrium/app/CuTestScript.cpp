@@ -151,6 +151,12 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
             button->click();
         return button != nullptr;
     }
+    if (verb == "quick-join")
+        return frame.quickJoin();
+    if (verb == "leave-room") {
+        frame.onRoomState(CMainFrame::kRoomStateLeft);
+        return frame.currentViewId() == IuMainFrm::CityView;
+    }
     if (verb == "wait-game")
         return frame.roomView().gameStarted();
     if (verb == "wait-pipe") {

@@ -11,6 +11,8 @@
 //   wait-login-ready            until the log-in button can be pressed again
 //   room ID                     press the room's button on the city map
 //   sit N                       press the N-th chair's button of the room (from 0)
+//   quick-join                  ask for a free chair of the room
+//   leave-room                  leave the room for the city map
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   shot PATH                   write the frame's last composed picture (PPM)

@@ -8,6 +8,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/core/CzLog.h"
 #include "platform/controls/MessageBox.h"
@@ -26,9 +27,17 @@ using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 
-// The demo lobby; other chairs are taken (3001).
+// The demo lobby; other chairs are taken (3001); a quick join in room 1001
+// is given chair 10010002.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
+    if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
+        CmLocationChange sit;
+        sit.locationId = 10010002;
+        sit.requestId = quick->requestId;
+        lobbytest::demoLobbyAnswer(sit, out, u"ticket", 3001);
+        return;
+    }
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
 }
 
