@@ -154,6 +154,7 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
     EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
     EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
+    EXPECT_GT(login.count(532, 352, 542, 362, isDark), 5u) << "remember-the-password ticked";
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";

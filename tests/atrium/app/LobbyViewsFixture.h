@@ -53,6 +53,8 @@ protected:
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
           </location></locations></config>)");
         // Remembered accounts go to the test's own folder, never the user's.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfigHome = old;
         ::setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
         NzFoundation::AtriumConfig config;
         config.serverIp = CzString(u"127.0.0.1");
@@ -72,7 +74,11 @@ protected:
     {
         platform::controls::MessageBox::setHandler({});
         m_core->stop();
-        m_frame.reset();
+        m_frame.reset(); // its settings are written while the folder is still ours
+        if (m_savedConfigHome.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
         m_core.reset();
     }
     template <class Done>
@@ -100,6 +106,7 @@ protected:
     std::unique_ptr<CuLobbyCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::string> m_messages;
+    std::string m_savedConfigHome;
 };
 
 }
