@@ -2,7 +2,7 @@
 
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "foundation/core/Utf8.h"
@@ -18,13 +18,7 @@ const char16_t kLoginTitle[] = u"Orvane社区登录";
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
-    : m_core(core),
-      m_programFolder(std::move(programFolder)),
-      m_quickJoin(core.request(),
-                  {[this](uint32_t timer, uint32_t ms) { setTimer(timer, ms); },
-                   [this](uint32_t timer) { killTimer(timer); },
-                   [this](uint32_t chair) { return m_room && m_room->sitAtChair(chair); },
-                   [this](NzMessaging::CzCommand& refusal) { m_core.handlers().handle(refusal, 0, false); }})
+    : m_core(core), m_programFolder(std::move(programFolder))
 {
 }
 
@@ -46,7 +40,7 @@ bool CMainFrame::create(uint32_t style)
 
     m_login = std::make_unique<CuLoginView>(*this);
     m_city = std::make_unique<CuCityView>(*this);
-    m_room = std::make_unique<CuRoomView>(*this);
+    m_room = std::make_unique<CuMJRoomView>(*this);
     if (!m_login->create() || !m_city->create() || !m_room->create())
         return false;
     m_core.hall().views.cityView = m_city.get();
@@ -64,6 +58,8 @@ void CMainFrame::layoutViews() { m_stack.setRect(clientRect()); }
 
 void CMainFrame::showView(uint32_t viewId)
 {
+    if (m_viewId == RoomView && viewId == CityView)
+        leftRoom(); // however the room was left (its back button, the quit of its table)
     m_viewId = viewId;
     if (viewId == CityView && windowRect().width() != kWidth) {
         const WindowRect desk = WindowSystem::desktopRect();
@@ -130,24 +126,21 @@ bool CMainFrame::leaveRoom()
 {
     if (m_viewId != RoomView)
         return false;
+    showView(CityView);
+    return true;
+}
+
+void CMainFrame::leftRoom()
+{
     CuHallContext& hall = m_core.hall();
     m_core.request().locationChange(0, nullptr, 10);
     if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         user->locationId = 0;
     if (hall.views.roomView)
         hall.views.roomView->onUserLocationChanged(0);
-    showView(CityView);
-    return true;
 }
 
-bool CMainFrame::quickJoin()
-{
-    if (m_viewId != RoomView)
-        return false;
-    CuGameRecord* game = m_core.hall().gameList.findGameByRoom(m_room->roomId());
-    const CuRoomConfig* room = game ? CuGameList::roomConfig(*game, m_room->roomId()) : nullptr;
-    return m_quickJoin.start(m_room->roomId(), room ? room->chairCount : 0);
-}
+bool CMainFrame::quickJoin() { return m_viewId == RoomView && m_room->isQuickJoinEnabled() && m_room->quickJoin(); }
 
 bool CMainFrame::onSwitched(CuViewStackMgr&, int32_t, uint32_t)
 {
@@ -163,8 +156,6 @@ void CMainFrame::onTimer(uint32_t timerId)
 {
     if (timerId == kPendingSwitchTimer)
         m_stack.continuePending();
-    else if (timerId == CuQuickJoin::kTimerId)
-        m_quickJoin.onTimer();
 }
 
 void CMainFrame::showSystemMessage(const CzString& text)

@@ -2,15 +2,14 @@
 // The lobby's only top-level window. It owns the views through the view
 // stack (login, city map, room) and listens to it (a pending switch is tried
 // again every 50 ms), wakes the lobby core's UI queue through its message
-// queue, takes the player out of a room back to the city map, runs the quick
-// join of the room shown, and runs the close: the server learns the player
+// queue, takes the player out of a room back to the city map (the server
+// and the own record learn it), and runs the close: the server learns the player
 // left, the game client this lobby started is ended, the quit message is
 // posted.
 //
 // UI thread only.
 
 #include "atrium/app/CuControlView.h"
-#include "atrium/app/CuQuickJoin.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "platform/window/Window.h"
@@ -21,7 +20,7 @@
 class CuLobbyCore;
 class CuLoginView;
 class CuCityView;
-class CuRoomView;
+class CuMJRoomView;
 
 class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
 public:
@@ -49,6 +48,7 @@ public:
     void showMessage(const NzFoundation::CzString& text, const NzFoundation::CzString& title, bool owned) override;
 
     // Switches views: 1 login, 3 city map (the frame takes its full size), 5 room.
+    // From the room to the city map the player leaves the room (leaveRoom).
     void showView(uint32_t viewId);
     // After the login reply: the room of a chair the player still sits on, else the city map.
     void enterAfterLogin();
@@ -59,17 +59,15 @@ public:
     // Out of the room to the city map: the server learns the player is in no
     // place, the own record is in none. False when no room is shown.
     bool leaveRoom();
-    // Asks the server for a free chair of the room shown. False when no room
-    // is shown or the quick-join button is off.
+    // The quick join of the room shown (false when none is shown or it rests).
     bool quickJoin();
-    const CuQuickJoin& quickJoiner() const { return m_quickJoin; }
     const CuViewStackMgr& viewStack() const { return m_stack; }
 
     CuLobbyCore& core() { return m_core; }
     const std::string& programFolder() const { return m_programFolder; }
     CuLoginView& loginView() { return *m_login; }
     CuCityView& cityView() { return *m_city; }
-    CuRoomView& roomView() { return *m_room; }
+    CuMJRoomView& roomView() { return *m_room; }
     const std::u16string& title() const { return m_title; }
 
 protected:
@@ -83,16 +81,17 @@ private:
     void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
 
     void onClose();
+    // The server, the own record and the room learn the player left the room.
+    void leftRoom();
     void onDestroyFrame();
     void layoutViews();
 
     CuLobbyCore& m_core;
     std::string m_programFolder;
     CuViewStackMgr m_stack;
-    CuQuickJoin m_quickJoin;
     std::unique_ptr<CuLoginView> m_login;
     std::unique_ptr<CuCityView> m_city;
-    std::unique_ptr<CuRoomView> m_room;
+    std::unique_ptr<CuMJRoomView> m_room;
     uint32_t m_viewId = 0;
     std::u16string m_title;
     bool m_closeRefused = false;

@@ -7,7 +7,7 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/GameClientPath.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -89,29 +89,44 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     m_frame->cityView().roomButton(1001)->click();
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
-    CuRoomView& room = m_frame->roomView();
+    CuMJRoomView& room = m_frame->roomView();
     EXPECT_TRUE(room.isVisible());
     EXPECT_FALSE(m_frame->cityView().isVisible());
     // Two tables of three chairs, seat indexes counted per table.
-    ASSERT_EQ(room.chairs().size(), 6u);
-    EXPECT_EQ(room.chairs()[1].id, 10010002u);
-    EXPECT_EQ(room.chairs()[1].seat, 1);
-    EXPECT_EQ(room.chairs()[4].seat, 1);
-    EXPECT_NE(room.chairs()[4].tableId, room.chairs()[1].tableId);
+    ASSERT_EQ(room.tableCount(), 2u);
+    EXPECT_EQ(room.tableSet(0).chairCount(), 3u);
+    EXPECT_EQ(room.tableSet(0).chairLocationId(1), 10010002);
+    EXPECT_EQ(room.tableSet(1).chairIndexOf(static_cast<uint32_t>(room.tableSet(1).chairLocationId(1))), 1);
+    EXPECT_NE(room.tableSet(1).getLocationId(), room.tableSet(0).getLocationId());
+
+    // Who sits where comes from the server: user 77 on the second table, drawn
+    // once his record arrived, and his table green on the mini map.
+    ASSERT_EQ(room.tableSet(1).chairLocationId(1), 10010006);
+    ASSERT_TRUE(pumpUntil([&] { return room.tableSet(1).label(1).text() == u"路人"; }));
+    uint32_t seated = 0;
+    EXPECT_TRUE(room.tableSet(1).chairUser(1, &seated));
+    EXPECT_EQ(seated, 77u);
+    EXPECT_TRUE(room.tableSet(1).label(1).isVisible());
+    EXPECT_FLOAT_EQ(room.tableSet(1).label(1).materials().at(0).diffuse.r, 1.0f) << "red for a woman";
+    EXPECT_EQ(room.tableSet(0).seatedCount(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return room.miniMap().tableState(1) == CuRoomMiniMapView::SomeSeated; }));
+    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Empty);
 
     // A taken chair: told on the status line, the player does not sit.
-    room.chairButton(0)->click();
+    ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
     ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));
     EXPECT_EQ(room.ownChair(), 0u);
-    EXPECT_EQ(room.chairButton(0)->text(), u"1");
+    EXPECT_FALSE(room.tableSet(0).chairUser(0, nullptr));
 
-    // A free chair: the seat is the player's; the game's program is not
-    // installed here, which is told, and nothing is started.
+    // A free chair: the seat is the player's, his table blue on the mini map;
+    // the game's program is not installed here, which is told, and nothing is started.
     m_messages.clear();
-    room.chairButton(1)->click();
+    ASSERT_TRUE(room.sitAtChair(10010002u));
     ASSERT_TRUE(pumpUntil([&] { return room.ownChair() != 0; }));
     EXPECT_EQ(room.ownChair(), 10010002u);
-    EXPECT_EQ(room.chairButton(1)->text(), u"我");
+    EXPECT_TRUE(room.tableSet(0).chairUser(1, &seated));
+    EXPECT_EQ(seated, 300u);
+    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Own);
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);

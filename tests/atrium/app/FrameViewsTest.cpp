@@ -5,10 +5,12 @@
 #include "LobbyViewsFixture.h"
 
 #include "atrium/app/CuCityView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/CuViewStackMgr.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
     EXPECT_FALSE(m_frame->leaveRoom()) << "no room shown";
     m_frame->cityView().roomButton(1001)->click();
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
-    m_frame->roomView().chairButton(1)->click();
+    ASSERT_TRUE(m_frame->roomView().sitAtChair(10010002));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->roomView().ownChair() != 0; }));
 
     const size_t sent = m_server.received().size();
@@ -132,11 +134,20 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
     auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(300));
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->locationId, 0u);
-    ASSERT_TRUE(pumpUntil([&] { return m_server.received().size() > sent; }));
-    EXPECT_EQ(m_server.received()[sent], "CmLocationChange");
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto names = m_server.received();
+        return std::find(names.begin() + long(sent), names.end(), "CmLocationChange") != names.end();
+    }));
+
+    // The room's own way back goes the same way.
+    m_frame->cityView().roomButton(1001)->click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    own->locationId = 10010002;
+    m_frame->showView(IuMainFrm::CityView);
+    EXPECT_EQ(own->locationId, 0u);
 }
 
-TEST_F(LobbyViews, QuickJoinSeatsThePlayerAndTheButtonWaitsTwoTicks)
+TEST_F(LobbyViews, QuickJoinSeatsThePlayerAndRestsItsButton)
 {
     logIn();
     EXPECT_FALSE(m_frame->quickJoin()) << "no room shown";
@@ -144,18 +155,12 @@ TEST_F(LobbyViews, QuickJoinSeatsThePlayerAndTheButtonWaitsTwoTicks)
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     m_messages.clear();
     ASSERT_TRUE(m_frame->quickJoin());
-    EXPECT_FALSE(m_frame->quickJoiner().isEnabled());
-    EXPECT_FALSE(m_frame->quickJoin()) << "the button is off";
+    EXPECT_FALSE(m_frame->roomView().isQuickJoinEnabled());
+    EXPECT_FALSE(m_frame->quickJoin()) << "the button rests";
     // The server's chair is taken through the room's own sit, which starts the
     // table's program (not installed here, which is told).
     ASSERT_TRUE(pumpUntil([&] { return m_frame->roomView().ownChair() == 10010002u && !m_messages.empty(); }));
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
-
-    // The timer's first tick arms, the second brings the button back.
-    m_frame->sendMessage(MsgTimer, CuQuickJoin::kTimerId, 0);
-    EXPECT_FALSE(m_frame->quickJoiner().isEnabled());
-    m_frame->sendMessage(MsgTimer, CuQuickJoin::kTimerId, 0);
-    EXPECT_TRUE(m_frame->quickJoiner().isEnabled());
 }
 
 }

@@ -9,7 +9,10 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/commands/LobbyCommands.h"
+#include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/WindowSystem.h"
@@ -28,7 +31,8 @@ using NzMessaging::CzCommand;
 using namespace platform::window;
 
 // The demo lobby; other chairs are taken (3001); a quick join in room 1001
-// is given chair 10010002.
+// is given chair 10010002. Asked who sits where, it seats user 77 "路人" on
+// the second table's second chair.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
     if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
@@ -39,6 +43,24 @@ inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::C
         return;
     }
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
+    if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
+        CmGetOneUserIdFormLocationsOp seats;
+        for (uint32_t i = 0; i < ask->count; ++i) {
+            seats.locationIds[seats.count] = ask->locationIds[i];
+            seats.values[seats.count++] = ask->locationIds[i] == 10010006u ? 77 : 0;
+        }
+        out.push_back(lobbytest::answer(seats, ask->requestId));
+    } else if (auto* info = dynamic_cast<CmUserInfo*>(&command)) {
+        if (info->userId == 77) {
+            CmUserInfoOp op;
+            op.m_userId = 77;
+            op.m_mask = CmUserInfoOp::Base;
+            op.m_nikeName = CzString(u"路人");
+            op.m_sex = 'F';
+            op.m_modelId = 2;
+            out.push_back(lobbytest::answer(op, info->requestId));
+        }
+    }
 }
 
 class LobbyViews : public testing::Test {
