@@ -155,6 +155,7 @@ private:
     void showOverlay(const std::u16string& text);
     // Under the test autopilot: a picture of the table, then the take-over.
     void offerDecision();
+    void pictureTrick();
     CardList ownHand() const;
     int32_t seatOfPosition(uint32_t position) const;
 

@@ -8,6 +8,7 @@
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
 #include "pig/client/PigParams.h"
 #include "pig/client/PigSound.h"
 #include "pig/commands/PigCommands.h"
@@ -23,6 +24,8 @@ using namespace cardgame;
 namespace pig {
 
 namespace {
+
+constexpr NzFoundation::CzLogCategory kPigLog{7, 108};
 
 // Whole numbers with thousands separators.
 std::u16string grouped(int64_t v)
@@ -312,6 +315,16 @@ void CMainDialog::beginOwnTurn()
     offerDecision();
 }
 
+void CMainDialog::pictureTrick()
+{
+    // Once, when the player is to follow: the hand, the trick and the piles at once.
+    if (!m_view || !m_view->shots().enabled() || m_view->shots().taken("trick") || !m_engine || m_engine->trick.empty())
+        return;
+    NZ_TRACE(kPigLog, "CMainDialog: table pictured with %u cards in hand, %u in the trick\n", ownHand().count(),
+             m_engine->trick.count());
+    m_view->shots().request("trick", {m_frame});
+}
+
 void CMainDialog::offerDecision()
 {
     if (!autoPilot || entrusted)
@@ -386,6 +399,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
         return;
     }
     if (seat == previousSeat) {
+        pictureTrick();
         beginOwnTurn();
         return;
     }
@@ -444,6 +458,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
 
 void CMainDialog::onGameEnd()
 {
+    NZ_TRACE(kPigLog, "CMainDialog: hand over\n");
     if (m_engine)
         m_engine->endGame();
     gameRunning = 0;
