@@ -113,8 +113,14 @@ bool CMainDialog::OnInit()
         }
     }
     m_hands.init(this, 33);
-    for (CCardSurfaceGroup& g : m_showGroups)
-        g.setDialog(this);
+    for (uint32_t p = 0; p < 4; ++p) {
+        m_showGroups[p].setDialog(this);
+        for (int i = 0; i < 4; ++i) {
+            CCardSurface s(&kPigParams);
+            s.setSize(71, 94);
+            m_showFaces[p].push_back(s);
+        }
+    }
     for (CCardSurface& t : m_trickCards) {
         t.setSize(71, 94);
         t.setPosition(100, 100);

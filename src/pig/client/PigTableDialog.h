@@ -168,6 +168,8 @@ private:
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     std::array<cardgame::CCardSurfaceGroup, 4> m_showGroups;
+    // Four face sprites per show group, made once (their control ids last the table's life).
+    std::array<std::vector<cardgame::CCardSurface>, 4> m_showFaces;
     std::array<cardgame::CCardSurface, 4> m_trickCards;
     std::array<CuStatic*, 4> m_scoreLabels{};
     CuButton* m_showButton = nullptr;

@@ -260,17 +260,14 @@ void CMainDialog::onGameShow(const CgGameShow& show)
         m_piles.pile(4 + p).show(cards);
         clearShowGroup(p);
         std::vector<CCardSurface> faces;
-        for (uint32_t i = 0; i < cards.count() && i < 4; ++i) {
-            CCardSurface s(&kPigParams);
-            s.setSize(71, 94);
+        for (uint32_t i = 0; i < cards.count() && i < m_showFaces[p].size(); ++i) {
+            CCardSurface s = m_showFaces[p][i];
             s.card = {cards[i].value, cards[i].suit};
             s.textureId = cardTextureId(cards[i]);
             faces.push_back(s);
         }
         m_showGroups[p].setDialog(this);
         m_showGroups[p].takeFromDeck(faces, static_cast<uint32_t>(faces.size()));
-        for (CCardSurface& s : m_showGroups[p].surfaces())
-            s.setTexture(cardTextureId(CCard(s.card.value, s.card.suit)));
         if (!cards.empty())
             m_sounds->play(kSoundPlay);
     }
