@@ -2,6 +2,8 @@
 #include "servers/gamed/TableGame.h"
 
 #include "servers/gamed/games/LordGame.h"
+#include "servers/gamed/games/LadderGame.h"
+#include "servers/gamed/games/DiceGame.h"
 #include "servers/gamed/games/MahjongGame.h"
 #include "servers/gamed/games/PigGame.h"
 
@@ -11,6 +13,8 @@
 #include "lord/commands/LordCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
 #include "pig/commands/PigCommands.h"
+#include "ladder/commands/LadderCommands.h"
+#include "dice/commands/DiceCommands.h"
 
 namespace gamed {
 
@@ -22,12 +26,16 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<MahjongGame>(host);
     if (game == "pig")
         return std::make_unique<PigGame>(host);
+    if (game == "ladder")
+        return std::make_unique<LadderGame>(host);
+    if (game == "dice")
+        return std::make_unique<DiceGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong" || game == "pig";
+    return game == "lord" || game == "mahjong" || game == "pig" || game == "ladder" || game == "dice";
 }
 
 void registerServerCommands(const std::string& game)
@@ -43,6 +51,10 @@ void registerServerCommands(const std::string& game)
         registerMahjongCommands();
     if (game == "pig")
         pig::registerPigCommands();
+    if (game == "ladder")
+        ladder::registerLadderCommands();
+    if (game == "dice")
+        dice::registerDiceCommands();
 }
 
 }

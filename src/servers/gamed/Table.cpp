@@ -179,6 +179,7 @@ void Table::startIfAllReady()
     m_server.frames().cancel(m_tableTimer);
     m_tableTimer = 0;
     m_game->startHand();
+    m_server.handStarted(*this);
 }
 
 void Table::leave(Connection& conn, bool connectionLost)
