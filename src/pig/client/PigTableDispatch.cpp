@@ -5,6 +5,7 @@
 #include "pig/client/PigTableDialog.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/TableChrome.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -12,7 +13,6 @@
 #include "pig/client/PigParams.h"
 #include "pig/client/PigSound.h"
 #include "pig/commands/PigCommands.h"
-#include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
@@ -166,12 +166,8 @@ void CMainDialog::onGameStart(const CgGameStart& start)
     makeEngine(start.m_ruleMode == CgGameStart::kTwoDecks ? CgGameStart::kTwoDecks : 0);
     // The server starts every hand with nobody taken over; a player still
     // under take-over says so again, so both sides agree on who plays.
-    if (entrusted == 1) {
-        CgGameEntrust again;
-        again.m_userId = ownUserId;
-        again.m_entrust = 1;
-        sendToGameSrv(again);
-    }
+    if (entrusted == 1)
+        sendEntrust(true);
     CGameAL& g = *m_engine;
     g.resetForDeal();
     g.setSeats(start.m_userIds[0], start.m_userIds[1], start.m_userIds[2], start.m_userIds[3]);
@@ -484,12 +480,8 @@ void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
 {
     m_clock.stop();
     if (notice.m_userId == ownUserId) {
-        switch (notice.m_leaveReason) {
-        case 0: break;
-        case 2: messageBox(u"您的游戏币余额不足，牌局结束", u"", 0); break;
-        case 5: messageBox(u"财富更新失败，您已离开该桌!", u"", 0); break;
-        default: messageBox(u"您在游戏结束时处于托管状态，牌局结束", u"", 0); break;
-        }
+        if (std::u16string text = leaveReasonText(notice.m_leaveReason); !text.empty())
+            messageBox(text, u"", 0);
         resetGame();
         for (CPlayerPanel& p : m_panels)
             p.setVisible(false);
