@@ -4,177 +4,32 @@
 // itself, message boxes answered, table pictures written). One deck: four
 // programs play a hand to its end. Two decks: one program and three
 // server-side players. The pictures are checked by their pixels.
-#include "LobbyPipeHarness.h"
-#include "SceneAssets.h"
-#include "TablePicture.h"
+#include "CardTableRun.h"
 
-#include "foundation/commands/CommonCommands.h"
-#include "foundation/core/CzThread.h"
-#include "foundation/messaging/CzMsgChannel.h"
-#include "platform/os/Net.h"
-#include "platform/os/Process.h"
-#include "servers/common/SeatTicket.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <regex>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
 
-using namespace pipeharness;
 using e2e::Picture;
 
 namespace {
 
-servers::TicketKey testKey()
-{
-    uint8_t bytes[servers::TicketKey::kSize];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 11 + 3);
-    return servers::TicketKey::fromBytes(bytes);
-}
-
-// One seat: a pig program under the harness, with what it told the lobby.
-struct Seat {
-    std::unique_ptr<LobbyPipeHarness> harness;
-    int handsBegun = 0;
-    int joinsForwarded = 0;
-    bool closed = false;
-
-    void pump()
-    {
-        if (!harness || closed)
-            return;
-        for (;;) {
-            ClientCommand c;
-            NextResult r = harness->next(c, 0);
-            if (r == NextResult::Closed) {
-                closed = true;
-                return;
-            }
-            if (r != NextResult::Command)
-                return;
-            if (c.is(CmThrownMsg::runtimeClass()))
-                handsBegun += static_cast<CmThrownMsg*>(c.command.get())->m_msgId == 3028;
-            else if (c.is(CmJoinGameCmdOp::runtimeClass()))
-                ++joinsForwarded;
-        }
-    }
-};
-
-class PigTableE2e : public ::testing::Test {
+class PigTableE2e : public e2e::CardTableRun {
 protected:
     static constexpr uint32_t kUsers[4] = {101, 102, 103, 104};
     static constexpr const char* kNames[4] = {"alice", "bob", "carol", "dave"};
     static constexpr int kW = 1028, kH = 744;
     static constexpr int kC = (kW - 51) / 2, kM = kH / 2;
 
-    void SetUp() override
-    {
-        registerCommonCommands();
-        CmJoinGameCmdOp::setProcessSeatForm(4);
-        char folder[] = "/tmp/pig-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-        m_shots = m_folder + "/shots";
-        ::mkdir(m_shots.c_str(), 0700);
-        // The key file gamed reads, and the same key for the harness's tickets.
-        std::ofstream key(m_folder + "/ticket.key");
-        const char* hex = "0123456789abcdef";
-        for (size_t i = 0; i < servers::TicketKey::kSize; ++i) {
-            uint8_t b = static_cast<uint8_t>(i * 11 + 3);
-            key << hex[b >> 4] << hex[b & 15];
-        }
-        key.close();
-        ::chmod((m_folder + "/ticket.key").c_str(), 0600);
-        // Each client's output goes to a log of its own.
-        m_wrapper = m_folder + "/pig.sh";
-        std::ofstream w(m_wrapper);
-        w << "#!/bin/sh\nexec \"" << PIG_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-        w.close();
-        ::chmod(m_wrapper.c_str(), 0700);
-        setenv("ATRIUM_AUTOPLAY", "1", 1);
-        setenv("ATRIUM_MSGBOX", "auto", 1);
-        setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
-        std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
-        ASSERT_EQ(::chdir(m_folder.c_str()), 0);
-    }
-
-    void TearDown() override
-    {
-        for (Seat& s : m_seats)
-            s.harness.reset();
-        if (m_gamed > 0) {
-            platform::os::terminate(m_gamed);
-            platform::os::waitExit(m_gamed, 10000);
-        }
-        if (::chdir("/") != 0)
-            std::fprintf(stderr, "cannot leave %s\n", m_folder.c_str());
-        if (!HasFailure())
-            std::system(("rm -rf " + m_folder).c_str());
-        else
-            std::fprintf(stderr, "kept %s\n", m_folder.c_str());
-    }
+    void SetUp() override { prepare("pig", PIG_PATH, 4); }
 
     bool startGamed(const std::string& ruleMode, const std::string& botWaitMs)
     {
-        m_port = e2e::freePort();
-        std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >" + m_folder + "/gamed.log 2>&1",
-                                         GAMED_PATH, "--game", "pig", "--rule-mode", ruleMode, "--port",
-                                         std::to_string(m_port), "--ticket-key", m_folder + "/ticket.key",
-                                         "--bot-wait-ms", botWaitMs, "--bot-act-ms", "150", "--turn-seconds", "30",
-                                         "--trick-pause-ms", "1500", "--next-hand-ms", "6000", "--seed", "7"};
-        m_gamed = platform::os::spawn("/bin/sh", args, {});
-        for (int i = 0; i < 200 && m_gamed > 0; ++i) {
-            NzMessaging::CzMsgChannel probe;
-            if (probe.connect(platform::net::loopbackAddress(), m_port) == 0) {
-                probe.close();
-                return true;
-            }
-            NzFoundation::CzThread::sleep(25);
-        }
-        return false;
+        return CardTableRun::startGamed("pig", {"--rule-mode", ruleMode, "--bot-wait-ms", botWaitMs, "--bot-act-ms",
+                                                "150", "--turn-seconds", "30", "--trick-pause-ms", "1500",
+                                                "--next-hand-ms", "6000", "--seed", "7"});
     }
-
-    void startSeat(int i)
-    {
-        HarnessOptions o;
-        o.clientPath = m_wrapper;
-        o.loginName = kNames[i];
-        o.userId = kUsers[i];
-        o.serverAddress = platform::net::loopbackAddress();
-        o.serverPort = m_port;
-        o.tableId = 1;
-        o.seatIndex = static_cast<uint32_t>(i);
-        m_seats[i] = Seat{};
-        m_seats[i].harness = std::make_unique<LobbyPipeHarness>(testKey());
-        std::string error;
-        ASSERT_TRUE(m_seats[i].harness->start(o, error)) << error;
-    }
-
-    std::string clientLog(int i) { return e2e::readText(m_folder + "/" + kNames[i] + ".log"); }
+    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kNames[i], kUsers[i]); }
+    std::string clientLog(int i) { return CardTableRun::clientLog(kNames[i]); }
     int handsOver(int i) { return e2e::occurrences(clientLog(i), "hand over"); }
-
-    template <class Done>
-    bool pumpUntil(Done done, int timeoutMs)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (Seat& s : m_seats)
-                s.pump();
-            if (done())
-                return true;
-            NzFoundation::CzThread::sleep(20);
-        }
-        return false;
-    }
 
     // The picture of the table while the player was about to follow: the own
     // hand face up (as many cards as the log says), the rivals' face-down
@@ -213,10 +68,6 @@ protected:
         EXPECT_GE(faces, inTrick) << "trick cards";
     }
 
-    std::string m_folder, m_shots, m_wrapper;
-    uint16_t m_port = 0;
-    pid_t m_gamed = -1;
-    Seat m_seats[4];
 };
 
 TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
@@ -228,7 +79,7 @@ TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
         return m_seats[0].handsBegun >= 1 && m_seats[1].handsBegun >= 1 && m_seats[2].handsBegun >= 1
             && m_seats[3].handsBegun >= 1;
     }, 120000));
-    for (Seat& s : m_seats)
+    for (e2e::ClientSeat& s : m_seats)
         EXPECT_GE(s.joinsForwarded, 1);
     ASSERT_TRUE(pumpUntil([&] {
         return handsOver(0) >= 1 && handsOver(1) >= 1 && handsOver(2) >= 1 && handsOver(3) >= 1;
@@ -246,9 +97,9 @@ TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
             shown += pic.bright(p[0], p[1], 13, 22, 230) > 40;
     }
     EXPECT_GE(shown, 1) << "shown cards";
-    // The result of the hand.
+    // The result of the hand, once its picture is written.
     Picture result;
-    ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
+    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
     EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }
 
