@@ -7,7 +7,7 @@
 #include "GamedRun.h"
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
-#include "ScreenPicture.h"
+#include "TablePicture.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzThread.h"
@@ -49,20 +49,6 @@ protected:
     }
 };
 
-// Pixels close to a colour in every channel.
-int near(const e2e::Picture& p, int x0, int y0, int w, int h, uint32_t rgb, int tolerance)
-{
-    int n = 0;
-    for (int y = y0; y < y0 + h && y < int(p.height); ++y)
-        for (int x = x0; x < x0 + w && x < int(p.width); ++x) {
-            const uint32_t c = p.rgb[size_t(y) * p.width + x];
-            bool close = true;
-            for (int shift : {0, 8, 16})
-                close = close && std::abs(int(c >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= tolerance;
-            n += close;
-        }
-    return n;
-}
 
 }
 
@@ -119,10 +105,10 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     ASSERT_EQ(table.width, 1028u);
     const int viewWidth = 1028 - 51, h = int(table.height);
     const uint32_t ivory = 0xF6F1E1, backGreen = 0x2E8B57, felt = 0x304F6F;
-    EXPECT_GT(near(table, 0, h * 2 / 3, viewWidth, h / 3, ivory, 40), 20000) << "own hand";
-    EXPECT_GT(near(table, 0, h / 5, viewWidth, h / 2, backGreen, 40) + near(table, 0, h / 5, viewWidth, h / 2, 0x2F5FA8, 40),
+    EXPECT_GT(table.near(0, h * 2 / 3, viewWidth, h / 3, ivory, 40), 20000) << "own hand";
+    EXPECT_GT(table.near(0, h / 5, viewWidth, h / 2, backGreen, 40) + table.near(0, h / 5, viewWidth, h / 2, 0x2F5FA8, 40),
               3000) << "wall";
-    EXPECT_GT(near(table, viewWidth / 3, h / 2, viewWidth / 3, h / 10, felt, 8), 1000) << "felt";
+    EXPECT_GT(table.near(viewWidth / 3, h / 2, viewWidth / 3, h / 10, felt, 8), 1000) << "felt";
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 

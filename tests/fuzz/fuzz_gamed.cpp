@@ -4,53 +4,22 @@
 // join with a ticket that the server's key signed, so the fuzzer also reaches
 // what a seated player may send.
 
-#include "FuzzSupport.h"
+#include "GamedFuzzServer.h"
 
-#include "foundation/commands/CommonCommands.h"
 #include "lord/commands/LordCommands.h"
-#include "servers/gamed/GameServer.h"
-#include "servers/gamed/TableGame.h"
-
-#include <ctime>
-#include <memory>
-#include <thread>
 
 namespace {
-
 gamed::GameServer* g_server = nullptr;
-
-servers::TicketKey fuzzKey()
-{
-    uint8_t bytes[servers::TicketKey::kSize];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<uint8_t>(7 * i + 1);
-    return servers::TicketKey::fromBytes(bytes);
-}
-
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::quietLogs();
-    gamed::registerServerCommands("lord");
-    gamed::ServerConfig config;
-    config.quiet = true;
-    config.botWaitMs = 600000; // no server-side players while a connection is open
-    config.seed = 1;
-    // The server lives as long as the process: its loop thread never stops.
-    g_server = new gamed::GameServer(config, fuzzKey());
-    if (!g_server->listen())
-        __builtin_trap();
-    std::thread([] { g_server->run(); }).detach();
+    g_server = fuzz::startGamed("lord");
 
-    // A join of user 101 to seat 1 of table 12 with a valid ticket, then the
-    // user information, ready and a bid.
+    // The join, then the user information, ready and a bid.
     fuzz::Seeds seeds;
-    const uint64_t later = static_cast<uint64_t>(std::time(nullptr)) + 10 * 365 * 86400;
-    CmJoinGameCmd join;
-    join.m_nChairId = 12 * 10000 + 1;
-    join.m_index = 1;
-    join.m_checkString = NzFoundation::CzString(fuzzKey().sign({101, join.m_nChairId, later}).c_str());
+    CmJoinGameCmd join = fuzz::seatedJoin();
     CmUserInfo info;
     CmGameReady ready;
     ready.setUserId(101);

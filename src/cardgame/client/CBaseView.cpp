@@ -143,6 +143,29 @@ void CBaseView::closeMainDialog()
         m_mainDialog->closeModal();
 }
 
+CUiDialog* CBaseView::inputDialog() const
+{
+    CUiDialog* root = m_mainDialog.get();
+    if (!root)
+        return nullptr;
+    CUiDialog* modal = root->modalDialog();
+    return modal ? modal : root;
+}
+
+IuFlashView* CBaseView::createHiddenEffect(int32_t width, int32_t height)
+{
+    IuFlashView* v = createFlashTransparentView();
+    if (!v->create(this, {0, 0, 0, 0}, nullptr)) {
+        v->destroy();
+        return nullptr;
+    }
+    if (Window* w = v->getWindow())
+        w->showWindow(ShowState::Hidden);
+    v->resize(width, height);
+    v->move(0, 0);
+    return v;
+}
+
 bool CBaseView::tickShown()
 {
     // A hidden or minimised table is not drawn: nobody sees it.

@@ -50,6 +50,11 @@ public:
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 
     void closeMainDialog();
+    // The dialog that takes mouse input: the tree's modal dialog, else the table.
+    CUiDialog* inputDialog() const;
+    // A hidden transparent movie window of the size at (0, 0) for a table
+    // effect; null when it cannot be made.
+    IuFlashView* createHiddenEffect(int32_t width, int32_t height);
     // Draws when due and the frame is on screen.
     bool tickShown();
     void showShortMsgWindow();

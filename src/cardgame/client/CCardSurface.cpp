@@ -7,8 +7,13 @@ namespace cardgame {
 
 uint32_t CCardSurface::takeControlId()
 {
+    // The ids stay below 1000, where the tables' own controls begin; a process
+    // that makes table after table (the tests) starts over from 300.
     static uint32_t next = 300;
-    return next++;
+    uint32_t id = next++;
+    if (next >= 1000)
+        next = 300;
+    return id;
 }
 
 CCardSurface::CCardSurface(const CardGameParams* params)

@@ -20,7 +20,7 @@ struct SurfaceCard {
 
 class CCardSurface {
 public:
-    // Takes the next id of the process-wide counter (300, 301, ...).
+    // Takes the next id of the process-wide counter (300, 301, ... 999, then 300 again).
     explicit CCardSurface(const CardGameParams* params = &kLordParams);
 
     static uint32_t takeControlId();

@@ -26,31 +26,11 @@ void CLordView::CreateMainDialog()
 void CLordView::OnFirstLayout()
 {
     static const int32_t kSizes[4][2] = {{300, 250}, {300, 375}, {250, 350}, {250, 350}};
-    for (size_t i = 0; i < m_effects.size(); ++i) {
-        if (m_effects[i])
-            continue;
-        IuFlashView* v = createFlashTransparentView();
-        if (!v->create(this, {0, 0, 0, 0}, nullptr)) {
-            v->destroy();
-            continue;
-        }
-        if (Window* w = v->getWindow())
-            w->showWindow(ShowState::Hidden);
-        v->resize(kSizes[i][0], kSizes[i][1]);
-        v->move(0, 0);
-        m_effects[i] = v;
-    }
+    for (size_t i = 0; i < m_effects.size(); ++i)
+        if (!m_effects[i])
+            m_effects[i] = createHiddenEffect(kSizes[i][0], kSizes[i][1]);
     if (table())
         table()->setEffectViews(m_effects);
-}
-
-cardgame::CUiDialog* CLordView::inputDialog() const
-{
-    cardgame::CUiDialog* root = mainDialog();
-    if (!root)
-        return nullptr;
-    cardgame::CUiDialog* modal = root->modalDialog();
-    return modal ? modal : root;
 }
 
 void CLordView::onLButtonDown(int32_t x, int32_t y)

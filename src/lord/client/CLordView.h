@@ -31,8 +31,6 @@ protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
-    cardgame::CUiDialog* inputDialog() const;
-
     std::array<IuFlashView*, 4> m_effects{};
     bool m_mouseDown = false;
     int32_t m_pressX = 0, m_pressY = 0;

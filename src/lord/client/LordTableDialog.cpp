@@ -2,7 +2,7 @@
 
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
-#include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/TableChrome.h"
 #include "platform/controls/MessageBox.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
@@ -310,44 +310,15 @@ void CMainDialog::hideActionButtons()
 
 void CMainDialog::toggleChat()
 {
-    CuChatView* pane = chatPane();
-    if (m_chatHidden) {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Normal);
-        skinButton(m_chatButton, 130, 75, 29);
-    } else {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Hidden);
-        skinButton(m_chatButton, 123, 75, 29);
-    }
-    m_chatHidden = !m_chatHidden;
+    m_chatHidden = toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 130, 123);
     KillTimer(TimerChatBlink);
 }
 
-bool CMainDialog::confirmQuit()
-{
-    // Under the test policy the question takes its default answer, as message boxes do.
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, 207, 212, 211);
-    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
-    return question.DoModal(m_frame) == 1;
-}
+bool CMainDialog::confirmQuit() { return askQuitQuestion(m_frame, 207, 212, 211); }
 
 void CMainDialog::createPopups()
 {
-    if (!m_frame)
-        return;
-    m_resultPopup = std::make_unique<CuSetRecordListView>();
-    if (!m_resultPopup->create(m_frame))
-        m_resultPopup.reset();
-    m_historyPopup = std::make_unique<cardgame::TableHistoryPopup>();
-    if (!m_historyPopup->create(m_frame))
-        m_historyPopup.reset();
-    else
-        m_historyPopup->setOnClosed([this] { onHistoryClosed(); });
+    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
 }
 
 void CMainDialog::onHistoryClosed()

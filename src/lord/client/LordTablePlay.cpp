@@ -4,6 +4,8 @@
 
 #include "lord/client/LordTableDialog.h"
 
+#include "cardgame/client/TableChrome.h"
+
 #include "lord/commands/LordCommands.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -225,13 +227,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         releaseTakeOver();
         break;
     case IdHistory:
-        if (m_historyPopup) {
-            NzFoundation::CzString xml(m_history.document());
-            m_historyPopup->sendMessage(platform::window::MsgCommand, 10, reinterpret_cast<intptr_t>(&xml));
-            m_historyPopup->showWindow(platform::window::ShowState::Normal);
-            if (m_historyButton)
-                m_historyButton->SetEnabled(false);
-        }
+        showHistory(m_historyPopup.get(), m_history, m_historyButton);
         break;
     case IdRecharge:
         openRechargePage();

@@ -27,31 +27,11 @@ void CPigView::CreateMainDialog()
 void CPigView::OnFirstLayout()
 {
     static const int32_t kSizes[CMainDialog::kEffects][2] = {{150, 190}, {150, 180}, {150, 180}, {180, 180}, {192, 220}};
-    for (size_t i = 0; i < m_effects.size(); ++i) {
-        if (m_effects[i])
-            continue;
-        IuFlashView* v = createFlashTransparentView();
-        if (!v->create(this, {0, 0, 0, 0}, nullptr)) {
-            v->destroy();
-            continue;
-        }
-        if (Window* w = v->getWindow())
-            w->showWindow(ShowState::Hidden);
-        v->resize(kSizes[i][0], kSizes[i][1]);
-        v->move(0, 0);
-        m_effects[i] = v;
-    }
+    for (size_t i = 0; i < m_effects.size(); ++i)
+        if (!m_effects[i])
+            m_effects[i] = createHiddenEffect(kSizes[i][0], kSizes[i][1]);
     if (table())
         table()->setEffectViews(m_effects);
-}
-
-cardgame::CUiDialog* CPigView::inputDialog() const
-{
-    cardgame::CUiDialog* root = mainDialog();
-    if (!root)
-        return nullptr;
-    cardgame::CUiDialog* modal = root->modalDialog();
-    return modal ? modal : root;
 }
 
 intptr_t CPigView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)

@@ -25,8 +25,6 @@ protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
-    cardgame::CUiDialog* inputDialog() const;
-
     std::array<IuFlashView*, CMainDialog::kEffects> m_effects{};
 };
 

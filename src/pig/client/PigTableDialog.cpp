@@ -2,12 +2,10 @@
 
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
-#include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/TableChrome.h"
 #include "pig/client/PigParams.h"
 #include "pig/client/PigSound.h"
-#include "platform/controls/MessageBox.h"
-#include "toolkit/chat/CuChatView.h"
-#include "toolkit/flash/CuHistoryRecordsView.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
@@ -113,8 +111,14 @@ bool CMainDialog::OnInit()
         }
     }
     m_hands.init(this, 33);
-    for (CCardSurfaceGroup& g : m_showGroups)
-        g.setDialog(this);
+    for (uint32_t p = 0; p < 4; ++p) {
+        m_showGroups[p].setDialog(this);
+        for (int i = 0; i < 4; ++i) {
+            CCardSurface s(&kPigParams);
+            s.setSize(71, 94);
+            m_showFaces[p].push_back(s);
+        }
+    }
     for (CCardSurface& t : m_trickCards) {
         t.setSize(71, 94);
         t.setPosition(100, 100);
@@ -380,41 +384,21 @@ void CMainDialog::resetGame()
 
 void CMainDialog::toggleChatPane()
 {
-    CuChatView* pane = chatPane();
-    if (m_chatHidden) {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Normal);
-        skinButton(m_chatButton, 1004, 75, 29);
-    } else {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Hidden);
-        skinButton(m_chatButton, 1005, 75, 29);
-    }
-    m_chatHidden = !m_chatHidden;
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 1004, 1005);
     KillTimer(TimerChatBlink);
 }
 
-bool CMainDialog::confirmQuit()
-{
-    // Under the test policy the question takes its default answer, as message boxes do.
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, 203, 205, 206);
-    return question.DoModal(m_frame) == 1;
-}
+bool CMainDialog::confirmQuit() { return askQuitQuestion(m_frame, 203, 205, 206); }
 
 void CMainDialog::createPopups()
 {
-    if (!m_frame)
-        return;
-    m_resultPopup = std::make_unique<CuSetRecordListView>();
-    if (!m_resultPopup->create(m_frame))
-        m_resultPopup.reset();
-    m_historyPopup = std::make_unique<CuHistoryRecordsView>();
-    if (!m_historyPopup->create(m_frame))
-        m_historyPopup.reset();
+    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
+}
+
+void CMainDialog::onHistoryClosed()
+{
+    if (m_historyButton)
+        m_historyButton->SetEnabled(true);
 }
 
 }

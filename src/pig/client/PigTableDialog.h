@@ -20,6 +20,7 @@
 #include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "pig/client/CPlayerPanel.h"
 #include "pig/client/CardPileTable.h"
 #include "pig/client/PigClock.h"
@@ -33,7 +34,6 @@
 class CuButton;
 class CuPanel;
 class CuStatic;
-class CuHistoryRecordsView;
 class CuSetRecordListView;
 class IuFlashView;
 class CmGameScore;
@@ -74,6 +74,7 @@ public:
     void createPopups() override;
     bool timerIsQuiet(uint32_t timerId) const override;
     void toggleChatPane();
+    void onHistoryClosed();
 
     // Dispatch (PigTableDispatch.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -84,6 +85,7 @@ public:
     void entrust() override;
     void onReleaseTakeOver() override { cancelEntrust(); }
     void cancelEntrust();
+    void sendEntrust(bool on);
     void OnPlay();
     void promptCard();
     void sendShow();
@@ -155,6 +157,7 @@ private:
     void showOverlay(const std::u16string& text);
     // Under the test autopilot: a picture of the table, then the take-over.
     void offerDecision();
+    void pictureTrick();
     CardList ownHand() const;
     int32_t seatOfPosition(uint32_t position) const;
 
@@ -167,6 +170,8 @@ private:
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     std::array<cardgame::CCardSurfaceGroup, 4> m_showGroups;
+    // Four face sprites per show group, made once (their control ids last the table's life).
+    std::array<std::vector<cardgame::CCardSurface>, 4> m_showFaces;
     std::array<cardgame::CCardSurface, 4> m_trickCards;
     std::array<CuStatic*, 4> m_scoreLabels{};
     CuButton* m_showButton = nullptr;
@@ -180,7 +185,7 @@ private:
     std::array<CuButton*, 4> m_barButtons{}; // recharge, take-over, history, quit
     cardgame::HistoryBook m_history{4};
     std::u16string m_resultXml;
-    std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
+    std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     std::array<IuFlashView*, kEffects> m_effects{};
     std::array<std::u16string, kEffects> m_effectsShown;

@@ -5,13 +5,14 @@
 #include "pig/client/PigTableDialog.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/TableChrome.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
 #include "pig/client/PigParams.h"
 #include "pig/client/PigSound.h"
 #include "pig/commands/PigCommands.h"
-#include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
@@ -23,6 +24,8 @@ using namespace cardgame;
 namespace pig {
 
 namespace {
+
+constexpr NzFoundation::CzLogCategory kPigLog{7, 108};
 
 // Whole numbers with thousands separators.
 std::u16string grouped(int64_t v)
@@ -163,12 +166,8 @@ void CMainDialog::onGameStart(const CgGameStart& start)
     makeEngine(start.m_ruleMode == CgGameStart::kTwoDecks ? CgGameStart::kTwoDecks : 0);
     // The server starts every hand with nobody taken over; a player still
     // under take-over says so again, so both sides agree on who plays.
-    if (entrusted == 1) {
-        CgGameEntrust again;
-        again.m_userId = ownUserId;
-        again.m_entrust = 1;
-        sendToGameSrv(again);
-    }
+    if (entrusted == 1)
+        sendEntrust(true);
     CGameAL& g = *m_engine;
     g.resetForDeal();
     g.setSeats(start.m_userIds[0], start.m_userIds[1], start.m_userIds[2], start.m_userIds[3]);
@@ -257,17 +256,14 @@ void CMainDialog::onGameShow(const CgGameShow& show)
         m_piles.pile(4 + p).show(cards);
         clearShowGroup(p);
         std::vector<CCardSurface> faces;
-        for (uint32_t i = 0; i < cards.count() && i < 4; ++i) {
-            CCardSurface s(&kPigParams);
-            s.setSize(71, 94);
+        for (uint32_t i = 0; i < cards.count() && i < m_showFaces[p].size(); ++i) {
+            CCardSurface s = m_showFaces[p][i];
             s.card = {cards[i].value, cards[i].suit};
             s.textureId = cardTextureId(cards[i]);
             faces.push_back(s);
         }
         m_showGroups[p].setDialog(this);
         m_showGroups[p].takeFromDeck(faces, static_cast<uint32_t>(faces.size()));
-        for (CCardSurface& s : m_showGroups[p].surfaces())
-            s.setTexture(cardTextureId(CCard(s.card.value, s.card.suit)));
         if (!cards.empty())
             m_sounds->play(kSoundPlay);
     }
@@ -310,6 +306,16 @@ void CMainDialog::beginOwnTurn()
     showPlayButtons(true);
     flashFrame();
     offerDecision();
+}
+
+void CMainDialog::pictureTrick()
+{
+    // Once, when the player is to follow: the hand, the trick and the piles at once.
+    if (!m_view || !m_view->shots().enabled() || m_view->shots().taken("trick") || !m_engine || m_engine->trick.empty())
+        return;
+    NZ_TRACE(kPigLog, "CMainDialog: table pictured with %u cards in hand, %u in the trick\n", ownHand().count(),
+             m_engine->trick.count());
+    m_view->shots().request("trick", {m_frame});
 }
 
 void CMainDialog::offerDecision()
@@ -386,6 +392,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
         return;
     }
     if (seat == previousSeat) {
+        pictureTrick();
         beginOwnTurn();
         return;
     }
@@ -444,6 +451,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
 
 void CMainDialog::onGameEnd()
 {
+    NZ_TRACE(kPigLog, "CMainDialog: hand over\n");
     if (m_engine)
         m_engine->endGame();
     gameRunning = 0;
@@ -472,12 +480,8 @@ void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
 {
     m_clock.stop();
     if (notice.m_userId == ownUserId) {
-        switch (notice.m_leaveReason) {
-        case 0: break;
-        case 2: messageBox(u"您的游戏币余额不足，牌局结束", u"", 0); break;
-        case 5: messageBox(u"财富更新失败，您已离开该桌!", u"", 0); break;
-        default: messageBox(u"您在游戏结束时处于托管状态，牌局结束", u"", 0); break;
-        }
+        if (std::u16string text = leaveReasonText(notice.m_leaveReason); !text.empty())
+            messageBox(text, u"", 0);
         resetGame();
         for (CPlayerPanel& p : m_panels)
             p.setVisible(false);

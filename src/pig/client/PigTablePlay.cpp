@@ -8,7 +8,7 @@
 #include "pig/client/PigSound.h"
 #include "pig/commands/PigCommands.h"
 #include "platform/window/Window.h"
-#include "toolkit/flash/CuHistoryRecordsView.h"
+#include "cardgame/client/TableChrome.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
@@ -59,17 +59,14 @@ void CMainDialog::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
         OnPlay();
         break;
     case IdHistory:
-        if (m_historyPopup) {
-            NzFoundation::CzString xml(m_history.document());
-            m_historyPopup->sendMessage(platform::window::MsgCommand, 10, reinterpret_cast<intptr_t>(&xml));
-            m_historyPopup->showWindow(platform::window::ShowState::Normal);
-        }
+        showHistory(m_historyPopup.get(), m_history, m_historyButton);
         break;
     case IdQuit:
         quitTable();
         break;
     case IdRecharge:
-        break; // no recharge page in this community
+        openRechargePage();
+        break;
     case IdEntrust:
         entrust();
         break;
@@ -155,15 +152,20 @@ void CMainDialog::sendPass()
     sendToGameSrv(pass);
 }
 
+void CMainDialog::sendEntrust(bool on)
+{
+    CgGameEntrust request;
+    request.m_userId = ownUserId;
+    request.m_entrust = on ? 1 : 0;
+    sendToGameSrv(request);
+    entrusted = on ? 1 : 0;
+}
+
 void CMainDialog::entrust()
 {
     if (!m_engine)
         return;
-    CgGameEntrust on;
-    on.m_userId = ownUserId;
-    on.m_entrust = 1;
-    sendToGameSrv(on);
-    entrusted = 1;
+    sendEntrust(true);
     if (m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId) {
         promptCard();
         OnPlay();
@@ -171,14 +173,7 @@ void CMainDialog::entrust()
     showOverlay(u"您处于托管状态");
 }
 
-void CMainDialog::cancelEntrust()
-{
-    CgGameEntrust off;
-    off.m_userId = ownUserId;
-    off.m_entrust = 0;
-    sendToGameSrv(off);
-    entrusted = 0;
-}
+void CMainDialog::cancelEntrust() { sendEntrust(false); }
 
 void CMainDialog::onClockExpired()
 {
@@ -187,11 +182,7 @@ void CMainDialog::onClockExpired()
         return;
     promptCard();
     OnPlay();
-    CgGameEntrust on;
-    on.m_userId = ownUserId;
-    on.m_entrust = 1;
-    sendToGameSrv(on);
-    entrusted = 1;
+    sendEntrust(true);
     showOverlay(u"操作超时，已进入托管状态");
 }
 

@@ -1,0 +1,72 @@
+#include "cardgame/client/TableChrome.h"
+
+#include "cardgame/client/ButtonSkin.h"
+#include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/GameRecords.h"
+#include "cardgame/client/TableHistoryPopup.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/Window.h"
+#include "toolkit/chat/CuChatView.h"
+#include "toolkit/flash/CuSetRecordListView.h"
+#include "ui/controls/CuButton.h"
+
+#include <cstdio>
+
+namespace cardgame {
+
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap)
+{
+    if (platform::controls::MessageBox::autoPolicy() || !frame) {
+        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
+        return true;
+    }
+    CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
+    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
+    return question.DoModal(frame) == 1;
+}
+
+void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuSetRecordListView>& result,
+                        std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed)
+{
+    if (!frame)
+        return;
+    result = std::make_unique<CuSetRecordListView>();
+    if (!result->create(frame))
+        result.reset();
+    history = std::make_unique<TableHistoryPopup>();
+    if (!history->create(frame))
+        history.reset();
+    else
+        history->setOnClosed(std::move(onHistoryClosed));
+}
+
+void showHistory(TableHistoryPopup* popup, const HistoryBook& book, CuButton* historyButton)
+{
+    if (!popup)
+        return;
+    NzFoundation::CzString xml(book.document());
+    popup->sendMessage(platform::window::MsgCommand, 10, reinterpret_cast<intptr_t>(&xml));
+    popup->showWindow(platform::window::ShowState::Normal);
+    if (historyButton)
+        historyButton->SetEnabled(false);
+}
+
+bool toggleChatPane(CuChatView* pane, CuButton* button, bool hidden, int32_t shownTexture, int32_t hiddenTexture)
+{
+    if (pane && pane->isAlive())
+        pane->showWindow(hidden ? platform::window::ShowState::Normal : platform::window::ShowState::Hidden);
+    skinButton(button, hidden ? shownTexture : hiddenTexture, 75, 29);
+    return !hidden;
+}
+
+std::u16string leaveReasonText(uint8_t reason)
+{
+    switch (reason) {
+    case 0: return {};
+    case 2: return u"您的游戏币余额不足，牌局结束";
+    case 5: return u"财富更新失败，您已离开该桌!";
+    default: return u"您在游戏结束时处于托管状态，牌局结束";
+    }
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What every card table does the same way around its game: the quit question,
+// the result and history popups, the chat pane's button, and the text of the
+// reason a player was taken from the table. Each game passes its own ids.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CuButton;
+class CuChatView;
+class CuSetRecordListView;
+
+namespace platform::window {
+class Window;
+}
+
+namespace cardgame {
+
+class HistoryBook;
+class TableHistoryPopup;
+
+// The quit confirmation over the frame (the game's dialog template and two
+// bitmaps); true only when the player confirmed. Under the message-box test
+// policy it takes its default answer.
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap,
+                     uint32_t pressedBitmap);
+
+// Both record popups on the frame; the history's OK calls onHistoryClosed.
+void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuSetRecordListView>& result,
+                        std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed);
+
+// Opens the history with the book's document; its button waits for the OK.
+void showHistory(TableHistoryPopup* popup, const HistoryBook& book, CuButton* historyButton);
+
+// Shows the pane when hidden and hides it when shown; the button takes the
+// skin of the other state. Returns the new hidden flag.
+bool toggleChatPane(CuChatView* pane, CuButton* button, bool hidden, int32_t shownTexture, int32_t hiddenTexture);
+
+// The message of the reason the server gave for taking the player from the
+// table; empty for 0 (the player left).
+std::u16string leaveReasonText(uint8_t reason);
+
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The pig client's table against a scripted game server (CardTableFixture),
+// with four seats and the deal of a hand.
+
+#include "CardTableFixture.h"
+#include "pig/client/CPigView.h"
+
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+#include "pig/commands/PigCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pigtest {
+
+// Seats 0 to 3: the player, the next, the opposite and the previous seat.
+constexpr uint32_t kOwn = 101, kNext = 102, kOpposite = 103, kPrev = 104;
+
+using cardtest::Sent;
+
+class PigTableFixture : public cardtest::CardTableFixture<pig::CPigView> {
+protected:
+    void SetUp() override
+    {
+        NzMessaging::registerBaseClasses();
+        registerCommonCommands();
+        registerCardGameCommands();
+        pig::registerPigCommands();
+        openTable("pig", kOwn);
+    }
+
+    void seatAll()
+    {
+        CmJoinGameCmdOp reply;
+        reply.m_seats[0] = kOwn, reply.m_seats[1] = kNext, reply.m_seats[2] = kOpposite, reply.m_seats[3] = kPrev;
+        reply.m_userId = kOwn;
+        reply.m_chairId = 10000;
+        deliver(reply);
+        for (uint32_t id : {kOwn, kNext, kOpposite, kPrev}) {
+            CmUserInfoOp info;
+            info.m_userId = id;
+            info.m_mask = 0x05;
+            info.m_nikeName = NzFoundation::CzString(("player" + std::to_string(id)).c_str());
+            info.m_goldCredit = 1000;
+            deliver(info);
+        }
+    }
+
+    // A deal: own cards for the player, as many hidden cards for the others.
+    void deal(const pig::CardList& own, uint32_t mode = 0)
+    {
+        pig::CgGameStart start;
+        start.m_ruleMode = mode;
+        start.m_userIds = {kOwn, kNext, kOpposite, kPrev};
+        start.m_hands[0].assign(own);
+        pig::CardList hidden;
+        for (uint32_t i = 0; i < own.count(); ++i)
+            hidden.add(pig::kHiddenCard);
+        for (size_t s = 1; s < 4; ++s)
+            start.m_hands[s].assign(hidden);
+        deliver(start);
+        advance(30 * 150 + 600, 50); // the deal animation, then the sorted hand
+    }
+
+    void discard(uint32_t user, const pig::CCard& card)
+    {
+        pig::CgGameDiscard d;
+        d.m_userId = user;
+        d.m_cards.assign(pig::CardList{card});
+        deliver(d);
+    }
+};
+
+}

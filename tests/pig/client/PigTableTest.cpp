@@ -1,0 +1,213 @@
+// The pig table's dispatch and handlers against a scripted game server, both
+// rule modes: deal, showing, a trick with its pause, the hand's end and the
+// restore of a running hand.
+#include "PigTableFixture.h"
+
+#include "pig/client/PigSound.h"
+
+#include "cardgame/client/CCardSurfaceGroup.h"
+#include "ui/controls/CuButton.h"
+#include "ui/controls/CuStatic.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using namespace pigtest;
+using pig::CCard;
+using pig::CardList;
+using pig::CMainDialog;
+
+// 13 cards: the 2 to 8 of clubs, the pig, the 3 to 5 of spades, the 5 and 6 of diamonds.
+CardList oneDeckHand()
+{
+    CardList out;
+    for (uint32_t v = 2; v <= 8; ++v)
+        out.add(CCard(v, pig::kClubs));
+    out.add(pig::kPig);
+    for (uint32_t v = 3; v <= 5; ++v)
+        out.add(CCard(v, pig::kSpades));
+    out.add(CCard(5, pig::kDiamonds));
+    out.add(CCard(6, pig::kDiamonds));
+    return out;
+}
+
+bool visible(CuButton* b) { return b && b->GetVisible(); }
+
+class PigTableTest : public PigTableFixture {
+protected:
+    void SetUp() override
+    {
+        PigTableFixture::SetUp();
+        joinAsLobby();
+        seatAll();
+        received();
+    }
+};
+
+TEST_F(PigTableTest, OneDeckDealShowsTheHandAndOffersTheShowingOfThePig)
+{
+    deal(oneDeckHand());
+    ASSERT_NE(table().engine(), nullptr);
+    EXPECT_TRUE(table().engine()->hasShowPhase());
+    for (size_t r = 0; r < 4; ++r)
+        EXPECT_EQ(table().hands().row(r).size(), 13u) << r;
+    EXPECT_TRUE(table().dispatchEnabled);
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdShow)));
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdPass)));
+    EXPECT_TRUE(table().button(CMainDialog::IdShow)->GetEnabled());
+    // The pig is raised, nothing else; the hand lies sorted, clubs before spades... by suit then value down.
+    CardList raised;
+    table().hands().row(0).getRaisedCards(raised);
+    EXPECT_EQ(raised, CardList{pig::kPig});
+    EXPECT_EQ(table().hands().row(0).at(0)->card.suit, uint32_t(pig::kSpades));
+
+    // Show: the request, then the echo fills the own shown pile and hides the buttons.
+    table().OnGUIEvent(0, CMainDialog::IdShow, nullptr, nullptr);
+    auto shows = all<pig::CgGameShow>(received());
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0]->m_cards.cards(), CardList{pig::kPig});
+    pig::CgGameShow echo;
+    echo.m_userId = kOwn;
+    echo.m_cards.assign(CardList{pig::kPig});
+    deliver(echo);
+    EXPECT_FALSE(visible(table().button(CMainDialog::IdShow)));
+    EXPECT_EQ(table().piles().pile(4).cards(), CardList{pig::kPig});
+    EXPECT_EQ(table().engine()->kindShown[0], 1);
+    // Another seat's pass shows nothing.
+    pig::CgGameShow pass;
+    pass.m_userId = kNext;
+    deliver(pass);
+    EXPECT_TRUE(table().piles().pile(6).cards().empty());
+}
+
+TEST_F(PigTableTest, TwoDeckDealHasNoShowingAndTwentySixCards)
+{
+    CardList hand;
+    for (uint32_t v = 2; v <= 14; ++v) {
+        hand.add(CCard(v, pig::kClubs));
+        hand.add(CCard(v, pig::kClubs));
+    }
+    deal(hand, pig::CgGameStart::kTwoDecks);
+    ASSERT_NE(table().engine(), nullptr);
+    EXPECT_FALSE(table().engine()->hasShowPhase());
+    EXPECT_EQ(table().ruleMode(), 1u);
+    EXPECT_EQ(table().hands().row(0).size(), 26u);
+    EXPECT_EQ(table().hands().row(3).size(), 26u);
+    EXPECT_FALSE(visible(table().button(CMainDialog::IdShow)));
+    EXPECT_FALSE(table().clock().isVisible());
+}
+
+TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
+{
+    deal(oneDeckHand());
+    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
+        pig::CgGameShow pass;
+        pass.m_userId = u;
+        deliver(pass);
+    }
+    pig::CgGameFirstDiscardPlayer first;
+    first.setUserId(kOwn);
+    deliver(first);
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdPlay)));
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdPrompt)));
+
+    // Two raised cards, then a card the first trick does not allow, then the prompt.
+    table().hands().row(0).lowerAll();
+    table().hands().row(0).raiseCards({{3, pig::kSpades}, {4, pig::kSpades}});
+    table().OnPlay();
+    table().hands().row(0).lowerAll();
+    table().hands().row(0).raiseCards({{3, pig::kSpades}});
+    table().OnPlay();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"只可以出一张", "出的牌不符合规则"}));
+    table().OnGUIEvent(0, CMainDialog::IdPrompt, nullptr, nullptr);
+    table().OnGUIEvent(0, CMainDialog::IdPlay, nullptr, nullptr);
+    auto plays = all<pig::CgGameDiscard>(received());
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0]->m_cards.cards(), CardList{pig::kClubTwo});
+    // The table moves only on the echo.
+    EXPECT_EQ(table().hands().row(0).size(), 13u);
+
+    discard(kOwn, pig::kClubTwo);
+    discard(kNext, CCard(9, pig::kClubs));
+    discard(kOpposite, CCard(2, pig::kHearts));
+    EXPECT_EQ(table().hands().row(0).size(), 12u);
+    EXPECT_EQ(table().hands().row(1).size(), 13u); // the previous seat has not played
+    // The fourth card completes the trick: the next seat's 9 takes it, and the
+    // flow of commands stops until the trick has been collected.
+    discard(kPrev, CCard(14, pig::kHearts));
+    EXPECT_EQ(table().hands().row(1).size(), 12u);
+    EXPECT_FALSE(table().dispatchEnabled);
+    ASSERT_EQ(table().engine()->seats[1].won.count(), 2u); // the two hearts
+    // A command that arrives meanwhile waits.
+    pig::CgGameFirstDiscardPlayer next;
+    next.setUserId(kNext);
+    deliver(next);
+    EXPECT_EQ(table().engine()->leader, 0u);
+    // The collection waits a calendar second, then moves the cards in two steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    advance(1600);
+    EXPECT_LT(table().collectStep(), 4u);
+    advance(600);
+    EXPECT_TRUE(table().dispatchEnabled);
+    table().pollChannels();
+    EXPECT_EQ(table().engine()->leader, kNext);
+    // The next seat's pile: the heart ace and the two of hearts, ace first; -50 points.
+    EXPECT_EQ(table().piles().pile(2).cards(), (CardList{CCard(14, pig::kHearts), CCard(2, pig::kHearts)}));
+    ASSERT_NE(table().scoreLabel(2), nullptr);
+    EXPECT_EQ(table().scoreLabel(2)->GetText(), u"-50");
+    EXPECT_TRUE(table().scoreLabel(2)->GetVisible());
+}
+
+TEST_F(PigTableTest, HandEndScoresAndHistoryInTheServersOrder)
+{
+    deal(oneDeckHand());
+    CmGameScore score;
+    score.baseScore = 1;
+    const int64_t changes[4] = {-100, 34, 33, 33};
+    for (size_t s = 0; s < 4; ++s)
+        score.scores[s] = score.gains[s] = changes[s];
+    deliver(score);
+    CmGameEnd end;
+    deliver(end);
+    EXPECT_EQ(table().gameRunning, 0u);
+    ASSERT_EQ(table().history().entries().size(), 1u);
+    EXPECT_EQ(table().history().entries()[0].scores, (std::vector<int64_t>{-100, 34, 33, 33}));
+    const std::u16string& xml = table().lastResultXml();
+    for (const char16_t* row : {u"基本分", u"得分", u"Orvane发展基金", u"实际所得", u"当前余额"})
+        EXPECT_NE(xml.find(row), std::u16string::npos);
+    EXPECT_NE(xml.find(u"<res>900</res>"), std::u16string::npos); // 1000 - 100
+    EXPECT_NE(std::find(played->begin(), played->end(), uint32_t(pig::kSoundHandOver)), played->end());
+}
+
+TEST_F(PigTableTest, ARestoredPlayerWhoseTurnItIsGetsThePlayButtons)
+{
+    pig::CgCurGameInfo info;
+    info.m_ruleMode = 0;
+    pig::CGameAL& g = info.m_oneDeckImage;
+    g.setSeats(kOwn, kNext, kOpposite, kPrev);
+    g.resetForDeal();
+    CardList own = oneDeckHand();
+    for (const CCard& c : own)
+        g.seats[0].addCard(c);
+    for (size_t s = 1; s < 4; ++s)
+        for (int i = 0; i < 12; ++i)
+            g.seats[s].addCard(pig::kHiddenCard);
+    g.setLeader(kNext);
+    g.play(kNext, CardList{CCard(9, pig::kClubs)});
+    g.play(kOpposite, CardList{CCard(10, pig::kClubs)});
+    g.play(kPrev, CardList{CCard(11, pig::kClubs)});
+    deliver(info);
+    EXPECT_EQ(table().gameRunning, 1u);
+    EXPECT_EQ(table().engine()->toPlay, kOwn);
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdPlay)));
+    EXPECT_EQ(table().hands().row(0).size(), 13u);
+    EXPECT_EQ(table().hands().row(2).size(), 12u);
+    // The three cards of the trick lie in front of their players.
+    for (uint32_t p : {1u, 2u, 3u})
+        EXPECT_NE(table().trickCard(p).getControl(), nullptr) << p;
+    EXPECT_EQ(table().trickCard(0).getControl(), nullptr);
+}
+
+}
