@@ -3,6 +3,7 @@
 #include "MovieAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
+#include "LadderArt.h"
 
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -89,6 +90,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addMovieAssets(package);
     addCardTableArt(package);
     addLordSounds(package);
+    addLadderArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 
