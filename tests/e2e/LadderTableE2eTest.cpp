@@ -4,152 +4,37 @@
 // after the first decision, ready by itself, message boxes answered, table
 // pictures written). They play two whole hands; the board with its suit
 // columns and the hand's end are checked by their pixels.
-#include "GamedRun.h"
-#include "LobbyPipeHarness.h"
-#include "SceneAssets.h"
-#include "TablePicture.h"
-
-#include "foundation/commands/CommonCommands.h"
-#include "platform/os/Net.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <sys/stat.h>
-
-using namespace pipeharness;
+#include "CardClientRun.h"
 
 namespace {
 
 constexpr uint32_t kGameStarts = 3030;
 constexpr uint32_t kHandEnds = 3031;
 
-struct Seat {
-    std::unique_ptr<LobbyPipeHarness> harness;
-    int handsBegun = 0;
-    int handsEnded = 0;
-    int joinsForwarded = 0;
-    bool closed = false;
-
-    void pump()
-    {
-        if (!harness || closed)
-            return;
-        for (;;) {
-            ClientCommand c;
-            NextResult r = harness->next(c, 0);
-            if (r == NextResult::Closed) {
-                closed = true;
-                return;
-            }
-            if (r != NextResult::Command)
-                return;
-            if (c.is(CmThrownMsg::runtimeClass())) {
-                auto* t = static_cast<CmThrownMsg*>(c.command.get());
-                handsBegun += t->m_msgId == kGameStarts;
-                handsEnded += t->m_msgId == kHandEnds;
-            } else if (c.is(CmJoinGameCmdOp::runtimeClass())) {
-                ++joinsForwarded;
-            }
-        }
-    }
-};
-
-class LadderTableE2e : public e2e::GamedRun {
+class LadderTableE2e : public e2e::CardClientRun {
 protected:
-    static constexpr uint32_t kUsers[4] = {201, 202, 203, 204};
-    static constexpr const char* kNames[4] = {"alice", "bob", "carol", "dave"};
-
     void SetUp() override
     {
-        GamedRun::SetUp();
-        registerCommonCommands();
-        CmJoinGameCmdOp::setProcessSeatForm(10);
-        m_shots = m_folder + "/shots";
-        ::mkdir(m_shots.c_str(), 0700);
-        m_wrapper = m_folder + "/ladder.sh";
-        std::ofstream w(m_wrapper);
-        w << "#!/bin/sh\nexec \"" << LADDER_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-        w.close();
-        ::chmod(m_wrapper.c_str(), 0700);
-        setenv("ATRIUM_AUTOPLAY", "1", 1);
-        setenv("ATRIUM_MSGBOX", "auto", 1);
-        setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
-        std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
-        ASSERT_EQ(::chdir(m_folder.c_str()), 0);
+        CardClientRun::SetUp();
+        setUpClients(LADDER_PATH, 10, {"alice", "bob", "carol", "dave"});
     }
-
-    void TearDown() override
+    bool everySeatNoticed(uint32_t code, int times)
     {
-        for (Seat& s : m_seats)
-            s.harness.reset();
-        if (::chdir("/") != 0)
-            std::fprintf(stderr, "cannot leave %s\n", m_folder.c_str());
-        if (HasFailure()) {
-            // Keep what the programs wrote for the one who looks into it.
-            std::string kept = m_folder + "-kept";
-            std::system(("cp -r " + m_folder + " " + kept).c_str());
-            std::fprintf(stderr, "kept %s\n", kept.c_str());
-        }
-        GamedRun::TearDown();
+        return std::all_of(m_seats.begin(), m_seats.end(), [&](const e2e::ClientSeat& s) { return s.noticed(code) >= times; });
     }
-
-    void startSeat(int i)
-    {
-        HarnessOptions o;
-        o.clientPath = m_wrapper;
-        o.loginName = kNames[i];
-        o.launchParameter = "3"; // the domain token
-        o.userId = kUsers[i];
-        o.serverAddress = platform::net::loopbackAddress();
-        o.serverPort = m_port;
-        o.tableId = 1;
-        o.seatIndex = static_cast<uint32_t>(i);
-        m_seats[i].harness = std::make_unique<LobbyPipeHarness>(*m_key);
-        std::string error;
-        ASSERT_TRUE(m_seats[i].harness->start(o, error)) << error;
-    }
-
-    std::string clientLog(int i) { return e2e::readFile(m_folder + "/" + kNames[i] + ".log"); }
-
-    template <class Done>
-    bool pumpUntil(Done done, int timeoutMs)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (Seat& s : m_seats)
-                s.pump();
-            if (done())
-                return true;
-            NzFoundation::CzThread::sleep(20);
-        }
-        return false;
-    }
-
-    bool allSeats(int Seat::*field, int atLeast)
-    {
-        for (Seat& s : m_seats)
-            if (s.*field < atLeast)
-                return false;
-        return true;
-    }
-
-    std::string m_shots, m_wrapper;
-    Seat m_seats[4];
 };
 
 TEST_F(LadderTableE2e, FourClientsPlayWholeHandsAndShowTheBoard)
 {
     ASSERT_TRUE(startGamed("ladder", {"--bot-wait-ms", "600000", "--bot-act-ms", "100", "--turn-seconds", "20",
                                       "--next-hand-ms", "3000", "--seed", "21"}));
-    for (int i = 0; i < 4; ++i)
-        startSeat(i);
-    ASSERT_TRUE(pumpUntil([&] { return allSeats(&Seat::handsBegun, 1); }, 120000)) << clientLog(0);
-    for (Seat& s : m_seats)
+    for (size_t i = 0; i < 4; ++i)
+        startSeat(i, 201 + static_cast<uint32_t>(i), "3"); // the domain token
+    ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kGameStarts, 1); }, 120000)) << clientLog(0);
+    for (const e2e::ClientSeat& s : m_seats)
         EXPECT_GE(s.joinsForwarded, 1);
     // Two hands played to their end by every client.
-    ASSERT_TRUE(pumpUntil([&] { return allSeats(&Seat::handsEnded, 2); }, 180000)) << clientLog(0);
+    ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandEnds, 2); }, 180000)) << clientLog(0);
     // No client ever offered a card the rules refuse. (A taken-over client's
     // own move may come after the server played the turn for it: that one is
     // refused as out of turn, harmlessly.)

@@ -4,6 +4,7 @@
 #include "SoundAssets.h"
 #include "TableArt.h"
 #include "LadderArt.h"
+#include "DiceArt.h"
 
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -91,6 +92,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addCardTableArt(package);
     addLordSounds(package);
     addLadderArt(package);
+    addDiceArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 
