@@ -6,15 +6,7 @@
 #include "ladder/client/LadderParams.h"
 #include "ladder/commands/LadderCommands.h"
 
-#include "cardgame/commands/CardGameCommands.h"
-#include "foundation/commands/CmUserInfoOp.h"
-#include "foundation/commands/CommonCommands.h"
-#include "foundation/messaging/CzMessage.h"
-#include "foundation/messaging/CzMsgChannel.h"
-#include "platform/controls/MessageBox.h"
-#include "platform/gfx/DeviceFactory.h"
-#include "platform/os/Net.h"
-#include "platform/window/Window.h"
+#include "CardTableFixture.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -49,135 +41,15 @@ CardList cards(std::initializer_list<const char*> names)
     return out;
 }
 
-struct Sent {
-    std::string name;
-    std::shared_ptr<NzMessaging::CzCommand> command;
-};
-
-class LadderTableTest : public testing::Test {
+class LadderTableTest : public cardtest::CardTableFixture<ladder::CLadderView> {
 protected:
     void SetUp() override
     {
-        NzMessaging::registerBaseClasses();
-        registerCommonCommands();
-        registerCardGameCommands();
-        ladder::registerLadderCommands();
-        CmJoinGameCmdOp::setProcessSeatForm(10);
-        platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return platform::controls::ResultOk;
-        });
-        platform::gfx::setBackend(platform::gfx::Backend::Null);
-        listenFd = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
-        ASSERT_GE(listenFd, 0);
-        port = platform::net::localPort(listenFd);
-        ASSERT_TRUE(frame.createTopLevel("ladder", {0, 0, 1028, 744},
-                                         platform::window::StyleHeadless | platform::window::StyleHidden));
-        view = std::make_unique<ladder::CLadderView>();
-        view->setFrame(&frame);
-        view->CreateMainDialog();
-        ASSERT_NE(view->create(frame, {0, 0, 0, 0}), 0u);
-        view->moveWindow({0, 0, 1022, 700});
-        table().SetClock([this] { return now; });
+        startTable(&ladder::registerLadderCommands, 10);
         auto sounds = std::make_unique<RecordingSound>();
         played = &sounds->played;
         table().setSounds(std::move(sounds));
-        joinAndSeat();
-    }
-
-    void TearDown() override
-    {
-        platform::controls::MessageBox::setHandler({});
-        server.close();
-        view->destroy();
-        view.reset();
-        frame.destroy();
-        platform::net::closeSocket(listenFd);
-    }
-
-    CMainDialog& table() { return *view->table(); }
-
-    void joinAndSeat()
-    {
-        CmSrvInfo info;
-        info.m_srvAddress = platform::net::loopbackAddress();
-        info.srvPort = port;
-        info.m_ticket = NzFoundation::CzString(u"ticket-101");
-        table().OnCommand(kOwn, info);
-        CmJoinGameCmd join;
-        join.m_nChairId = 10000;
-        join.m_index = 0;
-        join.m_checkString = NzFoundation::CzString(u"ticket-101");
-        table().OnCommand(kOwn, join);
-        int fd = platform::net::acceptTcp(listenFd);
-        ASSERT_GE(fd, 0);
-        server = NzMessaging::CzMsgChannel::adopt(fd);
-        CmJoinGameCmdOp reply;
-        reply.m_seats[0] = kOwn, reply.m_seats[1] = kNext, reply.m_seats[2] = kOpposite, reply.m_seats[3] = kPrev;
-        reply.m_userId = kOwn;
-        reply.m_chairId = 10000;
-        deliver(reply);
-        for (uint32_t id : {kOwn, kNext, kOpposite, kPrev}) {
-            CmUserInfoOp user;
-            user.m_userId = id;
-            user.m_mask = 0x05;
-            user.m_picture = id == kNext ? 1500 : 3;
-            user.m_empiricalValue = id == kOwn ? 4000 : 400000;
-            user.m_nikeName = NzFoundation::CzString(("player" + std::to_string(id)).c_str());
-            user.m_goldCredit = 1000;
-            deliver(user);
-        }
-        received(); // the join and the user-information requests
-    }
-
-    void send(NzMessaging::CzCommand& command)
-    {
-        NzMessaging::CzMessage m;
-        m.setCommand(command);
-        ASSERT_EQ(server.send(m, 1000), 0);
-    }
-    void deliver(NzMessaging::CzCommand& command)
-    {
-        send(command);
-        if (table().serverConnected())
-            platform::net::waitReadable(table().serverSocket(), 2000);
-        table().pollChannels();
-    }
-
-    std::vector<Sent> received()
-    {
-        std::vector<Sent> out;
-        for (int idle = 0; idle < 5;) {
-            NzMessaging::CzMessage m;
-            if (server.receive(m) != 0) {
-                ++idle;
-                platform::net::waitReadable(server.fd(), 10);
-                continue;
-            }
-            while (NzMessaging::CzCommand* c = m.getCommand())
-                out.push_back({c->getClassName(), std::shared_ptr<NzMessaging::CzCommand>(c, [](NzMessaging::CzCommand* p) {
-                                   NzMessaging::CzMessage::releaseCommand(p);
-                               })});
-        }
-        return out;
-    }
-    template <class T>
-    static std::vector<T*> sentOf(const std::vector<Sent>& sent)
-    {
-        std::vector<T*> out;
-        for (const Sent& s : sent)
-            if (auto* c = dynamic_cast<T*>(s.command.get()))
-                out.push_back(c);
-        return out;
-    }
-
-    void advance(uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 100) {
-            now += 100;
-            table().CheckTimers();
-            table().pollChannels();
-        }
+        joinAndSeat(kOwn, {kOwn, kNext, kOpposite, kPrev});
     }
 
     // A deal: the own seat gets own, the other seats 13 hidden cards.
@@ -223,19 +95,6 @@ protected:
         return out;
     }
 
-    class RecordingSound : public cardgame::GameSound {
-    public:
-        void play(uint32_t index) override { played.push_back(index); }
-        std::vector<uint32_t> played;
-    };
-
-    uint32_t now = 1000;
-    int listenFd = -1;
-    uint16_t port = 0;
-    platform::window::Window frame;
-    std::unique_ptr<ladder::CLadderView> view;
-    NzMessaging::CzMsgChannel server;
-    std::vector<std::string> boxes;
     std::vector<uint32_t>* played = nullptr;
 };
 
