@@ -27,7 +27,7 @@ protected:
 TEST_F(LadderTableE2e, FourClientsPlayWholeHandsAndShowTheBoard)
 {
     ASSERT_TRUE(startGamed("ladder", {"--bot-wait-ms", "600000", "--bot-act-ms", "100", "--turn-seconds", "20",
-                                      "--next-hand-ms", "3000", "--seed", "21"}));
+                                      "--next-hand-ms", "1000", "--seed", "21"}));
     for (size_t i = 0; i < 4; ++i)
         startSeat(i, 201 + static_cast<uint32_t>(i), "3"); // the domain token
     ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kGameStarts, 1); }, 120000)) << clientLog(0);

@@ -86,17 +86,18 @@ struct ButtonArt {
     Color face;
 };
 
+// The client names them "Btn/..."; paths are found whatever their case, and
+// the package keeps the one "btn" storage the other tables use.
 const ButtonArt kButtons[] = {
-    {"Btn/GameStart.dds", 84, 45, "开始", 0xFF2E8B57},
-    {"Btn/PlayCardBtn.dds", 59, 27, "出牌", 0xFFC8501E},
+    {"btn/GameStart.dds", 84, 45, "开始", 0xFF2E8B57},
+    {"btn/PlayCardBtn.dds", 59, 27, "出牌", 0xFFC8501E},
     {"LadderRes/FaceDownCardBtn.dds", 59, 27, "扣牌", 0xFF5A6A7A},
-    {"Btn/TakeOver.dds", 45, 58, "托管", 0xFF4A6A8A},
-    {"Btn/History.dds", 45, 58, "战绩", 0xFF4A6A8A},
-    {"Btn/Quit.dds", 45, 58, "退出", 0xFF8A4A4A},
-    {"Btn/Recharge.dds", 60, 58, "充值", 0xFFB08A20},
-    {"Btn/Btn_ChatShow.dds", 75, 29, "聊天", 0xFF3A6A9A},
-    {"Btn/Btn_ChatHide.dds", 75, 29, "隐藏聊天", 0xFF3A6A9A},
-    {"Btn/Btn_ReleaseTakeOver.dds", 73, 23, "取消托管", 0xFF2E8B57},
+    {"btn/TakeOver.dds", 45, 58, "托管", 0xFF4A6A8A},
+    {"btn/History.dds", 45, 58, "战绩", 0xFF4A6A8A},
+    {"btn/Quit.dds", 45, 58, "退出", 0xFF8A4A4A},
+    {"btn/Recharge.dds", 60, 58, "充值", 0xFFB08A20},
+    {"btn/Btn_ChatShow.dds", 75, 29, "聊天", 0xFF3A6A9A},
+    {"btn/Btn_ChatHide.dds", 75, 29, "隐藏聊天", 0xFF3A6A9A},
 };
 
 }

@@ -60,6 +60,7 @@ public:
     void OnNextGameCanStart() override;
     void resetTableView() override;
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
+    bool confirmQuit() override;
 
     // The bid button: the panel's selection, sent only when it raises the last bid.
     void sendGuess();

@@ -6,7 +6,6 @@
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/CVerifyExit.h"
-#include "platform/controls/MessageBox.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
@@ -547,16 +546,7 @@ void CMainDialog::toggleChatPane()
     KillTimer(TimerChatBlink);
 }
 
-bool CMainDialog::confirmQuit()
-{
-    // Under the test policy the question takes its default answer, as message boxes do.
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, 207, 212, 211);
-    return question.DoModal(m_frame) == 1;
-}
+bool CMainDialog::confirmQuit() { return CVerifyExit::confirm(m_frame); }
 
 void CMainDialog::createPopups()
 {
