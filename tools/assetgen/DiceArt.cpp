@@ -80,7 +80,7 @@ ImageCanvas bidPanel()
 void addDiceArt(platform::storage::CompoundWriter& package)
 {
     put(package, "Diceres/tableBackGround.dds", felt());
-    put(package, "Diceres/GameStart.dds", buttonSkin(84, 45, "开始", 0xFF2E8B57));
+    // "Diceres/GameStart.dds" comes with the pig table's art, which uses it too.
     put(package, "Diceres/Open_Dice.dds", buttonSkin(84, 45, "开", 0xFFC8501E));
     put(package, "Diceres/YES_BTN.dds", buttonSkin(130, 43, "叫", 0xFFB08A20));
     for (int n = 2; n <= 10; ++n)

@@ -14,30 +14,10 @@ namespace assetgen {
 namespace {
 
 constexpr int32_t kW = 71, kH = 94;
-constexpr uint32_t kCentred = platform::gfx::kDtCenter | platform::gfx::kDtVCenter | platform::gfx::kDtSingleLine;
 
 void put(platform::storage::CompoundWriter& package, const std::string& path, const ImageCanvas& image)
 {
     package.addStream(path, image.toDds());
-}
-
-// The card files number the ace 14 and the two 15, as the landlord cards do;
-// their suits: "black" spades, "heart" hearts, "flower" clubs, "square" diamonds.
-ImageCanvas smallCardFace(uint32_t number, uint32_t artSuit)
-{
-    ImageCanvas c(kW, kH, 0);
-    c.roundBox({0, 0, kW, kH}, 6, 0xFF8C8C8C);
-    c.roundBox({1, 1, kW - 1, kH - 1}, 5, kCardWhite);
-    const Color colour = suitColor(artSuit);
-    const std::string rank = rankText(number);
-    // Top strip: rank and suit side by side (a column shows 18 pixels of it).
-    c.text({1, 1, 17, 17}, rank, kCentred, colour, rank.size() > 1 ? 11 : 15, true);
-    drawSuit(c, artSuit, {19, 3, 31, 15}, colour);
-    // Left strip: the suit again under the rank (a fanned hand shows 16 pixels).
-    drawSuit(c, artSuit, {3, 20, 15, 32}, colour);
-    drawSuit(c, artSuit, {24, 36, 58, 70}, colour);
-    c.text({kW - 20, kH - 22, kW - 3, kH - 4}, rank, kCentred, colour, rank.size() > 1 ? 11 : 15, true);
-    return c;
 }
 
 ImageCanvas felt()
@@ -104,15 +84,8 @@ const ButtonArt kButtons[] = {
 
 void addLadderArt(platform::storage::CompoundWriter& package)
 {
-    // Sevens suits 1 spades, 2 hearts, 3 clubs, 4 diamonds; the card art codes
-    // 1 hearts, 2 spades, 3 clubs, 4 diamonds.
-    static const char* kFiles[4] = {"black", "heart", "flower", "square"};
-    static const uint32_t kArtSuit[4] = {2, 1, 3, 4};
-    for (uint32_t suit = 0; suit < 4; ++suit)
-        for (uint32_t number = 3; number <= 15; ++number)
-            put(package, "SmallCards/" + std::string(kFiles[suit]) + std::to_string(number) + ".dds",
-                smallCardFace(number, kArtSuit[suit]));
-    put(package, "SmallCards/cardBack.dds", cardBack(kW, kH));
+    // The cards ("SmallCards/...") and the small icons ("SmallImage/...") are
+    // the pig table's, which the sevens table shares.
     put(package, "LadderRes/FaceDownCard.dds", cardBack(kW, kH));
     put(package, "LadderRes/PromptTriangle.dds", promptTriangle());
     put(package, "LadderRes/tableBackGround.dds", felt());
@@ -127,8 +100,6 @@ void addLadderArt(platform::storage::CompoundWriter& package)
     put(package, "UI/Image_OK.dds", buttonSkin(77, 42, "准备", 0xFF2E8B57));
     for (const ButtonArt& b : kButtons)
         put(package, b.path, buttonSkin(b.w, b.h, b.label, b.face));
-    for (int32_t i = 0; i < kPlayerIcons; ++i)
-        put(package, "SmallImage/player_" + std::to_string(i) + "_s.dds", playerIcon(i));
 }
 
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The sevens table's art: 71 x 94 cards whose rank and suit show both in the
-// 18-pixel strip a column leaves visible and in the 16-pixel strip a fanned
-// hand leaves, the table, seat panel backgrounds, turn markers, buttons, bars
-// and the players' small icons.
+// The sevens table's art: the table, seat panel backgrounds, turn markers,
+// buttons, bars and the face-down card. Its 71 x 94 cards and small icons are
+// the pig table's (PigArt), written under the same paths.
 
 #include "platform/storage/CompoundFile.h"
 

@@ -5,7 +5,6 @@
 #include "toolkit/IuPackageMgr.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace cardgame {
 
@@ -22,7 +21,7 @@ struct GameSound::Impl {
     std::vector<platform::audio::Sound*> sounds;
 };
 
-GameSound::GameSound() : GameSound(std::vector<const char*>(std::begin(kFiles), std::end(kFiles))) {}
+GameSound::GameSound() : GameSound(std::vector<const char*>(kFiles, kFiles + kSlots)) {}
 
 GameSound::GameSound(std::vector<const char*> files) : m_impl(std::make_unique<Impl>())
 {

@@ -18,7 +18,7 @@ public:
     static constexpr uint32_t kSlots = 11;
 
     GameSound();
-    // Another game's table of files by index (null: no sound at that index).
+    // A game's own table: files by play index (null: the index plays nothing).
     explicit GameSound(std::vector<const char*> files);
     virtual ~GameSound();
     GameSound(const GameSound&) = delete;
@@ -31,6 +31,7 @@ public:
     virtual void play(uint32_t index);
     bool isLoaded(uint32_t index) const;
 
+    // The landlord table's files.
     static const char* fileOf(uint32_t index);
 
 private:

@@ -5,12 +5,14 @@
 #include "servers/gamed/games/LadderGame.h"
 #include "servers/gamed/games/DiceGame.h"
 #include "servers/gamed/games/MahjongGame.h"
+#include "servers/gamed/games/PigGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "pig/commands/PigCommands.h"
 #include "ladder/commands/LadderCommands.h"
 #include "dice/commands/DiceCommands.h"
 
@@ -22,6 +24,8 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LordGame>(host);
     if (game == "mahjong")
         return std::make_unique<MahjongGame>(host);
+    if (game == "pig")
+        return std::make_unique<PigGame>(host);
     if (game == "ladder")
         return std::make_unique<LadderGame>(host);
     if (game == "dice")
@@ -31,8 +35,7 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong"
-        || game == "ladder" || game == "dice";
+    return game == "lord" || game == "mahjong" || game == "pig" || game == "ladder" || game == "dice";
 }
 
 void registerServerCommands(const std::string& game)
@@ -46,6 +49,8 @@ void registerServerCommands(const std::string& game)
         registerLordCommands();
     if (game == "mahjong")
         registerMahjongCommands();
+    if (game == "pig")
+        pig::registerPigCommands();
     if (game == "ladder")
         ladder::registerLadderCommands();
     if (game == "dice")

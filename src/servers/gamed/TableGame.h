@@ -39,6 +39,10 @@ public:
     // Timing settings.
     virtual uint32_t turnMs() const = 0;
     virtual uint32_t serverPlayerMs() const = 0;
+    // The rule variant the tables play (pig: 1 two decks), and how long the
+    // clients pause to show a finished trick before play goes on.
+    virtual uint32_t ruleMode() const { return 0; }
+    virtual uint32_t trickPauseMs() const { return 0; }
 };
 
 class TableGame {
