@@ -6,6 +6,8 @@
 #include "RoomAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
+#include "LadderArt.h"
+#include "DiceArt.h"
 
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -95,6 +97,8 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addLordSounds(package);
     addPigArt(package);
     addMahjongArt(package);
+    addLadderArt(package);
+    addDiceArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

@@ -437,6 +437,23 @@ void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
         hideFrame();
 }
 
+void CBaseDialog::showLeaveReason(uint8_t reason)
+{
+    switch (reason) {
+    case 0:
+        break;
+    case 2:
+        messageBox(u"您的游戏币余额不足，牌局结束", u"", 0);
+        break;
+    case 5:
+        messageBox(u"财富更新失败，您已离开该桌!", u"", 0);
+        break;
+    default:
+        messageBox(u"您在游戏结束时处于托管状态，牌局结束", u"", 0);
+        break;
+    }
+}
+
 void CBaseDialog::resetTable()
 {
     gameRunning = 0;

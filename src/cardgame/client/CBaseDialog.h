@@ -93,6 +93,8 @@ public:
     void OnJoinGameCmdOp(const CmJoinGameCmdOp& reply);
     void OnThrownMsg(const CmThrownMsg& notice);
     void OnUserLeaveThisTable(const CmUserLeaveThisTable& notice);
+    // The message that tells the player why the server took the seat (none for reason 0).
+    void showLeaveReason(uint8_t reason);
     static void applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply);
 
     // Whether something the view draws may have changed since the last call

@@ -1,5 +1,9 @@
 #include "cardgame/client/CVerifyExit.h"
 
+#include "platform/controls/MessageBox.h"
+
+#include <cstdio>
+
 #include "platform/controls/ControlMessages.h"
 
 namespace cardgame {
@@ -84,6 +88,17 @@ intptr_t CVerifyExit::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
         return 0;
     }
     return CuBitmapDlg::handleMessage(msg, wParam, lParam, handled);
+}
+
+bool CVerifyExit::confirm(platform::window::Window* frame)
+{
+    if (platform::controls::MessageBox::autoPolicy() || !frame) {
+        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
+        return true;
+    }
+    CVerifyExit question(frame, 207, 212, 211);
+    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
+    return question.DoModal(frame) == 1;
 }
 
 }

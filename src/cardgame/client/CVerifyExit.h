@@ -29,6 +29,10 @@ public:
     bool OnInitDialog() override;
     uint32_t OnNcHitTest(CuPoint) override { return 1; }
 
+    // Asks over the frame; true only for "确定". Under the message-box test
+    // policy (or without a frame) it takes the default answer, as message boxes do.
+    static bool confirm(platform::window::Window* frame);
+
     // The program's bitmaps by resource id (211 background, 212 shape).
     static bool programBitmap(uint32_t id, CuBitmap& out);
 

@@ -3,7 +3,7 @@
 #include "cardgame/commands/CardGameCommands.h"
 #include "dice/commands/DiceCommands.h"
 #include "foundation/commands/CommonCommands.h"
-#include "servers/gamed/games/DiceGame.h"
+#include "dice/rules/DiceAdvice.h"
 
 void DiceTestClient::ready()
 {
@@ -104,7 +104,7 @@ void DiceTestClient::act()
         return;
     m_actedThisTurn = true;
     ++movesMade;
-    gamed::DiceGame::Move move = gamed::DiceGame::chooseMove(m_state, userId());
+    dice::DiceMove move = dice::suggestMove(m_state, userId());
     if (move.open)
         sendOpen();
     else

@@ -13,6 +13,7 @@
 #include "servers/gamed/TableGame.h"
 
 #include "dice/rules/CDiceAL.h"
+#include "dice/rules/DiceAdvice.h"
 
 namespace gamed {
 
@@ -36,14 +37,6 @@ public:
     const dice::CDiceAL& state() const { return m_state; }
     // What a seat may see of the state.
     dice::CDiceAL viewFor(uint32_t seat) const;
-
-    struct Move {
-        bool open = false;
-        uint32_t count = 0, face = 0;
-    };
-    // The server-side player's move for the user to act: bid what its own dice
-    // make likely, open a bid they make unlikely.
-    static Move chooseMove(const dice::CDiceAL& state, uint32_t userId);
 
 private:
     void scheduleTurn(bool afterShake = false);

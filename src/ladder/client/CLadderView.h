@@ -1,0 +1,50 @@
+#pragma once
+// The sevens client's view: the card-game view with the sevens table dialog.
+// A click on the table toggles the card under it; a right click plays or puts
+// the raised card face down. Mouse input goes to the modal dialog of the tree,
+// so the take-over overlay keeps the cards from being touched. The domain
+// token of the command line goes to the side bar once its movie is ready.
+
+#include "cardgame/client/CBaseView.h"
+#include "ladder/client/LadderTableDialog.h"
+
+#include <string>
+
+namespace ladder {
+
+class CLadderView : public cardgame::CBaseView {
+public:
+    CLadderView();
+
+    void CreateMainDialog() override;
+    std::string chatTitle() const override { return "攀梯聊天"; }
+    void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
+    CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
+
+    // An empty token counts as 1.
+    void setDomain(const std::u16string& token);
+    int32_t domain() const { return m_domain; }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    cardgame::CUiDialog* inputDialog() const;
+
+    int32_t m_domain = 1;
+};
+
+std::unique_ptr<cardgame::CBaseView> makeLadderView();
+
+// The sevens client's command line: the login name, the domain token, then
+// the pipe switches.
+struct LadderCommandLine {
+    std::u16string loginName;
+    std::u16string domain;
+    std::u16string rest;
+};
+LadderCommandLine parseLadderCommandLine(const std::u16string& line);
+// The domain token every view made from now on gives its side bar.
+void setDomainToken(const std::u16string& token);
+
+}

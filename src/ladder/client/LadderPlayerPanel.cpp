@@ -1,0 +1,183 @@
+#include "ladder/client/LadderPlayerPanel.h"
+
+#include "foundation/core/CzString.h"
+#include "ui/controls/CuDialog.h"
+#include "ui/controls/CuPanel.h"
+#include "ui/controls/CuStatic.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ladder {
+
+namespace {
+
+struct Place {
+    int32_t backgroundId, nameId, wealthId, levelId, avatarId, avatarTexture, markerId;
+    uint32_t backgroundTexture;
+    const char16_t* backgroundFile;
+    int32_t backgroundW, backgroundH;
+};
+
+const Place kPlaces[4] = {
+    {54, 11, 18, 22, 40, 69, 58, 76, u"LadderRes/MyUserImageBG.dds", 500, 144},
+    {55, 10, 17, 21, 39, 71, 59, 73, u"LadderRes/PrvUserImageBG.dds", 129, 166},
+    {56, 12, 19, 23, 41, 70, 60, 74, u"LadderRes/NextUserImageBG.dds", 129, 166},
+    {57, 13, 20, 24, 42, 72, 61, 75, u"LadderRes/FrontUserImageBG.dds", 214, 113},
+};
+
+CuPanel* addImage(CuDialog* d, int32_t id, int32_t w, int32_t h, uint32_t texture)
+{
+    CuPanel* p = nullptr;
+    d->AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
+    if (p) {
+        p->SetTextureRect({0, 0, w, h});
+        p->SetVisible(false);
+    }
+    return p;
+}
+
+CuStatic* addLabel(CuDialog* d, int32_t id, const char16_t* text)
+{
+    CuStatic* s = nullptr;
+    d->AddStatic(id, text, 0, 0, 140, 40, false, &s);
+    if (s) {
+        s->SetTextStyle(0, 0xFFFFFFFF, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        s->SetVisible(false);
+    }
+    return s;
+}
+
+void place(CuControl* c, int32_t x, int32_t y)
+{
+    if (c)
+        c->SetLocation(x, y);
+}
+
+std::u16string u16(const std::string& s) { return NzFoundation::CzString(s.c_str()).text(); }
+
+}
+
+void LadderPlayerPanel::create(CuDialog* dialog, uint32_t position)
+{
+    m_dialog = dialog;
+    m_position = position & 3;
+    if (!dialog)
+        return;
+    const Place& p = kPlaces[m_position];
+    dialog->SetTexture(68, u"UI/Image_OK.dds");
+    dialog->SetTexture(62, u"UI/Icon_Special0.dds");
+    dialog->SetTexture(63, u"UI/Icon_Special1.dds");
+    dialog->SetTexture(p.backgroundTexture, p.backgroundFile);
+    m_background = addImage(dialog, p.backgroundId, p.backgroundW, p.backgroundH, p.backgroundTexture);
+    m_turnMarker = addImage(dialog, p.markerId, 116, 116, 62);
+    // One ready mark per panel: each takes the shared id plus its position's thousand.
+    m_readyMark = addImage(dialog, 32 + static_cast<int32_t>(m_position) * 1000, 77, 42, 68);
+    m_nameLabel = addLabel(dialog, p.nameId, u"");
+    m_wealthLabel = addLabel(dialog, p.wealthId, u"财富：");
+    m_levelLabel = addLabel(dialog, p.levelId, u"等级：");
+}
+
+void LadderPlayerPanel::setAvatar(uint32_t number)
+{
+    if (!m_dialog)
+        return;
+    const Place& p = kPlaces[m_position];
+    char file[64];
+    std::snprintf(file, sizeof file, "SmallImage/player_%u_s.dds", number <= 1000 ? number : 1u);
+    m_dialog->SetTexture(static_cast<uint32_t>(p.avatarTexture), u16(file));
+    if (!m_avatar)
+        m_avatar = addImage(m_dialog, p.avatarId, 87, 91, static_cast<uint32_t>(p.avatarTexture));
+    if (m_avatar)
+        m_avatar->SetVisible(m_visible);
+}
+
+void LadderPlayerPanel::setName(const std::u16string& name)
+{
+    m_name = name;
+    if (m_nameLabel)
+        m_nameLabel->SetText(name);
+}
+
+void LadderPlayerPanel::setWealthText(const std::u16string& text)
+{
+    if (m_wealthLabel)
+        m_wealthLabel->SetText(u"财富：" + text);
+}
+
+void LadderPlayerPanel::setLevel(uint32_t level)
+{
+    if (m_levelLabel)
+        m_levelLabel->SetText(u"等级：" + u16(std::to_string(level)));
+}
+
+void LadderPlayerPanel::setVisible(bool visible)
+{
+    m_visible = visible;
+    for (CuControl* c : {static_cast<CuControl*>(m_background), static_cast<CuControl*>(m_avatar),
+                         static_cast<CuControl*>(m_nameLabel), static_cast<CuControl*>(m_wealthLabel),
+                         static_cast<CuControl*>(m_levelLabel)})
+        if (c)
+            c->SetVisible(visible);
+    if (!visible)
+        setReadyMark(false);
+}
+
+void LadderPlayerPanel::setReadyMark(bool visible)
+{
+    if (m_readyMark)
+        m_readyMark->SetVisible(visible);
+}
+
+void LadderPlayerPanel::setTurnMarker(bool visible, bool lit)
+{
+    if (!m_turnMarker)
+        return;
+    m_turnMarker->SetTextureIndex(lit ? 63 : 62);
+    m_turnMarker->SetVisible(visible);
+}
+
+void LadderPlayerPanel::layout(int32_t w, int32_t h)
+{
+    const int32_t c = (w - 51) / 2;
+    switch (m_position) {
+    case 0:
+        place(m_avatar, c - 189, h - 177);
+        place(m_background, c - 200, h - 192);
+        place(m_nameLabel, c - 189, h - 99);
+        place(m_wealthLabel, c - 189, h - 83);
+        place(m_levelLabel, c - 189, h - 67);
+        place(m_readyMark, c - 38, h - 300);
+        place(m_turnMarker, c - 213, h - 200);
+        break;
+    case 1:
+        place(m_avatar, 17, 248);
+        place(m_background, 8, 218);
+        place(m_nameLabel, 17, 333);
+        place(m_wealthLabel, 17, 349);
+        place(m_levelLabel, 17, 365);
+        place(m_readyMark, 163, 293);
+        place(m_turnMarker, -7, 225);
+        break;
+    case 2:
+        place(m_avatar, w - 181, 248);
+        place(m_background, w - 190, 218);
+        place(m_nameLabel, w - 181, 333);
+        place(m_wealthLabel, w - 181, 349);
+        place(m_levelLabel, w - 181, 365);
+        place(m_readyMark, w - 285, 293);
+        place(m_turnMarker, w - 205, 225);
+        break;
+    default:
+        place(m_avatar, c - 88, 32);
+        place(m_background, c - 98, 3);
+        place(m_nameLabel, c - 3, 47);
+        place(m_wealthLabel, c - 3, 68);
+        place(m_levelLabel, c - 3, 89);
+        place(m_readyMark, c - 38, 139);
+        place(m_turnMarker, c - 112, 9);
+        break;
+    }
+}
+
+}

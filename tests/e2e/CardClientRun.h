@@ -1,0 +1,136 @@
+#pragma once
+// Whole-system runs of a card client: the real gamed (GamedRun) and real
+// client programs, each started by the pipe harness as the lobby starts it,
+// with the test policies on (automatic play after the first decision, ready by
+// itself, message boxes answered, table pictures written), the packages
+// written by assetgen in the working folder, and each client's output in a log
+// of its own.
+#include "GamedRun.h"
+#include "LobbyPipeHarness.h"
+#include "SceneAssets.h"
+#include "TablePicture.h"
+
+#include "foundation/commands/CommonCommands.h"
+#include "platform/os/Net.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+
+namespace e2e {
+
+// One seat: a client under the harness, with the notices it sent the lobby.
+struct ClientSeat {
+    std::unique_ptr<pipeharness::LobbyPipeHarness> harness;
+    std::vector<uint32_t> notices;
+    int joinsForwarded = 0;
+    bool closed = false;
+
+    int noticed(uint32_t code) const { return static_cast<int>(std::count(notices.begin(), notices.end(), code)); }
+    void pump()
+    {
+        if (!harness || closed)
+            return;
+        for (;;) {
+            pipeharness::ClientCommand c;
+            pipeharness::NextResult r = harness->next(c, 0);
+            if (r == pipeharness::NextResult::Closed) {
+                closed = true;
+                return;
+            }
+            if (r != pipeharness::NextResult::Command)
+                return;
+            if (c.is(CmThrownMsg::runtimeClass()))
+                notices.push_back(static_cast<CmThrownMsg*>(c.command.get())->m_msgId);
+            else if (c.is(CmJoinGameCmdOp::runtimeClass()))
+                ++joinsForwarded;
+        }
+    }
+};
+
+class CardClientRun : public GamedRun {
+protected:
+    // program: the client's path; seatForm: the seats of the game's join reply.
+    void setUpClients(const std::string& program, uint32_t seatForm, std::vector<std::string> names)
+    {
+        registerCommonCommands();
+        CmJoinGameCmdOp::setProcessSeatForm(seatForm);
+        m_names = std::move(names);
+        m_seats.resize(m_names.size());
+        m_shots = m_folder + "/shots";
+        ::mkdir(m_shots.c_str(), 0700);
+        m_wrapper = m_folder + "/client.sh";
+        std::ofstream w(m_wrapper);
+        w << "#!/bin/sh\nexec \"" << program << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        w.close();
+        ::chmod(m_wrapper.c_str(), 0700);
+        setenv("ATRIUM_AUTOPLAY", "1", 1);
+        setenv("ATRIUM_MSGBOX", "auto", 1);
+        setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
+        ASSERT_EQ(::chdir(m_folder.c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        for (ClientSeat& s : m_seats)
+            s.harness.reset();
+        if (::chdir("/") != 0)
+            std::fprintf(stderr, "cannot leave %s\n", m_folder.c_str());
+        if (HasFailure() || std::getenv("E2E_KEEP")) {
+            // What the programs wrote, for the one who looks into it (E2E_KEEP keeps it always).
+            std::string kept = m_folder + "-kept";
+            std::system(("cp -r " + m_folder + " " + kept).c_str());
+            std::fprintf(stderr, "kept %s\n", kept.c_str());
+        }
+        GamedRun::TearDown();
+    }
+
+    void startSeat(size_t i, uint32_t userId, const std::string& launchParameter = "")
+    {
+        pipeharness::HarnessOptions o;
+        o.clientPath = m_wrapper;
+        o.loginName = m_names[i];
+        o.launchParameter = launchParameter;
+        o.userId = userId;
+        o.serverAddress = platform::net::loopbackAddress();
+        o.serverPort = m_port;
+        o.tableId = 1;
+        o.seatIndex = static_cast<uint32_t>(i);
+        m_seats[i].harness = std::make_unique<pipeharness::LobbyPipeHarness>(*m_key);
+        std::string error;
+        ASSERT_TRUE(m_seats[i].harness->start(o, error)) << error;
+    }
+
+    std::string clientLog(size_t i) { return readFile(m_folder + "/" + m_names[i] + ".log"); }
+    static int occurrences(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    // Drains every seat until done() holds; false when the time ran out.
+    template <class Done>
+    bool pumpUntil(Done done, int timeoutMs)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            for (ClientSeat& s : m_seats)
+                s.pump();
+            if (done())
+                return true;
+            NzFoundation::CzThread::sleep(20);
+        }
+        return false;
+    }
+
+    std::string m_shots, m_wrapper;
+    std::vector<std::string> m_names;
+    std::vector<ClientSeat> m_seats;
+};
+
+}

@@ -1,0 +1,302 @@
+// The sevens table dialog against scripted server commands: the view and
+// dialog on a headless window and the null device, joined to a scripted game
+// server on loopback. The test writes the server's commands, reads what the
+// client sends and drives the dialog timers with its own clock.
+#include "ladder/client/CLadderView.h"
+#include "ladder/client/LadderParams.h"
+#include "ladder/commands/LadderCommands.h"
+
+#include "ScriptedCardTable.h"
+#include "ui/controls/CuButton.h"
+#include "ui/controls/CuPanel.h"
+#include "ui/controls/CuStatic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ladder::CardList;
+using ladder::CCard;
+using ladder::CMainDialog;
+
+// Seats 0 own, 1 next, 2 opposite, 3 previous.
+constexpr uint32_t kOwn = 101, kNext = 102, kOpposite = 103, kPrev = 104;
+
+// "7S" the seven of spades, "AH" the ace of hearts, "TD" the ten of diamonds.
+CCard card(const std::string& s)
+{
+    static const std::string ranks = "A23456789TJQK", suits = "SHCD";
+    return CCard(static_cast<uint32_t>(ranks.find(s.at(0)) + 1), static_cast<uint32_t>(suits.find(s.at(1)) + 1));
+}
+
+CardList cards(std::initializer_list<const char*> names)
+{
+    CardList out;
+    for (const char* n : names)
+        out.add(card(n));
+    return out;
+}
+
+class LadderTableTest : public cardtest::ScriptedCardTable<ladder::CLadderView> {
+protected:
+    void SetUp() override
+    {
+        startTable(&ladder::registerLadderCommands, 10);
+        auto sounds = std::make_unique<RecordingSound>();
+        played = &sounds->played;
+        table().setSounds(std::move(sounds));
+        joinAndSeat(kOwn, {kOwn, kNext, kOpposite, kPrev});
+    }
+
+    // A deal: the own seat gets own, the other seats 13 hidden cards.
+    void deal(const CardList& own)
+    {
+        ladder::CmLadderStart start;
+        start.m_userIds = {kOwn, kNext, kOpposite, kPrev};
+        start.setHand(0, own);
+        CardList hidden;
+        for (int i = 0; i < 13; ++i)
+            hidden.add(ladder::kHiddenCard);
+        for (int s = 1; s < 4; ++s)
+            start.setHand(s, hidden);
+        deliver(start);
+        advance(4000); // the deal animation and the sorted hand
+    }
+    void lead(uint32_t user)
+    {
+        ladder::CmLadderFirstDiscard first;
+        first.m_userId = user;
+        deliver(first);
+    }
+    void laid(uint32_t user, const char* name)
+    {
+        ladder::CmLadderDiscard play;
+        play.m_userId = user;
+        play.m_card = card(name);
+        deliver(play);
+    }
+    void facedDown(uint32_t user, CCard c)
+    {
+        ladder::CmLadderFaceDownCard down;
+        down.m_userId = user;
+        down.m_card = c;
+        deliver(down);
+    }
+    bool visible(int32_t id) { return table().button(id) && table().button(id)->GetVisible(); }
+    std::vector<CCard> handShown()
+    {
+        std::vector<CCard> out;
+        for (const cardgame::CCardSurface& s : table().surfaces().hand().surfaces())
+            out.push_back(CCard(s.card.value, s.card.suit));
+        return out;
+    }
+
+    std::vector<uint32_t>* played = nullptr;
+};
+
+const CardList kOwnDeal = cards({"7S", "2S", "9S", "KH", "3H", "4C", "5C", "JC", "AD", "2D", "3D", "TD", "QD"});
+
+TEST_F(LadderTableTest, DealShowsTheSortedHandAndTheOthersAsCounts)
+{
+    deal(kOwnDeal);
+    std::vector<CCard> shown = handShown();
+    ASSERT_EQ(shown.size(), 13u);
+    // Suit by suit, low to high.
+    EXPECT_EQ(shown.front(), card("2S"));
+    EXPECT_EQ(shown.back(), card("QD"));
+    for (int s = 1; s < 4; ++s)
+        EXPECT_EQ(table().state().players[s].hand.count(), 13u);
+    EXPECT_EQ(std::count(played->begin(), played->end(), 0u), 13); // a draw sound per card
+    EXPECT_EQ(table().panel(CMainDialog::Own).name(), u"player101");
+}
+
+TEST_F(LadderTableTest, TheLeaderWithOnePlayableCardHasItRaisedAndPlaysIt)
+{
+    deal(kOwnDeal);
+    lead(kOwn);
+    EXPECT_TRUE(visible(CMainDialog::IdPlay));
+    EXPECT_FALSE(visible(CMainDialog::IdFaceDown));
+    EXPECT_EQ(table().surfaces().raisedCards(), cards({"7S"}));
+    table().OnPlay();
+    auto sent = sentOf<ladder::CmLadderDiscard>(received());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->m_card, card("7S"));
+    EXPECT_EQ(sent[0]->m_userId, kOwn);
+    // Nothing changes until the echo; then the card leaves the hand for its column.
+    EXPECT_EQ(handShown().size(), 13u);
+    laid(kOwn, "7S");
+    EXPECT_EQ(handShown().size(), 12u);
+    ASSERT_NE(table().surfaces().columnSprite(card("7S")), nullptr);
+    EXPECT_TRUE(table().surfaces().columnSprite(card("7S"))->getControl()->GetVisible());
+    EXPECT_FALSE(visible(CMainDialog::IdPlay));
+    // The clock moves on to the next seat (position 2).
+    EXPECT_EQ(table().clock().seat, 2);
+}
+
+TEST_F(LadderTableTest, RefusedSelectionsAreMessagesAndNothingIsSent)
+{
+    deal(kOwnDeal);
+    lead(kNext);
+    laid(kNext, "7H");
+    laid(kOpposite, "7C");
+    laid(kPrev, "6C");
+    // Two playable cards (the seven of spades, the five of clubs) get
+    // triangles, and none is raised.
+    CardList playable;
+    table().state().findPlayableCard(kOwn, playable);
+    ASSERT_EQ(playable, cards({"7S", "5C"}));
+    EXPECT_EQ(table().surfaces().trianglesShown(), playable.count());
+    EXPECT_TRUE(table().surfaces().raisedCards().empty());
+
+    struct Row {
+        const char* name;
+        std::vector<const char*> raise;
+        void (CMainDialog::*press)();
+        const char* message;
+    } rows[] = {
+        {"play with nothing raised", {}, &CMainDialog::OnPlay, "请选择要出的牌"},
+        {"play two", {"7S", "KH"}, &CMainDialog::OnPlay, "只可以出一张"},
+        {"play a card that cannot be laid", {"QD"}, &CMainDialog::OnPlay, "出的牌不符合规则"},
+        {"face down with nothing raised", {}, &CMainDialog::faceDownCard, "请选择要扣的牌"},
+        {"face down two", {"2S", "QD"}, &CMainDialog::faceDownCard, "只可以扣一张"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        table().surfaces().hand().lowerAll();
+        std::vector<cardgame::SurfaceCard> raise;
+        for (const char* n : row.raise)
+            raise.push_back({card(n).value, card(n).suit});
+        table().surfaces().hand().raiseCards(raise);
+        boxes.clear();
+        (table().*row.press)();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], row.message);
+        EXPECT_TRUE(received().empty());
+    }
+}
+
+TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
+{
+    deal(kOwnDeal);
+    lead(kNext);
+    laid(kNext, "7S");
+    // The opposite seat puts a card face down: its counter grows, the turn
+    // goes to the previous seat (position 1).
+    facedDown(kOpposite, ladder::kHiddenCard);
+    EXPECT_EQ(table().clock().seat, 1);
+    advance(1000);
+    EXPECT_EQ(table().label(CMainDialog::IdFirstCount + 2)->GetText(), u"1");
+    // The previous seat's face-down card makes it this player's turn.
+    facedDown(kPrev, ladder::kHiddenCard);
+    EXPECT_EQ(table().clock().seat, 0);
+    EXPECT_TRUE(table().state().toPlay == kOwn);
+    // This player puts any one card face down: the face-down path checks nothing.
+    table().surfaces().hand().lowerAll();
+    table().surfaces().hand().raiseCards({{13, 2}});
+    table().faceDownCard();
+    auto sent = sentOf<ladder::CmLadderFaceDownCard>(received());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->m_card, card("KH"));
+    facedDown(kOwn, card("KH"));
+    EXPECT_EQ(table().label(CMainDialog::IdOwnTotal)->GetText(), u"13");
+    EXPECT_EQ(table().surfaces().pile(0).size(), 1u);
+
+    // The end: every card shown, then the penalties counted from them.
+    ladder::CmCurGameInfo reveal;
+    reveal.m_state = table().state();
+    reveal.m_state.toPlay = 0;
+    reveal.m_state.players[2].hand = cards({"AH", "2H"});
+    reveal.m_state.players[2].faceDown = cards({"KD"});
+    deliver(reveal);
+    CmGameEnd end;
+    deliver(end);
+    EXPECT_EQ(table().gameRunning, 0u);
+    // Opposite: the king face down and the ace and two still held: 16.
+    EXPECT_EQ(table().label(CMainDialog::IdFirstTotal + 2)->GetText(), u"16");
+    EXPECT_EQ(table().label(CMainDialog::IdFirstCount + 2)->GetText(), u"3");
+    EXPECT_EQ(table().surfaces().pile(3).size(), 3u);
+}
+
+TEST_F(LadderTableTest, TakeOverPlaysTheLowestCardTwoSecondsIntoTheTurn)
+{
+    deal(kOwnDeal);
+    table().entrust();
+    auto on = sentOf<ladder::CmGameEntrust>(received());
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0]->m_entrust, 1);
+    lead(kNext);
+    laid(kNext, "7H");
+    laid(kOpposite, "7C");
+    laid(kPrev, "6C");
+    // Playable: the seven of spades and the five of clubs.
+    advance(1500);
+    EXPECT_TRUE(sentOf<ladder::CmLadderDiscard>(received()).empty());
+    advance(700);
+    auto sent = sentOf<ladder::CmLadderDiscard>(received());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->m_card, card("5C")); // the lowest playable card
+}
+
+TEST_F(LadderTableTest, TheClockRunningOutPlaysAndTakesOver)
+{
+    deal(kOwnDeal);
+    lead(kOwn);
+    advance(21000);
+    auto sent = received();
+    ASSERT_EQ(sentOf<ladder::CmLadderDiscard>(sent).size(), 1u);
+    auto entrust = sentOf<ladder::CmGameEntrust>(sent);
+    ASSERT_EQ(entrust.size(), 1u);
+    EXPECT_EQ(entrust[0]->m_entrust, 1);
+    EXPECT_EQ(table().takeOverDialog().label()->GetText(), u"操作超时，已进入托管状态");
+}
+
+TEST_F(LadderTableTest, ASnapshotOfNoRunningHandLeavesTheTableReadyForTheNext)
+{
+    ladder::CmCurGameInfo info;
+    info.m_state.setSeats(kOwn, kNext, kOpposite, kPrev);
+    info.m_state.phase = ladder::LadderGameState::kIdle;
+    info.m_state.toPlay = kOwn;
+    info.m_state.players[0].hand = kOwnDeal;
+    deliver(info);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "原来游戏已结束，请选择座位");
+    EXPECT_EQ(table().gameRunning, 0u);
+    EXPECT_TRUE(handShown().empty());
+    EXPECT_TRUE(visible(CMainDialog::IdReady));
+    EXPECT_FALSE(visible(CMainDialog::IdPlay));
+    EXPECT_FALSE(visible(CMainDialog::IdFaceDown));
+}
+
+TEST_F(LadderTableTest, ASnapshotOfARunningHandRestoresTheBoardAndTheTurn)
+{
+    ladder::CmCurGameInfo info;
+    ladder::LadderGameState& st = info.m_state;
+    st.setSeats(kOwn, kNext, kOpposite, kPrev);
+    st.phase = ladder::LadderGameState::kRunning;
+    st.rows[0] = cards({"6S", "7S", "8S"});
+    st.laidCount = 3;
+    st.toPlay = kOwn;
+    st.players[0].hand = cards({"9S", "QD", "2H"});
+    st.players[0].faceDown = cards({"KC"});
+    for (int s = 1; s < 4; ++s)
+        for (int i = 0; i < 3; ++i)
+            st.players[s].hand.add(ladder::kHiddenCard);
+    st.players[3].faceDown.add(ladder::kHiddenCard);
+    deliver(info);
+    EXPECT_EQ(table().gameRunning, 1u);
+    EXPECT_EQ(handShown().size(), 3u);
+    EXPECT_TRUE(table().surfaces().columnSprite(card("8S"))->getControl()->GetVisible());
+    EXPECT_FALSE(table().surfaces().columnSprite(card("9S"))->getControl()->GetVisible());
+    EXPECT_EQ(table().label(CMainDialog::IdOwnTotal)->GetText(), u"13");
+    EXPECT_EQ(table().label(CMainDialog::IdFirstCount)->GetText(), u"1"); // the previous seat's pile
+    // The own turn: the nine of spades, the only playable card, is raised.
+    EXPECT_TRUE(visible(CMainDialog::IdPlay));
+    EXPECT_EQ(table().surfaces().raisedCards(), cards({"9S"}));
+    EXPECT_EQ(table().clock().seat, 0);
+}
+
+}
