@@ -1,10 +1,12 @@
 // The games a gamed process can host, by name.
 #include "servers/gamed/TableGame.h"
 
+#include "servers/gamed/games/CrestGame.h"
 #include "servers/gamed/games/LordGame.h"
 #include "servers/gamed/games/MahjongGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
+#include "crest/commands/CrestCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
@@ -18,12 +20,14 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LordGame>(host);
     if (game == "mahjong")
         return std::make_unique<MahjongGame>(host);
+    if (game == "crest")
+        return std::make_unique<CrestGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong";
+    return game == "lord" || game == "mahjong" || game == "crest";
 }
 
 void registerServerCommands(const std::string& game)
@@ -37,6 +41,8 @@ void registerServerCommands(const std::string& game)
         registerLordCommands();
     if (game == "mahjong")
         registerMahjongCommands();
+    if (game == "crest")
+        crest::registerCrestCommands();
 }
 
 }
