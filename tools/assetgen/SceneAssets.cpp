@@ -1,5 +1,6 @@
 #include "SceneAssets.h"
 
+#include "CrestArt.h"
 #include "MovieAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
@@ -88,6 +89,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addSceneAssets(package);
     addMovieAssets(package);
     addCardTableArt(package);
+    addCrestTableArt(package);
     addLordSounds(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
