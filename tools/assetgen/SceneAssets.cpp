@@ -1,7 +1,10 @@
 #include "SceneAssets.h"
 
 #include "CrestArt.h"
+#include "MahjongArt.h"
 #include "MovieAssets.h"
+#include "PigArt.h"
+#include "RoomAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
 
@@ -87,10 +90,13 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     }
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
+    addRoomAssets(package);
     addMovieAssets(package);
     addCardTableArt(package);
     addCrestTableArt(package);
     addLordSounds(package);
+    addPigArt(package);
+    addMahjongArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

@@ -2,7 +2,7 @@
 
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "foundation/core/Utf8.h"
@@ -40,7 +40,7 @@ bool CMainFrame::create(uint32_t style)
 
     m_login = std::make_unique<CuLoginView>(*this);
     m_city = std::make_unique<CuCityView>(*this);
-    m_room = std::make_unique<CuRoomView>(*this);
+    m_room = std::make_unique<CuMJRoomView>(*this);
     if (!m_login->create() || !m_city->create() || !m_room->create())
         return false;
     m_core.hall().views.cityView = m_city.get();

@@ -17,7 +17,7 @@
 class CuLobbyCore;
 class CuLoginView;
 class CuCityView;
-class CuRoomView;
+class CuMJRoomView;
 
 class CMainFrame : public CuControlView, public IuMainFrm {
 public:
@@ -50,7 +50,7 @@ public:
     const std::string& programFolder() const { return m_programFolder; }
     CuLoginView& loginView() { return *m_login; }
     CuCityView& cityView() { return *m_city; }
-    CuRoomView& roomView() { return *m_room; }
+    CuMJRoomView& roomView() { return *m_room; }
     const std::u16string& title() const { return m_title; }
 
 protected:
@@ -66,7 +66,7 @@ private:
     CuViewStackMgr m_stack;
     std::unique_ptr<CuLoginView> m_login;
     std::unique_ptr<CuCityView> m_city;
-    std::unique_ptr<CuRoomView> m_room;
+    std::unique_ptr<CuMJRoomView> m_room;
     uint32_t m_viewId = 0;
     std::u16string m_title;
     bool m_closeRefused = false;

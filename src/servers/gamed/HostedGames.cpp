@@ -3,7 +3,10 @@
 
 #include "servers/gamed/games/CrestGame.h"
 #include "servers/gamed/games/LordGame.h"
+#include "servers/gamed/games/LadderGame.h"
+#include "servers/gamed/games/DiceGame.h"
 #include "servers/gamed/games/MahjongGame.h"
+#include "servers/gamed/games/PigGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
 #include "crest/commands/CrestCommands.h"
@@ -11,6 +14,9 @@
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "pig/commands/PigCommands.h"
+#include "ladder/commands/LadderCommands.h"
+#include "dice/commands/DiceCommands.h"
 
 namespace gamed {
 
@@ -20,6 +26,12 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LordGame>(host);
     if (game == "mahjong")
         return std::make_unique<MahjongGame>(host);
+    if (game == "pig")
+        return std::make_unique<PigGame>(host);
+    if (game == "ladder")
+        return std::make_unique<LadderGame>(host);
+    if (game == "dice")
+        return std::make_unique<DiceGame>(host);
     if (game == "crest")
         return std::make_unique<CrestGame>(host);
     return nullptr;
@@ -27,7 +39,8 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong" || game == "crest";
+    return game == "lord" || game == "mahjong" || game == "pig" || game == "ladder" || game == "dice"
+        || game == "crest";
 }
 
 void registerServerCommands(const std::string& game)
@@ -41,6 +54,12 @@ void registerServerCommands(const std::string& game)
         registerLordCommands();
     if (game == "mahjong")
         registerMahjongCommands();
+    if (game == "pig")
+        pig::registerPigCommands();
+    if (game == "ladder")
+        ladder::registerLadderCommands();
+    if (game == "dice")
+        dice::registerDiceCommands();
     if (game == "crest")
         crest::registerCrestCommands();
 }
