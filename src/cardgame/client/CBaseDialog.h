@@ -62,6 +62,11 @@ public:
     virtual void onReleaseTakeOver() {}
     virtual void notifyChatActivity() {}
     virtual bool confirmQuit() { return true; }
+    // The quit question on the frame (its dialog and bitmap resources); true
+    // only when the player confirms. Under the test policy it takes its default.
+    bool askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId);
+    // The message for the own player taken off the table (0: none).
+    void showLeaveReason(uint8_t reason);
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
     virtual void createPopups() {}

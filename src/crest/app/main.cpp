@@ -3,30 +3,11 @@
 // with two inherited pipe ends; it joins the table the lobby names and plays.
 
 #include "cardgame/client/CBaseFrame.h"
-#include "cardgame/commands/CardGameCommands.h"
 #include "crest/client/CCrestView.h"
 #include "crest/commands/CrestCommands.h"
-#include "foundation/commands/CommonCommands.h"
-#include "foundation/core/CzString.h"
-#include "foundation/messaging/CzCommand.h"
-
-#include <csignal>
-#include <string>
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    NzMessaging::registerBaseClasses();
-    registerCommonCommands();
-    registerCardGameCommands();
-    crest::registerCrestCommands();
-    CmJoinGameCmdOp::setProcessSeatForm(4);
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
-    return cardgame::runCardClient(NzFoundation::CzString(line.c_str()).text(), "冠徽", &crest::makeCrestView,
-                                   crest::kCrestParams);
+    return cardgame::cardClientMain(argc, argv, &crest::registerCrestCommands, "冠徽", &crest::makeCrestView,
+                                    crest::kCrestParams);
 }

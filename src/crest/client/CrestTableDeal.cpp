@@ -285,6 +285,14 @@ void CMainDialog::onGiveUpCastOff(uint32_t userId)
     uint32_t p = positionOfUser(userId);
     if (p == Previous) {
         showKickButtons();
+    }
+    afterDecision(p);
+}
+
+// After a cast-off pass or a kick decision: the next seat decides on a 10 s clock.
+void CMainDialog::afterDecision(uint32_t p)
+{
+    if (p == Previous) {
         if (!entrusted)
             flashFrame();
         startClock(Own, 10, false);
@@ -310,15 +318,8 @@ void CMainDialog::onChuai(uint32_t userId)
             showCounterKickButtons();
         else if (own && !own->kickDecided)
             showKickButtons();
-        if (!entrusted)
-            flashFrame();
-        startClock(Own, 10, false);
-    } else if (p == Own) {
-        hideDecisionBars();
-        startClock(Next, 10, false);
-    } else {
-        startClock(Previous, 10, false);
     }
+    afterDecision(p);
 }
 
 void CMainDialog::onGiveUpChuai(uint32_t userId)
@@ -330,15 +331,8 @@ void CMainDialog::onGiveUpChuai(uint32_t userId)
             showKickButtons();
         else if (!m_state.findCrestAceHolder())
             showCounterKickButtons();
-        if (!entrusted)
-            flashFrame();
-        startClock(Own, 10, false);
-    } else if (p == Own) {
-        hideDecisionBars();
-        startClock(Next, 10, false);
-    } else {
-        startClock(Previous, 10, false);
     }
+    afterDecision(p);
 }
 
 void CMainDialog::onChuaiBack(uint32_t userId)

@@ -2,9 +2,7 @@
 
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
-#include "cardgame/client/CVerifyExit.h"
 #include "crest/commands/CrestCommands.h"
-#include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
@@ -659,13 +657,7 @@ void CMainDialog::toggleChatPane()
 
 bool CMainDialog::confirmQuit()
 {
-    // Under the test policy the question takes its default answer, as message boxes do.
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, 202, 203, 206);
-    return question.DoModal(m_frame) == 1;
+    return askQuitQuestion(202, 203, 206);
 }
 
 void CMainDialog::createPopups()

@@ -146,6 +146,7 @@ private:
     void onSubsidy(uint32_t userId);
     void onEntrustNotice(uint32_t userId, uint8_t on);
     void redAceChange();
+    void afterDecision(uint32_t position);
     // Trick play, end and events.
     void onFirstDiscard(uint32_t userId);
     void onDiscard(uint32_t userId, const CardList& cards);

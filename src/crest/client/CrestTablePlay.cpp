@@ -351,12 +351,7 @@ void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
 {
     m_clock.stop();
     if (notice.m_userId == ownUserId) {
-        switch (notice.m_leaveReason) {
-        case 0: break;
-        case 2: messageBox(u"您的游戏币余额不足，牌局结束", u"", 0); break;
-        case 5: messageBox(u"财富更新失败，您已离开该桌!", u"", 0); break;
-        default: messageBox(u"您在游戏结束时处于托管状态，牌局结束", u"", 0); break;
-        }
+        showLeaveReason(notice.m_leaveReason);
         resetGame();
         for (CPlayerPanel& p : m_panels)
             p.setVisible(false);

@@ -326,14 +326,7 @@ void CMainDialog::toggleChat()
 
 bool CMainDialog::confirmQuit()
 {
-    // Under the test policy the question takes its default answer, as message boxes do.
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, 207, 212, 211);
-    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
-    return question.DoModal(m_frame) == 1;
+    return askQuitQuestion(207, 212, 211);
 }
 
 void CMainDialog::createPopups()
