@@ -46,7 +46,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
                                        && occurrences(clientLog(2), "user 102 left seat 1") >= 1; }, 30000));
 
     // The pictures alice's program wrote.
-    Picture mid;
+    e2e::Picture mid;
     ASSERT_TRUE(mid.load(m_shots + "/alice-midhand.ppm"));
     ASSERT_EQ(mid.width, 1028u);
     ASSERT_EQ(mid.height, 744u);
@@ -60,7 +60,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     EXPECT_GT(mid.marked(((1028 - 54) >> 1) - 43, 744 - 365, 87, 54), 200) << "clock";
     EXPECT_GT(mid.marked(c - 121, 744 - 302, 242, 62), 2000) << "bid buttons";
 
-    Picture end, result;
+    e2e::Picture end, result;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
     ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
     // The other hands revealed face up: the left one fanned from (90, 240), the
