@@ -1,5 +1,6 @@
 #include "SceneAssets.h"
 
+#include "CrestArt.h"
 #include "MahjongArt.h"
 #include "MovieAssets.h"
 #include "PigArt.h"
@@ -94,6 +95,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addRoomAssets(package);
     addMovieAssets(package);
     addCardTableArt(package);
+    addCrestTableArt(package);
     addLordSounds(package);
     addPigArt(package);
     addMahjongArt(package);

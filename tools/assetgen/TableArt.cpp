@@ -30,6 +30,8 @@ void put(platform::storage::CompoundWriter& package, const std::string& path, co
     package.addStream(path, image.toDds());
 }
 
+}
+
 // A translucent rounded tag with a word on it (bid marks, pass marks, badges).
 ImageCanvas tag(int32_t w, int32_t h, const std::string& label, Color face, Color ink, int32_t textHeight)
 {
@@ -48,6 +50,8 @@ ImageCanvas panel(int32_t w, int32_t h)
     c.roundBox({2, 2, w - 2, h - 2}, 8, kPanel);
     return c;
 }
+
+namespace {
 
 ImageCanvas tableBackground()
 {

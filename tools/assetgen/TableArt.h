@@ -19,6 +19,10 @@ inline constexpr int32_t kIconHeight = 91;
 
 // A button skin of two frames, each width x height, the label in both.
 ImageCanvas buttonSkin(int32_t width, int32_t height, const std::string& label, Color face);
+// A translucent rounded tag with a word on it (marks, badges, call images).
+ImageCanvas tag(int32_t w, int32_t h, const std::string& label, Color face, Color ink, int32_t textHeight);
+// A dark translucent panel with a light edge, for the backs of button rows.
+ImageCanvas panel(int32_t w, int32_t h);
 // A player's portrait: a figure on a background of the icon's own colour.
 ImageCanvas playerIcon(int32_t number);
 

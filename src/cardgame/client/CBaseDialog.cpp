@@ -1,5 +1,8 @@
 #include "cardgame/client/CBaseDialog.h"
 
+#include "cardgame/client/TableChrome.h"
+
+#include "cardgame/client/CVerifyExit.h"
 #include "cardgame/client/CardFrameMessages.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -14,6 +17,7 @@
 #include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -439,19 +443,8 @@ void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
 
 void CBaseDialog::showLeaveReason(uint8_t reason)
 {
-    switch (reason) {
-    case 0:
-        break;
-    case 2:
-        messageBox(u"您的游戏币余额不足，牌局结束", u"", 0);
-        break;
-    case 5:
-        messageBox(u"财富更新失败，您已离开该桌!", u"", 0);
-        break;
-    default:
-        messageBox(u"您在游戏结束时处于托管状态，牌局结束", u"", 0);
-        break;
-    }
+    if (std::u16string text = leaveReasonText(reason); !text.empty())
+        messageBox(text, u"", 0);
 }
 
 void CBaseDialog::resetTable()
@@ -532,6 +525,21 @@ void CBaseDialog::OnDisconnect()
     resetTableView();
     ownSeat = kept;
     sendJoin(kept < 0 ? 0 : static_cast<uint32_t>(kept));
+}
+
+}
+
+namespace cardgame {
+
+bool CBaseDialog::askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId)
+{
+    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
+        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
+        return true;
+    }
+    CVerifyExit question(m_frame, dialogId, bitmapId, pressedBitmapId);
+    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
+    return question.DoModal(m_frame) == 1;
 }
 
 }

@@ -62,6 +62,11 @@ public:
     virtual void onReleaseTakeOver() {}
     virtual void notifyChatActivity() {}
     virtual bool confirmQuit() { return true; }
+    // The quit question on the frame (its dialog and bitmap resources); true
+    // only when the player confirms. Under the test policy it takes its default.
+    bool askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId);
+    // The message for the own player taken off the table (0: none).
+    void showLeaveReason(uint8_t reason);
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
     virtual void createPopups() {}
@@ -93,8 +98,6 @@ public:
     void OnJoinGameCmdOp(const CmJoinGameCmdOp& reply);
     void OnThrownMsg(const CmThrownMsg& notice);
     void OnUserLeaveThisTable(const CmUserLeaveThisTable& notice);
-    // The message that tells the player why the server took the seat (none for reason 0).
-    void showLeaveReason(uint8_t reason);
     static void applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply);
 
     // Whether something the view draws may have changed since the last call

@@ -1,6 +1,10 @@
 #include "cardgame/client/CBaseFrame.h"
 
 #include "cardgame/client/CardFrameMessages.h"
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzString.h"
+#include "foundation/messaging/CzCommand.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/WindowSystem.h"
@@ -162,6 +166,24 @@ int runCardClient(const std::u16string& commandLine, const std::string& title,
         packages->deleteTempFiles();
     CuAppModule::instance().removeMessageLoop();
     return result;
+}
+
+int cardClientMain(int argc, char** argv, void (*registerGame)(), const std::string& title,
+                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    NzMessaging::registerBaseClasses();
+    registerCommonCommands();
+    registerCardGameCommands();
+    registerGame();
+    CmJoinGameCmdOp::setProcessSeatForm(4);
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return runCardClient(NzFoundation::CzString(line.c_str()).text(), title, makeView, params);
 }
 
 }

@@ -51,5 +51,9 @@ CardCommandLine parseCardCommandLine(const std::u16string& line);
 // or 1 when the frame cannot be created. makeView builds the game's view.
 int runCardClient(const std::u16string& commandLine, const std::string& title,
                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params);
+// A card client's main(): the shared commands and the game's own
+// (registerGame), then runCardClient on the program's arguments as one line.
+int cardClientMain(int argc, char** argv, void (*registerGame)(), const std::string& title,
+                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params);
 
 }

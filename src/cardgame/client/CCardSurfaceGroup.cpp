@@ -103,6 +103,18 @@ void CCardSurfaceGroup::dealBacks(CuDialog* dialog, uint32_t mode, uint32_t perH
     m_deck->erase(m_deck->begin(), m_deck->begin() + perHand);
 }
 
+void CCardSurfaceGroup::dealAllBacks(CuDialog* dialog, uint32_t mode, uint32_t perHand)
+{
+    if (!dialog || !m_surfaces.empty())
+        return;
+    m_dialog = dialog;
+    m_mode = mode;
+    if (!m_deck || m_deck->size() < perHand)
+        return;
+    m_surfaces.insert(m_surfaces.end(), m_deck->begin(), m_deck->begin() + perHand);
+    m_deck->erase(m_deck->begin(), m_deck->begin() + perHand);
+}
+
 void CCardSurfaceGroup::takeFromDeck(Surfaces& source, uint32_t n)
 {
     if (n == 0)

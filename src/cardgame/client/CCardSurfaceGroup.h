@@ -37,6 +37,8 @@ public:
     bool allRevealed();
     // Takes perHand face-down surfaces from the deck (when it holds more).
     void dealBacks(CuDialog* dialog, uint32_t mode, uint32_t perHand);
+    // The same for a deck that holds exactly the cards of the deal: it may be emptied.
+    void dealAllBacks(CuDialog* dialog, uint32_t mode, uint32_t perHand);
     // Copies up to n surfaces from the front of source (n = -1: all).
     void takeFromDeck(Surfaces& source, uint32_t n);
     void moveCardsTo(uint32_t n, Surfaces& target);

@@ -28,9 +28,11 @@ uint32_t CardTableSurfaces::cardTextureId(const SurfaceCard& c) const
     return c.value + 20 * c.suit;
 }
 
-void CardTableSurfaces::loadCardTextures()
+void CardTableSurfaces::loadCardTextures() { registerFaces(m_dialog); }
+
+void CardTableSurfaces::registerFaces(CuDialog* dialog)
 {
-    if (!m_dialog)
+    if (!dialog)
         return;
     static const char* const kSuits[4] = {"/lordres/heart%d.dds", "/lordres/black%d.dds", "/lordres/flower%d.dds",
                                           "/lordres/square%d.dds"};
@@ -38,11 +40,11 @@ void CardTableSurfaces::loadCardTextures()
     for (uint32_t suit = 1; suit <= 4; ++suit)
         for (uint32_t v = 3; v <= 15; ++v) {
             std::snprintf(path, sizeof path, kSuits[suit - 1], static_cast<int>(v));
-            m_dialog->SetTexture(v + 20 * suit, widen(path));
+            dialog->SetTexture(v + 20 * suit, widen(path));
         }
-    m_dialog->SetTexture(100, u"/lordres/joker16.dds");
-    m_dialog->SetTexture(101, u"/lordres/joker17.dds");
-    m_dialog->SetTexture(102, u"lordres/cardBack.dds");
+    dialog->SetTexture(100, u"/lordres/joker16.dds");
+    dialog->SetTexture(101, u"/lordres/joker17.dds");
+    dialog->SetTexture(102, u"lordres/cardBack.dds");
 }
 
 void CardTableSurfaces::init(CuDialog* dialog, int32_t firstLabelId)

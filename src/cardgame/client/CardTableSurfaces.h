@@ -24,6 +24,8 @@ public:
     virtual ~CardTableSurfaces() = default;
 
     virtual void loadCardTextures();
+    // The card faces every card table shows, as dialog textures 23..95 and 100..102.
+    static void registerFaces(CuDialog* dialog);
     virtual uint32_t cardTextureId(const SurfaceCard& card) const;
 
     void init(CuDialog* dialog, int32_t firstLabelId);

@@ -89,6 +89,16 @@ std::u16string buildResultXml(const std::vector<std::u16string>& names, const st
            + u"\n</players>\n<set>\n" + set + u"\n</set>\n</MJ>";
 }
 
+std::u16string buildRecordXml(const std::vector<std::u16string>& names, uint32_t seats,
+                              const std::vector<RecordRow>& rows)
+{
+    std::u16string set;
+    for (const RecordRow& row : rows)
+        set += rowSet(row.description.c_str(), row.cells);
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n" + players(names, seats)
+           + u"\n</players>\n<set>\n" + set + u"\n</set>\n</MJ>";
+}
+
 std::u16string buildHistoryXml(const std::vector<std::u16string>& names, const std::vector<HistoryEntry>& entries,
                                uint32_t seats)
 {

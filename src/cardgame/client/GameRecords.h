@@ -30,6 +30,15 @@ struct HistoryEntry {
     std::vector<int64_t> scores; // per seat
 };
 
+// One row of a result document: its description and one cell per seat.
+struct RecordRow {
+    std::u16string description;
+    std::vector<std::u16string> cells;
+};
+// A result document of the game's own rows.
+std::u16string buildRecordXml(const std::vector<std::u16string>& names, uint32_t seats,
+                              const std::vector<RecordRow>& rows);
+
 // The result document (UTF-16) for seats 0..seats-1; a missing balance shows "-".
 std::u16string buildResultXml(const HandResult& result, uint32_t seats);
 

@@ -72,11 +72,19 @@ bool CgCrestStart::readFields(CzByteStream& stream)
 void CgCrestCall::writeFields(CzByteStream& stream) const
 {
     stream.writeU32(m_userId).writeU32(m_call);
+    if (!m_shownHand.empty())
+        CrestCardArray::write(stream, m_shownHand);
 }
 
 bool CgCrestCall::readFields(CzByteStream& stream)
 {
-    return stream.readU32(m_userId) && stream.readU32(m_call);
+    m_shownHand.clear();
+    if (!stream.readU32(m_userId) || !stream.readU32(m_call))
+        return false;
+    // Trailing bytes that are no whole card array are some newer sender's fields: skipped.
+    if (stream.remaining() > 0 && !CrestCardArray::read(stream, m_shownHand))
+        m_shownHand.clear();
+    return true;
 }
 
 void CgCrestEntrust::writeFields(CzByteStream& stream) const

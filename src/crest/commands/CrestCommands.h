@@ -57,12 +57,16 @@ protected:
     bool readFields(NzFoundation::CzByteStream& stream) override;
 };
 
-// Both ways: a call (CrestCall values).
+// Both ways: a call (CrestCall values). The server's notice of a shown call
+// (摊, 摊报) carries the caller's hand behind the two fields, since the hand
+// lies open from then on; senders that show nothing write no array and
+// readers that do not know it skip it.
 class CgCrestCall : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CgCrestCall, NzMessaging::CzCommand)
 public:
     uint32_t m_userId = 0;
     uint32_t m_call = 0;
+    CardList m_shownHand;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;

@@ -19,6 +19,9 @@ inline constexpr uint32_t kTwo = 15;
 inline constexpr uint32_t kSmallJoker = 16;
 inline constexpr uint32_t kBigJoker = 17;
 inline constexpr CCard kCrestAce{14, 1};
+// One of another seat's cards that the player may not see (the server sends
+// it in place of the real card).
+inline constexpr CCard kHiddenCard{0, 1};
 
 // Play kinds; a list that is no play has kind None.
 enum class PlayKind : uint32_t { None = 0, Single = 1, Pair = 2, Triple = 3, Four = 4 };

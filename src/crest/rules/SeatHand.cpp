@@ -19,6 +19,13 @@ bool SeatHand::removeCards(const CardList& cards)
     return hand.empty();
 }
 
+void SeatHand::uncoverCards(const CardList& cards)
+{
+    for (const CCard& c : cards)
+        if (!hand.contains(c) && hand.remove(kHiddenCard.value, kHiddenCard.suit))
+            hand.add(c);
+}
+
 void SeatHand::suggestPlay(const CardList& lastPlay, bool mustBeat, CardList& dest)
 {
     if (!mustBeat) {

@@ -35,6 +35,10 @@ public:
     bool addCard(uint32_t value, uint32_t suit) { return hand.add(value, suit); }
     // One copy of each listed card leaves the hand; true when it is then empty.
     bool removeCards(const CardList& cards);
+    // Before cards of a hidden hand are removed: each listed card the hand
+    // does not show takes the place of one hidden card, so the count stays right.
+    void uncoverCards(const CardList& cards);
+    bool hasHiddenCards() const { return hand.contains(kHiddenCard); }
     // A free lead offers the hand's first card as it stands; otherwise the
     // lowest play that beats lastPlay (the hand gets sorted ascending).
     void suggestPlay(const CardList& lastPlay, bool mustBeat, CardList& dest);

@@ -3,28 +3,11 @@
 // with two inherited pipe ends; it joins the table the lobby names and plays.
 
 #include "cardgame/client/CBaseFrame.h"
-#include "foundation/commands/CommonCommands.h"
-#include "foundation/core/CzString.h"
-#include "foundation/messaging/CzCommand.h"
 #include "lord/client/CLordView.h"
 #include "lord/commands/LordCommands.h"
 
-#include <csignal>
-#include <string>
-
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    NzMessaging::registerBaseClasses();
-    registerCommonCommands();
-    registerLordCommands();
-    CmJoinGameCmdOp::setProcessSeatForm(4);
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
-    return cardgame::runCardClient(NzFoundation::CzString(line.c_str()).text(), "斗地主", &lord::makeLordView,
-                                   cardgame::kLordParams);
+    return cardgame::cardClientMain(argc, argv, &registerLordCommands, "斗地主", &lord::makeLordView,
+                                    cardgame::kLordParams);
 }

@@ -314,7 +314,10 @@ void CMainDialog::toggleChat()
     KillTimer(TimerChatBlink);
 }
 
-bool CMainDialog::confirmQuit() { return askQuitQuestion(m_frame, 207, 212, 211); }
+bool CMainDialog::confirmQuit()
+{
+    return askQuitQuestion(207, 212, 211);
+}
 
 void CMainDialog::createPopups()
 {

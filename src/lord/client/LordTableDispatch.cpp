@@ -149,8 +149,7 @@ void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
     m_state.phase = LordPhase::Idle;
     m_clock.stop();
     if (notice.m_userId == ownUserId) {
-        if (std::u16string text = leaveReasonText(notice.m_leaveReason); !text.empty())
-            messageBox(text, u"", 0);
+        showLeaveReason(notice.m_leaveReason);
         resetGame();
         for (PlayerPanel& p : m_panels)
             p.setVisible(false);

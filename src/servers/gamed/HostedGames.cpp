@@ -1,6 +1,7 @@
 // The games a gamed process can host, by name.
 #include "servers/gamed/TableGame.h"
 
+#include "servers/gamed/games/CrestGame.h"
 #include "servers/gamed/games/LordGame.h"
 #include "servers/gamed/games/LadderGame.h"
 #include "servers/gamed/games/DiceGame.h"
@@ -8,6 +9,7 @@
 #include "servers/gamed/games/PigGame.h"
 
 #include "cardgame/commands/CardGameCommands.h"
+#include "crest/commands/CrestCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "servers/common/LinkCommands.h"
 #include "lord/commands/LordCommands.h"
@@ -30,12 +32,15 @@ std::unique_ptr<TableGame> makeTableGame(const std::string& game, TableHost& hos
         return std::make_unique<LadderGame>(host);
     if (game == "dice")
         return std::make_unique<DiceGame>(host);
+    if (game == "crest")
+        return std::make_unique<CrestGame>(host);
     return nullptr;
 }
 
 bool isHostedGame(const std::string& game)
 {
-    return game == "lord" || game == "mahjong" || game == "pig" || game == "ladder" || game == "dice";
+    return game == "lord" || game == "mahjong" || game == "pig" || game == "ladder" || game == "dice"
+        || game == "crest";
 }
 
 void registerServerCommands(const std::string& game)
@@ -55,6 +60,8 @@ void registerServerCommands(const std::string& game)
         ladder::registerLadderCommands();
     if (game == "dice")
         dice::registerDiceCommands();
+    if (game == "crest")
+        crest::registerCrestCommands();
 }
 
 }

@@ -318,12 +318,14 @@ void Table::cancelTimer()
     m_gameTimer = 0;
 }
 
-void Table::refuse(uint32_t seat, const char* what)
+void Table::refuse(uint32_t seat, const char* what) { refuseWith(seat, what, kNoticeRefused); }
+
+void Table::refuseWith(uint32_t seat, const char* what, uint32_t code)
 {
     Connection* conn = seat < m_seatCount ? m_seats[seat].conn : nullptr;
     m_server.frames().logRefusal(conn, what);
     if (conn)
-        m_server.frames().sendNotice(*conn, kNoticeRefused);
+        m_server.frames().sendNotice(*conn, code);
 }
 
 void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)

@@ -67,6 +67,7 @@ public:
     void cancelTimer() override;
     std::mt19937& random() override { return m_random; }
     void refuse(uint32_t seat, const char* what) override;
+    void refuseWith(uint32_t seat, const char* what, uint32_t code) override;
     void handOver(const std::array<int64_t, 10>& scores, int64_t baseScore) override;
     uint32_t turnMs() const override;
     uint32_t serverPlayerMs() const override;

@@ -34,6 +34,8 @@ public:
     virtual std::mt19937& random() = 0;
     // A move was refused: one log line, and a refusal to the seat's player.
     virtual void refuse(uint32_t seat, const char* what) = 0;
+    // The same with a notice code the game's client shows.
+    virtual void refuseWith(uint32_t seat, const char* what, uint32_t code) = 0;
     // The hand is over: scores by seat (added to the players' wealth) and the base score.
     virtual void handOver(const std::array<int64_t, 10>& scores, int64_t baseScore) = 0;
     // Timing settings.

@@ -22,7 +22,7 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: gamed --game lord|mahjong|pig [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
+    "usage: gamed --game lord|mahjong|pig|crest [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
     "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
     "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"

@@ -64,6 +64,10 @@ TEST(CrestCommands, ByteExactLayouts)
     CgCrestCall call;
     call.m_userId = 300;
     call.m_call = 4;
+    CgCrestCall shown;
+    shown.m_userId = 7;
+    shown.m_call = 2;
+    shown.m_shownHand = cards({{17, 1}, {13, 3}});
     CgCrestEntrust entrust;
     entrust.m_userId = 9;
     entrust.m_entrust = 1;
@@ -81,6 +85,7 @@ TEST(CrestCommands, ByteExactLayouts)
         {"discard of one card", &discard, concat({u32le(0x01020304), {1, 14}, Bytes(10, 0)})},
         {"cast-off of jokers and twos", &castOff, concat({u32le(5), {1, 17, 1, 16, 3, 15, 4, 15, 0, 0, 0, 0}})},
         {"call", &call, concat({u32le(300), u32le(4)})},
+        {"shown call with the caller's hand", &shown, concat({u32le(7), u32le(2), {1, 17, 3, 13}, Bytes(8, 0)})},
         {"entrust", &entrust, concat({u32le(9), {1}})},
         {"user id only", &chuai, u32le(0xAABBCCDD)},
         {"start", &start, concat({{1, 0xC8, 0x01, 3}, {2, 3}, Bytes(34, 0)})},
@@ -169,6 +174,16 @@ TEST(CrestCommands, TrailingFieldsAreSkipped)
     EXPECT_EQ(call.m_userId, 8u);
     EXPECT_EQ(call.m_call, 2u);
     EXPECT_EQ(pos, b.size() - 1);
+}
+
+TEST(CrestCommands, AShownCallsHandReadsBackAndAPlainCallShowsNone)
+{
+    CgCrestCall call;
+    ASSERT_TRUE(cmdtest::decode(body(concat({u32le(7), u32le(4), {2, 14, 1, 17}, Bytes(8, 0)})), call));
+    EXPECT_EQ(call.m_call, 4u);
+    EXPECT_EQ(call.m_shownHand, cards({{14, 2}, {17, 1}}));
+    ASSERT_TRUE(cmdtest::decode(body(concat({u32le(7), u32le(1)})), call));
+    EXPECT_TRUE(call.m_shownHand.empty());
 }
 
 TEST(CrestCommands, PooledInstancesStartFromDefaults)

@@ -262,3 +262,22 @@ TEST(CrestGameState, SuggestedFirstLeadAfterTheKicksIsTheLowestCard)
     s.suggestPlay(1, hint);
     EXPECT_EQ(hint, cards({{12, 3}}));
 }
+
+// Another seat's hand arrives as hidden cards: what it plays or casts off
+// takes their place, so its count (and whose turn comes next) stays right.
+TEST(CrestGameState, PlaysFromAHiddenHandLowerItsCount)
+{
+    CardList hidden;
+    for (int i = 0; i < 6; ++i)
+        hidden.add(crest::kHiddenCard);
+    CrestGameState s = trickPlay(cards({{3, 1}, {4, 1}}), hidden, cards({{5, 1}}), B);
+    s.seats[1].uncoverCards(cards({{17, 1}, {16, 1}}));
+    EXPECT_EQ(s.seats[1].hand.count(), 6u);
+    EXPECT_TRUE(s.seats[1].hasHiddenCards());
+    s.recordDiscard(B, cards({{17, 1}, {16, 1}}));
+    EXPECT_EQ(s.seats[1].hand.count(), 4u);
+    EXPECT_FALSE(s.seats[1].hand.contains(crest::CCard{17, 1}));
+    // A card already shown is not uncovered twice.
+    s.seats[0].uncoverCards(cards({{3, 1}}));
+    EXPECT_EQ(s.seats[0].hand, cards({{3, 1}, {4, 1}}));
+}
