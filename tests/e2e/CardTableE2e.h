@@ -6,7 +6,7 @@
 // written), and the pictures read back by their pixels.
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
-#include "ScreenPicture.h"
+#include "TablePicture.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzThread.h"

@@ -533,13 +533,7 @@ namespace cardgame {
 
 bool CBaseDialog::askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId)
 {
-    if (platform::controls::MessageBox::autoPolicy() || !m_frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(m_frame, dialogId, bitmapId, pressedBitmapId);
-    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
-    return question.DoModal(m_frame) == 1;
+    return cardgame::askQuitQuestion(m_frame, dialogId, bitmapId, pressedBitmapId);
 }
 
 }

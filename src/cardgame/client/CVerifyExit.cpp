@@ -1,5 +1,7 @@
 #include "cardgame/client/CVerifyExit.h"
 
+#include "cardgame/client/TableChrome.h"
+
 #include "platform/controls/MessageBox.h"
 
 #include <cstdio>
@@ -92,13 +94,8 @@ intptr_t CVerifyExit::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
 
 bool CVerifyExit::confirm(platform::window::Window* frame)
 {
-    if (platform::controls::MessageBox::autoPolicy() || !frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
-        return true;
-    }
-    CVerifyExit question(frame, 207, 212, 211);
-    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
-    return question.DoModal(frame) == 1;
+    // The landlord table's question resources, which the sevens and dice tables share.
+    return askQuitQuestion(frame, 207, 212, 211);
 }
 
 }

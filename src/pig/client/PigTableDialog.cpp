@@ -388,7 +388,7 @@ void CMainDialog::toggleChatPane()
     KillTimer(TimerChatBlink);
 }
 
-bool CMainDialog::confirmQuit() { return askQuitQuestion(m_frame, 203, 205, 206); }
+bool CMainDialog::confirmQuit() { return askQuitQuestion(203, 205, 206); }
 
 void CMainDialog::createPopups()
 {

@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override
     {
-        CardTableFixture::SetUp();
+        CrestCardTable::SetUp();
         joinAsLobby();
         seatAll();
     }
