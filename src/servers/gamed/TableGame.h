@@ -22,6 +22,9 @@ public:
     virtual uint32_t seatCount() const = 0;
     virtual uint32_t seatUser(uint32_t seat) const = 0;
     virtual uint32_t tableId() const = 0;
+    // The lobby's chair id of a seat: its location tree's when the server has
+    // one, else table id x 10000 + seat.
+    virtual uint32_t chairId(uint32_t seat) const { return tableId() * 10000 + seat; }
     // True while nobody plays the seat in person (a server-side player, a lost
     // connection, or a player who left during the hand): the game acts for it.
     virtual bool seatAbsent(uint32_t seat) const = 0;

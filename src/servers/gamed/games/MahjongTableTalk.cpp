@@ -69,7 +69,7 @@ bool MahjongGame::answerRejoin(uint32_t seat, uint32_t answering)
 {
     // The seat is still the player's: it asks to reconnect, then for the snapshot.
     CmNeedReconnect held;
-    held.value1 = m_host.tableId() * 10000 + seat;
+    held.value1 = m_host.chairId(seat);
     held.value2 = m_host.tableId();
     held.sourceId = answering;
     m_host.sendTo(seat, held);
