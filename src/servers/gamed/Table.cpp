@@ -377,6 +377,22 @@ uint32_t Table::turnMs() const
     return m_server.config().turnSeconds * 1000;
 }
 
+uint32_t Table::verifyMs() const
+{
+    return m_server.config().verifySeconds * 1000;
+}
+
+void Table::unseat(uint32_t seat, uint8_t reason)
+{
+    if (seat >= m_seatCount || m_game->handRunning() || m_seats[seat].serverPlayer)
+        return;
+    freeSeat(seat, reason);
+    dropServerPlayersIfAlone();
+    // The players who answered get their hand, with a server-side player in the seat.
+    if (humanCount() > 0)
+        scheduleServerPlayers();
+}
+
 uint32_t Table::serverPlayerMs() const
 {
     return m_server.config().botActMs;

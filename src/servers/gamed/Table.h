@@ -73,6 +73,9 @@ public:
     uint32_t serverPlayerMs() const override;
     uint32_t ruleMode() const override;
     uint32_t trickPauseMs() const override;
+    uint32_t verifyMs() const override;
+    bool seatReady(uint32_t seat) const override { return seat < m_seatCount && m_seats[seat].ready; }
+    void unseat(uint32_t seat, uint8_t reason) override;
 
 private:
     struct Seat {

@@ -46,6 +46,13 @@ public:
     // clients pause to show a finished trick before play goes on.
     virtual uint32_t ruleMode() const { return 0; }
     virtual uint32_t trickPauseMs() const { return 0; }
+    // The start handshake: how long a seated player has to answer the start
+    // request, whether the seat's player has answered it for the coming hand,
+    // and giving up the seat of one who never did (between hands; the table is
+    // told with the leave reason).
+    virtual uint32_t verifyMs() const { return 30000; }
+    virtual bool seatReady(uint32_t /*seat*/) const { return false; }
+    virtual void unseat(uint32_t /*seat*/, uint8_t /*reason*/) {}
 };
 
 class TableGame {

@@ -332,6 +332,42 @@ TEST_F(GamedMahjongTest, JoinsAreAnsweredAndPlayersLeave)
     EXPECT_EQ(c->quitOps, 1);
 }
 
+TEST_F(GamedMahjongTest, APlayerWhoNeverPressesStartGivesUpTheSeat)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.verifySeconds = 1;
+    start(config);
+    MahjongTestClient* idle = player(901, 9, 0);
+    idle->autoReady = false;
+    MahjongTestClient* keen = player(902, 9, 1);
+    struct Left {
+        uint32_t chair = 0;
+        int reason = -1;
+    };
+    Left idleSawItself, keenSawIdle, keenSawItself;
+    auto watch = [](Left& idleLeft, Left* selfLeft, uint32_t self) {
+        return [&idleLeft, selfLeft, self](NzMessaging::CzCommand& c) {
+            auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&c);
+            if (leave && leave->m_userId == 901)
+                idleLeft = {leave->m_chairId, leave->m_leaveReason};
+            if (leave && selfLeft && leave->m_userId == self)
+                *selfLeft = {leave->m_chairId, leave->m_leaveReason};
+        };
+    };
+    idle->onCommand = watch(idleSawItself, nullptr, 901);
+    keen->onCommand = watch(keenSawIdle, &keenSawItself, 902);
+
+    // The one who pressed start plays on with a server-side player in the idle seat.
+    ASSERT_TRUE(pollAll({idle, keen}, [&] { return idleSawItself.reason >= 0 && keen->handsBegun >= 1; }));
+    EXPECT_GE(idle->verifyRequests, 1);
+    EXPECT_EQ(idleSawItself.chair, 90000u);
+    EXPECT_EQ(idleSawItself.reason, 4); // leaves without a message
+    EXPECT_EQ(keenSawIdle.chair, 90000u);
+    EXPECT_EQ(keenSawItself.reason, -1);
+    EXPECT_EQ(idle->handsBegun, 0);
+    EXPECT_NE(keen->seatUsers[0], 901u);
+}
+
 namespace {
 
 // The lobby's location tree for a mahjong room: tables 10010000 and 10010005,
