@@ -118,12 +118,13 @@ ImageCanvas mahjongFace(uint8_t code)
 std::string mahjongTileMesh(float w, float h, float d, TileLie lie)
 {
     // Materials: the face, the back, the sides, the top edge and the bottom edge,
-    // named by the textures the tile model swaps.
-    XMeshWriter mesh({{"Face", 1, 1, 1, 1, 0, "/cards/LN_MJ_0.jpg"},
-                      {"Back", 1, 1, 1, 1, 0, "/cards/LN_MJ_BEIMIAN.jpg"},
-                      {"Side", 1, 1, 1, 1, 0, "/cards/LN_MJ_CEMIAN.jpg"},
-                      {"Top", 1, 1, 1, 1, 0, "/cards/LN_MJ_SHANG.jpg"},
-                      {"Bottom", 1, 1, 1, 1, 0, "/cards/LN_MJ_XIA.jpg"}});
+    // with the textures beside the mesh that the tile model swaps by name
+    // ("/cards/LN_MJ_0.jpg" and so on once the mesh's folder is added).
+    XMeshWriter mesh({{"Face", 1, 1, 1, 1, 0, "LN_MJ_0.jpg"},
+                      {"Back", 1, 1, 1, 1, 0, "LN_MJ_BEIMIAN.jpg"},
+                      {"Side", 1, 1, 1, 1, 0, "LN_MJ_CEMIAN.jpg"},
+                      {"Top", 1, 1, 1, 1, 0, "LN_MJ_SHANG.jpg"},
+                      {"Bottom", 1, 1, 1, 1, 0, "LN_MJ_XIA.jpg"}});
     enum : uint32_t { Face, Back, Side, Top, Bottom };
     switch (lie) {
     case TileLie::Upright: {

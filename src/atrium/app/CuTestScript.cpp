@@ -197,6 +197,12 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
     }
     if (verb == "sit")
         return sitThroughRoom(frame.roomView(), static_cast<uint32_t>(std::atoi(arg.c_str())), failed);
+    if (verb == "quick-join")
+        return frame.quickJoin();
+    if (verb == "leave-room") {
+        frame.onRoomState(CMainFrame::kRoomStateLeft);
+        return frame.currentViewId() == IuMainFrm::CityView;
+    }
     if (verb == "wait-game")
         return frame.roomView().gameStarted();
     if (verb == "wait-pipe") {

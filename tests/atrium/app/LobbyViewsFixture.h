@@ -8,6 +8,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -29,10 +30,18 @@ using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 
-// The demo lobby; other chairs are taken (3001). Asked who sits where, it
-// seats user 77 "路人" on the second table's second chair.
+// The demo lobby; other chairs are taken (3001); a quick join in room 1001
+// is given chair 10010002. Asked who sits where, it seats user 77 "路人" on
+// the second table's second chair.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
+    if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
+        CmLocationChange sit;
+        sit.locationId = 10010002;
+        sit.requestId = quick->requestId;
+        lobbytest::demoLobbyAnswer(sit, out, u"ticket", 3001);
+        return;
+    }
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
     if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
         CmGetOneUserIdFormLocationsOp seats;
@@ -66,6 +75,8 @@ protected:
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
           </location></locations></config>)");
         // Remembered accounts go to the test's own folder, never the user's.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfigHome = old;
         ::setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
         NzFoundation::AtriumConfig config;
         config.serverIp = CzString(u"127.0.0.1");
@@ -85,7 +96,11 @@ protected:
     {
         platform::controls::MessageBox::setHandler({});
         m_core->stop();
-        m_frame.reset();
+        m_frame.reset(); // its settings are written while the folder is still ours
+        if (m_savedConfigHome.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
         m_core.reset();
     }
     template <class Done>
@@ -113,6 +128,7 @@ protected:
     std::unique_ptr<CuLobbyCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::string> m_messages;
+    std::string m_savedConfigHome;
 };
 
 }

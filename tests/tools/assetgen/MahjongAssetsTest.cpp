@@ -54,8 +54,9 @@ TEST_F(MahjongAssets, TileMeshesHaveTheirSizesAndLie)
         std::vector<std::string> textures;
         for (const auto& m : materials)
             textures.push_back(m.textureFile);
-        for (const char* name : {"/cards/LN_MJ_0.jpg", "/cards/LN_MJ_BEIMIAN.jpg", "/cards/LN_MJ_CEMIAN.jpg",
-                                 "/cards/LN_MJ_SHANG.jpg", "/cards/LN_MJ_XIA.jpg"})
+        // Named beside the mesh: the tile model knows them as "/cards/" and the name.
+        for (const char* name : {"LN_MJ_0.jpg", "LN_MJ_BEIMIAN.jpg", "LN_MJ_CEMIAN.jpg", "LN_MJ_SHANG.jpg",
+                                 "LN_MJ_XIA.jpg"})
             EXPECT_NE(std::find(textures.begin(), textures.end(), name), textures.end()) << name;
     }
 }
