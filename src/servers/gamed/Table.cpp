@@ -133,6 +133,11 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
     }
 }
 
+uint32_t Table::chairId(uint32_t seat) const
+{
+    return m_server.chairIdOf(m_tableId, seat);
+}
+
 void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
 {
     CmJoinGameCmdOp reply;
@@ -140,10 +145,10 @@ void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
         reply.m_seats[s] = m_seats[s].userId;
     reply.m_userId = joinedUser;
     // The chair of the player who joined (a client rejoins with it).
-    reply.m_chairId = m_server.chairIdOf(m_tableId, 0);
+    reply.m_chairId = chairId(0);
     for (uint32_t s = 0; s < m_seatCount; ++s)
         if (joinedUser != 0 && m_seats[s].userId == joinedUser)
-            reply.m_chairId = m_server.chairIdOf(m_tableId, s);
+            reply.m_chairId = chairId(s);
     reply.m_chatRoomId = m_tableId;
     // The joining player's copy answers its join.
     for (uint32_t s = 0; s < m_seatCount; ++s) {
@@ -215,7 +220,7 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
         return;
     CmUserLeaveThisTable notice;
     notice.m_userId = userId;
-    notice.m_chairId = m_server.chairIdOf(m_tableId, seat);
+    notice.m_chairId = chairId(seat);
     notice.m_leaveReason = reason;
     broadcast(notice);
     if (s.conn) {
@@ -372,6 +377,22 @@ void Table::nextHandNotice()
 uint32_t Table::turnMs() const
 {
     return m_server.config().turnSeconds * 1000;
+}
+
+uint32_t Table::verifyMs() const
+{
+    return m_server.config().verifySeconds * 1000;
+}
+
+void Table::unseat(uint32_t seat, uint8_t reason)
+{
+    if (seat >= m_seatCount || m_game->handRunning() || m_seats[seat].serverPlayer)
+        return;
+    freeSeat(seat, reason);
+    dropServerPlayersIfAlone();
+    // The players who answered get their hand, with a server-side player in the seat.
+    if (humanCount() > 0)
+        scheduleServerPlayers();
 }
 
 uint32_t Table::serverPlayerMs() const

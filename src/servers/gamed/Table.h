@@ -60,6 +60,7 @@ public:
     uint32_t seatCount() const override { return m_seatCount; }
     uint32_t seatUser(uint32_t seat) const override { return seat < m_seatCount ? m_seats[seat].userId : 0; }
     uint32_t tableId() const override { return m_tableId; }
+    uint32_t chairId(uint32_t seat) const override;
     bool seatAbsent(uint32_t seat) const override;
     void sendTo(uint32_t seat, NzMessaging::CzCommand& command) override;
     void broadcast(NzMessaging::CzCommand& command) override;
@@ -73,6 +74,9 @@ public:
     uint32_t serverPlayerMs() const override;
     uint32_t ruleMode() const override;
     uint32_t trickPauseMs() const override;
+    uint32_t verifyMs() const override;
+    bool seatReady(uint32_t seat) const override { return seat < m_seatCount && m_seats[seat].ready; }
+    void unseat(uint32_t seat, uint8_t reason) override;
 
 private:
     struct Seat {

@@ -22,6 +22,9 @@ public:
     virtual uint32_t seatCount() const = 0;
     virtual uint32_t seatUser(uint32_t seat) const = 0;
     virtual uint32_t tableId() const = 0;
+    // The lobby's chair id of a seat: its location tree's when the server has
+    // one, else table id x 10000 + seat.
+    virtual uint32_t chairId(uint32_t seat) const { return tableId() * 10000 + seat; }
     // True while nobody plays the seat in person (a server-side player, a lost
     // connection, or a player who left during the hand): the game acts for it.
     virtual bool seatAbsent(uint32_t seat) const = 0;
@@ -45,6 +48,13 @@ public:
     // clients pause to show a finished trick before play goes on.
     virtual uint32_t ruleMode() const { return 0; }
     virtual uint32_t trickPauseMs() const { return 0; }
+    // The start handshake: how long a seated player has to answer the start
+    // request, whether the seat's player has answered it for the coming hand,
+    // and giving up the seat of one who never did (between hands; the table is
+    // told with the leave reason).
+    virtual uint32_t verifyMs() const { return 30000; }
+    virtual bool seatReady(uint32_t /*seat*/) const { return false; }
+    virtual void unseat(uint32_t /*seat*/, uint8_t /*reason*/) {}
 };
 
 class TableGame {

@@ -1,6 +1,8 @@
 // Mahjong tables against a real gamed on loopback, with scripted players.
 #include "GamedTestFixture.h"
+#include "LobbyTreeFiles.h"
 #include "MahjongTestClient.h"
+#include "TempFolder.h"
 
 #include "servers/gamed/GameServer.h"
 #include "servers/gamed/TableGame.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -327,4 +330,120 @@ TEST_F(GamedMahjongTest, JoinsAreAnsweredAndPlayersLeave)
     c->send(bye);
     ASSERT_TRUE(c->pollUntil([&] { return c->leaveServerOps == 1; }, kTimeoutMs));
     EXPECT_EQ(c->quitOps, 1);
+}
+
+TEST_F(GamedMahjongTest, APlayerWhoNeverPressesStartGivesUpTheSeat)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.verifySeconds = 1;
+    start(config);
+    MahjongTestClient* idle = player(901, 9, 0);
+    idle->autoReady = false;
+    MahjongTestClient* keen = player(902, 9, 1);
+    struct Left {
+        uint32_t chair = 0;
+        int reason = -1;
+    };
+    Left idleSawItself, keenSawIdle, keenSawItself;
+    auto watch = [](Left& idleLeft, Left* selfLeft, uint32_t self) {
+        return [&idleLeft, selfLeft, self](NzMessaging::CzCommand& c) {
+            auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&c);
+            if (leave && leave->m_userId == 901)
+                idleLeft = {leave->m_chairId, leave->m_leaveReason};
+            if (leave && selfLeft && leave->m_userId == self)
+                *selfLeft = {leave->m_chairId, leave->m_leaveReason};
+        };
+    };
+    idle->onCommand = watch(idleSawItself, nullptr, 901);
+    keen->onCommand = watch(keenSawIdle, &keenSawItself, 902);
+
+    // The one who pressed start plays on with a server-side player in the idle seat.
+    ASSERT_TRUE(pollAll({idle, keen}, [&] { return idleSawItself.reason >= 0 && keen->handsBegun >= 1; }));
+    EXPECT_GE(idle->verifyRequests, 1);
+    EXPECT_EQ(idleSawItself.chair, 90000u);
+    EXPECT_EQ(idleSawItself.reason, 4); // leaves without a message
+    EXPECT_EQ(keenSawIdle.chair, 90000u);
+    EXPECT_EQ(keenSawItself.reason, -1);
+    EXPECT_EQ(idle->handsBegun, 0);
+    EXPECT_NE(keen->seatUsers[0], 901u);
+}
+
+namespace {
+
+// The lobby's location tree for a mahjong room: tables 10010000 and 10010005,
+// each with chairs numbered after it (10010001-4 and 10010006-9).
+const char* kMahjongRoomFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<config><locations>
+  <location attribute="table" name="桌" count="2"><location attribute="chair" capacity="1" count="4"/></location>
+</locations></config>)";
+
+class GamedMahjongTreeTest : public GamedMahjongTest {
+protected:
+    void startWithTree(gamed::ServerConfig config)
+    {
+        config.game = "mahjong";
+        config.port = 0;
+        config.seed = 4321;
+        config.quiet = true;
+        config.maxFramesPerSecond = 5000;
+        m_folder.write("LocationCfg/room_lord.xml", kMahjongRoomFile);
+        std::string tree = m_folder.write("LocationCfg/locations.xml", testsupport::lobbyTreeMainFile());
+        gamed::registerServerCommands("mahjong");
+        m_server = std::make_unique<gamed::GameServer>(config, m_key);
+        ASSERT_TRUE(m_server->useLocations(tree));
+        ASSERT_TRUE(m_server->listen());
+        m_thread = std::thread([this] { m_server->run(); });
+    }
+
+    // A player at a chair of the tree, with the lobby's ticket for it.
+    MahjongTestClient* seated(uint32_t userId, uint32_t chair, uint32_t seat)
+    {
+        auto c = std::make_unique<MahjongTestClient>(m_server->port(), userId, m_key);
+        EXPECT_TRUE(c->connect());
+        servers::SeatClaim claim{userId, chair, static_cast<uint64_t>(std::time(nullptr)) + 600};
+        c->joinAs(chair, seat, m_key.sign(claim));
+        m_players.push_back(std::move(c));
+        return m_players.back().get();
+    }
+
+    testsupport::TempFolder m_folder;
+};
+
+}
+
+TEST_F(GamedMahjongTreeTest, ChairsAreNamedByTheLobbysTree)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botActMs = 150; // slow enough to come back mid-hand
+    startWithTree(config);
+
+    // Leaving before the hand: the others are told the chair the tree names.
+    MahjongTestClient* a = seated(701, 10010002, 1);
+    a->autoReady = false;
+    ASSERT_TRUE(a->pollUntil([&] { return a->joinAnswers == 1; }, kTimeoutMs));
+    EXPECT_EQ(a->answeredChair, 10010002u);
+    MahjongTestClient* b = seated(702, 10010003, 2);
+    uint32_t leftChair = 0;
+    b->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&c); leave && leave->m_userId == 701)
+            leftChair = leave->m_chairId;
+    };
+    ASSERT_TRUE(pollAll({a, b}, [&] { return b->joinAnswers == 1; }));
+    a->quit();
+    ASSERT_TRUE(pollAll({a, b}, [&] { return leftChair != 0; }));
+    EXPECT_EQ(leftChair, 10010002u);
+
+    // Dropping mid-hand and returning: the reconnect offer names the same chair.
+    ASSERT_TRUE(b->pollUntil([&] { return b->handRunning() && b->discards >= 2; }, kTimeoutMs));
+    b->disconnect();
+    MahjongTestClient* back = seated(702, 10010003, 2);
+    uint32_t offeredChair = 0;
+    back->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* held = dynamic_cast<CmNeedReconnect*>(&c))
+            offeredChair = held->value1;
+    };
+    ASSERT_TRUE(back->pollUntil([&] { return back->snapshots >= 1; }, kTimeoutMs));
+    EXPECT_EQ(back->needReconnects, 1);
+    EXPECT_EQ(offeredChair, 10010003u);
+    EXPECT_EQ(back->leaks, 0);
 }

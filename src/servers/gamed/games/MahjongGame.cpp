@@ -75,6 +75,7 @@ void MahjongGame::arm()
 void MahjongGame::startHand()
 {
     m_running = true;
+    m_verifyBy = {};
     CmBeginGameProcess begin;
     m_host.broadcast(begin);
 
@@ -372,8 +373,10 @@ void MahjongGame::decideClaimFor(uint8_t seat)
 
 void MahjongGame::onTimer()
 {
-    if (!m_running)
+    if (!m_running) {
+        dismissUnverified();
         return;
+    }
     bool deadline = m_timerIsDeadline;
     switch (m_wait) {
     case Wait::Doubling:

@@ -19,7 +19,9 @@ namespace gamed {
 class MahjongGame : public TableGame {
 public:
     static constexpr int64_t kBaseScore = 10;
-    static constexpr uint16_t kVerifySeconds = 30;
+    // The leave reason of a player who never answered the start request (the
+    // client leaves without a message).
+    static constexpr uint8_t kLeaveUnverified = 4;
     static constexpr uint32_t kHistoryRows = 32;
 
     explicit MahjongGame(TableHost& host) : m_host(host) {}
@@ -51,6 +53,7 @@ private:
     uint16_t turnSeconds() const;
     uint16_t claimSeconds() const;
     uint16_t doublingSeconds() const;
+    uint16_t verifySeconds() const;
 
     bool automated(uint32_t seat) const;
     // Arms the one timer: a server-side decision soon, else the deadline of
@@ -85,6 +88,9 @@ private:
     bool handleRequest(uint8_t seat, NzMessaging::CzCommand& command);
     void sendHistory(uint8_t seat);
     void sendShowOthers();
+    // The start handshake's deadlines, one per seat asked.
+    void awaitVerify(uint32_t seat);
+    void dismissUnverified();
 
     TableHost& m_host;
     pavilion::CgMjGameState m_state;
@@ -92,6 +98,7 @@ private:
     Wait m_wait = Wait::None;
     bool m_timerIsDeadline = false;
     std::array<bool, 4> m_takeOver{};
+    std::array<int64_t, 4> m_verifyBy{}; // steady-clock ms; 0: not waiting
 
     // Following the dealer: the first round's discards, while all match the
     // dealer's first and nothing was claimed (5: broken).

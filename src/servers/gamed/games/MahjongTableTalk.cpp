@@ -9,6 +9,7 @@
 #include "pavilion/commands/MjTableStateCommands.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace gamed {
 
@@ -22,6 +23,14 @@ constexpr uint8_t kSeats = CgMjGameState::kSeats;
 constexpr size_t kMaxPhraseUnits = 64;
 // The reconnect answer's phases.
 constexpr uint8_t kStateDoubling = 1, kStatePlaying = 2, kStateResult = 3;
+// The start button's answer may still be on its way when the client's clock runs out.
+constexpr int64_t kVerifyGraceMs = 2000;
+
+int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 }
 
 std::optional<uint32_t> MahjongGame::readyRequestUser(const NzMessaging::CzCommand& command, uint32_t seatUser) const
@@ -41,8 +50,47 @@ void MahjongGame::sendReadyMark(TableHost& host, uint32_t readyUser, uint32_t to
 void MahjongGame::sendNextHandNotice(TableHost& host)
 {
     CmWaitVerifyRequest wait;
-    wait.m_expireSec = kVerifySeconds;
+    wait.m_expireSec = verifySeconds();
     host.broadcast(wait);
+    for (uint32_t s = 0; s < kSeats; ++s)
+        awaitVerify(s);
+}
+
+uint16_t MahjongGame::verifySeconds() const
+{
+    return static_cast<uint16_t>(std::clamp<uint32_t>(m_host.verifyMs() / 1000, 1, 600));
+}
+
+void MahjongGame::awaitVerify(uint32_t seat)
+{
+    if (m_running || seat >= kSeats || m_host.seatUser(seat) == 0 || m_host.seatAbsent(seat))
+        return;
+    m_verifyBy[seat] = steadyMs() + verifySeconds() * 1000 + kVerifyGraceMs;
+    // The table's one timer wakes at the first deadline.
+    int64_t first = m_verifyBy[seat];
+    for (int64_t by : m_verifyBy)
+        if (by != 0)
+            first = std::min(first, by);
+    m_host.armTimer(static_cast<uint32_t>(std::max<int64_t>(0, first - steadyMs())));
+}
+
+void MahjongGame::dismissUnverified()
+{
+    int64_t now = steadyMs(), next = 0;
+    for (uint32_t s = 0; s < kSeats; ++s) {
+        if (m_verifyBy[s] == 0)
+            continue;
+        if (m_verifyBy[s] > now) {
+            next = next == 0 ? m_verifyBy[s] : std::min(next, m_verifyBy[s]);
+            continue;
+        }
+        m_verifyBy[s] = 0;
+        // A player who never pressed start holds up the table: the seat is given up.
+        if (m_host.seatUser(s) != 0 && !m_host.seatAbsent(s) && !m_host.seatReady(s))
+            m_host.unseat(s, kLeaveUnverified);
+    }
+    if (next != 0)
+        m_host.armTimer(static_cast<uint32_t>(std::max<int64_t>(0, next - now)));
 }
 
 void MahjongGame::onSeated(uint32_t seat)
@@ -61,15 +109,16 @@ void MahjongGame::onSeated(uint32_t seat)
     m_host.sendTo(seat, limits);
 
     CmWaitVerifyRequest wait;
-    wait.m_expireSec = kVerifySeconds;
+    wait.m_expireSec = verifySeconds();
     m_host.sendTo(seat, wait);
+    awaitVerify(seat);
 }
 
 bool MahjongGame::answerRejoin(uint32_t seat, uint32_t answering)
 {
     // The seat is still the player's: it asks to reconnect, then for the snapshot.
     CmNeedReconnect held;
-    held.value1 = m_host.tableId() * 10000 + seat;
+    held.value1 = m_host.chairId(seat);
     held.value2 = m_host.tableId();
     held.sourceId = answering;
     m_host.sendTo(seat, held);
