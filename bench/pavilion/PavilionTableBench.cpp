@@ -111,8 +111,9 @@ int waitForTurn()
     loop.removeFrameMoveHandler(&waiting);
     CuAppModule::instance().removeMessageLoop();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "waiting table: %u frames drawn in %.1f s (the deal's first frame included)\n",
-                 waiting.drawn(), seconds);
+    // The deal's frame is painted at the start; a table that waits draws nothing after it.
+    std::fprintf(stderr, "waiting table: %u timed draws in %.1f s, the last draw of any kind %.1f s before the end\n",
+                 waiting.drawn(), seconds, table.view().msSinceLastDraw() / 1000.0);
     return 0;
 }
 
