@@ -1,0 +1,131 @@
+// The pavilion's 3D table under Xvfb on the OpenGL device:
+//   - a frame of the table with all hands dealt and the wall the deal left
+//     (every one of the 136 tiles on the table), side by side with its
+//     anchor, a bare clear and present of a view of the same size;
+//   - with --wait, a table nobody touches, run by the frame loop at the
+//     program's 20 frames a second until SIGTERM: it must not draw. Measure
+//     it with idle_cost (pavilion_table_speed.sh does both).
+//   xvfb-run -a -s "-screen 0 1280x1024x24" pavilion_table_bench
+#include "pavilion/table/DealtTableWindow.h"
+
+#include "toolkit/CuAppModule.h"
+#include "toolkit/CuMessageLoop.h"
+#include "platform/window/WindowSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using testsupport::DealtTableWindow;
+
+namespace {
+
+constexpr uint8_t kHand[14] = {0, 4, 7, 11, 13, 16, 20, 22, 26, 31, 32, 33, 34, 36};
+
+// Waits for the frames drawn so far (the read needs them finished).
+void finish(CuD3dView& view)
+{
+    std::vector<uint32_t> px;
+    uint32_t w, h;
+    view.device().get()->readBackBuffer(px, w, h);
+}
+
+void BM_BareClearAndPresent(benchmark::State& state)
+{
+    platform::window::Window frame;
+    CuD3dView view;
+    if (!frame.createTopLevel("bare view", {0, 0, DealtTableWindow::kFrameWidth, DealtTableWindow::kViewHeight})
+        || view.create(frame, {0, 0, DealtTableWindow::kViewWidth, DealtTableWindow::kViewHeight}) == 0
+        || !view.isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    view.render();
+    for (auto _ : state)
+        view.render();
+    finish(view);
+    view.destroy();
+    frame.destroy();
+}
+BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_DealtTableFrame(benchmark::State& state)
+{
+    auto table = std::make_unique<DealtTableWindow>();
+    if (!table->ok()) {
+        state.SkipWithError(table->error().c_str());
+        return;
+    }
+    table->deal(kHand);
+    table->view().render(); // uploads meshes and textures
+    for (auto _ : state)
+        table->view().render();
+    finish(table->view());
+    state.counters["tiles"] = table->view().tilesDrawn();
+}
+BENCHMARK(BM_DealtTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+std::atomic<bool> g_stop{false};
+
+// The frame handler of a waiting table: what the program's frame does when
+// no command came, and a count of the frames it drew.
+class WaitingTable : public CuFrameMoveHandler {
+public:
+    explicit WaitingTable(CuMJGameTableView& view) : m_view(view) {}
+    void onFrameMove(uint32_t) override
+    {
+        if (m_view.tick())
+            ++m_drawn;
+        if (g_stop)
+            platform::window::WindowSystem::postQuitMessage(0);
+    }
+    uint32_t drawn() const { return m_drawn; }
+
+private:
+    CuMJGameTableView& m_view;
+    uint32_t m_drawn = 0;
+};
+
+int waitForTurn()
+{
+    std::signal(SIGTERM, [](int) { g_stop = true; });
+    std::signal(SIGINT, [](int) { g_stop = true; });
+    DealtTableWindow table;
+    if (!table.ok()) {
+        std::fprintf(stderr, "pavilion_table_bench: %s\n", table.error().c_str());
+        return 1;
+    }
+    table.deal(kHand);
+    CuMessageLoop loop;
+    CuAppModule::instance().addMessageLoop(&loop);
+    WaitingTable waiting(table.view());
+    loop.setFrameRate(20);
+    loop.addFrameMoveHandler(&waiting);
+    const auto start = std::chrono::steady_clock::now();
+    loop.Run();
+    loop.removeFrameMoveHandler(&waiting);
+    CuAppModule::instance().removeMessageLoop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The deal's frame is painted at the start; a table that waits draws nothing after it.
+    std::fprintf(stderr, "waiting table: %u timed draws in %.1f s, the last draw of any kind %.1f s before the end\n",
+                 waiting.drawn(), seconds, table.view().msSinceLastDraw() / 1000.0);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--wait") == 0)
+            return waitForTurn();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
