@@ -5,6 +5,8 @@
 // joins gamed with the seat ticket (its join result comes back over the pipe).
 // The chair is pressed in the 3D room where it shows; a screenshot of the
 // room shows the tables, the player at his table and the mini map.
+// A remembered account logs in again on the next run without its password
+// typed, and nothing the lobby writes holds that password in the clear.
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -149,8 +152,10 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     ASSERT_TRUE(readPpm(shot, login));
     ASSERT_EQ(login.width, 606u);
     ASSERT_EQ(login.height, 407u);
-    EXPECT_EQ(login.count(61, 349, 205, 368, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
-    EXPECT_EQ(login.count(378, 349, 522, 368, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
+    // The name is the edit part of the account combo; its arrow at the right.
+    EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
+    EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
+    EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
@@ -174,6 +179,34 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
         << "the player's figure and name";
     EXPECT_GT(room.count(0, 565, 214, 710, [&](uint32_t c) { return b(c) > 180 && r(c) < 60 && g(c) < 60; }), 4u)
         << "own table on the mini map";
+}
+
+TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)
+{
+    // First run: the demo login with remember-the-password ticked (as it starts).
+    int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;quit");
+    ASSERT_EQ(code, 0) << readAll(m_dir.file("atrium.log"));
+    const std::string settings = m_config + "/atrium/settings.xml";
+    struct stat st {};
+    ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing under the configuration folder holds the password as it was typed.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_config))
+        if (entry.is_regular_file())
+            EXPECT_EQ(readAll(entry.path().string()).find("demo-pass1"), std::string::npos) << entry.path();
+    EXPECT_NE(readAll(settings).find("demo"), std::string::npos);
+
+    // Second run: the name is picked from the list, its password comes with
+    // it, and Enter logs in.
+    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;quit");
+    const std::string log = readAll(m_dir.file("atrium.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("atrium script: wait-view done"), std::string::npos) << log;
+
+    // Third run: not remembered this time, so the next start has the name alone.
+    code = runAtrium("wait-view 1;pick demo;remember 0;key return;wait-view 3;quit");
+    ASSERT_EQ(code, 0) << readAll(m_dir.file("atrium.log"));
+    EXPECT_EQ(readAll(settings).find("<secret"), std::string::npos) << readAll(settings);
 }
 
 }

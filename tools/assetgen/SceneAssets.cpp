@@ -1,6 +1,7 @@
 #include "SceneAssets.h"
 
 #include "MovieAssets.h"
+#include "PigArt.h"
 #include "RoomAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
@@ -91,6 +92,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addMovieAssets(package);
     addCardTableArt(package);
     addLordSounds(package);
+    addPigArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

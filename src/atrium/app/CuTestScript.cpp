@@ -7,6 +7,7 @@
 #include "atrium/room/CuDxInput.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/core/Utf8.h"
+#include "platform/controls/ComboDropList.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/WindowSystem.h"
 
@@ -158,6 +159,30 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
             return false;
         frame.loginView().loginButton().click();
         return true;
+    }
+    if (verb == "remember") {
+        frame.loginView().rememberBox().setChecked(arg == "1");
+        return true;
+    }
+    if (verb == "pick") {
+        // As the player does it: open the list and press the name's row.
+        auto& names = frame.loginView().nameBox();
+        const int32_t row = names.findStringExact(NzFoundation::utf8ToUtf16(arg));
+        failed = row < 0;
+        if (failed)
+            return false;
+        names.showDropDown(true);
+        auto* list = names.dropList();
+        const int32_t y = 1 + (row - list->firstVisibleRow()) * list->rowHeight() + list->rowHeight() / 2;
+        list->sendMessage(MsgLButtonDown, MkLButton, packPoint(8, y));
+        return true;
+    }
+    if (verb == "key") {
+        Window* focus = WindowSystem::focus();
+        failed = focus == nullptr || (arg != "return" && arg != "escape");
+        if (!failed)
+            focus->sendMessage(MsgKeyDown, arg == "return" ? KeyReturn : KeyEscape, 0);
+        return !failed;
     }
     if (verb == "wait-view")
         return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));

@@ -4,6 +4,9 @@
 // the real views and their controls between window messages:
 //   name TEXT / password TEXT   type into the login fields
 //   click login                 press the log-in button
+//   remember 0|1                clear or tick remember-the-password
+//   pick NAME                   pick a remembered account from the name list
+//   key return|escape           press the key in the focused control
 //   wait-view N                 until the frame shows view N (1 login, 3 city, 5 room)
 //   wait-login-ready            until the log-in button can be pressed again
 //   room ID                     press the room's button on the city map

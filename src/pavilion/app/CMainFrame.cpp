@@ -22,6 +22,7 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
                         [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
+    m_table.setContext(&m_core.context());
     m_core.request().setLobbyPipe(m_thread.pipe());
 }
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,10 @@ public:
     void stop();
 
     void send(FrameConnection& conn, NzMessaging::CzCommand& command);
+    // One command to many connections (a room's presence notice): encoded
+    // once, the same bytes written to each socket straight from that encoding.
+    // A closed or closing connection in the list is passed over.
+    void sendToMany(std::span<FrameConnection* const> to, NzMessaging::CzCommand& command);
     void sendNotice(FrameConnection& conn, uint32_t code);
     // Closes at once; the handler hears of it at the end of the loop pass.
     void close(FrameConnection& conn, const char* why);
@@ -83,6 +88,9 @@ private:
     bool takeFrames(FrameConnection& conn);
     void closeLateFrames(int64_t now);
     void flush(FrameConnection& conn);
+    // The command's frame into m_outBytes (header user id 0).
+    void encode(NzMessaging::CzCommand& command);
+    void sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length);
     void reapClosed();
     platform::net::IoResult receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length);
     platform::net::IoResult sendSome(FrameConnection& conn, const uint8_t* data, size_t length);

@@ -142,16 +142,33 @@ void GameServer::useLobby(const std::string& host, uint16_t port, const std::str
     m_lobby->start();
 }
 
+void GameServer::handStarted(const Table& table)
+{
+    if (!m_lobby)
+        return;
+    std::vector<CmLinkPlaying::Player> players;
+    for (uint32_t s = 0; s < table.seatCount(); ++s) {
+        uint32_t user = table.seatUser(s);
+        if (user != 0 && !UserDirectory::isServerPlayer(user))
+            players.push_back({user, m_chairs.chairOf(table.tableId(), s)});
+    }
+    m_lobby->reportPlaying(players, true);
+}
+
 void GameServer::handScored(const uint32_t* users, const int64_t* scores, uint32_t seats)
 {
     if (!m_lobby)
         return;
     // Experience: ten points a hand for everyone who played it.
     std::vector<CmLinkHandReport::Seat> report;
+    std::vector<CmLinkPlaying::Player> ended;
     for (uint32_t s = 0; s < seats; ++s)
-        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s]))
+        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s])) {
             report.push_back({users[s], scores[s], 10});
+            ended.push_back({users[s], 0});
+        }
     m_lobby->reportHand(report);
+    m_lobby->reportPlaying(ended, false);
 }
 
 void GameServer::seatTaken(uint32_t userId, Table& table)
@@ -165,6 +182,9 @@ void GameServer::seatFreed(uint32_t userId, const Table& table)
     auto it = m_seatedAt.find(userId);
     if (it != m_seatedAt.end() && it->second == &table)
         m_seatedAt.erase(it);
+    // A seat given up has no hand running, however the hand ended.
+    if (m_lobby)
+        m_lobby->reportPlaying({{userId, 0}}, false);
 }
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)

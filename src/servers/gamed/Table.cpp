@@ -179,6 +179,7 @@ void Table::startIfAllReady()
     m_server.frames().cancel(m_tableTimer);
     m_tableTimer = 0;
     m_game->startHand();
+    m_server.handStarted(*this);
 }
 
 void Table::leave(Connection& conn, bool connectionLost)
@@ -374,6 +375,16 @@ uint32_t Table::turnMs() const
 uint32_t Table::serverPlayerMs() const
 {
     return m_server.config().botActMs;
+}
+
+uint32_t Table::ruleMode() const
+{
+    return m_server.config().ruleMode;
+}
+
+uint32_t Table::trickPauseMs() const
+{
+    return m_server.config().trickPauseMs;
 }
 
 }

@@ -249,8 +249,11 @@ void LobbyServer::onClosed(Connection& conn)
     }
     if (session.role == Session::Role::Link) {
         auto it = m_links.find(session.linkGame);
-        if (it != m_links.end() && it->second == &conn)
+        if (it != m_links.end() && it->second == &conn) {
             m_links.erase(it);
+            // Hands it told of are no longer known to run; its successor says again.
+            forgetPlaying(session.linkGame);
+        }
     }
     conn.context = nullptr;
     m_connections.erase(conn.id);
