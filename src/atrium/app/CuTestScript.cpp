@@ -188,13 +188,8 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "wait-login-ready")
         return !frame.loginView().isWaiting() && frame.loginView().loginButton().isEnabled();
-    if (verb == "room") {
-        auto* button = frame.cityView().roomButton(static_cast<uint32_t>(std::atoi(arg.c_str())));
-        failed = button == nullptr;
-        if (button)
-            button->click();
-        return button != nullptr;
-    }
+    if (verb == "room") // clicked on the city map once the map lists it
+        return frame.cityView().clickRoomOnMap(static_cast<uint32_t>(std::atoi(arg.c_str())));
     if (verb == "sit")
         return sitThroughRoom(frame.roomView(), static_cast<uint32_t>(std::atoi(arg.c_str())), failed);
     if (verb == "wait-game")

@@ -7,7 +7,9 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuCityView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "platform/movie/CityMapMovie.h"
 #include "atrium/app/GameClientPath.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -85,8 +87,16 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
 {
     logIn();
     ASSERT_EQ(m_frame->cityView().roomIds(), std::vector<uint32_t>{1001});
-    ASSERT_NE(m_frame->cityView().roomButton(1001), nullptr);
-    m_frame->cityView().roomButton(1001)->click();
+    // The map shows the player, and the room with its count once its quarter is opened.
+    CuCityView& city = m_frame->cityView();
+    ASSERT_NE(city.cityMap(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->nickname() == "演示"; }));
+    ASSERT_TRUE(pumpUntil([&] { return city.clickRoomOnMap(1001); }));
+    EXPECT_EQ(city.family(), u"POKER");
+    const int row = city.cityMap()->rowOfRoom(1001);
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(city.cityMap()->rows()[row].label, "斗地主1区");
+    EXPECT_EQ(city.cityMap()->rows()[row - 1].kind, platform::movie::CityMapMovie::Row::Game);
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
     CuMJRoomView& room = m_frame->roomView();

@@ -4,6 +4,7 @@
 // to the fake server, the frame made, message boxes answered and kept, and
 // the settings in the test's own folder.
 #include "FakeLobbyServer.h"
+#include "MovieAssets.h"
 #include "TempFolder.h"
 
 #include "atrium/app/CMainFrame.h"
@@ -14,12 +15,15 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/storage/CompoundFile.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/IuPackageMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -62,9 +66,16 @@ protected:
         m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
           <location attribute="chair" capacity="1" count="3"/></location></locations></config>)");
         m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
+          <location attribute="POKER" name="扑克" ids="1" count="1">
           <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
-          </location></locations></config>)");
+          </location></location></locations></config>)");
+        // The movies' descriptors (the city map) in a package of the test's own.
+        platform::storage::CompoundWriter package;
+        assetgen::addMovieAssets(package);
+        std::filesystem::create_directories(m_dir.path() / "datafiles");
+        ASSERT_TRUE(package.commit(m_dir.file("datafiles/base.zrr")));
+        ASSERT_TRUE(getPackageMgr()->init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));
         // Remembered accounts go to the test's own folder, never the user's.
         ::setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
         NzFoundation::AtriumConfig config;
