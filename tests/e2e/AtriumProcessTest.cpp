@@ -130,9 +130,10 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
 {
     const std::string shot = m_dir.file("login.ppm");
     const std::string roomShot = m_dir.file("room.ppm");
+    const std::string cityShot = m_dir.file("city.ppm");
     const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
-                                 "password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;sit 4;"
+                                 "password demo-pass1;click login;wait-view 3;map POKER;sleep 1500;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
                                  "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
@@ -159,6 +160,16 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
+
+    // The city map with the cards quarter open: its games and their rooms
+    // listed in the side panel (light blue lines with their counts in dark text).
+    Picture city;
+    ASSERT_TRUE(readPpm(cityShot, city));
+    ASSERT_EQ(city.width, 1020u);
+    const size_t roomLines = city.count(668, 250, 1012, 710, [](uint32_t c) { return c == 0xE2ECF6; });
+    EXPECT_GT(roomLines, 5u * 300u) << "at least five rooms of the cards games";
+    EXPECT_GT(city.count(668, 250, 1012, 710, isDark), 300u) << "names and counts";
+    EXPECT_GT(city.count(0, 48, 600, 600, [](uint32_t c) { return c == 0xB5473A; }), 10000u) << "the cards quarter";
 
     // The 3D room, turned onto the player's table after the chair was
     // pressed: the red carpet all round, the green felt of the table in the

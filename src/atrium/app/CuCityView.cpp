@@ -229,27 +229,35 @@ void CuCityView::chooseGame(const std::u16string& name)
             game.state = CuGameRecord::UpToDate;
 }
 
+bool CuCityView::clickFamilyOnMap(const std::u16string& family)
+{
+    platform::movie::CityMapMovie* map = cityMap();
+    if (!map || !m_movie)
+        return false;
+    for (int q = 0; q < 4; ++q)
+        if (family == kFamilies[q]) {
+            const platform::gfx::Rect r = map->quarterRect(q);
+            m_movie->movieHost().mouse(MsgLButtonDown, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            m_movie->movieHost().mouse(MsgLButtonUp, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return true;
+        }
+    return false;
+}
+
 bool CuCityView::clickRoomOnMap(uint32_t roomId)
 {
     platform::movie::CityMapMovie* map = cityMap();
     CuGameRecord* game = m_frame.core().hall().gameList.findGameByRoom(roomId);
-    if (!map || !game || !m_movie)
+    if (!map || !game)
         return false;
-    platform::movie::MovieHost& host = m_movie->movieHost();
-    if (map->rowOfRoom(static_cast<int32_t>(roomId)) < 0) {
-        for (int q = 0; q < 4; ++q)
-            if (game->family.text() == kFamilies[q]) {
-                const platform::gfx::Rect r = map->quarterRect(q);
-                host.mouse(MsgLButtonDown, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-                host.mouse(MsgLButtonUp, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            }
-    }
+    if (map->rowOfRoom(static_cast<int32_t>(roomId)) < 0)
+        clickFamilyOnMap(game->family.text());
     const int row = map->rowOfRoom(static_cast<int32_t>(roomId));
     if (row < 0)
         return false;
     const platform::gfx::Rect r = map->rowRect(static_cast<size_t>(row));
-    host.mouse(MsgLButtonDown, r.left + 10, (r.top + r.bottom) / 2);
-    host.mouse(MsgLButtonUp, r.left + 10, (r.top + r.bottom) / 2);
+    m_movie->movieHost().mouse(MsgLButtonDown, r.left + 10, (r.top + r.bottom) / 2);
+    m_movie->movieHost().mouse(MsgLButtonUp, r.left + 10, (r.top + r.bottom) / 2);
     return true;
 }
 

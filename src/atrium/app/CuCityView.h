@@ -48,6 +48,8 @@ public:
     const std::u16string& family() const { return m_family; }
     // The movie's stand-in (null when the movie did not load).
     platform::movie::CityMapMovie* cityMap() const;
+    // Clicks the family's quarter on the map (false for no such quarter).
+    bool clickFamilyOnMap(const std::u16string& family);
     // Opens the room's quarter on the map and clicks its line, as the player
     // would; false when the map does not show that room.
     bool clickRoomOnMap(uint32_t roomId);

@@ -96,6 +96,7 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     const int row = city.cityMap()->rowOfRoom(1001);
     ASSERT_GE(row, 1);
     EXPECT_EQ(city.cityMap()->rows()[row].label, "斗地主1区");
+    EXPECT_EQ(city.cityMap()->rows()[row].players, 5u) << "the server's count";
     EXPECT_EQ(city.cityMap()->rows()[row - 1].kind, platform::movie::CityMapMovie::Row::Game);
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
@@ -140,6 +141,20 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);
+}
+
+TEST_F(LobbyViews, ChoosingWhatIsNoRoomTellsItIsClosed)
+{
+    logIn();
+    CuCityView& city = m_frame->cityView();
+    // A table's id is no room: told so, nothing asked of the server, the view stays.
+    const uint32_t table = static_cast<uint32_t>(m_core->hall().locations.getChildIdAt(1001, 0));
+    city.chooseRoom(static_cast<int32_t>(table));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"该游戏房间已关闭，请选择其他房间"});
+    city.chooseRoom(-3);
+    city.chooseRoom(987654);
+    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
 }
 
 TEST(GameClientPath, OnlyTheBareProgramNameIsUsed)

@@ -34,11 +34,18 @@ using NzMessaging::CzCommand;
 using namespace platform::window;
 
 // The demo lobby; other chairs are taken (3001). Asked who sits where, it
-// seats user 77 "路人" on the second table's second chair.
+// seats user 77 "路人" on the second table's second chair; every room holds 5.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
-    if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
+    if (auto* rooms = dynamic_cast<CmGetUserSizeFromLocationId*>(&command)) {
+        CmGetUserSizeFromLocationIdOp counts;
+        for (uint32_t i = 0; i < rooms->count; ++i) {
+            counts.locationIds[counts.count] = rooms->locationIds[i];
+            counts.values[counts.count++] = 5;
+        }
+        out.push_back(lobbytest::answer(counts, rooms->requestId));
+    } else if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
         CmGetOneUserIdFormLocationsOp seats;
         for (uint32_t i = 0; i < ask->count; ++i) {
             seats.locationIds[seats.count] = ask->locationIds[i];
