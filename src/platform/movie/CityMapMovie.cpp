@@ -1,5 +1,6 @@
 #include "platform/movie/CityMapMovie.h"
 
+#include "foundation/xml/CzXmlTree.h"
 #include "platform/movie/MovieCanvas.h"
 #include "platform/ui/GfxTextLayout.h"
 #include "platform/window/WindowMessages.h"
@@ -57,7 +58,7 @@ bool CityMapMovie::readRoomList(const std::string& xml)
 {
     m_rows.clear();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     if (!root)
         return false;
@@ -91,7 +92,7 @@ bool CityMapMovie::readPlayedRooms(const std::string& xml)
 {
     m_recent.clear();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
     if (!root)
         return false;

@@ -110,6 +110,8 @@ TEST_F(CityMap, BrokenOrLongListsAreCutOrDropped)
     EXPECT_FALSE(map->readRoomList("<root><menuitem label=\"x\""));
     EXPECT_TRUE(map->rows().empty());
     EXPECT_FALSE(map->readPlayedRooms("not xml"));
+    // A truncated UTF-8 sequence at the very end is not read past.
+    map->readRoomList("<root><menuitem label=\"\xE6\x96");
     // Ids out of range read as no id; a room without one cannot be chosen.
     ASSERT_TRUE(map->readRoomList("<root><menuitem label=\"g\"><menuitem label=\"r\" id=\"99999999999\" "
                                   "curNum=\"-4\"/></menuitem></root>"));
