@@ -50,6 +50,13 @@ std::string textAttribute(const TiXmlElement& e, const char* name)
     return v ? std::string(v).substr(0, 64) : std::string();
 }
 
+// The document's root element, or null when the text does not parse.
+const TiXmlElement* parseRoot(TiXmlDocument& doc, const std::string& xml)
+{
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return doc.Error() ? nullptr : doc.RootElement();
+}
+
 bool inside(const gfx::Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 }
@@ -58,8 +65,7 @@ bool CityMapMovie::readRoomList(const std::string& xml)
 {
     m_rows.clear();
     TiXmlDocument doc;
-    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
+    const TiXmlElement* root = parseRoot(doc, xml);
     if (!root)
         return false;
     size_t games = 0;
@@ -92,8 +98,7 @@ bool CityMapMovie::readPlayedRooms(const std::string& xml)
 {
     m_recent.clear();
     TiXmlDocument doc;
-    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
+    const TiXmlElement* root = parseRoot(doc, xml);
     if (!root)
         return false;
     for (const TiXmlElement* room = root->FirstChildElement("room"); room && m_recent.size() < kMaxRecent;
