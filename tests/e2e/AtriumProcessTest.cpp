@@ -134,13 +134,14 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
                                  "password demo-pass1;click login;wait-view 3;map POKER;sleep 1500;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
-                                 "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;quit");
+                                 "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
 
     // The wrong password was told, and the second try with the kept name went through.
     EXPECT_NE(log.find("用户名或密码错"), std::string::npos) << log;
     EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
+    EXPECT_NE(log.find("atrium script: leave-room done"), std::string::npos) << log;
     // gamed took the seat: one connection, no refusal.
     const std::string gamed = m_gamed.log();
     EXPECT_NE(gamed.find("connection 1 accepted"), std::string::npos) << gamed;
@@ -157,6 +158,7 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
     EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
     EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
+    EXPECT_GT(login.count(532, 352, 542, 362, isDark), 5u) << "remember-the-password ticked";
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
@@ -208,11 +210,13 @@ TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)
     EXPECT_NE(readAll(settings).find("demo"), std::string::npos);
 
     // Second run: the name is picked from the list, its password comes with
-    // it, and Enter logs in.
-    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;quit");
+    // it, and Enter logs in; then a quick join seats the player and starts
+    // the table's game client.
+    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;room 1001;wait-view 5;quick-join;wait-game;"
+                     "wait-pipe CmJoinGameCmdOp;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
-    EXPECT_NE(log.find("atrium script: wait-view done"), std::string::npos) << log;
+    EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
 
     // Third run: not remembered this time, so the next start has the name alone.
     code = runAtrium("wait-view 1;pick demo;remember 0;key return;wait-view 3;quit");

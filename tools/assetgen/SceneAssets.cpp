@@ -1,5 +1,6 @@
 #include "SceneAssets.h"
 
+#include "MahjongArt.h"
 #include "MovieAssets.h"
 #include "PigArt.h"
 #include "RoomAssets.h"
@@ -93,6 +94,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addCardTableArt(package);
     addLordSounds(package);
     addPigArt(package);
+    addMahjongArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

@@ -94,8 +94,11 @@ bool CuLoginView::create()
 
 bool CuLoginView::saveAccounts()
 {
+    if (!m_accountsChanged)
+        return true;
     m_accounts.save(*m_store);
-    return m_store->save();
+    m_accountsChanged = !m_store->save();
+    return !m_accountsChanged;
 }
 
 void CuLoginView::fillNames(const std::vector<std::u16string>& names)
@@ -162,6 +165,7 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     const std::u16string name = m_name.getText(99);
     // The password is remembered only when the player asked, and then only sealed.
     m_accounts.remember(name, m_remember.isChecked() ? m_password.getText(kMaxField) : std::u16string());
+    m_accountsChanged = true;
     saveAccounts();
     // Kept in memory for the community pages that need it; never written in the clear.
     hall.loginPassword = CzString(m_password.getText(kMaxField));
@@ -227,6 +231,7 @@ void CuLoginView::onDeleteAccount()
     else if (int32_t at = m_name.findStringExact(name); at >= 0)
         m_name.deleteString(at);
     m_password.setText(u"");
+    m_accountsChanged = true;
     saveAccounts();
 }
 

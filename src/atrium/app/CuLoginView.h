@@ -9,7 +9,7 @@
 // text kept.
 //
 // Remembered accounts (CuLoginAccounts) are read from the settings store
-// when the view is made and written back when it goes; a password only when
+// when the view is made and written back when they change; a password only when
 // the player ticked remember-the-password, and then only sealed.
 //
 // UI thread only (the reply arrives through the lobby core's UI queue).
@@ -59,7 +59,8 @@ public:
     void onLogin();
     // Whether a login waits for its reply.
     bool isWaiting() const { return m_waiting; }
-    // Writes the remembered accounts to the settings file (also done when the view goes).
+    // Writes the remembered accounts to the settings file when they changed
+    // (after a login or a deletion, and again when the view goes if that failed).
     bool saveAccounts();
 
     platform::controls::ComboBox& nameBox() { return m_name; }
@@ -114,4 +115,5 @@ private:
     platform::controls::ImageButton m_close;
     std::u16string m_lastName;
     bool m_waiting = false;
+    bool m_accountsChanged = false;
 };

@@ -196,6 +196,12 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         return frame.cityView().clickRoomOnMap(static_cast<uint32_t>(std::atoi(arg.c_str())));
     if (verb == "sit")
         return sitThroughRoom(frame.roomView(), static_cast<uint32_t>(std::atoi(arg.c_str())), failed);
+    if (verb == "quick-join")
+        return frame.quickJoin();
+    if (verb == "leave-room") {
+        frame.onRoomState(CMainFrame::kRoomStateLeft);
+        return frame.currentViewId() == IuMainFrm::CityView;
+    }
     if (verb == "wait-game")
         return frame.roomView().gameStarted();
     if (verb == "wait-pipe") {

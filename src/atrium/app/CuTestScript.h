@@ -13,6 +13,8 @@
 //   room ID                     open the room's quarter of the city map and click the room
 //   sit N                       press the N-th chair of the 3D room (from 0) where it
 //                               shows, after turning the camera onto its table
+//   quick-join                  ask for a free chair of the room
+//   leave-room                  leave the room for the city map
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   shot PATH                   write the frame's last composed picture (PPM)

@@ -135,6 +135,12 @@ intptr_t TabControl::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
     }
 }
 
+void TabControl::appendShownText(std::u16string& out) const
+{
+    for (const std::u16string& label : m_labels)
+        out += label;
+}
+
 void TabControl::measure(ControlCanvas& canvas)
 {
     for (size_t i = 0; i < m_labels.size(); ++i)

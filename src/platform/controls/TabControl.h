@@ -36,6 +36,7 @@ public:
     WindowRect pageRect() const;
 
     void paint(ControlCanvas& canvas) override;
+    void appendShownText(std::u16string& out) const override;
 
 protected:
     intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;

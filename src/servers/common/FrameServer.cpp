@@ -30,6 +30,8 @@ FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options
     : m_handler(handler), m_options(std::move(options))
 {
     m_poller.add(m_waker.fd(), kWakerWord);
+    if (m_options.fanOutThreads > 0)
+        m_fanOut = std::make_unique<FanOutWriter>(m_options.fanOutThreads);
 }
 
 FrameServer::~FrameServer()
@@ -293,9 +295,41 @@ void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::
     encode(command);
     const uint8_t* data = m_outBytes.data();
     size_t length = m_outBytes.size();
-    for (FrameConnection* conn : to)
-        if (conn && !conn->closing)
+    if (!m_fanOut) {
+        for (FrameConnection* conn : to)
+            if (conn && !conn->closing)
+                sendEncoded(*conn, data, length);
+        return;
+    }
+    // Connections with nothing queued take the bytes straight from the helpers;
+    // the rest (a queue to keep in order, TLS) are written here as usual.
+    m_fanConns.clear();
+    m_fanFds.clear();
+    for (FrameConnection* conn : to) {
+        if (!conn || conn->closing)
+            continue;
+        if (conn->pendingOut() == 0 && !conn->tls) {
+            m_fanConns.push_back(conn);
+            m_fanFds.push_back(conn->fd);
+        } else {
             sendEncoded(*conn, data, length);
+        }
+    }
+    m_fanOutcomes.resize(m_fanFds.size());
+    m_fanOut->write(m_fanFds, data, length, m_fanOutcomes);
+    for (size_t i = 0; i < m_fanConns.size(); ++i) {
+        FrameConnection& conn = *m_fanConns[i];
+        const FanOutWriter::Outcome& outcome = m_fanOutcomes[i];
+        if (outcome.failed) {
+            close(conn, "send failed");
+            continue;
+        }
+        bump(m_stats.framesOut);
+        if (outcome.sent < length) {
+            conn.out.insert(conn.out.end(), data + outcome.sent, data + length);
+            flush(conn);
+        }
+    }
 }
 
 void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length)

@@ -4,6 +4,7 @@
 // buffers what it sends, closes broken, flooding or too slow clients, and runs
 // timers. What the commands mean is the handler's business.
 
+#include "servers/common/FanOutWriter.h"
 #include "servers/common/FrameConnection.h"
 #include "servers/common/FrameLimits.h"
 #include "servers/common/TimerQueue.h"
@@ -36,6 +37,9 @@ struct FrameServerOptions {
     uint32_t maxFramesPerSecond = 200;
     bool quiet = false;          // no per-connection log lines
     FrameLimits limits;
+    // Threads that help write one notice to many connections (sendToMany);
+    // 0: the loop thread writes alone.
+    unsigned fanOutThreads = 0;
 };
 
 // What a server has done since it started.
@@ -116,6 +120,11 @@ private:
     NzMessaging::CzMessage m_inMessage;
     NzMessaging::CzMessage m_outMessage;
     NzFoundation::CzByteStream m_outBytes{512};
+    // Writing one frame to many connections, and its lists (kept for reuse).
+    std::unique_ptr<FanOutWriter> m_fanOut;
+    std::vector<FrameConnection*> m_fanConns;
+    std::vector<int> m_fanFds;
+    std::vector<FanOutWriter::Outcome> m_fanOutcomes;
     // Written by the loop thread only, read by any.
     struct Counters {
         std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0};

@@ -106,6 +106,17 @@ bool CmLinkPlaying::readFields(CzByteStream& s)
     return true;
 }
 
+void CmLinkSeatLeft::writeFields(CzByteStream& s) const
+{
+    s.writeVarint(userId).writeVarint(chairId);
+}
+
+bool CmLinkSeatLeft::readFields(CzByteStream& s)
+{
+    bool ok = s.readVarint(userId);
+    return s.readVarint(chairId) && ok;
+}
+
 void registerLinkCommands()
 {
     using NzFoundation::CzClassRegistry;
@@ -116,4 +127,5 @@ void registerLinkCommands()
     CzClassRegistry::add<CmLinkHandReport>();
     CzClassRegistry::add<CmLinkHandAck>();
     CzClassRegistry::add<CmLinkPlaying>();
+    CzClassRegistry::add<CmLinkSeatLeft>();
 }

@@ -115,5 +115,19 @@ protected:
     bool readFields(NzFoundation::CzByteStream& s) override;
 };
 
+// Game to lobby server: varint user id; varint chair id. The user gave up
+// the seat of that chair (left the table, or its connection went away between
+// hands); the lobby server stands the player up if he still sits there.
+class CmLinkSeatLeft : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkSeatLeft, NzMessaging::CzCommand)
+public:
+    uint32_t userId = 0;
+    uint32_t chairId = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
 // Registers the link classes. Safe to call more than once.
 void registerLinkCommands();

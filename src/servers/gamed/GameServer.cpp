@@ -20,8 +20,9 @@ GameServer::GameServer(ServerConfig config, servers::TicketKey key)
 GameServer::~GameServer()
 {
     // Both cancel their timers on m_frames, which is destroyed before them.
-    m_tables.clear();
+    // The link goes first: seats freed at shutdown are not news to the lobby.
     m_lobby.reset();
+    m_tables.clear();
 }
 
 void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId)
@@ -177,14 +178,17 @@ void GameServer::seatTaken(uint32_t userId, Table& table)
         m_seatedAt[userId] = &table;
 }
 
-void GameServer::seatFreed(uint32_t userId, const Table& table)
+void GameServer::seatFreed(uint32_t userId, const Table& table, uint32_t seat)
 {
     auto it = m_seatedAt.find(userId);
     if (it != m_seatedAt.end() && it->second == &table)
         m_seatedAt.erase(it);
-    // A seat given up has no hand running, however the hand ended.
-    if (m_lobby)
+    // A seat given up has no hand running, however the hand ended; and the
+    // lobby stands its player up.
+    if (m_lobby) {
         m_lobby->reportPlaying({{userId, 0}}, false);
+        m_lobby->reportSeatLeft(userId, m_chairs.chairOf(table.tableId(), seat));
+    }
 }
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)

@@ -42,7 +42,7 @@ public:
     // A user holds at most one seat in the whole server: tables report every
     // seat a player takes or gives up.
     void seatTaken(uint32_t userId, Table& table);
-    void seatFreed(uint32_t userId, const Table& table);
+    void seatFreed(uint32_t userId, const Table& table, uint32_t seat);
     UserDirectory& users() { return m_users; }
     // Chairs named by the lobby's location tree; false when the file does not load.
     bool useLocations(const std::string& path) { return m_chairs.load(path); }

@@ -256,4 +256,14 @@ void LobbyLink::sendPlaying(const std::vector<CmLinkPlaying::Player>& players, b
     }
 }
 
+void LobbyLink::reportSeatLeft(uint32_t userId, uint32_t chairId)
+{
+    if (m_state != State::Ready)
+        return;
+    CmLinkSeatLeft left;
+    left.userId = userId;
+    left.chairId = chairId;
+    send(left);
+}
+
 }

@@ -54,6 +54,9 @@ public:
     // at their chairs meanwhile; it hears again of every running hand after a
     // lost link. Ends of users it was not told of are not sent.
     void reportPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running);
+    // The user gave up the seat of this chair. Not kept for a later link: by
+    // then the lobby has its own word from the player.
+    void reportSeatLeft(uint32_t userId, uint32_t chairId);
     size_t unacknowledged() const { return m_reports.size(); }
 
 private:

@@ -5,6 +5,7 @@
 #include "servers/lobbyd/LobbySession.h"
 #include "servers/common/LinkCommands.h"
 
+#include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/core/CzLog.h"
 
@@ -62,6 +63,8 @@ void LobbyServer::handleLink(Connection& conn, Session& session, NzMessaging::Cz
         linkReport(conn, session, *report);
     else if (auto* playing = dynamic_cast<CmLinkPlaying*>(&command))
         linkPlaying(session, *playing);
+    else if (auto* left = dynamic_cast<CmLinkSeatLeft*>(&command))
+        linkSeatLeft(session, *left);
     else
         m_frames.logRefusal(&conn, "command a link does not send; ignored");
 }
@@ -144,6 +147,25 @@ void LobbyServer::linkPlaying(const Session& session, const CmLinkPlaying& playi
                 pushPresence(room, their, stateOf(their));
         }
     }
+}
+
+void LobbyServer::linkSeatLeft(const Session& session, const CmLinkSeatLeft& left)
+{
+    // Only a player who still sits on that chair of this game, with no hand
+    // running there, is stood up; he hears of it as a move the server made.
+    Connection* theirs = online(left.userId);
+    if (!theirs)
+        return;
+    Session& their = *static_cast<Session*>(theirs->context);
+    if (their.location != left.chairId || gameOf(left.chairId) != session.linkGame
+        || playingAt(left.userId) == left.chairId)
+        return;
+    uint32_t room = m_occupancy.roomOf(left.chairId);
+    moveTo(*theirs, their, room);
+    CmLocationChangeOp moved;
+    moved.newLocationId = room;
+    moved.oldLocationId = left.chairId;
+    m_frames.send(*theirs, moved);
 }
 
 void LobbyServer::forgetPlaying(const std::string& game)

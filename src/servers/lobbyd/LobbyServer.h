@@ -37,6 +37,7 @@ class CmLinkHello;
 class CmLinkUserAsk;
 class CmLinkHandReport;
 class CmLinkPlaying;
+class CmLinkSeatLeft;
 
 namespace lobbyd {
 
@@ -114,6 +115,7 @@ private:
     void linkUser(Connection& conn, const CmLinkUserAsk& ask);
     void linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report);
     void linkPlaying(const Session& session, const CmLinkPlaying& playing);
+    void linkSeatLeft(const Session& session, const CmLinkSeatLeft& left);
     // The chair where the user's hand runs, as the game servers tell; 0 when none.
     uint32_t playingAt(uint32_t userId) const;
     // The user playing a hand at the chair; 0 when none.

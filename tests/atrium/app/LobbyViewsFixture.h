@@ -9,6 +9,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -33,10 +34,18 @@ using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 
-// The demo lobby; other chairs are taken (3001). Asked who sits where, it
-// seats user 77 "路人" on the second table's second chair; every room holds 5.
+// The demo lobby; other chairs are taken (3001); a quick join in room 1001
+// is given chair 10010002. Asked who sits where, it seats user 77 "路人" on
+// the second table's second chair; every room holds 5.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
+    if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
+        CmLocationChange sit;
+        sit.locationId = 10010002;
+        sit.requestId = quick->requestId;
+        lobbytest::demoLobbyAnswer(sit, out, u"ticket", 3001);
+        return;
+    }
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
     if (auto* rooms = dynamic_cast<CmGetUserSizeFromLocationId*>(&command)) {
         CmGetUserSizeFromLocationIdOp counts;
@@ -84,6 +93,8 @@ protected:
         ASSERT_TRUE(package.commit(m_dir.file("datafiles/base.zrr")));
         ASSERT_TRUE(getPackageMgr()->init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));
         // Remembered accounts go to the test's own folder, never the user's.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfigHome = old;
         ::setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
         NzFoundation::AtriumConfig config;
         config.serverIp = CzString(u"127.0.0.1");
@@ -103,7 +114,11 @@ protected:
     {
         platform::controls::MessageBox::setHandler({});
         m_core->stop();
-        m_frame.reset();
+        m_frame.reset(); // its settings are written while the folder is still ours
+        if (m_savedConfigHome.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
         m_core.reset();
     }
     template <class Done>
@@ -131,6 +146,7 @@ protected:
     std::unique_ptr<CuLobbyCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::string> m_messages;
+    std::string m_savedConfigHome;
 };
 
 }

@@ -129,10 +129,12 @@ TEST(ControlsScreenshot, NewControlsShowTheirState)
     EXPECT_GT(f.count(inTop(list, thumb.left, thumb.top, thumb.right, thumb.bottom), thumbGrey), 50) << "thumb";
     EXPECT_GT(f.count(inTop(list, 30, 2, 140, 20), inked), 20) << "header title";
 
-    // Tabs: both labels inked, the current tab's face white.
+    // Tabs: both labels drawn in their own glyphs, the current tab's face white.
     for (int32_t i = 0; i < 2; ++i) {
         const WindowRect t = tabs.tabRect(i);
-        EXPECT_GT(f.count(inTop(tabs, t.left + 4, 4, t.right - 4, 20), inked), 30) << "tab " << i;
+        // Four ideographs ink some 160 pixels; a label whose glyphs the
+        // layer was never given shows '?' marks, well under 130.
+        EXPECT_GT(f.count(inTop(tabs, t.left + 4, 4, t.right - 4, 20), inked), 130) << "tab " << i;
     }
     auto white = [](uint32_t c) { return c == 0xFFFFFF; };
     const WindowRect current = tabs.tabRect(0);

@@ -23,6 +23,10 @@ TEST(TabControlTest, PressesAndKeysSwitchTabs)
     EXPECT_EQ(tabs.tabRect(0).width(), 56 + 20);
     EXPECT_EQ(tabs.tabRect(1).left, tabs.tabRect(0).right);
     ASSERT_NE(canvas.text(u"好友列表"), nullptr);
+    // The labels' characters reach the native layer's glyph list.
+    std::u16string shown;
+    tabs.appendShownText(shown);
+    EXPECT_EQ(shown, u"玩家列表好友列表");
 
     const WindowRect second = tabs.tabRect(1);
     tabs.sendMessage(MsgLButtonDown, MkLButton, packPoint(second.left + 5, 10));

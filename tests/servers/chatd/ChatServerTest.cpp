@@ -449,6 +449,22 @@ uint64_t inTenMinutes()
     return static_cast<uint64_t>(std::time(nullptr)) + 600;
 }
 
+// A line said after entering comes back when the entry was admitted, and
+// the refusal of the ticket when it was not.
+void expectAdmitted(ChatTestClient& pane, bool admitted)
+{
+    CzString hello(u"你好");
+    pane.say(hello);
+    if (admitted) {
+        EXPECT_TRUE(pane.waitForLine(hello));
+        return;
+    }
+    NzMessaging::CzCommandPtr first = pane.next();
+    auto* error = dynamic_cast<const CmChatError*>(first.get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+}
+
 void enterTable(ChatTestClient& pane, uint32_t tableId, const std::string& ticket)
 {
     CmChatEnterTable enter;
@@ -485,16 +501,7 @@ TEST_F(ChatServerTest, EnteringTakesTheUsersTicketForThatTable)
         SCOPED_TRACE(r.name);
         auto pane = connect(71, CzString(u"甲"));
         enterTable(*pane, 7, r.ticket);
-        CzString hello(u"你好");
-        pane->say(hello);
-        if (r.admitted) {
-            EXPECT_TRUE(pane->waitForLine(hello));
-            continue;
-        }
-        NzMessaging::CzCommandPtr first = pane->next();
-        auto* error = dynamic_cast<const CmChatError*>(first.get());
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+        expectAdmitted(*pane, r.admitted);
     }
 }
 
@@ -576,16 +583,7 @@ TEST_F(ChatServerTest, TablesOfTheLocationTreeAdmitTheirSeatedPlayers)
             enter.m_ticket = CzString(ticket.c_str());
             pane->send(enter);
         }
-        CzString hello(u"你好");
-        pane->say(hello);
-        if (r.admitted) {
-            EXPECT_TRUE(pane->waitForLine(hello));
-            continue;
-        }
-        NzMessaging::CzCommandPtr first = pane->next();
-        auto* error = dynamic_cast<const CmChatError*>(first.get());
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+        expectAdmitted(*pane, r.admitted);
     }
 }
 

@@ -50,6 +50,8 @@ const Row kRows[] = {
     {"hand ack", [] { auto* c = withIds(new CmLinkHandAck); c->number = 7; return c; }, {0x00, 0x07}},
     {"playing", [] { auto* c = withIds(new CmLinkPlaying); c->running = 1; c->players = {{9, 300}, {12, 10010001}}; return c; },
      {0x01, 0x02, 0x09, 0xAC, 0x02, 0x0C, 0x91, 0xFB, 0xE2, 0x04}},
+    {"seat left", [] { auto* c = withIds(new CmLinkSeatLeft); c->userId = 9; c->chairId = 300; return c; },
+     {0x09, 0xAC, 0x02}},
     {"location change with a room-chat ticket", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; c->m_chatTicket = NzFoundation::CzString("ab"); return c; },
      {0xAC, 0x02, 0x02, 0x02, 'a', 'b'}},
     {"location change without one", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; return c; },

@@ -99,6 +99,19 @@ protected:
         ASSERT_TRUE(playing);
     }
 
+    // Tries the move until it is no longer refused with 2009 (the lobby hears
+    // of the hand's end a moment after the table); 0 once it went through.
+    static uint32_t moveOnceTheHandIsOver(LobbyTestClient& c, uint32_t location)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        uint32_t code = LobbyServer::kGameNotOver;
+        while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
+            NzMessaging::CzCommandPtr answer = c.move(location);
+            code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
+        }
+        return code;
+    }
+
     static constexpr uint32_t kAliceChair = kTable1 + 3;
     std::unique_ptr<gamed::GameServer> m_gamed;
     std::thread m_gamedThread;
@@ -182,13 +195,7 @@ TEST_F(LobbyGamedTest, WhileTheHandRunsThePlayerIsKeptInItsRoomAndItsChairIsKept
     // The hand ends: she may go anywhere.
     table->autoPlay = true;
     ASSERT_TRUE(table->pollUntil([&] { return table->scoresSeen > 0; }, 30000));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint32_t code = LobbyServer::kGameNotOver;
-    while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
-        NzMessaging::CzCommandPtr answer = alice->move(kSmallRoom);
-        code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
-    }
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
 }
 
 TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
@@ -197,13 +204,31 @@ TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
     EXPECT_EQ(refusalCode(alice->move(kSmallRoom)), uint32_t(LobbyServer::kGameNotOver));
     table.reset();
     stopGamed();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint32_t code = LobbyServer::kGameNotOver;
-    while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
-        NzMessaging::CzCommandPtr answer = alice->move(kSmallRoom);
-        code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
-    }
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
+}
+
+TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
+{
+    startBoth(0);
+    auto alice = player("alice");
+    auto seat = sit(*alice, kAliceChair);
+    ASSERT_TRUE(seat);
+    LordTestClient table(m_gamed->port(), alice->userId, key());
+    ASSERT_TRUE(table.connect());
+    table.autoReady = false;
+    table.joinAs(seat->chairId, 2, seat->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 10000));
+    alice->drop();
+    table.quit();
+    // The lobby hears of it as a move the server made: from the chair to its room.
+    auto moved = alice->nextOf<CmLocationChangeOp>(10000);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->sourceId, 0u);
+    EXPECT_EQ(moved->oldLocationId, kAliceChair);
+    EXPECT_EQ(moved->newLocationId, kRoom);
+    // The chair is free for another player.
+    auto bob = player("bob_1");
+    EXPECT_TRUE(sit(*bob, kAliceChair));
 }
 
 }
