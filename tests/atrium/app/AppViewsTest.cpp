@@ -91,13 +91,15 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     CuCityView& city = m_frame->cityView();
     ASSERT_NE(city.cityMap(), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->nickname() == "演示"; }));
-    ASSERT_TRUE(pumpUntil([&] { return city.clickRoomOnMap(1001); }));
+    ASSERT_TRUE(city.clickFamilyOnMap(u"POKER"));
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rowOfRoom(1001) >= 1; }));
     EXPECT_EQ(city.family(), u"POKER");
     const int row = city.cityMap()->rowOfRoom(1001);
-    ASSERT_GE(row, 1);
     EXPECT_EQ(city.cityMap()->rows()[row].label, "斗地主1区");
-    EXPECT_EQ(city.cityMap()->rows()[row].players, 5u) << "the server's count";
     EXPECT_EQ(city.cityMap()->rows()[row - 1].kind, platform::movie::CityMapMovie::Row::Game);
+    // The server's count reaches the open list when its answer comes.
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rows()[row].players == 5u; }));
+    ASSERT_TRUE(city.clickRoomOnMap(1001));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
     CuMJRoomView& room = m_frame->roomView();
