@@ -129,17 +129,22 @@ void CuModel3D::draw()
     device->setTransform(TransformKind::World, m_world);
     device->setRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
     device->setRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+    drawSubsets(*device, *m_mesh);
+    device->setMaterial(saved);
+}
+
+void CuModel3D::drawSubsets(IGfxDevice& device, const GfxMesh& mesh)
+{
     for (uint32_t i = 0;; ++i) {
         if (i < m_materials.size())
-            device->setMaterial(m_materials[i]);
+            device.setMaterial(m_materials[i]);
         if (i < m_textures.size())
-            device->setTexture(0, m_textures[i]);
-        device->drawSubset(*m_mesh, i);
+            device.setTexture(0, m_textures[i]);
+        device.drawSubset(mesh, i);
         if (i + 1 >= m_materials.size())
             break;
     }
-    device->setTexture(0, nullptr);
-    device->setMaterial(saved);
+    device.setTexture(0, nullptr);
 }
 
 MeshPtr CuModel3D::getBoundingBoxMesh()

@@ -68,6 +68,10 @@ public:
 
 protected:
     void copyFrom(const CuModel3D& other);
+    // Each material with its texture and its subset of mesh (at least subset
+    // 0), then texture stage 0 cleared; the caller holds the lock and has set
+    // the world transform.
+    void drawSubsets(platform::gfx::IGfxDevice& device, const platform::gfx::GfxMesh& mesh);
     void rotate(int axis, float angle);
 
     platform::gfx::MeshPtr m_mesh;

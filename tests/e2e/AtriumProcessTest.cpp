@@ -3,6 +3,8 @@
 // a wrong password and keeps the typed name, logs in with the demo account,
 // enters a landlord room, takes a chair, and the landlord client it starts
 // joins gamed with the seat ticket (its join result comes back over the pipe).
+// The chair is pressed in the 3D room where it shows; a screenshot of the
+// room shows the tables, the player at his table and the mini map.
 // A remembered account logs in again on the next run without its password
 // typed, and nothing the lobby writes holds that password in the clear.
 #include "ServerProcess.h"
@@ -127,10 +129,12 @@ protected:
 TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
 {
     const std::string shot = m_dir.file("login.ppm");
+    const std::string roomShot = m_dir.file("room.ppm");
+    const std::string cityShot = m_dir.file("city.ppm");
     const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
-                                 "password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;sit 4;"
-                                 "wait-game;wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
+                                 "password demo-pass1;click login;wait-view 3;map POKER;sleep 1500;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
+                                 "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
 
@@ -158,6 +162,36 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
+
+    // The city map with the cards quarter open: its games and their rooms
+    // listed in the side panel (light blue lines with their counts in dark text).
+    Picture city;
+    ASSERT_TRUE(readPpm(cityShot, city));
+    ASSERT_EQ(city.width, 1020u);
+    const size_t roomLines = city.count(668, 250, 1012, 710, [](uint32_t c) { return c == 0xE2ECF6; });
+    EXPECT_GT(roomLines, 5u * 300u) << "at least five rooms of the cards games";
+    EXPECT_GT(city.count(668, 250, 1012, 710, isDark), 300u) << "names and counts";
+    EXPECT_GT(city.count(0, 48, 600, 600, [](uint32_t c) { return c == 0xB5473A; }), 10000u) << "the cards quarter";
+
+    // The 3D room, turned onto the player's table after the chair was
+    // pressed: the red carpet all round, the green felt of the table in the
+    // middle, the player's figure in its blue shirt beside it, and on the
+    // mini map in the lower-left corner his own table's box in blue.
+    Picture room;
+    ASSERT_TRUE(readPpm(roomShot, room));
+    ASSERT_EQ(room.width, 1020u);
+    ASSERT_EQ(room.height, 710u);
+    auto r = [](uint32_t c) { return int((c >> 16) & 0xFF); };
+    auto g = [](uint32_t c) { return int((c >> 8) & 0xFF); };
+    auto b = [](uint32_t c) { return int(c & 0xFF); };
+    EXPECT_GT(room.count(0, 40, 1020, 560, [&](uint32_t c) { return r(c) > g(c) + 40 && r(c) > b(c) + 40; }), 100000u)
+        << "carpet";
+    EXPECT_GT(room.count(360, 200, 660, 500, [&](uint32_t c) { return g(c) > r(c) + 30 && g(c) > b(c) + 10; }), 500u)
+        << "felt of the player's table";
+    EXPECT_GT(room.count(360, 150, 660, 500, [&](uint32_t c) { return b(c) > r(c) + 60 && b(c) > g(c) + 30; }), 200u)
+        << "the player's figure and name";
+    EXPECT_GT(room.count(0, 565, 214, 710, [&](uint32_t c) { return b(c) > 180 && r(c) < 60 && g(c) < 60; }), 4u)
+        << "own table on the mini map";
 }
 
 TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)

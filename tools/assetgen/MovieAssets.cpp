@@ -36,6 +36,7 @@ void addMovieAssets(platform::storage::CompoundWriter& package)
     package.addStream(kClockMovie, bytesOf(MovieHost::makeDescriptor("clock.swf")));
     package.addStream(kSideBarMovie, bytesOf(MovieHost::makeDescriptor("sideBar.swf")));
     package.addStream(kBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
+    package.addStream(kCityMapMovie, bytesOf(MovieHost::makeDescriptor("CityMapRich.swf")));
     for (const Effect& e : kEffects)
         package.addStream(e.path, bytesOf(MovieHost::makeDescriptor(e.standIn, e.durationMs)));
 }

@@ -12,6 +12,8 @@ inline constexpr const char* kSetResultMovie = "/flex/common/ZRSetResult.swf";
 inline constexpr const char* kClockMovie = "/flex/common/clock.swf";
 inline constexpr const char* kSideBarMovie = "/flex/common/sideBar.swf";
 inline constexpr const char* kBulletinBarMovie = "/flex/common/BulletinBar.swf";
+// The lobby's city map.
+inline constexpr const char* kCityMapMovie = "/HallRes/CityMapRich.swf";
 
 void addMovieAssets(platform::storage::CompoundWriter& package);
 

@@ -4,26 +4,56 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/movie/CityMapMovie.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/window/WindowMessages.h"
+#include "toolkit/flash/IuFlashView.h"
 
 #include <algorithm>
 
+using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 namespace controls = platform::controls;
 
 namespace {
 
-constexpr int32_t kRowHeight = 44;
-constexpr int32_t kTop = 70;
-constexpr int32_t kButtonWidth = 170;
+const NzFoundation::CzLogCategory kCityLog{5, 119};
+
+constexpr uint32_t kWaitMs = 8000;
+constexpr uint32_t kMoveTimeout = 8;
+constexpr uint32_t kInfoTimeout = 500;
+
+// The family each quarter of the map opens, in the stand-in's quarter order.
+const char16_t* const kFamilies[] = {u"POKER", u"MJ", u"Dice", u"Square"};
+
+std::u16string number(int64_t n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
 
 }
+
+const char16_t* const CuCityView::kMiniGameMenu =
+    u"<root>"
+    u"<menuitem label=\"弹珠球\" state=\"new\" ischild=\"-1\" path=\"backuppinball.swf\"/>"
+    u"<menuitem label=\"翻牌配对\" state=\"new\" ischild=\"-1\" path=\"MatchingGame.swf\"/>"
+    u"<menuitem label=\"五人足球\" state=\"new\" ischild=\"-1\" path=\"soccerWithRanks.swf\"/>"
+    u"<menuitem label=\"找双胞胎\" state=\"new\" ischild=\"-1\" path=\"twin.swf\"/>"
+    u"<menuitem label=\"连连看\" state=\"new\" ischild=\"-1\" path=\"linkit.swf\"/>"
+    u"</root>";
 
 CuCityView::~CuCityView()
 {
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_countReplies);
+    if (m_movie)
+        m_movie->destroy();
     destroy();
 }
 
@@ -31,84 +61,214 @@ bool CuCityView::create()
 {
     if (!createChild(m_frame, {0, 0, CMainFrame::kWidth, CMainFrame::kHeight}))
         return false;
-    if (!m_systemLine.create(*this, {20, 20, 1000, 44}, 100))
-        return false;
-    buildButtons();
-    return true;
-}
-
-void CuCityView::buildButtons()
-{
-    const auto& games = m_frame.core().hall().gameList.games();
-    int32_t y = kTop;
-    uint32_t n = 0;
-    for (const CuGameRecord& game : games) {
-        auto label = std::make_unique<controls::StaticText>();
-        label->create(*this, {20, y + 6, 130, y + 30}, 200 + static_cast<uint32_t>(m_labels.size()));
-        label->setText(game.name.text());
-        m_labels.push_back(std::move(label));
-        int32_t x = 140;
-        for (const auto& [roomId, room] : game.rooms) {
-            auto button = std::make_unique<controls::PushButton>();
-            button->create(*this, {x, y, x + kButtonWidth - 10, y + 32}, kFirstRoomButton + n++);
-            m_roomButtons.push_back(std::move(button));
+    for (const CuGameRecord& game : m_frame.core().hall().gameList.games())
+        for (const auto& [roomId, room] : game.rooms)
             m_roomIds.push_back(roomId);
-            m_roomButtons.back()->setText(roomText(roomId));
-            x += kButtonWidth;
-        }
-        y += kRowHeight;
+    m_movie = createFlexView();
+    const CzString movie(kMovie);
+    if (!m_movie->create(this, clientRect(), this, &movie))
+        NZ_ERROR(kCityLog, "[Error] CuCityView::OnCreate(); the city map movie did not load\n");
+    // The system message runs over the map's top bar, right of the nickname.
+    return m_systemLine.create(*this, {300, 14, CMainFrame::kWidth - 380, 36}, 100);
+}
+
+platform::movie::CityMapMovie* CuCityView::cityMap() const
+{
+    return m_movie ? dynamic_cast<platform::movie::CityMapMovie*>(m_movie->movieHost().standIn()) : nullptr;
+}
+
+void CuCityView::setSystemMessage(const std::u16string& text) { m_systemLine.setText(text); }
+
+void CuCityView::callMovie(const char16_t* name, const CuPrimitiveArg& arg)
+{
+    if (m_movie)
+        m_movie->callFunction(CzString(name), CuArgumentList{arg});
+}
+
+intptr_t CuCityView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    if (msg == MsgWindowPosChanged) {
+        // The movie covers the whole view.
+        if (m_movie && m_movie->getWindow())
+            m_movie->getWindow()->setWindowPos(clientRect());
+        handled = false;
+        return 0;
     }
+    return CuControlView::handleMessage(msg, wParam, lParam, handled);
 }
 
-controls::PushButton* CuCityView::roomButton(uint32_t roomId)
-{
-    for (size_t i = 0; i < m_roomIds.size(); ++i)
-        if (m_roomIds[i] == roomId)
-            return m_roomButtons[i].get();
-    return nullptr;
-}
-
-std::u16string CuCityView::roomText(uint32_t roomId) const
-{
-    auto& list = m_frame.core().hall().gameList;
-    CuGameRecord* game = list.findGameByRoom(roomId);
-    const CuRoomConfig* room = game ? CuGameList::roomConfig(*game, roomId) : nullptr;
-    if (!room)
-        return std::u16string();
-    CgLocationInfo info;
-    std::u16string name = room->name.text();
-    if (name.empty() && m_frame.core().hall().locations.getInfo(roomId, info))
-        name = info.name.text();
-    const std::string count = std::to_string(room->curNum);
-    return name + u" (" + std::u16string(count.begin(), count.end()) + u"人)";
-}
+// ------------------------------------------------------------------ showing
 
 void CuCityView::show(uint32_t)
 {
+    if (!m_askedUser) {
+        m_askedUser = true;
+        const uint32_t own = m_frame.core().hall().ownUserId;
+        m_frame.core().request().getUserInfo(&own, 1, CmUserInfoOp::Base, 0, this, kInfoTimeout);
+    }
     askCounts();
-    setTimer(kCountTimer, kCountIntervalMs);
+    setTimer(CountTimer, kCountIntervalMs);
+    showUser();
+    refreshPlayedRooms();
 }
 
-void CuCityView::hide() { killTimer(kCountTimer); }
+void CuCityView::hide()
+{
+    killTimer(CountTimer);
+    callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+}
+
+void CuCityView::onCreationComplete(IuFlashView*, const CuArgumentList&)
+{
+    refreshPlayedRooms();
+    const std::u16string domain = m_frame.core().hall().domainParam().text();
+    const bool numeric = !domain.empty() && std::all_of(domain.begin(), domain.end(), [](char16_t c) {
+        return c >= u'0' && c <= u'9';
+    });
+    callMovie(u"setDomain", CuPrimitiveArg::makeInt(numeric ? std::stoi(CzString(domain).utf8()) : 0));
+    m_ready = true;
+    showUser();
+}
+
+void CuCityView::refreshPlayedRooms()
+{
+    CuHallContext& hall = m_frame.core().hall();
+    callMovie(u"getPlayedRoom", CuPrimitiveArg::makeString(CzString(hall.recentRooms.buildXml(u"."))));
+}
+
+void CuCityView::showUser()
+{
+    CuHallContext& hall = m_frame.core().hall();
+    CgUser own;
+    if (!hall.users.getUser(hall.ownUserId, own))
+        return;
+    if (!m_ready) {
+        setTimer(ShowUserTimer, 100);
+        return;
+    }
+    callMovie(u"setHeadImg", CuPrimitiveArg::makeInt(static_cast<int32_t>(own.data.modelId)));
+    callMovie(u"setUserNick", CuPrimitiveArg::makeString(own.data.nickname));
+}
+
+void CuCityView::openFamily(const std::u16string& family)
+{
+    m_family = family;
+    sendRoomList();
+}
+
+void CuCityView::sendRoomList()
+{
+    if (m_family.empty())
+        return;
+    const std::u16string xml = m_family == u"Square"
+        ? std::u16string(kMiniGameMenu)
+        : m_frame.core().hall().gameList.buildGameMenuXml(m_family, u".");
+    callMovie(u"getRoomList", CuPrimitiveArg::makeString(CzString(xml)));
+}
+
+// ------------------------------------------------------------------ the movie's calls
+
+void CuCityView::onCall(IuFlashView*, const CzString& name, const CuArgumentList& args)
+{
+    const std::u16string& n = name.text();
+    if (n == u"onEnterPoker")
+        openFamily(u"POKER");
+    else if (n == u"onEnterMj")
+        openFamily(u"MJ");
+    else if (n == u"onEnterBar")
+        openFamily(u"Dice");
+    else if (n == u"onEnterGSquare")
+        openFamily(u"Square");
+    else if (n == u"onClickWater")
+        NZ_TRACE(kCityLog, "CuCityView::onClickWater(); the community page is not part of this lobby\n");
+    else if (n == u"OnChooseRoom" && !args.empty())
+        chooseRoom(args[0].kind() == CuPrimitiveArg::kInt ? args[0].getInt()
+                                                          : static_cast<int32_t>(args[0].getDouble()));
+    else if (n == u"OnChooseGame" && !args.empty())
+        chooseGame(args[0].getString().text());
+}
+
+void CuCityView::chooseRoom(int32_t roomId)
+{
+    if (roomId < 0)
+        return;
+    CuHallContext& hall = m_frame.core().hall();
+    const uint32_t room = static_cast<uint32_t>(roomId);
+    CgLocationInfo info;
+    if (!hall.locations.getInfo(room, info) || !info.isKind(u"room")) {
+        callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+        controls::MessageBox::show(this, u"该游戏房间已关闭，请选择其他房间", u"大厅提示");
+        hall.recentRooms.remove(room);
+        refreshPlayedRooms();
+        return;
+    }
+    uint32_t current = 0;
+    if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+        current = own->locationId;
+    if (current == room || (current && hall.locations.isDescendant(current, room))) {
+        // Already in that room: no request, straight in.
+        callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+        m_frame.enterRoom(room);
+        return;
+    }
+    if (!m_pendingRoom && hall.locations.getInfo(room, info) && m_frame.core().request().locationChange(room, this, kMoveTimeout))
+        m_pendingRoom = room;
+    setTimer(WaitTimer, kWaitMs);
+}
+
+void CuCityView::chooseGame(const std::u16string& name)
+{
+    if (name.find(u".exe") == std::u16string::npos) {
+        // The square's mini games are movies of their own, not carried by this lobby.
+        NZ_TRACE(kCityLog, "CuCityView::OnChooseGame(); no mini game [%s] here\n", CzString(name).utf8().c_str());
+        return;
+    }
+    // Nothing is ever downloaded and run: a game found here counts as checked.
+    for (CuGameRecord& game : m_frame.core().hall().gameList.games())
+        if (game.clientPath.text() == name)
+            game.state = CuGameRecord::UpToDate;
+}
+
+bool CuCityView::clickFamilyOnMap(const std::u16string& family)
+{
+    platform::movie::CityMapMovie* map = cityMap();
+    if (!map || !m_movie)
+        return false;
+    for (int q = 0; q < 4; ++q)
+        if (family == kFamilies[q]) {
+            const platform::gfx::Rect r = map->quarterRect(q);
+            m_movie->movieHost().mouse(MsgLButtonDown, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            m_movie->movieHost().mouse(MsgLButtonUp, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return true;
+        }
+    return false;
+}
+
+bool CuCityView::clickRoomOnMap(uint32_t roomId)
+{
+    platform::movie::CityMapMovie* map = cityMap();
+    CuGameRecord* game = m_frame.core().hall().gameList.findGameByRoom(roomId);
+    if (!map || !game)
+        return false;
+    if (map->rowOfRoom(static_cast<int32_t>(roomId)) < 0)
+        clickFamilyOnMap(game->family.text());
+    const int row = map->rowOfRoom(static_cast<int32_t>(roomId));
+    if (row < 0)
+        return false;
+    const platform::gfx::Rect r = map->rowRect(static_cast<size_t>(row));
+    m_movie->movieHost().mouse(MsgLButtonDown, r.left + 10, (r.top + r.bottom) / 2);
+    m_movie->movieHost().mouse(MsgLButtonUp, r.left + 10, (r.top + r.bottom) / 2);
+    return true;
+}
+
+// ------------------------------------------------------------------ counts and replies
 
 void CuCityView::askCounts()
 {
     if (m_roomIds.empty())
         return;
     const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(m_roomIds.size()), NzMessaging::kMaxListEntries);
-    m_frame.core().request().getUserSizeFromLocation(m_roomIds.data(), n, &m_countReplies, 10);
-}
-
-void CuCityView::setSystemMessage(const std::u16string& text) { m_systemLine.setText(text); }
-
-bool CuCityView::enterRoom(uint32_t roomId)
-{
-    if (m_pendingRoom || std::find(m_roomIds.begin(), m_roomIds.end(), roomId) == m_roomIds.end())
-        return false;
-    if (!m_frame.core().request().locationChange(roomId, this, 10))
-        return false;
-    m_pendingRoom = roomId;
-    return true;
+    m_frame.core().request().getUserSizeFromLocation(m_roomIds.data(), n, &m_countReplies, kMoveTimeout);
 }
 
 bool CuCityView::CountReplies::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*,
@@ -125,44 +285,69 @@ void CuCityView::takeCounts(CzCommand& command)
     if (!counts)
         return;
     auto& list = m_frame.core().hall().gameList;
+    bool changed = false;
     for (uint32_t i = 0; i < counts->count && i < NzMessaging::kMaxListEntries; ++i) {
-        const uint32_t roomId = counts->locationIds[i];
-        if (CuGameRecord* game = list.findGameByRoom(roomId)) {
-            auto it = game->rooms.find(roomId);
-            if (it != game->rooms.end())
-                it->second.curNum = counts->values[i];
+        CuGameRecord* game = list.findGameByRoom(counts->locationIds[i]);
+        if (!game)
+            continue;
+        auto it = game->rooms.find(counts->locationIds[i]);
+        if (it != game->rooms.end() && it->second.curNum != counts->values[i]) {
+            it->second.curNum = counts->values[i];
+            changed = true;
         }
-        for (size_t b = 0; b < m_roomIds.size(); ++b)
-            if (m_roomIds[b] == roomId)
-                m_roomButtons[b]->setText(roomText(roomId));
     }
+    // The open list shows the new counts.
+    if (changed && m_family != u"Square")
+        sendRoomList();
 }
 
 bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
-    if (!m_pendingRoom)
+    if (timedOut || !command)
         return true;
-    const uint32_t room = m_pendingRoom;
-    m_pendingRoom = 0;
-    if (timedOut)
-        return true;
-    if (commandAs<CmLocationChangeOp>(command)) {
-        m_frame.enterRoom(room);
-    } else if (commandAs<CmThrownMsg>(command)) {
-        // The refusal's own message (a full room, a lost server) comes from the hall's handlers.
+    CuHallContext& hall = m_frame.core().hall();
+    if (auto* moved = commandAs<CmLocationChangeOp>(command)) {
+        m_pendingRoom = 0;
+        if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+            own->locationId = moved->newLocationId;
+        hall.reconnectRoomId = moved->newLocationId;
+        callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+        m_frame.enterRoom(moved->newLocationId);
+    } else if (commandAs<CmUserInfoOp>(command)) {
         m_frame.core().handlers().handle(*command, 0, false);
+        showUser();
+    } else if (auto* refused = commandAs<CmThrownMsg>(command)) {
+        m_pendingRoom = 0;
+        callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+        if (refused->m_msgId == CuHallCommandHandlers::ServerUnreachable)
+            m_frame.core().handlers().handle(*command, 0, false); // the lost server is told by the hall
+        else if (refused->m_msgId == 2005)
+            controls::MessageBox::show(this, u"房间人满！", u"");
+        else if (refused->m_msgId == 2009)
+            controls::MessageBox::show(this, u"您刚才房间的游戏尚未结束，\n退出房间之后无法进入任何房间！", u"");
+        else
+            controls::MessageBox::show(this, u"服务器返回消息：id（" + number(refused->m_msgId) + u"）", u"");
     }
     return true;
 }
 
 void CuCityView::onTimer(uint32_t timerId)
 {
-    if (timerId == kCountTimer)
+    switch (timerId) {
+    case CountTimer:
         askCounts();
-}
-
-void CuCityView::onButton(uint32_t controlId)
-{
-    if (controlId >= kFirstRoomButton && controlId - kFirstRoomButton < m_roomIds.size())
-        enterRoom(m_roomIds[controlId - kFirstRoomButton]);
+        break;
+    case ShowUserTimer:
+        if (m_ready) {
+            killTimer(ShowUserTimer);
+            showUser();
+        }
+        break;
+    case WaitTimer:
+        killTimer(WaitTimer);
+        callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
+        break;
+    default:
+        break;
+    }
 }

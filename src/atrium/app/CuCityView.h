@@ -1,46 +1,60 @@
 #pragma once
-// The city map as a plain native view: every game with its rooms and their
-// player counts (asked for again every 8 s while the view shows), and the
-// system-message line. A room's button asks the server to move the player
-// into that room; the frame then shows the room view.
+// The city map: the lobby's page after login, one movie ("CityMapRich.swf")
+// over the whole view. The view feeds it each family's games and rooms with
+// their player counts (asked for again every 8 s while the view shows), the
+// recently played rooms, the player's figure and nickname, and answers its
+// choices: a room is entered through the server (the frame then shows the
+// room view), a game's program is marked checked. The system-message line
+// runs along the top.
 //
-// UI thread only.
+// UI thread only (the lobby core runs replies there).
 
 #include "atrium/app/CuControlView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
-#include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
-#include "platform/window/Window.h"
+#include "toolkit/flash/CuAsProcessor.h"
 
-#include <memory>
+#include <string>
 #include <vector>
 
 class CMainFrame;
+class IuFlashView;
+namespace platform::movie {
+class CityMapMovie;
+}
 
 class CuCityView : public CuControlView,
                    public IuStackView,
                    public IuCityView,
+                   public CuAsProcessor,
                    private NzMessaging::IzCmdCallBack {
 public:
-    static constexpr uint32_t kFirstRoomButton = 500;
-    static constexpr uint32_t kCountTimer = 1;
+    enum Timer : uint32_t { CountTimer = 11, ShowUserTimer = 12, WaitTimer = 13 };
     static constexpr uint32_t kCountIntervalMs = 8000;
+    static constexpr const char16_t* kMovie = u"HallRes/CityMapRich.swf";
+    // The games square's mini games, in place of a room list.
+    static const char16_t* const kMiniGameMenu;
 
     explicit CuCityView(CMainFrame& frame) : m_frame(frame) {}
     ~CuCityView() override;
 
     bool create();
-    // Asks the server to move the player into the room (false when not sent or unknown).
-    bool enterRoom(uint32_t roomId);
     void setSystemMessage(const std::u16string& text);
-    // The room ids listed, in button order.
+    // Every room of every game, as the counts are asked for.
     const std::vector<uint32_t>& roomIds() const { return m_roomIds; }
-    // The room's button, or null.
-    platform::controls::PushButton* roomButton(uint32_t roomId);
-    // The text of a room's button ("<name> (<count>人)").
-    std::u16string roomText(uint32_t roomId) const;
+    // The open family ("POKER", "MJ", "Dice", "Square"; empty before any).
+    const std::u16string& family() const { return m_family; }
+    // The movie's stand-in (null when the movie did not load).
+    platform::movie::CityMapMovie* cityMap() const;
+    // Clicks the family's quarter on the map (false for no such quarter).
+    bool clickFamilyOnMap(const std::u16string& family);
+    // Opens the room's quarter on the map and clicks its line, as the player
+    // would; false when the map does not show that room.
+    bool clickRoomOnMap(uint32_t roomId);
+    // The movie chose a room: Part of the map's own calls, also for tests.
+    void chooseRoom(int32_t roomId);
 
     // IuStackView.
     void show(uint32_t) override;
@@ -48,19 +62,20 @@ public:
     platform::window::Window& window() override { return *this; }
     uint32_t viewId() const override { return 3; }
     // IuCityView.
-    void refreshPlayedRooms() override {}
+    void refreshPlayedRooms() override;
+
+    // CuAsProcessor.
+    void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
+    void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 
 protected:
-    void onButton(uint32_t controlId) override;
     void onTimer(uint32_t timerId) override;
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
                      NzMessaging::CzMsgChannel* channel, bool timedOut) override;
-    void buildButtons();
-    void askCounts();
-
-    // The player counts' replies and time-outs come here, apart from the room move's.
+    // The player counts' replies and time-outs come here, apart from the view's own.
     class CountReplies : public NzMessaging::IzCmdCallBack {
     public:
         explicit CountReplies(CuCityView& view) : m_view(view) {}
@@ -70,13 +85,22 @@ private:
     private:
         CuCityView& m_view;
     };
+
+    void askCounts();
     void takeCounts(NzMessaging::CzCommand& command);
+    void openFamily(const std::u16string& family);
+    void sendRoomList();
+    void showUser();
+    void chooseGame(const std::u16string& name);
+    void callMovie(const char16_t* name, const CuPrimitiveArg& arg);
 
     CMainFrame& m_frame;
     CountReplies m_countReplies{*this};
-    std::vector<std::unique_ptr<platform::controls::StaticText>> m_labels;
-    std::vector<std::unique_ptr<platform::controls::PushButton>> m_roomButtons;
-    std::vector<uint32_t> m_roomIds;
+    IuFlashView* m_movie = nullptr;
     platform::controls::StaticText m_systemLine;
+    std::vector<uint32_t> m_roomIds;
+    std::u16string m_family;
     uint32_t m_pendingRoom = 0;
+    bool m_ready = false;
+    bool m_askedUser = false;
 };

@@ -484,6 +484,7 @@ void CuMJRoomView::onFrameMove(uint32_t elapsedMs)
         refreshOccupancy();
     }
     tick();
+    m_miniMap.tick();
 }
 
 bool CuMJRoomView::sitAtChair(uint32_t chairId)

@@ -91,6 +91,15 @@ void CuRoomMiniMapView::setOwnTable(size_t k)
     requestFrame();
 }
 
+PresentParameters& CuRoomMiniMapView::getPresentParameters(PresentParameters& out)
+{
+    // Made at its final size: no later resize would size the back buffer.
+    CuD3dView::getPresentParameters(out);
+    out.backBufferWidth = kWidth;
+    out.backBufferHeight = kHeight;
+    return out;
+}
+
 void CuRoomMiniMapView::setRenderStates()
 {
     IGfxDevice* d = device().get();
@@ -160,18 +169,20 @@ bool CuRoomMiniMapView::drawScene()
     IGfxDevice* d = device().get();
     if (!d)
         return false;
-    d->setRenderState(RenderState::Lighting, 0);
+    // Flat boxes seen from above never hide one another: no depth test, and
+    // the picture beneath them writes no depth either.
     d->setRenderState(RenderState::ZEnable, 0);
+    d->setRenderState(RenderState::ZWriteEnable, 0);
+    d->setRenderState(RenderState::Lighting, 0);
     drawBackground();
     d->setRenderState(RenderState::Lighting, 1);
-    d->setRenderState(RenderState::ZEnable, 1);
     setCameraTransforms(device(), m_camera);
     for (CuModel3D& box : m_boxes)
         box.draw();
     d->setRenderState(RenderState::Lighting, 0);
-    d->setRenderState(RenderState::ZEnable, 0);
     drawFrame();
     d->setRenderState(RenderState::Lighting, 1);
+    d->setRenderState(RenderState::ZWriteEnable, 1);
     d->setRenderState(RenderState::ZEnable, 1);
     return true;
 }

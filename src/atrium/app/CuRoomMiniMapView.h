@@ -42,6 +42,7 @@ public:
     // Pixel of a frame point, as the outline is drawn.
     void frameToPixel(float x, float z, float& px, float& py) const;
 
+    platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override;
     platform::gfx::Color getClearColor() override { return kClearColour; }
     void setRenderStates() override;
     void OnDeviceCreated() override;

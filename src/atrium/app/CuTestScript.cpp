@@ -5,6 +5,7 @@
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/room/CuDxInput.h"
+#include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/ComboDropList.h"
@@ -188,13 +189,11 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "wait-login-ready")
         return !frame.loginView().isWaiting() && frame.loginView().loginButton().isEnabled();
-    if (verb == "room") {
-        auto* button = frame.cityView().roomButton(static_cast<uint32_t>(std::atoi(arg.c_str())));
-        failed = button == nullptr;
-        if (button)
-            button->click();
-        return button != nullptr;
-    }
+    if (verb == "map") // a quarter of the city map clicked: its list shows
+        return frame.cityView().clickFamilyOnMap(NzFoundation::utf8ToUtf16(arg))
+            && frame.cityView().cityMap()->openQuarter() >= 0 && !frame.cityView().cityMap()->rows().empty();
+    if (verb == "room") // clicked on the city map once the map lists it
+        return frame.cityView().clickRoomOnMap(static_cast<uint32_t>(std::atoi(arg.c_str())));
     if (verb == "sit")
         return sitThroughRoom(frame.roomView(), static_cast<uint32_t>(std::atoi(arg.c_str())), failed);
     if (verb == "quick-join")

@@ -9,7 +9,8 @@
 //   key return|escape           press the key in the focused control
 //   wait-view N                 until the frame shows view N (1 login, 3 city, 5 room)
 //   wait-login-ready            until the log-in button can be pressed again
-//   room ID                     press the room's button on the city map
+//   map FAMILY                  click that family's quarter of the city map (POKER, MJ...)
+//   room ID                     open the room's quarter of the city map and click the room
 //   sit N                       press the N-th chair of the 3D room (from 0) where it
 //                               shows, after turning the camera onto its table
 //   quick-join                  ask for a free chair of the room

@@ -61,14 +61,5 @@ void CuProgModel3D::draw()
     m_pmesh->setNumFaces(m_faceCount);
     const GfxMesh& mesh = *m_pmesh->current();
     device->setTransform(TransformKind::World, m_world);
-    for (uint32_t i = 0;; ++i) {
-        if (i < m_materials.size())
-            device->setMaterial(m_materials[i]);
-        if (i < m_textures.size())
-            device->setTexture(0, m_textures[i]);
-        device->drawSubset(mesh, i);
-        if (i + 1 >= m_materials.size())
-            break;
-    }
-    device->setTexture(0, nullptr);
+    drawSubsets(*device, mesh);
 }

@@ -6,6 +6,7 @@
 #include "platform/movie/MovieCanvas.h"
 #include "platform/movie/MovieXml.h"
 #include "platform/movie/RecordTableMovie.h"
+#include "platform/movie/CityMapMovie.h"
 #include "platform/movie/SideBarMovie.h"
 #include "platform/movie/TableEffectMovie.h"
 
@@ -32,6 +33,7 @@ std::map<std::string, MovieHost::Factory>& registry()
         t["clock.swf"] = [] { return std::make_unique<ClockMovie>(); };
         t["sidebar.swf"] = [] { return std::make_unique<SideBarMovie>(); };
         t["bulletinbar.swf"] = [] { return std::make_unique<BulletinBarMovie>(); };
+        t["citymaprich.swf"] = [] { return std::make_unique<CityMapMovie>(); };
         using Effect = TableEffectMovie::Kind;
         t["load_bomb.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Bomb); };
         t["lord_rocket.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Rocket); };

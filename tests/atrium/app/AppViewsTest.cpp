@@ -7,7 +7,9 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuCityView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "platform/movie/CityMapMovie.h"
 #include "atrium/app/GameClientPath.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -85,8 +87,19 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
 {
     logIn();
     ASSERT_EQ(m_frame->cityView().roomIds(), std::vector<uint32_t>{1001});
-    ASSERT_NE(m_frame->cityView().roomButton(1001), nullptr);
-    m_frame->cityView().roomButton(1001)->click();
+    // The map shows the player, and the room with its count once its quarter is opened.
+    CuCityView& city = m_frame->cityView();
+    ASSERT_NE(city.cityMap(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->nickname() == "演示"; }));
+    ASSERT_TRUE(city.clickFamilyOnMap(u"POKER"));
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rowOfRoom(1001) >= 1; }));
+    EXPECT_EQ(city.family(), u"POKER");
+    const int row = city.cityMap()->rowOfRoom(1001);
+    EXPECT_EQ(city.cityMap()->rows()[row].label, "斗地主1区");
+    EXPECT_EQ(city.cityMap()->rows()[row - 1].kind, platform::movie::CityMapMovie::Row::Game);
+    // The server's count reaches the open list when its answer comes.
+    ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rows()[row].players == 5u; }));
+    ASSERT_TRUE(city.clickRoomOnMap(1001));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
     CuMJRoomView& room = m_frame->roomView();
@@ -130,6 +143,20 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);
+}
+
+TEST_F(LobbyViews, ChoosingWhatIsNoRoomTellsItIsClosed)
+{
+    logIn();
+    CuCityView& city = m_frame->cityView();
+    // A table's id is no room: told so, nothing asked of the server, the view stays.
+    const uint32_t table = static_cast<uint32_t>(m_core->hall().locations.getChildIdAt(1001, 0));
+    city.chooseRoom(static_cast<int32_t>(table));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"该游戏房间已关闭，请选择其他房间"});
+    city.chooseRoom(-3);
+    city.chooseRoom(987654);
+    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
 }
 
 TEST(GameClientPath, OnlyTheBareProgramNameIsUsed)

@@ -119,7 +119,7 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
 {
     logIn();
     EXPECT_FALSE(m_frame->leaveRoom()) << "no room shown";
-    m_frame->cityView().roomButton(1001)->click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     ASSERT_TRUE(m_frame->roomView().sitAtChair(10010002));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->roomView().ownChair() != 0; }));
@@ -140,7 +140,7 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
     }));
 
     // The room's own way back goes the same way.
-    m_frame->cityView().roomButton(1001)->click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     own->locationId = 10010002;
     m_frame->showView(IuMainFrm::CityView);
@@ -151,7 +151,7 @@ TEST_F(LobbyViews, QuickJoinSeatsThePlayerAndRestsItsButton)
 {
     logIn();
     EXPECT_FALSE(m_frame->quickJoin()) << "no room shown";
-    m_frame->cityView().roomButton(1001)->click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     m_messages.clear();
     ASSERT_TRUE(m_frame->quickJoin());

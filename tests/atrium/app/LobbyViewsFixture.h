@@ -4,6 +4,7 @@
 // to the fake server, the frame made, message boxes answered and kept, and
 // the settings in the test's own folder.
 #include "FakeLobbyServer.h"
+#include "MovieAssets.h"
 #include "TempFolder.h"
 
 #include "atrium/app/CMainFrame.h"
@@ -15,12 +16,15 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/storage/CompoundFile.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/IuPackageMgr.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -32,7 +36,7 @@ using namespace platform::window;
 
 // The demo lobby; other chairs are taken (3001); a quick join in room 1001
 // is given chair 10010002. Asked who sits where, it seats user 77 "路人" on
-// the second table's second chair.
+// the second table's second chair; every room holds 5.
 inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
 {
     if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
@@ -43,7 +47,14 @@ inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::C
         return;
     }
     lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
-    if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
+    if (auto* rooms = dynamic_cast<CmGetUserSizeFromLocationId*>(&command)) {
+        CmGetUserSizeFromLocationIdOp counts;
+        for (uint32_t i = 0; i < rooms->count; ++i) {
+            counts.locationIds[counts.count] = rooms->locationIds[i];
+            counts.values[counts.count++] = 5;
+        }
+        out.push_back(lobbytest::answer(counts, rooms->requestId));
+    } else if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
         CmGetOneUserIdFormLocationsOp seats;
         for (uint32_t i = 0; i < ask->count; ++i) {
             seats.locationIds[seats.count] = ask->locationIds[i];
@@ -71,9 +82,16 @@ protected:
         m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
           <location attribute="chair" capacity="1" count="3"/></location></locations></config>)");
         m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
+          <location attribute="POKER" name="扑克" ids="1" count="1">
           <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
-          </location></locations></config>)");
+          </location></location></locations></config>)");
+        // The movies' descriptors (the city map) in a package of the test's own.
+        platform::storage::CompoundWriter package;
+        assetgen::addMovieAssets(package);
+        std::filesystem::create_directories(m_dir.path() / "datafiles");
+        ASSERT_TRUE(package.commit(m_dir.file("datafiles/base.zrr")));
+        ASSERT_TRUE(getPackageMgr()->init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));
         // Remembered accounts go to the test's own folder, never the user's.
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             m_savedConfigHome = old;

@@ -1,6 +1,7 @@
 // The room's models: the level-of-detail chain and the levels that pick from
 // it, extruded text, and the progressive models loaded from the packages.
 #include "RoomAssets.h"
+#include "RoomPackageFixture.h"
 #include "SceneAssets.h"
 #include "TempFolder.h"
 #include "atrium/room/CuProgModelCache.h"
@@ -123,22 +124,7 @@ TEST(Text3D, OutlinesAreFilledAndExtruded)
     EXPECT_FALSE(createTextMesh({}, u"  ", 0.01f, 0.12f));
 }
 
-class PackagedModels : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        setBackend(Backend::Null);
-        ASSERT_TRUE(m_top.createTopLevel("test", {0, 0, 320, 200}, platform::window::StyleHeadless));
-        ASSERT_NE(m_view.create(m_top, {0, 0, 320, 200}), 0u);
-        ASSERT_TRUE(assetgen::writeBasePackage(m_dir.path().string()));
-        ASSERT_TRUE(m_packages.init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));
-        getResStoreOfDevice(m_view.device().get())->setPackageMgr(&m_packages);
-    }
-    testsupport::TempFolder m_dir{"room-models"};
-    platform::window::Window m_top;
-    CuD3dView m_view;
-    CuPackageMgrImpl m_packages;
-};
+class PackagedModels : public RoomPackageFixture {};
 
 TEST_F(PackagedModels, ModelsOfOneFileShareOneChain)
 {

@@ -1,8 +1,7 @@
 // One table of the 3D room: where its chairs stand, which chair a pick ray
 // meets, chair ids and seat indexes from the location tree, and who is shown
 // sitting where.
-#include "SceneAssets.h"
-#include "TempFolder.h"
+#include "RoomPackageFixture.h"
 #include "atrium/core/CuHallUser.h"
 #include "atrium/locations/CgLocationMgr.h"
 #include "atrium/room/CuProgModelCache.h"
@@ -62,16 +61,13 @@ TEST(TableSetLayout, FigureFilesAndLabelColours)
     EXPECT_TRUE(missing.underline && missing.strikeOut);
 }
 
-class TableSetFixture : public testing::Test {
+class TableSetFixture : public RoomPackageFixture {
 protected:
     void SetUp() override
     {
-        setBackend(Backend::Null);
-        ASSERT_TRUE(m_top.createTopLevel("test", {0, 0, 320, 200}, platform::window::StyleHeadless));
-        ASSERT_NE(m_view.create(m_top, {0, 0, 320, 200}), 0u);
-        ASSERT_TRUE(assetgen::writeBasePackage(m_dir.path().string()));
-        ASSERT_TRUE(m_packages.init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));
-        getResStoreOfDevice(m_view.device().get())->setPackageMgr(&m_packages);
+        RoomPackageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
           <location attribute="chair" capacity="1" count="4"/></location></locations></config>)");
         m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
@@ -97,10 +93,6 @@ protected:
     }
     uint32_t chairId(uint32_t table, size_t i) { return static_cast<uint32_t>(m_locations.getChildIdAt(table, i)); }
 
-    testsupport::TempFolder m_dir{"tableset"};
-    platform::window::Window m_top;
-    CuD3dView m_view;
-    CuPackageMgrImpl m_packages;
     std::unique_ptr<CuProgModelCache> m_cache;
     CgLocationMgr m_locations;
     CuHallUserMgr m_users;

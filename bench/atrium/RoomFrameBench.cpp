@@ -1,0 +1,180 @@
+// What a frame of the lobby's 3D room costs on the OpenGL device: 96 tables
+// of four chairs with 300 players seated (figure and name label each) and
+// the six floor pieces, every table drawn (the room draws only those on
+// screen, so this is the worst case), side by side with a bare clear and
+// swap of the same window. Needs a display: run under Xvfb.
+
+#include "LocationFiles.h"
+#include "SceneAssets.h"
+
+#include "atrium/core/CuHallUser.h"
+#include "atrium/locations/CgLocationMgr.h"
+#include "atrium/room/CuProgModelCache.h"
+#include "atrium/room/CuRoomLayout.h"
+#include "atrium/room/CuTableSet.h"
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/WindowPresent.h"
+#include "platform/window/Window.h"
+#include "toolkit/CuCamera.h"
+#include "toolkit/CuD3dView.h"
+#include "toolkit/CuDeviceManager.h"
+#include "toolkit/IuPackageMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace platform::gfx;
+using namespace platform::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kRoom = 1001;
+constexpr uint32_t kPlayers = 300;
+
+class RoomScene : public CuD3dView {
+public:
+    bool drawAll = true;
+    void setup(CgLocationMgr& locations, CuHallUserMgr& users)
+    {
+        models = std::make_unique<CuProgModelCache>(device());
+        for (size_t k = 0; k < roomlayout::kTables; ++k) {
+            tables[k].init(models.get(), &locations, &users, -1, 1, 1, 4);
+            tables[k].setPosition(roomlayout::tablePosition(k));
+            tables[k].show(locations.getChildIdAt(kRoom, k));
+        }
+        uint32_t user = 1;
+        for (size_t k = 0; k < roomlayout::kTables && user <= kPlayers; ++k)
+            for (int seat = 0; seat < 4 && user <= kPlayers; ++seat)
+                tables[k].setSeatUser(user++, seat, true);
+        for (size_t k = 0; k < roomlayout::kBlocks; ++k) {
+            floor[k].assign(models->loadProgModel(NzFoundation::CzString("/Hall3D/RectTable/floor3D.X")));
+            floor[k].setPosition(roomlayout::kBlockOffset[k].x, 0, roomlayout::kBlockOffset[k].z);
+        }
+        camera.setLookAt(Vec3{0, 4.0f, -8.55f}, Vec3{0, 0, 0.7f});
+        const WindowRect r = clientRect();
+        camera.setProjection(0.6108653f, float(r.width()) / float(r.height()), 1.0f, 1000.0f);
+    }
+    void setRenderStates() override
+    {
+        if (IGfxDevice* d = device().get()) {
+            d->setRenderState(RenderState::Lighting, 1);
+            d->setRenderState(RenderState::Ambient, 0xFFB4B4B4);
+            d->setRenderState(RenderState::ZEnable, 1);
+            d->setRenderState(RenderState::CullMode, kCullCcw);
+        }
+    }
+    bool drawScene() override
+    {
+        setCameraTransforms(device(), camera);
+        for (size_t k = 0; k < roomlayout::kTables; ++k)
+            if (drawAll || k % 16 < 8)
+                tables[k].render();
+        for (CuProgModel3D& piece : floor)
+            piece.draw();
+        return true;
+    }
+    std::unique_ptr<CuProgModelCache> models;
+    std::array<CuTableSet, roomlayout::kTables> tables;
+    std::array<CuProgModel3D, roomlayout::kBlocks> floor;
+    CuCamera camera;
+};
+
+struct RoomWindow {
+    RoomWindow()
+    {
+        setBackend(Backend::OpenGL);
+        dir = fs::temp_directory_path() / ("room_frame_bench_" + std::to_string(::getpid()));
+        assetgen::writeBasePackage(dir.string());
+        assetgen::writeConfigFiles(dir.string(), nullptr);
+        getPackageMgr()->init(NzFoundation::CzString((dir / "datafiles").string().c_str()),
+                              NzFoundation::CzString(u"zrr"));
+        locations.load((dir / "LocationCfg" / "locations.xml").string().c_str(), dir.string());
+        for (uint32_t id = 1; id <= kPlayers; ++id) {
+            CgUserData record;
+            record.nickname = NzFoundation::CzString(u"玩家" + std::u16string(1, char16_t(u'0' + id % 10)));
+            record.modelId = 1 + id % 2;
+            record.clothesId = 1 + id % 4;
+            addHallUser(users, id, record);
+            dynamic_cast<CuHallUser*>(users.findUser(id))->infoReceived = 1;
+        }
+        ok = top.createTopLevel("room frame bench", {0, 0, 1020, 710}) && scene.create(top, {0, 0, 0, 0})
+            && scene.isDeviceOk();
+        if (ok) {
+            scene.moveWindow(top.clientRect());
+            scene.setup(locations, users);
+            scene.render(); // uploads meshes and textures
+        }
+    }
+    ~RoomWindow()
+    {
+        scene.destroy();
+        top.destroy();
+        fs::remove_all(dir);
+    }
+    void finish()
+    {
+        std::vector<uint32_t> px;
+        uint32_t w, h;
+        scene.device().get()->readBackBuffer(px, w, h);
+    }
+    fs::path dir;
+    bool ok = false;
+    CgLocationMgr locations;
+    CuHallUserMgr users;
+    Window top;
+    RoomScene scene;
+};
+
+RoomWindow& room()
+{
+    static RoomWindow r;
+    return r;
+}
+
+void BM_BareClearAndSwap(benchmark::State& state)
+{
+    RoomWindow& r = room();
+    if (!r.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    r.scene.showWindow(ShowState::Hidden);
+    for (auto _ : state)
+        presentWindow(r.top);
+    r.finish();
+    r.scene.showWindow(ShowState::Normal);
+}
+BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RoomFrame(benchmark::State& state)
+{
+    RoomWindow& r = room();
+    if (!r.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    r.scene.drawAll = state.range(0) != 0;
+    const bool labels = state.range(1) != 0;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            const_cast<CuText3D&>(t.label(i)).setVisible(labels && t.chairUser(i, nullptr));
+    uint64_t faces = 0;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            faces += t.label(i).getMesh() ? t.label(i).getMesh()->faceCount() : 0;
+    for (auto _ : state)
+        r.scene.render();
+    r.finish();
+    state.counters["labelFaces"] = double(faces);
+    state.counters["figures"] = kPlayers;
+}
+// First: 1 all 96 tables, 0 half of them (about what the room's camera
+// shows); second: 1 with the name labels, 0 without.
+BENCHMARK(BM_RoomFrame)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}

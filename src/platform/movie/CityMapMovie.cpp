@@ -1,0 +1,250 @@
+#include "platform/movie/CityMapMovie.h"
+
+#include "foundation/xml/CzXmlTree.h"
+#include "platform/movie/MovieCanvas.h"
+#include "platform/ui/GfxTextLayout.h"
+#include "platform/window/WindowMessages.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::movie {
+
+namespace {
+
+constexpr gfx::Color kGround = 0xFF6B8E4E;
+constexpr gfx::Color kBar = 0xFF24313F;
+constexpr gfx::Color kPanel = 0xFFF4F1E8;
+constexpr gfx::Color kText = 0xFF202020;
+constexpr gfx::Color kLight = 0xFFFFFFFF;
+constexpr gfx::Color kRoomRow = 0xFFE2ECF6;
+constexpr gfx::Color kGameRow = 0xFFC9B98F;
+constexpr int32_t kRecentRows = 6;
+constexpr int32_t kLakeHeight = 90;
+
+struct QuarterLook {
+    const char* name;
+    const char* call;
+    gfx::Color colour;
+};
+constexpr QuarterLook kQuarters[CityMapMovie::QuarterCount] = {
+    {"扑克街", "onEnterPoker", 0xFFB5473A}, {"麻将馆", "onEnterMj", 0xFF3A7BB5},
+    {"骰子吧", "onEnterBar", 0xFF8A5BB0},   {"游戏广场", "onEnterGSquare", 0xFFD39B2A},
+    {"湖", "onClickWater", 0xFF3C8DC4}};
+
+int32_t intAttribute(const TiXmlElement& e, const char* name, int32_t fallback)
+{
+    const char* v = e.Attribute(name);
+    if (!v)
+        return fallback;
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    return end != v && n >= -2147483647L && n <= 2147483647L ? static_cast<int32_t>(n) : fallback;
+}
+
+std::string textAttribute(const TiXmlElement& e, const char* name)
+{
+    const char* v = e.Attribute(name);
+    return v ? std::string(v).substr(0, 64) : std::string();
+}
+
+// The document's root element, or null when the text does not parse.
+const TiXmlElement* parseRoot(TiXmlDocument& doc, const std::string& xml)
+{
+    doc.Parse(NzFoundation::wellFormedUtf8(xml).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return doc.Error() ? nullptr : doc.RootElement();
+}
+
+bool inside(const gfx::Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+}
+
+bool CityMapMovie::readRoomList(const std::string& xml)
+{
+    m_rows.clear();
+    TiXmlDocument doc;
+    const TiXmlElement* root = parseRoot(doc, xml);
+    if (!root)
+        return false;
+    size_t games = 0;
+    for (const TiXmlElement* item = root->FirstChildElement("menuitem"); item && games < kMaxGames;
+         item = item->NextSiblingElement("menuitem"), ++games) {
+        Row row;
+        row.label = textAttribute(*item, "label");
+        row.path = textAttribute(*item, "path");
+        const bool hasRooms = item->FirstChildElement("menuitem") != nullptr;
+        // A top item with no rooms is something to start itself (the square's mini games).
+        row.kind = hasRooms || textAttribute(*item, "state") == "needInstall" ? Row::Game : Row::MiniGame;
+        m_rows.push_back(row);
+        for (const TiXmlElement* room = item->FirstChildElement("menuitem"); room && m_rows.size() < kMaxRooms;
+             room = room->NextSiblingElement("menuitem")) {
+            Row r;
+            r.kind = Row::Room;
+            r.label = textAttribute(*room, "label");
+            r.roomId = intAttribute(*room, "id", -1);
+            r.players = static_cast<uint32_t>(std::max(0, intAttribute(*room, "curNum", 0)));
+            r.capacity = static_cast<uint32_t>(std::max(0, intAttribute(*room, "fullNum", 0)));
+            m_rows.push_back(r);
+        }
+        if (m_rows.size() >= kMaxRooms)
+            break;
+    }
+    return true;
+}
+
+bool CityMapMovie::readPlayedRooms(const std::string& xml)
+{
+    m_recent.clear();
+    TiXmlDocument doc;
+    const TiXmlElement* root = parseRoot(doc, xml);
+    if (!root)
+        return false;
+    for (const TiXmlElement* room = root->FirstChildElement("room"); room && m_recent.size() < kMaxRecent;
+         room = room->NextSiblingElement("room"))
+        m_recent.push_back({textAttribute(*room, "game_type"), textAttribute(*room, "room_name"),
+                            intAttribute(*room, "room_id", -1)});
+    return true;
+}
+
+MovieValue CityMapMovie::call(const std::string& name, const MovieArgs& args)
+{
+    const MovieValue none;
+    const MovieValue& a = args.empty() ? none : args[0];
+    const int32_t number = a.kind == MovieValue::Kind::Int      ? a.integer
+                           : a.kind == MovieValue::Kind::Double ? static_cast<int32_t>(a.number)
+                                                                : 0;
+    if (name == "getRoomList" && a.kind == MovieValue::Kind::String)
+        readRoomList(a.text);
+    else if (name == "getPlayedRoom" && a.kind == MovieValue::Kind::String)
+        readPlayedRooms(a.text);
+    else if (name == "setDomain")
+        m_domain = number;
+    else if (name == "setHeadImg")
+        m_headImage = number;
+    else if (name == "setUserNick" && a.kind == MovieValue::Kind::String)
+        m_nickname = a.text.substr(0, 64);
+    else if (name == "showWaitDlg")
+        m_waiting = a.kind == MovieValue::Kind::Bool && a.boolean;
+    else
+        return {};
+    changed();
+    return {};
+}
+
+gfx::Rect CityMapMovie::quarterRect(int quarter) const
+{
+    const int32_t mapW = std::max(2, width() - kPanelWidth), mapH = std::max(2, height() - kTopBar - kLakeHeight);
+    if (quarter == Lake)
+        return {0, height() - kLakeHeight, mapW, height()};
+    const int32_t cw = mapW / 2, ch = mapH / 2;
+    const int32_t x = (quarter % 2) * cw, y = kTopBar + (quarter / 2) * ch;
+    return {x + 16, y + 16, x + cw - 16, y + ch - 16};
+}
+
+gfx::Rect CityMapMovie::recentRect(size_t i) const
+{
+    const int32_t left = width() - kPanelWidth + 8, top = kTopBar + 28 + static_cast<int32_t>(i) * kRowHeight;
+    return {left, top, width() - 8, top + kRowHeight - 2};
+}
+
+gfx::Rect CityMapMovie::rowRect(size_t i) const
+{
+    const int32_t left = width() - kPanelWidth + 8;
+    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32 + static_cast<int32_t>(i) * kRowHeight;
+    return {left, top, width() - 8, top + kRowHeight - 2};
+}
+
+int CityMapMovie::rowOfRoom(int32_t roomId) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].kind == Row::Room && m_rows[i].roomId == roomId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CityMapMovie::draw(MovieCanvas& canvas)
+{
+    const int32_t w = width(), h = height();
+    if (w <= 0 || h <= 0)
+        return;
+    const uint32_t mid = gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine;
+    const uint32_t line = gfx::kDtLeft | gfx::kDtVCenter | gfx::kDtSingleLine;
+    canvas.fill({0, 0, w, h}, kGround);
+    // The player: his figure's colour by model, his nickname.
+    canvas.fill({0, 0, w, kTopBar}, kBar);
+    static const gfx::Color figures[] = {0xFF7F8C8D, 0xFF2E86C1, 0xFFC0392B, 0xFF27AE60, 0xFFF39C12};
+    canvas.fill({8, 6, 44, 42}, figures[static_cast<uint32_t>(m_headImage) % 5]);
+    canvas.fill({20, 12, 32, 24}, 0xFFF5CBA7);
+    canvas.text({52, 0, w / 2, kTopBar}, m_nickname, line, kLight, 18);
+    for (int q = 0; q < QuarterCount; ++q) {
+        const gfx::Rect r = quarterRect(q);
+        canvas.fill(r, kQuarters[q].colour);
+        if (q == m_open)
+            canvas.frame(r, kLight);
+        canvas.text(r, kQuarters[q].name, mid, kLight, 28);
+    }
+    // The side panel: recent rooms, then the open quarter's list.
+    canvas.fill({w - kPanelWidth, kTopBar, w, h}, kPanel);
+    canvas.text({w - kPanelWidth + 8, kTopBar + 2, w, kTopBar + 26}, "最近玩过", line, kText, 16);
+    for (size_t i = 0; i < m_recent.size() && i < size_t(kRecentRows); ++i)
+        canvas.text(recentRect(i), m_recent[i].game + "  " + m_recent[i].room, line, kText, 14);
+    const gfx::Rect title = rowRect(0);
+    canvas.text({title.left, title.top - 28, title.right, title.top - 4},
+                m_open >= 0 && m_open < Lake ? kQuarters[m_open].name : "请选择一个街区", line, kText, 16);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const gfx::Rect r = rowRect(i);
+        if (r.bottom > h)
+            break;
+        const Row& row = m_rows[i];
+        canvas.fill(r, row.kind == Row::Game ? kGameRow : kRoomRow);
+        std::string text = row.kind == Row::Room ? "    " + row.label : row.label;
+        if (row.kind == Row::Room)
+            text += "  (" + std::to_string(row.players) + "/" + std::to_string(row.capacity) + "人)";
+        canvas.text({r.left + 4, r.top, r.right, r.bottom}, text, line, kText, 14);
+    }
+    if (m_waiting) {
+        const gfx::Rect box{w / 2 - 120, h / 2 - 30, w / 2 + 120, h / 2 + 30};
+        canvas.fill(box, 0xE0202020);
+        canvas.text(box, "正在进入房间，请稍候…", mid, kLight, 16);
+    }
+}
+
+bool CityMapMovie::mouse(uint32_t msg, int32_t x, int32_t y)
+{
+    if (msg != window::MsgLButtonDown)
+        return false;
+    for (int q = 0; q < QuarterCount; ++q)
+        if (inside(quarterRect(q), x, y)) {
+            if (q != Lake) {
+                m_open = q;
+                changed();
+            }
+            raise(kQuarters[q].call);
+            return true;
+        }
+    for (size_t i = 0; i < m_recent.size() && i < size_t(kRecentRows); ++i)
+        if (inside(recentRect(i), x, y) && m_recent[i].roomId >= 0) {
+            m_waiting = true;
+            changed();
+            raise("OnChooseRoom", {MovieValue::ofInt(m_recent[i].roomId)});
+            return true;
+        }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!inside(rowRect(i), x, y))
+            continue;
+        const Row& row = m_rows[i];
+        if (row.kind == Row::Room && row.roomId >= 0) {
+            m_waiting = true;
+            changed();
+            raise("OnChooseRoom", {MovieValue::ofInt(row.roomId)});
+        } else if (!row.path.empty()) {
+            raise("OnChooseGame", {MovieValue::ofString(row.path)});
+        }
+        return true;
+    }
+    return false;
+}
+
+}
