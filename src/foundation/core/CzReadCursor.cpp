@@ -26,22 +26,6 @@ bool CzReadCursor::readLongVarint(uint32_t& out)
     return true;
 }
 
-bool CzReadCursor::readString(CzString& out)
-{
-    uint32_t n = 0;
-    if (!readVarint(n))
-        return false;
-    bool ok = true;
-    if (n > remaining()) {
-        n = remaining();
-        ok = false;
-    }
-    out.clear();
-    out.fromUtf8(reinterpret_cast<const char*>(m_p), n);
-    m_p += n;
-    return ok;
-}
-
 bool CzReadCursor::readRest(CzByteStream& target, size_t n)
 {
     const size_t take = n < remaining() ? n : remaining();

@@ -9,6 +9,7 @@
 // consumes what was there, as the stream's readers do.
 
 #include "foundation/core/CzString.h"
+#include "foundation/core/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,19 @@ public:
             out = *m_p++;
             return true;
         }
+        // Up to five groups with all of them in reach need no check per byte.
+        if (m_end - m_p >= 5) {
+            const uint8_t* p = m_p;
+            uint32_t value = p[0] & 0x7Fu;
+            for (unsigned i = 1; i < 5; ++i) {
+                value |= uint32_t(p[i] & 0x7Fu) << (7 * i);
+                if (p[i] < 0x80) {
+                    m_p = p + i + 1;
+                    out = value;
+                    return true;
+                }
+            }
+        }
         return readLongVarint(out);
     }
     bool readU64(uint64_t& out)
@@ -63,7 +77,20 @@ public:
         return ok;
     }
     // Replaces out with the decoded text; a count beyond the end reads what is there.
-    bool readString(CzString& out);
+    bool readString(CzString& out)
+    {
+        uint32_t n = 0;
+        if (!readVarint(n))
+            return false;
+        const bool whole = n <= remaining();
+        if (!whole)
+            n = remaining();
+        std::u16string& text = out.text();
+        text.clear();
+        appendUtf8(text, std::string_view(reinterpret_cast<const char*>(m_p), n));
+        m_p += n;
+        return whole;
+    }
     bool readBytes(void* out, size_t n)
     {
         const size_t n0 = n < remaining() ? n : remaining();
