@@ -7,6 +7,8 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/xml/CzXmlTree.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
 #include "toolkit/chat/CuChatView.h"
@@ -132,6 +134,13 @@ void CBaseDialog::setFrameTitle(const std::u16string& text)
 {
     if (m_frame)
         m_frame->setTitle(NzFoundation::CzString(text).utf8());
+}
+
+void CBaseDialog::openRechargePage()
+{
+    std::string url = platform::web::communityUrl("/recharge.html");
+    if (!platform::web::openInBrowser(url))
+        NZ_WARN(kLogCategory, "[Warning] CBaseDialog::openRechargePage: [%s] could not be opened", url.c_str());
 }
 
 void CBaseDialog::flashFrame()

@@ -77,6 +77,8 @@ public:
 
     int messageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags);
     void setFrameTitle(const std::u16string& text);
+    // The community's recharge page, in the player's browser.
+    virtual void openRechargePage();
     // Brings the frame to the player's attention (its task-bar entry blinks).
     virtual void flashFrame();
 

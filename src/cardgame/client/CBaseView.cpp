@@ -213,6 +213,13 @@ bool CBaseView::preTranslateMessage(Message& message)
     bool frameActive = m_frame && (focusTop == m_frame || (m_shortMsg && focusTop == m_shortMsg.get()));
     if (message.id == MsgKeyDown || message.id == MsgChar || message.id == MsgMouseMove)
         updateShortMsgPeriod(frameActive);
+    // The short-message window, while active, takes only the keys its page needs.
+    bool shortMsgActive =
+        m_shortMsg && m_shortMsg->isAlive() && m_shortMsg->isVisible() && focusTop == m_shortMsg.get();
+    if (shortMsgActive && m_shortMsgKeys.accept(message.id, message.wParam))
+        m_shortMsg->PreTranslateMessage(message);
+    if (shortMsgActive && (message.id == MsgKeyDown || message.id == MsgChar))
+        return false;
     bool chatShown = m_chatPane->isAlive() && m_chatPane->isVisible();
     if (message.id == MsgChar && chatShown && !m_chatPane->hasFocus())
         m_chatPane->input().sendMessage(MsgChar, message.wParam, message.lParam);

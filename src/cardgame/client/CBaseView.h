@@ -8,6 +8,7 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
+#include "cardgame/client/ShortMsgKeyFilter.h"
 #include "cardgame/client/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -80,6 +81,7 @@ protected:
     IuFlashView* m_sideBar = nullptr;
     bool m_treeReady = false;
     TableShots m_shots;
+    ShortMsgKeyFilter m_shortMsgKeys;
 };
 
 }

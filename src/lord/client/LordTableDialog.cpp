@@ -343,9 +343,17 @@ void CMainDialog::createPopups()
     m_resultPopup = std::make_unique<CuSetRecordListView>();
     if (!m_resultPopup->create(m_frame))
         m_resultPopup.reset();
-    m_historyPopup = std::make_unique<CuHistoryRecordsView>();
+    m_historyPopup = std::make_unique<cardgame::TableHistoryPopup>();
     if (!m_historyPopup->create(m_frame))
         m_historyPopup.reset();
+    else
+        m_historyPopup->setOnClosed([this] { onHistoryClosed(); });
+}
+
+void CMainDialog::onHistoryClosed()
+{
+    if (m_historyButton)
+        m_historyButton->SetEnabled(true);
 }
 
 void CMainDialog::flashFrame() { CBaseDialog::flashFrame(); }

@@ -21,6 +21,7 @@
 #include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "lord/client/PlayerPanel.h"
 #include "lord/rules/LordGameState.h"
 
@@ -30,7 +31,6 @@
 class CuButton;
 class CuPanel;
 class CuSetRecordListView;
-class CuHistoryRecordsView;
 class IuFlashView;
 class CgLordStart;
 class CgLordDiscard;
@@ -72,6 +72,9 @@ public:
     }
     void flashFrame() override;
     void toggleChat();
+    // The history window was closed by its OK: its button works again.
+    void onHistoryClosed();
+    cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     void hideActionButtons();
 
     // Dispatch, seating, deal and bidding (LordTableDispatch.cpp).
@@ -189,7 +192,7 @@ private:
     cardgame::CElCockSurface m_clock;
     cardgame::HistoryBook m_history{3};
     cardgame::HandResult m_result;
-    std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
+    std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;

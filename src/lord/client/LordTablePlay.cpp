@@ -229,7 +229,12 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
             NzFoundation::CzString xml(m_history.document());
             m_historyPopup->sendMessage(platform::window::MsgCommand, 10, reinterpret_cast<intptr_t>(&xml));
             m_historyPopup->showWindow(platform::window::ShowState::Normal);
+            if (m_historyButton)
+                m_historyButton->SetEnabled(false);
         }
+        break;
+    case IdRecharge:
+        openRechargePage();
         break;
     case IdQuit:
         quitTable();

@@ -3,7 +3,10 @@
 // memory (WAV, MP3, OGG), played on free channels of one shared mixer (32 by
 // default), each play looping or once, with its own volume, pause and stop.
 // Where no audio device exists the mixer runs on SDL's dummy driver, so every
-// call behaves the same and nothing is heard.
+// call behaves the same and nothing is heard. The output device itself is open
+// only while sounds are made or played: it closes after kDefaultIdleCloseMs
+// without a play (an open device wakes its program ten times a second) and
+// opens again at the next play, unseen by callers.
 //
 // A channel handle names one play: once its channel has been reused by a later
 // play, calls with the old handle do nothing. Failures leave the caller silent
@@ -21,6 +24,7 @@ struct Sound;
 class AudioSystem {
 public:
     static constexpr int kDefaultChannels = 32;
+    static constexpr uint32_t kDefaultIdleCloseMs = 3000;
 
     struct Channel {
         int index = -1;
@@ -41,6 +45,10 @@ public:
     bool isOpen() const { return m_open; }
     // The SDL audio driver in use ("dummy" where no device exists); empty when closed.
     static std::string driverName();
+    // Whether the output device is open now (it closes when idle).
+    static bool deviceOpen();
+    // How long the device stays open after the last play ended.
+    static void setIdleCloseMs(uint32_t ms);
 
     // A sound decoded from a whole file's bytes (copied); null when the system
     // is closed or the bytes are no sound it can read. Owned by this system

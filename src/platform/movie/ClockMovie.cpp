@@ -60,6 +60,14 @@ void ClockMovie::advance(uint32_t elapsedMs)
     }
 }
 
+uint32_t ClockMovie::nextAdvanceMs() const
+{
+    if (!m_running)
+        return 0;
+    uint32_t toNextSecond = static_cast<uint32_t>(m_msLeft % 1000);
+    return toNextSecond == 0 ? 1000 : toNextSecond;
+}
+
 gfx::Rect ClockMovie::digitBox() const
 {
     const int32_t h = height(), w = width();

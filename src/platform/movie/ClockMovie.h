@@ -24,6 +24,8 @@ public:
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void advance(uint32_t elapsedMs) override;
     void draw(MovieCanvas& canvas) override;
+    // The next change of the second shown, or the end of the count.
+    uint32_t nextAdvanceMs() const override;
 
     bool running() const { return m_running; }
     // The seconds shown: the remaining time rounded up.

@@ -191,6 +191,15 @@ bool MovieHost::needsDraw() const
     return m_dirty || (m_standIn && !m_stopped && m_standIn->animating());
 }
 
+uint32_t MovieHost::nextAdvanceMs() const
+{
+    if (!m_standIn || m_stopped)
+        return 0;
+    if (!m_started)
+        return 1;
+    return m_standIn->nextAdvanceMs();
+}
+
 void MovieHost::draw(gfx::IGfxDevice& device)
 {
     m_dirty = false;

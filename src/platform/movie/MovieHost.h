@@ -80,6 +80,10 @@ public:
     // a resize, a call, a handled pointer message or a change the movie
     // reported, and all the time while it animates.
     bool needsDraw() const;
+    // Milliseconds until the next advance() is needed; 0 while the movie has
+    // nothing to do with time (none loaded, stopped, idle). A movie just loaded
+    // needs one advance soon: the one that reports its creation.
+    uint32_t nextAdvanceMs() const;
     bool mouse(uint32_t msg, int32_t x, int32_t y);
     bool isTransparent() const { return m_standIn && m_standIn->transparent(); }
 

@@ -38,6 +38,12 @@ public:
     // True while the rendition changes by itself with every advance; other
     // changes are reported with changed(), so an idle movie is not redrawn.
     virtual bool animating() const { return false; }
+    // Milliseconds until the movie next needs an advance (at least 1); 0 while
+    // nothing in it moves with time, so its host can stop its clock. Animating
+    // movies step at kFrameMs; a movie that counts time without animating
+    // (a clock) says when its next change falls due.
+    static constexpr uint32_t kFrameMs = 50;
+    virtual uint32_t nextAdvanceMs() const { return animating() ? kFrameMs : 0; }
 
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }

@@ -27,7 +27,32 @@ bool CuMovieView::leave()
         delete this;
         return true;
     }
+    if (m_depth == 0)
+        scheduleAdvance();
     return false;
+}
+
+void CuMovieView::scheduleAdvance()
+{
+    if (!isAlive() || m_closing)
+        return;
+    uint32_t wait = m_host.nextAdvanceMs();
+    if (wait == 0) {
+        if (m_advanceArmed)
+            killTimer(kMovieTimer);
+        m_advanceArmed = false;
+        return;
+    }
+    uint32_t now = WindowSystem::tickCount();
+    if (!m_advanceArmed)
+        m_lastTick = now; // time the movie spent idle is no movie time
+    uint32_t due = m_lastTick + wait;
+    if (m_advanceArmed && due == m_advanceDue)
+        return;
+    int32_t left = static_cast<int32_t>(due - now);
+    setTimer(kMovieTimer, left > 0 ? static_cast<uint32_t>(left) : 1);
+    m_advanceArmed = true;
+    m_advanceDue = due;
 }
 
 void CuMovieView::destroy()
@@ -57,11 +82,11 @@ bool CuMovieView::create(Window* parent, const WindowRect& rect, CuAsProcessor* 
     m_host.setEvents(this);
     m_host.setSize(rect.width(), rect.height());
     m_lastTick = WindowSystem::tickCount();
-    setTimer(kMovieTimer, kMovieTimerMs);
     if (movie && !movie->empty()) {
         m_host.load(movie->utf8(), movie->utf8());
         onMovieLoaded();
     }
+    scheduleAdvance();
     return true;
 }
 
@@ -89,12 +114,14 @@ bool CuMovieView::loadMovie(const CzString& path)
     if (file.empty()) {
         NZ_ERROR(flashlog::kView, "[Error] FlashView loadMovie; no movie at [%s]\n", path.utf8().c_str());
         m_host.unload();
+        scheduleAdvance();
         return false;
     }
     m_tempFiles.push_back(file.utf8());
     m_host.load(path.utf8(), file.utf8());
     onMovieLoaded();
     invalidate();
+    scheduleAdvance();
     return true;
 }
 
@@ -212,6 +239,7 @@ intptr_t CuMovieView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
         break;
     case MsgDestroy:
         killTimer(kMovieTimer);
+        m_advanceArmed = false;
         killTimer(kCloseTimer);
         killTimer(kHideTimer);
         result = CuD3dView::handleMessage(msg, wParam, lParam, handled);

@@ -1,8 +1,10 @@
 #pragma once
 // What the two Flash views share: a child window with a device of its own in
 // which the movie host plays and draws the movie, the movie's clock (window
-// timer 100, every 50 ms), pointer input passed to the movie, the close
-// timers 1 and 2, and the view's own temporary files.
+// timer 100, armed only while the movie needs time to pass: every 50 ms while
+// it animates, at the next change of a counting clock, never while it idles,
+// so a still movie costs no wake-ups), pointer input passed to the movie, the
+// close timers 1 and 2, and the view's own temporary files.
 //
 // A view may be ended from inside one of its own calls (a processor that
 // destroys the view from onOk): it is then deleted when that call returns.
@@ -63,10 +65,15 @@ protected:
 private:
     // Leaves a call of the view; true when the view was deleted.
     bool leave();
+    // Arms timer 100 for the movie's next advance, or kills it while the
+    // movie has nothing to do with time.
+    void scheduleAdvance();
 
     platform::movie::MovieHost m_host;
     std::vector<std::string> m_tempFiles;
     uint32_t m_lastTick = 0;
+    bool m_advanceArmed = false;
+    uint32_t m_advanceDue = 0;
     int m_depth = 0;
     bool m_closing = false;
     bool m_deleteWhenIdle = false;

@@ -4,6 +4,10 @@
 // and the restore after a reconnect.
 #include "LordTableFixture.h"
 
+#include "cardgame/client/TableHistoryPopup.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+#include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 
@@ -316,4 +320,61 @@ TEST_F(LordTableFixture, LostConnectionAsksAndJoinsTheSameSeatWithTheTicketAgain
     EXPECT_EQ(join->m_checkString.text(), u"ticket-101");
 }
 
+}
+
+TEST_F(LordTableFixture, TheHistoryButtonRestsUntilTheHistoryWindowsOk)
+{
+    table().createPopups();
+    ASSERT_NE(table().historyPopup(), nullptr);
+    CuButton* history = table().button(CMainDialog::IdHistory);
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->GetEnabled());
+    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdHistory, history, nullptr);
+    EXPECT_TRUE(table().historyPopup()->isVisible());
+    EXPECT_FALSE(history->GetEnabled()) << "one history window at a time";
+    table().historyPopup()->ok();
+    EXPECT_FALSE(table().historyPopup()->isVisible());
+    EXPECT_TRUE(history->GetEnabled());
+}
+
+TEST_F(LordTableFixture, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
+{
+    std::vector<std::string> opened;
+    platform::web::setBrowserLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdRecharge, table().button(CMainDialog::IdRecharge),
+                       nullptr);
+    platform::web::setBrowserLauncher({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://" + platform::web::communityHost() + ":" +
+                             std::to_string(platform::web::communityPort()) + "/recharge.html");
+}
+
+// Typing anywhere on the table writes into the chat pane; Return sends the line.
+TEST_F(LordTableFixture, KeysTypedOnTheTableGoToTheChatPane)
+{
+    CuChatView* chat = view->chatPane();
+    ASSERT_TRUE(chat && chat->isAlive());
+    frame.showWindow(platform::window::ShowState::Normal);
+    chat->showWindow(platform::window::ShowState::Normal);
+    ASSERT_TRUE(chat->isVisible());
+    view->setFocus();
+    ASSERT_FALSE(chat->hasFocus());
+    for (char16_t c : std::u16string(u"好牌")) {
+        platform::window::Message typed{view->id(), platform::window::MsgChar, c, 0, 0};
+        EXPECT_FALSE(view->preTranslateMessage(typed)) << "the table sees the key as well";
+    }
+    EXPECT_EQ(chat->input().getText(100), u"好牌");
+
+    platform::window::Message enter{view->id(), platform::window::MsgKeyDown, platform::window::KeyReturn, 0, 0};
+    view->preTranslateMessage(enter);
+    EXPECT_EQ(chat->input().getText(100), u"") << "the line was sent";
+
+    // A hidden pane takes nothing.
+    chat->showWindow(platform::window::ShowState::Hidden);
+    platform::window::Message typed{view->id(), platform::window::MsgChar, u'x', 0, 0};
+    view->preTranslateMessage(typed);
+    EXPECT_EQ(chat->input().getText(100), u"");
 }

@@ -174,3 +174,30 @@ TEST_F(AudioSystemTest, TwoSystemsShareTheMixer)
     EXPECT_FALSE(other.isPlaying(b));
     EXPECT_TRUE(audio.isPlaying(a)) << "the first system still plays after the second closed";
 }
+
+TEST_F(AudioSystemTest, TheDeviceClosesWhenNothingPlaysAndOpensForTheNextPlay)
+{
+    AudioSystem::setIdleCloseMs(150);
+    Sound* s = audio.createSound(short_.data(), short_.size());
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(AudioSystem::deviceOpen());
+    AudioSystem::Channel first = audio.play(s);
+    ASSERT_TRUE(first.valid());
+    EXPECT_TRUE(within(5000, [] { return !AudioSystem::deviceOpen(); })) << "an idle device closes";
+    EXPECT_FALSE(audio.isPlaying(first));
+    EXPECT_EQ(AudioSystem::driverName(), "dummy") << "the system stays open while its device rests";
+
+    // A sound made before the close plays again; a looping one keeps the device open.
+    audio.setLooping(s, true);
+    AudioSystem::Channel again = audio.play(s);
+    ASSERT_TRUE(again.valid());
+    EXPECT_TRUE(AudioSystem::deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(again));
+    EXPECT_NEAR(static_cast<double>(audio.lengthMs(s)), 60.0, 2.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(AudioSystem::deviceOpen()) << "a play that still runs keeps the device";
+    EXPECT_TRUE(audio.isPlaying(again));
+    audio.stop(again);
+    EXPECT_TRUE(within(5000, [] { return !AudioSystem::deviceOpen(); }));
+    AudioSystem::setIdleCloseMs(AudioSystem::kDefaultIdleCloseMs);
+}

@@ -259,3 +259,48 @@ TEST_F(StandInTest, TableEffectsPlayTheirKindForTheirDurationThenRest)
         EXPECT_FALSE(host.needsDraw());
     }
 }
+
+// A movie's clock runs only while time changes something in it: an idle
+// table's movies then cost no wake-ups.
+TEST_F(StandInTest, AMovieAsksForTimeOnlyWhileTimeChangesIt)
+{
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "nothing loaded";
+
+    host.load("/flex/common/clock.swf");
+    EXPECT_GT(host.nextAdvanceMs(), 0u) << "the advance that reports its creation";
+    host.advance(0);
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "a clock not counting";
+    call("setTimer", {MovieValue::ofInt(3)});
+    struct Step {
+        uint32_t ms;
+        uint32_t next; // until the second shown changes
+    } steps[] = {{0, 1000}, {300, 700}, {699, 1}, {1, 1000}, {1000, 1000}, {999, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.ms);
+        host.advance(s.ms);
+        EXPECT_EQ(host.nextAdvanceMs(), s.next);
+    }
+    host.advance(1);
+    EXPECT_EQ(count("timerEnd"), 1u);
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "a clock that ran out";
+    call("setTimer", {MovieValue::ofInt(9)});
+    call("stopTimer");
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "a stopped clock";
+
+    for (const char* still : {"flex/common/sideBar.swf", "/flex/common/BulletinBar.swf", "unknown.swf"}) {
+        SCOPED_TRACE(still);
+        host.load(still);
+        host.advance(0);
+        EXPECT_EQ(host.nextAdvanceMs(), 0u);
+    }
+
+    host.load("flash/load_bomb.swf", descriptor(MovieHost::makeDescriptor("effect", 500)));
+    host.advance(0);
+    EXPECT_EQ(host.nextAdvanceMs(), MovieStandIn::kFrameMs) << "an effect steps while it plays";
+    host.advance(500);
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "and rests once it has played";
+    host.load("flash/lord_rocket.swf", descriptor(MovieHost::makeDescriptor("effect", 500)));
+    host.advance(0);
+    host.stop();
+    EXPECT_EQ(host.nextAdvanceMs(), 0u) << "a stopped movie";
+}

@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/movie/RecordTableMovie.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/flash/CuAsProcessor.h"
 #include "toolkit/flash/CuFlashCall.h"
 #include "toolkit/flash/CuFlexView.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -289,4 +291,44 @@ TEST_F(FlashViewTest, PopupSystemCommandsMinimiseAndRestoreInPlace)
     }
 }
 
+}
+
+// The movie's clock (timer 100) runs only while the movie needs time to pass:
+// a still movie wakes its program no more.
+TEST_F(FlashViewTest, AMovieTimerRunsOnlyWhileTheMovieCountsOrAnimates)
+{
+    Calls calls;
+    IuFlashView* view = createFlexView();
+    CzString movie("/flex/common/clock.swf");
+    ASSERT_TRUE(view->create(&top, {0, 0, 87, 54}, &calls, &movie));
+    const WindowId id = view->getWindow()->id();
+    // Runs the loop for ms; the number of movie timer messages the view got.
+    auto pump = [&](int ms) {
+        int timers = 0;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Message m;
+            if (!WindowSystem::peekMessage(m, true)) {
+                WindowSystem::waitMessage(5);
+                continue;
+            }
+            if (m.window == id && m.id == MsgTimer && m.wParam == CuMovieView::kMovieTimer)
+                ++timers;
+            WindowSystem::dispatchMessage(m);
+        }
+        return timers;
+    };
+    EXPECT_GE(pump(200), 1) << "the advance that reports the creation";
+    EXPECT_EQ(calls.log, std::vector<std::string>{"onCreationComplete"});
+    EXPECT_EQ(pump(400), 0) << "a clock that does not count";
+
+    CuArgumentList seconds;
+    appendArgument(seconds, CuPrimitiveArg::makeInt(1));
+    view->callFunction(CzString("setTimer"), seconds);
+    int counting = pump(1300);
+    EXPECT_GE(counting, 1);
+    EXPECT_LE(counting, 4) << "a counting clock wakes when its second changes, not every 50 ms";
+    EXPECT_EQ(calls.log.back(), "timerEnd");
+    EXPECT_EQ(pump(400), 0) << "a clock that ran out";
+    view->destroy();
 }
