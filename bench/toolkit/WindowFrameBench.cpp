@@ -1,6 +1,7 @@
 // What a frame of a window costs on the OpenGL device, side by side in one
 // window: a bare clear and swap of the window (the anchor: the view hidden,
-// nothing composed), then the demo table scene drawn and presented. Needs a
+// nothing composed), the table's frame presented without drawing (what the
+// compositor adds), then the demo table scene drawn and presented. Needs a
 // display: run under Xvfb (xvfb-run -a window_frame_bench).
 
 #include "DemoScene.h"
@@ -77,6 +78,20 @@ void BM_BareClearAndSwap(benchmark::State& state)
     t.scene.showWindow(ShowState::Normal);
 }
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The compositor's share alone: the table's last frame copied into the window and swapped, nothing drawn.
+void BM_TablePresentOnly(benchmark::State& state)
+{
+    TableWindow& t = table();
+    if (!t.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    for (auto _ : state)
+        presentWindow(t.top);
+    t.finish();
+}
+BENCHMARK(BM_TablePresentOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableScene(benchmark::State& state)
 {

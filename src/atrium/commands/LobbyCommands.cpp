@@ -5,13 +5,14 @@
 #include "foundation/core/CzClassRegistry.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CmLogin::writeFields(CzByteStream& s) const
 {
     s.writeString(userName).writeString(password).writeU16(domain);
 }
 
-bool CmLogin::readFields(CzByteStream& s)
+bool CmLogin::readFields(CzReadCursor& s)
 {
     bool ok = s.readString(userName);
     ok = s.readString(password) && ok;
@@ -25,7 +26,7 @@ void CmLoginOp::writeFields(CzByteStream& s) const
     s.writeVarint(empiricalValue).writeVarint(modelId).writeVarint(clothesId).writeU8(sex);
 }
 
-bool CmLoginOp::readFields(CzByteStream& s)
+bool CmLoginOp::readFields(CzReadCursor& s)
 {
     bool ok = s.readU32(userId);
     ok = s.readU32(secondWord) && ok;
@@ -45,7 +46,7 @@ void CmLoginOut::writeFields(CzByteStream& s) const
     s.writeU32(value).writeVarintArray(values, 3);
 }
 
-bool CmLoginOut::readFields(CzByteStream& s)
+bool CmLoginOut::readFields(CzReadCursor& s)
 {
     bool ok = s.readU32(value);
     return s.readVarintArray(values, 3) && ok;
@@ -56,7 +57,7 @@ void CmLocationChange::writeFields(CzByteStream& s) const
     s.writeVarint(locationId);
 }
 
-bool CmLocationChange::readFields(CzByteStream& s)
+bool CmLocationChange::readFields(CzReadCursor& s)
 {
     return s.readVarint(locationId);
 }
@@ -68,7 +69,7 @@ void CmLocationChangeOp::writeFields(CzByteStream& s) const
         s.writeString(m_chatTicket);
 }
 
-bool CmLocationChangeOp::readFields(CzByteStream& s)
+bool CmLocationChangeOp::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(newLocationId);
     ok = s.readVarint(oldLocationId) && ok;
@@ -84,7 +85,7 @@ void CmLocationInfoOp::writeFields(CzByteStream& s) const
     s.writeStream(block);
 }
 
-bool CmLocationInfoOp::readFields(CzByteStream& s)
+bool CmLocationInfoOp::readFields(CzReadCursor& s)
 {
     block.clear();
     return s.readRest(block, s.remaining());
@@ -95,7 +96,7 @@ void CmAutoEnterServiceLocation::writeFields(CzByteStream& s) const
     s.writeVarint(locationId).writeVarint(chairCount);
 }
 
-bool CmAutoEnterServiceLocation::readFields(CzByteStream& s)
+bool CmAutoEnterServiceLocation::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(locationId);
     return s.readVarint(chairCount) && ok;
@@ -106,7 +107,7 @@ void CmSysMsg::writeFields(CzByteStream& s) const
     s.writeString(text).writeU8(kind);
 }
 
-bool CmSysMsg::readFields(CzByteStream& s)
+bool CmSysMsg::readFields(CzReadCursor& s)
 {
     bool ok = s.readString(text);
     return s.readU8(kind) && ok;

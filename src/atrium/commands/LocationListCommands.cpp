@@ -3,13 +3,14 @@
 #include <algorithm>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace NzMessaging {
 
 namespace {
 
 // Reads n varints, keeping the first kMaxListEntries; false when the body ends first.
-bool readClampedArray(CzByteStream& s, uint32_t n, uint32_t* out)
+bool readClampedArray(CzReadCursor& s, uint32_t n, uint32_t* out)
 {
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t v = 0;
@@ -40,7 +41,7 @@ void CzLocationListLayout::writeFields(CzByteStream& s) const
     s.writeVarint(n).writeVarintArray(locationIds, n);
 }
 
-bool CzLocationListLayout::readFields(CzByteStream& s)
+bool CzLocationListLayout::readFields(CzReadCursor& s)
 {
     uint32_t n = 0;
     if (!s.readVarint(n))
@@ -55,7 +56,7 @@ void CzLocationValueListLayout::writeFields(CzByteStream& s) const
     s.writeVarint(n).writeVarintArray(locationIds, n).writeVarintArray(values, n);
 }
 
-bool CzLocationValueListLayout::readFields(CzByteStream& s)
+bool CzLocationValueListLayout::readFields(CzReadCursor& s)
 {
     uint32_t n = 0;
     if (!s.readVarint(n))
@@ -71,7 +72,7 @@ void CmGetUserIdsFormOneLocations::writeFields(CzByteStream& s) const
     s.writeVarint(locationId).writeVarint(pageNo);
 }
 
-bool CmGetUserIdsFormOneLocations::readFields(CzByteStream& s)
+bool CmGetUserIdsFormOneLocations::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(locationId);
     return s.readVarint(pageNo) && ok;
@@ -83,7 +84,7 @@ void CmGetUserIdsFormOneLocationsOp::writeFields(CzByteStream& s) const
     s.writeVarint(locationId).writeVarint(n).writeVarint(pageNo).writeVarintArray(userIds, n);
 }
 
-bool CmGetUserIdsFormOneLocationsOp::readFields(CzByteStream& s)
+bool CmGetUserIdsFormOneLocationsOp::readFields(CzReadCursor& s)
 {
     uint32_t n = 0;
     bool ok = s.readVarint(locationId);

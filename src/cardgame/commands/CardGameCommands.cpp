@@ -3,6 +3,7 @@
 #include "foundation/core/CzClassRegistry.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CmGameScore::writeFields(CzByteStream& s) const
 {
@@ -15,7 +16,7 @@ void CmGameScore::writeFields(CzByteStream& s) const
         s.writeVarint(static_cast<uint32_t>(e));
 }
 
-bool CmGameScore::readFields(CzByteStream& s)
+bool CmGameScore::readFields(CzReadCursor& s)
 {
     bool ok = s.readU64(baseScore);
     ok = s.readU64(fundPercent) && ok;

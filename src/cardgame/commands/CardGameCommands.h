@@ -50,7 +50,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Registered only: u32; u32; u8.
@@ -66,7 +66,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU16(value); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readU16(value); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readU16(value); }
 };
 
 // Registers the classes above. Safe to call more than once.

@@ -8,6 +8,7 @@
 namespace crest {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CrestCardArray::write(CzByteStream& stream, const CardList& cards)
 {
@@ -18,7 +19,7 @@ void CrestCardArray::write(CzByteStream& stream, const CardList& cards)
     }
 }
 
-bool CrestCardArray::read(CzByteStream& stream, CardList& cards)
+bool CrestCardArray::read(CzReadCursor& stream, CardList& cards)
 {
     cards.clear();
     for (uint32_t i = 0; i < kCards; ++i) {
@@ -36,7 +37,7 @@ void CrestUserCommand::writeFields(CzByteStream& stream) const
     stream.writeU32(m_userId);
 }
 
-bool CrestUserCommand::readFields(CzByteStream& stream)
+bool CrestUserCommand::readFields(CzReadCursor& stream)
 {
     return stream.readU32(m_userId);
 }
@@ -47,7 +48,7 @@ void CrestCardsCommand::writeFields(CzByteStream& stream) const
     CrestCardArray::write(stream, m_cards);
 }
 
-bool CrestCardsCommand::readFields(CzByteStream& stream)
+bool CrestCardsCommand::readFields(CzReadCursor& stream)
 {
     return stream.readU32(m_userId) && CrestCardArray::read(stream, m_cards);
 }
@@ -59,7 +60,7 @@ void CgCrestStart::writeFields(CzByteStream& stream) const
         CrestCardArray::write(stream, hand);
 }
 
-bool CgCrestStart::readFields(CzByteStream& stream)
+bool CgCrestStart::readFields(CzReadCursor& stream)
 {
     if (!stream.readVarintArray(m_userIds.data(), m_userIds.size()))
         return false;
@@ -76,7 +77,7 @@ void CgCrestCall::writeFields(CzByteStream& stream) const
         CrestCardArray::write(stream, m_shownHand);
 }
 
-bool CgCrestCall::readFields(CzByteStream& stream)
+bool CgCrestCall::readFields(CzReadCursor& stream)
 {
     m_shownHand.clear();
     if (!stream.readU32(m_userId) || !stream.readU32(m_call))
@@ -92,7 +93,7 @@ void CgCrestEntrust::writeFields(CzByteStream& stream) const
     stream.writeU32(m_userId).writeU8(m_entrust);
 }
 
-bool CgCrestEntrust::readFields(CzByteStream& stream)
+bool CgCrestEntrust::readFields(CzReadCursor& stream)
 {
     return stream.readU32(m_userId) && stream.readU8(m_entrust);
 }
@@ -102,7 +103,7 @@ void CgCurGameInfo::writeFields(CzByteStream& stream) const
     CrestStateImage::write(stream, m_state);
 }
 
-bool CgCurGameInfo::readFields(CzByteStream& stream)
+bool CgCurGameInfo::readFields(CzReadCursor& stream)
 {
     return CrestStateImage::read(stream, m_state);
 }

@@ -23,7 +23,7 @@ public:
     // The list must hold at most kCards cards.
     static void write(NzFoundation::CzByteStream& stream, const CardList& cards);
     // Pairs whose suit is 0 are skipped.
-    static bool read(NzFoundation::CzByteStream& stream, CardList& cards);
+    static bool read(NzFoundation::CzReadCursor& stream, CardList& cards);
 };
 
 class CrestUserCommand : public NzMessaging::CzCommand {
@@ -32,7 +32,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 class CrestCardsCommand : public NzMessaging::CzCommand {
@@ -42,7 +42,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Server: the deal, six cards to each of table seats 0, 1, 2.
@@ -54,7 +54,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Both ways: a call (CrestCall values). The server's notice of a shown call
@@ -70,7 +70,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Both ways: automatic play on (1) or off (0).
@@ -82,7 +82,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Server: the reconnect snapshot of the whole deal.
@@ -93,7 +93,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 #define CREST_USER_COMMAND(Name)                              \

@@ -3,6 +3,7 @@
 namespace crest {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace {
 
@@ -12,7 +13,7 @@ void writeZeros(CzByteStream& stream, uint32_t n)
     stream.writeBytes(zeros, n);
 }
 
-bool skip(CzByteStream& stream, uint32_t n)
+bool skip(CzReadCursor& stream, uint32_t n)
 {
     uint8_t scratch[8];
     return stream.readBytes(scratch, n);
@@ -29,7 +30,7 @@ void CrestStateImage::writeCards(CzByteStream& stream, const CardList& list)
     stream.writeU32(list.count());
 }
 
-bool CrestStateImage::readCards(CzByteStream& stream, CardList& list)
+bool CrestStateImage::readCards(CzReadCursor& stream, CardList& list)
 {
     CCard slots[CardList::kCapacity];
     for (CCard& c : slots)
@@ -70,7 +71,7 @@ void CrestStateImage::write(CzByteStream& stream, const CrestGameState& state)
     writeZeros(stream, 2);
 }
 
-bool CrestStateImage::read(CzByteStream& stream, CrestGameState& state)
+bool CrestStateImage::read(CzReadCursor& stream, CrestGameState& state)
 {
     CrestGameState s;
     bool ok = true;

@@ -18,11 +18,16 @@ public:
     static constexpr uint32_t kCardListSize = 244;
 
     static void write(NzFoundation::CzByteStream& stream, const CrestGameState& state);
-    static bool read(NzFoundation::CzByteStream& stream, CrestGameState& state);
+    static bool read(NzFoundation::CzReadCursor& stream, CrestGameState& state);
+    // The same from a stream's unread bytes, which it consumes.
+    static bool read(NzFoundation::CzByteStream& stream, CrestGameState& state)
+    {
+        return stream.readWith([&](NzFoundation::CzReadCursor& c) { return read(c, state); });
+    }
 
 private:
     static void writeCards(NzFoundation::CzByteStream& stream, const CardList& list);
-    static bool readCards(NzFoundation::CzByteStream& stream, CardList& list);
+    static bool readCards(NzFoundation::CzReadCursor& stream, CardList& list);
     static bool isConsistent(const CrestGameState& state);
 };
 

@@ -5,6 +5,7 @@
 namespace dice {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace {
 
@@ -15,7 +16,7 @@ void writeZeros(CzByteStream& stream, uint32_t n)
     stream.writeBytes(zeros, n);
 }
 
-bool skip(CzByteStream& stream, uint32_t n)
+bool skip(CzReadCursor& stream, uint32_t n)
 {
     uint8_t scratch[4];
     return stream.readBytes(scratch, n);
@@ -37,7 +38,7 @@ void DiceStateCommand::writePlayer(CzByteStream& stream, const CDicePlayer& play
     writeZeros(stream, 3);
 }
 
-bool DiceStateCommand::readPlayer(CzByteStream& stream, CDicePlayer& player)
+bool DiceStateCommand::readPlayer(CzReadCursor& stream, CDicePlayer& player)
 {
     CDicePlayer p;
     bool ok = skip(stream, 4) && stream.readU32(p.userId);
@@ -63,7 +64,7 @@ void DiceStateCommand::writeFields(CzByteStream& stream) const
     stream.writeU64(s.baseStake).writeU64(s.weightTotal);
 }
 
-bool DiceStateCommand::readFields(CzByteStream& stream)
+bool DiceStateCommand::readFields(CzReadCursor& stream)
 {
     CDiceAL s;
     bool ok = readPlayer(stream, s.players[0]) && readPlayer(stream, s.players[1]);
@@ -82,7 +83,7 @@ void CgDiceGuess::writeFields(CzByteStream& stream) const
     stream.writeU32(m_count).writeU32(m_face).writeVarint(m_userId).writeU8(m_flag);
 }
 
-bool CgDiceGuess::readFields(CzByteStream& stream)
+bool CgDiceGuess::readFields(CzReadCursor& stream)
 {
     return stream.readU32(m_count) && stream.readU32(m_face) && stream.readVarint(m_userId)
         && stream.readU8(m_flag);
@@ -93,7 +94,7 @@ void CgDiceOpen::writeFields(CzByteStream& stream) const
     stream.writeVarint(m_userId);
 }
 
-bool CgDiceOpen::readFields(CzByteStream& stream)
+bool CgDiceOpen::readFields(CzReadCursor& stream)
 {
     return stream.readVarint(m_userId);
 }
@@ -103,7 +104,7 @@ void CgDiceBaseMoney::writeFields(CzByteStream& stream) const
     stream.writeU64(m_baseStake);
 }
 
-bool CgDiceBaseMoney::readFields(CzByteStream& stream)
+bool CgDiceBaseMoney::readFields(CzReadCursor& stream)
 {
     return stream.readU64(m_baseStake);
 }
@@ -113,7 +114,7 @@ void CgGameEntrust::writeFields(CzByteStream& stream) const
     stream.writeU32(m_userId).writeU8(m_entrust);
 }
 
-bool CgGameEntrust::readFields(CzByteStream& stream)
+bool CgGameEntrust::readFields(CzReadCursor& stream)
 {
     return stream.readU32(m_userId) && stream.readU8(m_entrust);
 }

@@ -20,11 +20,11 @@ public:
     CDiceAL m_state;
 
     static void writePlayer(NzFoundation::CzByteStream& stream, const CDicePlayer& player);
-    static bool readPlayer(NzFoundation::CzByteStream& stream, CDicePlayer& player);
+    static bool readPlayer(NzFoundation::CzReadCursor& stream, CDicePlayer& player);
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Server: a new hand with both players' dice.
@@ -48,7 +48,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Both ways: the player opens the last bid.
@@ -59,7 +59,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Server: the hand's base stake, full 64 bits.
@@ -70,7 +70,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Automatic play on (1) or off (0); registered for the card framework's
@@ -83,7 +83,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& stream) const override;
-    bool readFields(NzFoundation::CzByteStream& stream) override;
+    bool readFields(NzFoundation::CzReadCursor& stream) override;
 };
 
 // Registers the six dice commands; calling it again is harmless.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CmUserInfoOp::reset()
 {
@@ -49,7 +50,7 @@ void CmUserInfoOp::writeFields(CzByteStream& s) const
     }
 }
 
-bool CmUserInfoOp::readFields(CzByteStream& s)
+bool CmUserInfoOp::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(m_userId);
     ok = s.readU32(m_mask) && ok;

@@ -8,13 +8,14 @@
 #include <cstring>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CmJoinGameCmd::writeFields(CzByteStream& s) const
 {
     s.writeVarint(m_nChairId).writeVarint(m_index).writeString(m_checkString);
 }
 
-bool CmJoinGameCmd::readFields(CzByteStream& s)
+bool CmJoinGameCmd::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(m_nChairId);
     ok = s.readVarint(m_index) && ok;
@@ -45,11 +46,11 @@ namespace {
 // The seat array has no count on the wire, but it is all that precedes the
 // three words at the body's end, and varints delimit themselves: count them.
 // 0 when the bytes before the words are not whole varints or too many.
-uint32_t seatsInBody(const CzByteStream& s)
+uint32_t seatsInBody(const CzReadCursor& s)
 {
     if (s.remaining() < 12)
         return 0;
-    const uint8_t* p = s.data() + s.readPos();
+    const uint8_t* p = s.position();
     const uint32_t arrayBytes = s.remaining() - 12;
     uint32_t seats = 0;
     uint32_t run = 0;
@@ -66,7 +67,7 @@ uint32_t seatsInBody(const CzByteStream& s)
 }
 }
 
-bool CmJoinGameCmdOp::readFields(CzByteStream& s)
+bool CmJoinGameCmdOp::readFields(CzReadCursor& s)
 {
     // Both forms are read: four seats from most game clients, ten from the
     // lobby's peers and the sevens game. A body that matches neither is read
@@ -88,7 +89,7 @@ void CmSrvInfo::writeFields(CzByteStream& s) const
     s.writeU16(srvPort).writeVarint(chairId).writeString(m_ticket);
 }
 
-bool CmSrvInfo::readFields(CzByteStream& s)
+bool CmSrvInfo::readFields(CzReadCursor& s)
 {
     uint8_t bytes[4];
     bool ok = s.readBytes(bytes, 4);
@@ -105,7 +106,7 @@ void CmUserInfo::writeFields(CzByteStream& s) const
     s.writeVarint(userId).writeU32(infoMask).writeU32(reserved);
 }
 
-bool CmUserInfo::readFields(CzByteStream& s)
+bool CmUserInfo::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(userId);
     ok = s.readU32(infoMask) && ok;
@@ -117,7 +118,7 @@ void CmThrownMsg::writeFields(CzByteStream& s) const
     s.writeVarint(m_msgId).writeString(text1).writeString(text2);
 }
 
-bool CmThrownMsg::readFields(CzByteStream& s)
+bool CmThrownMsg::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(m_msgId);
     ok = s.readString(text1) && ok;
@@ -129,7 +130,7 @@ void CmNeedReconnect::writeFields(CzByteStream& s) const
     s.writeVarint(value1).writeVarint(value2);
 }
 
-bool CmNeedReconnect::readFields(CzByteStream& s)
+bool CmNeedReconnect::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(value1);
     return s.readVarint(value2) && ok;
@@ -142,7 +143,7 @@ void CmChat::writeFields(CzByteStream& s) const
     s.writeString(m_name).writeString(m_text).writeU32(m_tail);
 }
 
-bool CmChat::readFields(CzByteStream& s)
+bool CmChat::readFields(CzReadCursor& s)
 {
     bool ok = true;
     for (uint32_t& w : m_words)
@@ -157,7 +158,7 @@ void CmChatError::writeFields(CzByteStream& s) const
     s.writeString(m_text).writeU32(m_code);
 }
 
-bool CmChatError::readFields(CzByteStream& s)
+bool CmChatError::readFields(CzReadCursor& s)
 {
     bool ok = s.readString(m_text);
     return s.readU32(m_code) && ok;
@@ -168,7 +169,7 @@ void CmSlangMsgCmd::writeFields(CzByteStream& s) const
     s.writeU8(m_kind).writeU8(m_index).writeString(m_text);
 }
 
-bool CmSlangMsgCmd::readFields(CzByteStream& s)
+bool CmSlangMsgCmd::readFields(CzReadCursor& s)
 {
     bool ok = s.readU8(m_kind);
     ok = s.readU8(m_index) && ok;

@@ -23,7 +23,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // varint[seats] seat user ids (Host, South, West, North...); u32 user id; u32
@@ -45,7 +45,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 address (network byte order in memory: the dotted parts first on the
@@ -61,7 +61,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // varint user id; u32 mask of the groups asked for (1 base, 4 wealth); u32.
@@ -74,7 +74,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // varint notice code; str; str.
@@ -90,7 +90,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 class CmUserLeaveThisTable : public NzMessaging::CzLeaveLayout {
@@ -106,7 +106,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 class CmQuitGame : public NzMessaging::CzCommand {
@@ -137,7 +137,7 @@ protected:
         if (!m_ticket.empty())
             s.writeString(m_ticket);
     }
-    bool readFields(NzFoundation::CzByteStream& s) override
+    bool readFields(NzFoundation::CzReadCursor& s) override
     {
         bool ok = Layout::readFields(s);
         if (ok && s.remaining() > 0)
@@ -172,7 +172,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // str; u32.
@@ -184,7 +184,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u8; u8; str (a quick phrase).
@@ -197,7 +197,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Registers every shared command class (the reconnect, leave-table and

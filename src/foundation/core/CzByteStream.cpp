@@ -174,78 +174,9 @@ uint32_t CzByteStream::replaceU8WithLongVarint(uint32_t pos, uint32_t value)
     return pos + static_cast<uint32_t>(k);
 }
 
-bool CzByteStream::readLongVarint(uint32_t& out)
-{
-    // Groups beyond the fifth of a malformed value fold into the low bits (the
-    // shift is taken modulo 32), as every peer does; the loop ends with the data.
-    // Straight from the buffer: the bytes are checked against the end once each.
-    Record& r = *m_record;
-    const uint8_t* bytes = r.bytes.data();
-    uint32_t pos = r.readPos;
-    const uint32_t end = r.writePos;
-    uint32_t value = 0;
-    unsigned shift = 0;
-    uint8_t byte;
-    do {
-        if (pos >= end) {
-            r.readPos = pos;
-            return false;
-        }
-        byte = bytes[pos++];
-        value |= static_cast<uint32_t>(byte & 0x7F) << (shift % 32);
-        shift += 7;
-    } while (byte & 0x80);
-    r.readPos = pos;
-    out = value;
-    return true;
-}
-
-bool CzByteStream::readString(CzString& out)
-{
-    uint32_t n = 0;
-    if (!readVarint(n))
-        return false;
-    bool ok = true;
-    if (n > remaining()) {
-        n = remaining();
-        ok = false;
-    }
-    out.clear();
-    out.fromUtf8(reinterpret_cast<const char*>(m_record->bytes.data() + m_record->readPos), n);
-    m_record->readPos += n;
-    return ok;
-}
-
-bool CzByteStream::readU16Array(uint16_t* out, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (!readU16(out[i]))
-            return false;
-    return true;
-}
-
-bool CzByteStream::readVarintArray(uint32_t* out, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (!readVarint(out[i]))
-            return false;
-    return true;
-}
-
-bool CzByteStream::readU64Array(uint64_t* out, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (!readU64(out[i]))
-            return false;
-    return true;
-}
-
 bool CzByteStream::readRest(CzByteStream& target, size_t n)
 {
-    size_t take = std::min<size_t>(n, remaining());
-    target.writeBytes(data() + m_record->readPos, take);
-    m_record->readPos = m_record->writePos;
-    return true;
+    return readWith([&](CzReadCursor& c) { return c.readRest(target, n); });
 }
 
 uint32_t CzByteStream::limitEnd(uint32_t end)

@@ -9,6 +9,7 @@
 // Readers never read past the written bytes and report every shortfall by
 // returning false.
 
+#include "foundation/core/CzReadCursor.h"
 #include "foundation/core/CzString.h"
 
 #include <algorithm>
@@ -100,92 +101,78 @@ public:
         return replaceU8WithLongVarint(pos, value);
     }
 
+    // Readers: the rules are the cursor's, applied at the read position.
     bool readU8(uint8_t& out)
     {
-        Record& r = *m_record;
-        if (r.readPos >= r.writePos)
-            return false;
-        out = r.bytes[r.readPos++];
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readU8(out); });
     }
     bool readU16(uint16_t& out)
     {
-        const uint8_t* p = take(2);
-        if (!p)
-            return false;
-        out = static_cast<uint16_t>(p[0] | (p[1] << 8));
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readU16(out); });
     }
     bool readU32(uint32_t& out)
     {
-        const uint8_t* p = take(4);
-        if (!p)
-            return false;
-        out = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readU32(out); });
     }
     bool readVarint(uint32_t& out)
     {
-        Record& r = *m_record;
-        if (r.readPos < r.writePos) {
-            uint8_t b = r.bytes[r.readPos];
-            if (b < 0x80) {
-                ++r.readPos;
-                out = b;
-                return true;
-            }
-        }
-        return readLongVarint(out);
+        return readWith([&](CzReadCursor& c) { return c.readVarint(out); });
     }
     bool readU64(uint64_t& out)
     {
-        uint32_t high = 0, low = 0;
-        bool ok = readVarint(high);
-        ok = readVarint(low) && ok;
-        if (ok)
-            out = (static_cast<uint64_t>(high) << 32) | low;
-        return ok;
+        return readWith([&](CzReadCursor& c) { return c.readU64(out); });
     }
-    bool readString(CzString& out);
+    bool readString(CzString& out)
+    {
+        return readWith([&](CzReadCursor& c) { return c.readString(out); });
+    }
     bool readBytes(void* out, size_t n)
     {
-        Record& r = *m_record;
-        size_t n0 = std::min<size_t>(n, r.writePos - r.readPos);
-        if (n0)
-            std::memcpy(out, r.bytes.data() + r.readPos, n0);
-        r.readPos += static_cast<uint32_t>(n0);
-        return n0 == n;
+        return readWith([&](CzReadCursor& c) { return c.readBytes(out, n); });
     }
-    bool readU16Array(uint16_t* out, size_t n);
-    bool readVarintArray(uint32_t* out, size_t n);
-    bool readU64Array(uint64_t* out, size_t n);
+    bool readU16Array(uint16_t* out, size_t n)
+    {
+        return readWith([&](CzReadCursor& c) { return c.readU16Array(out, n); });
+    }
+    bool readVarintArray(uint32_t* out, size_t n)
+    {
+        return readWith([&](CzReadCursor& c) { return c.readVarintArray(out, n); });
+    }
+    bool readU64Array(uint64_t* out, size_t n)
+    {
+        return readWith([&](CzReadCursor& c) { return c.readU64Array(out, n); });
+    }
     // Appends min(n, left) bytes to target and marks everything left as read.
     bool readRest(CzByteStream& target, size_t n);
-
-    // Signed helpers: the two's-complement bit pattern travels unchanged.
     bool readI32(int32_t& out)
     {
-        uint32_t v;
-        if (!readU32(v))
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readI32(out); });
     }
     bool readVarintI32(int32_t& out)
     {
-        uint32_t v;
-        if (!readVarint(v))
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readVarintI32(out); });
     }
     bool readI64(int64_t& out)
     {
-        uint64_t v;
-        if (!readU64(v))
-            return false;
-        out = static_cast<int64_t>(v);
-        return true;
+        return readWith([&](CzReadCursor& c) { return c.readI64(out); });
+    }
+
+    // A cursor over the unread bytes, and the read position moved to where a
+    // cursor taken from this stream stopped.
+    CzReadCursor readCursor() const
+    {
+        const uint8_t* bytes = data();
+        return CzReadCursor(bytes + m_record->readPos, bytes + m_record->writePos);
+    }
+    void moveReadTo(const CzReadCursor& cursor) { m_record->readPos = static_cast<uint32_t>(cursor.position() - data()); }
+    // Runs read(cursor) over the unread bytes and consumes what it read.
+    template <typename Read>
+    bool readWith(Read&& read)
+    {
+        CzReadCursor cursor = readCursor();
+        const bool ok = read(cursor);
+        moveReadTo(cursor);
+        return ok;
     }
 
     const uint8_t* data() const { return m_record->bytes.data(); }
@@ -231,18 +218,6 @@ private:
         r.writePos += static_cast<uint32_t>(n);
         return p;
     }
-    // The next n bytes, consumed; null (with what was there consumed) when fewer are left.
-    const uint8_t* take(size_t n)
-    {
-        Record& r = *m_record;
-        if (r.writePos - r.readPos < n) {
-            r.readPos = r.writePos;
-            return nullptr;
-        }
-        const uint8_t* p = r.bytes.data() + r.readPos;
-        r.readPos += static_cast<uint32_t>(n);
-        return p;
-    }
     static size_t encodeVarint(uint32_t value, uint8_t* out)
     {
         size_t n = 0;
@@ -253,7 +228,6 @@ private:
         out[n++] = static_cast<uint8_t>(value);
         return n;
     }
-    bool readLongVarint(uint32_t& out);
     uint32_t replaceU8WithLongVarint(uint32_t pos, uint32_t value);
     void grow(size_t extra);
     void drop();

@@ -70,12 +70,6 @@ size_t CzObjectPool::idleCount() const
     return n;
 }
 
-CzClassRegistry& CzClassRegistry::instance()
-{
-    static CzClassRegistry* registry = new CzClassRegistry; // lives until the process ends
-    return *registry;
-}
-
 void CzClassRegistry::insert(Table& table, uint32_t classId, CzObjectPool* pool)
 {
     for (size_t i = classId & table.mask;; i = (i + 1) & table.mask) {

@@ -44,7 +44,11 @@ private:
 
 class CzClassRegistry {
 public:
-    static CzClassRegistry& instance();
+    static CzClassRegistry& instance()
+    {
+        static CzClassRegistry* const registry = new CzClassRegistry; // lives until the process ends
+        return *registry;
+    }
 
     // Registers the record and its base chain; returns the record.
     const CzRuntimeClass& registerClass(const CzRuntimeClass& record);

@@ -14,7 +14,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU32(m_value); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readU32(m_value); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readU32(m_value); }
 };
 
 // u32; u32
@@ -25,7 +25,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU32(m_first).writeU32(m_second); }
-    bool readFields(NzFoundation::CzByteStream& s) override
+    bool readFields(NzFoundation::CzReadCursor& s) override
     {
         bool ok = s.readU32(m_first);
         return s.readU32(m_second) && ok;
@@ -44,7 +44,7 @@ protected:
     {
         s.writeU32(m_userId).writeU32(m_chairId).writeU8(m_leaveReason);
     }
-    bool readFields(NzFoundation::CzByteStream& s) override
+    bool readFields(NzFoundation::CzReadCursor& s) override
     {
         bool ok = s.readU32(m_userId);
         ok = s.readU32(m_chairId) && ok;

@@ -5,6 +5,7 @@
 namespace NzMessaging {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 bool CzCommand::serialize(CzByteStream& stream)
 {
@@ -22,25 +23,27 @@ bool CzCommand::serialize(CzByteStream& stream)
     return true;
 }
 
-bool CzCommand::deserialize(CzByteStream& stream)
+bool CzCommand::deserialize(CzReadCursor& in)
 {
     uint8_t marker = 0;
-    if (!stream.readU8(marker) || marker != kMarker)
+    if (!in.readU8(marker) || marker != kMarker)
         return false;
-    if (!stream.readVarint(bodyLength))
+    if (!in.readVarint(bodyLength))
         return false;
-    uint32_t bodyStart = stream.readPos();
-    bool whole = bodyLength <= stream.remaining();
-    uint64_t end = uint64_t(bodyStart) + bodyLength;
-
-    uint32_t saved = stream.limitEnd(static_cast<uint32_t>(std::min<uint64_t>(end, stream.size())));
-    bool ok = stream.readVarint(requestId);
-    ok = stream.readVarint(sourceId) && ok;
-    ok = ok && readFields(stream);
-    stream.restoreEnd(saved);
-
-    stream.setReadPos(static_cast<uint32_t>(std::min<uint64_t>(end, stream.size())));
+    // The fields are read within the body; a body cut short ends at the data.
+    const bool whole = bodyLength <= in.remaining();
+    const uint8_t* end = in.position() + (whole ? bodyLength : in.remaining());
+    CzReadCursor body(in.position(), end);
+    bool ok = body.readVarint(requestId);
+    ok = body.readVarint(sourceId) && ok;
+    ok = ok && readFields(body);
+    in = CzReadCursor(end, in.end());
     return ok && whole;
+}
+
+bool CzCommand::deserialize(CzByteStream& stream)
+{
+    return stream.readWith([this](CzReadCursor& in) { return deserialize(in); });
 }
 
 bool CzCommand::run(uint32_t, CzMsgChannel*, CzPipeChannel*)

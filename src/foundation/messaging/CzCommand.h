@@ -5,8 +5,9 @@
 //
 // A derived class declares itself with NZ_DECLARE_CLASS(Class, NzMessaging::CzCommand),
 // gives its fields default values, and overrides writeFields()/readFields().
-// readFields() sees only the bytes of its own body: a body shorter than the
-// fields fails the read, and bytes a newer sender appended are skipped.
+// readFields() reads through a cursor that ends with its own body: a body
+// shorter than the fields fails the read, and bytes a newer sender appended
+// are skipped.
 
 #include "foundation/core/CzByteStream.h"
 #include "foundation/core/CzObject.h"
@@ -31,6 +32,8 @@ public:
     // Appends the body; always true.
     bool serialize(NzFoundation::CzByteStream& stream);
     // Reads one body; true only when the marker and every counted field were read.
+    // The cursor ends behind the body (or at the end of a body cut short).
+    bool deserialize(NzFoundation::CzReadCursor& in);
     bool deserialize(NzFoundation::CzByteStream& stream);
 
     // Runs the command in the receiving program. The base does nothing.
@@ -38,7 +41,7 @@ public:
 
 protected:
     virtual void writeFields(NzFoundation::CzByteStream&) const {}
-    virtual bool readFields(NzFoundation::CzByteStream&) { return true; }
+    virtual bool readFields(NzFoundation::CzReadCursor&) { return true; }
 };
 
 // Registers the foundation's own classes (CzObject, CzCommand).

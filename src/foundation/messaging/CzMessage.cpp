@@ -79,29 +79,47 @@ bool CzMessage::decode(const uint8_t* payload, size_t length)
     return ok;
 }
 
+namespace {
+// Only classes derived from CzCommand are commands (the base itself is not).
+bool isCommandClass(const NzFoundation::CzRuntimeClass& record)
+{
+    const uint32_t commandId = CzCommand::runtimeClass().classId;
+    for (const NzFoundation::CzRuntimeClass* base = record.base; base; base = base->base)
+        if (base->classId == commandId)
+            return true;
+    return false;
+}
+}
+
 CzCommand* CzMessage::getCommand()
 {
+    // One cursor over the unread body for the class id and the command's fields.
+    NzFoundation::CzReadCursor in = body.readCursor();
     uint32_t classId = 0;
-    if (!body.readU32(classId))
+    if (!in.readU32(classId)) {
+        body.moveReadTo(in);
         return nullptr;
-    NzFoundation::CzObject* object = CzClassRegistry::instance().takeInstance(classId);
-    if (!object) {
+    }
+    // The class is checked on its record, before an instance is taken.
+    const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
+    NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
+    if (!pool) {
         NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
         body.setReadPos(body.size());
         return nullptr;
     }
-    if (!object->isKindOf(CzCommand::runtimeClass()) || object->getClassId() == CzCommand::runtimeClass().classId) {
-        CzClassRegistry::instance().giveBack(classId, object);
+    if (!isCommandClass(*record)) {
         body.setReadPos(body.size());
         return nullptr;
     }
-    auto* command = static_cast<CzCommand*>(object);
-    if (!command->deserialize(body)) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
-        CzClassRegistry::instance().giveBack(classId, command);
+    auto* command = static_cast<CzCommand*>(pool->take());
+    if (!command->deserialize(in)) {
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", record->name);
+        pool->giveBack(command);
         body.setReadPos(body.size());
         return nullptr;
     }
+    body.moveReadTo(in);
     return command;
 }
 

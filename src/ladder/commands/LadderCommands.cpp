@@ -7,6 +7,7 @@
 namespace ladder {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace {
 
@@ -17,7 +18,7 @@ void writeCard(CzByteStream& s, const CCard& c)
 
 // A pair with a suit must be a card or the hidden card; (0, suitless) pairs
 // are no card.
-bool readCard(CzByteStream& s, CCard& out)
+bool readCard(CzReadCursor& s, CCard& out)
 {
     CCard c;
     if (!s.readVarint(c.suit) || !s.readVarint(c.value))
@@ -36,7 +37,7 @@ void UserCardLayout::writeFields(CzByteStream& s) const
     writeCard(s, m_card);
 }
 
-bool UserCardLayout::readFields(CzByteStream& s)
+bool UserCardLayout::readFields(CzReadCursor& s)
 {
     return s.readVarint(m_userId) && readCard(s, m_card);
 }
@@ -71,7 +72,7 @@ void CmLadderStart::writeFields(CzByteStream& s) const
             writeCard(s, c);
 }
 
-bool CmLadderStart::readFields(CzByteStream& s)
+bool CmLadderStart::readFields(CzReadCursor& s)
 {
     if (!s.readVarintArray(m_userIds.data(), m_userIds.size()))
         return false;
@@ -87,7 +88,7 @@ void CmCurGameInfo::writeFields(CzByteStream& s) const
     LadderImageCodec::write(s, m_state);
 }
 
-bool CmCurGameInfo::readFields(CzByteStream& s)
+bool CmCurGameInfo::readFields(CzReadCursor& s)
 {
     return LadderImageCodec::read(s, m_state);
 }
@@ -98,7 +99,7 @@ void CmArrangeInfo::writeFields(CzByteStream& s) const
     s.writeVarintArray(m_second.data(), m_second.size());
 }
 
-bool CmArrangeInfo::readFields(CzByteStream& s)
+bool CmArrangeInfo::readFields(CzReadCursor& s)
 {
     return s.readVarintArray(m_first.data(), m_first.size()) && s.readVarintArray(m_second.data(), m_second.size());
 }

@@ -20,7 +20,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Server to client, the deal: varint[4] user ids by seat; four varint[26]
@@ -46,7 +46,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Server to client: varint user id of the player who leads.
@@ -57,7 +57,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeVarint(m_userId); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readVarint(m_userId); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readVarint(m_userId); }
 };
 
 // Both ways: a card laid on the rows.
@@ -78,7 +78,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Both ways: u32 user id; u8 take-over flag (pig's entrust layout).
@@ -95,7 +95,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Server to client, registered only: one 64-bit value.
@@ -106,7 +106,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU64(m_baseMoney); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readU64(m_baseMoney); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readU64(m_baseMoney); }
 };
 
 // Registers the Ladder classes and the shared quick-phrase command. Safe to

@@ -5,6 +5,7 @@
 namespace ladder {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace {
 
@@ -38,7 +39,7 @@ void LadderImageCodec::write(CzByteStream& s, const LadderGameState& g)
         cardimage::writeCard(s, c);
 }
 
-bool LadderImageCodec::read(CzByteStream& s, LadderGameState& g)
+bool LadderImageCodec::read(CzReadCursor& s, LadderGameState& g)
 {
     LadderGameState read;
     for (CLadderPlayer& p : read.players) {

@@ -16,7 +16,12 @@ public:
     // False on a short image, a list count above 120 or a counted card that is
     // not a sevens card (hands and face-down piles may also hold the hidden
     // card); the state is then left as it was.
-    static bool read(NzFoundation::CzByteStream& s, LadderGameState& g);
+    static bool read(NzFoundation::CzReadCursor& s, LadderGameState& g);
+    // The same from a stream's unread bytes, which it consumes.
+    static bool read(NzFoundation::CzByteStream& s, LadderGameState& g)
+    {
+        return s.readWith([&](NzFoundation::CzReadCursor& c) { return read(c, g); });
+    }
 };
 
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using lord::CardList;
 using lord::CCard;
 using lord::LordGameState;
@@ -166,7 +167,7 @@ void CgCurGameInfo::writeFields(CzByteStream& s) const
     s.writeBytes(image.data(), image.size());
 }
 
-bool CgCurGameInfo::readFields(CzByteStream& s)
+bool CgCurGameInfo::readFields(CzReadCursor& s)
 {
     std::vector<uint8_t> image(kImageSize);
     if (!s.readBytes(image.data(), kImageSize))

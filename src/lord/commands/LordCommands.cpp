@@ -4,6 +4,7 @@
 #include "lord/commands/CgCurGameInfo.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using lord::CCard;
 
 namespace {
@@ -18,7 +19,7 @@ void writePairs(CzByteStream& s, const std::array<CCard, N>& slots)
 // As far as the body goes. False only for a pair that is neither empty nor a
 // card of the deck.
 template <size_t N>
-bool readPairs(CzByteStream& s, std::array<CCard, N>& slots)
+bool readPairs(CzReadCursor& s, std::array<CCard, N>& slots)
 {
     for (CCard& slot : slots) {
         uint32_t suit = 0, value = 0;
@@ -41,7 +42,7 @@ void CgLordStart::writeFields(CzByteStream& s) const
         writePairs(s, seat);
 }
 
-bool CgLordStart::readFields(CzByteStream& s)
+bool CgLordStart::readFields(CzReadCursor& s)
 {
     for (uint32_t& id : seatUserIds)
         if (!s.readVarint(id))
@@ -57,7 +58,7 @@ void CgLordCallMu::writeFields(CzByteStream& s) const
     s.writeU32(bid).writeU32(userId);
 }
 
-bool CgLordCallMu::readFields(CzByteStream& s)
+bool CgLordCallMu::readFields(CzReadCursor& s)
 {
     bool ok = s.readU32(bid);
     return s.readU32(userId) && ok;
@@ -69,7 +70,7 @@ void CgLordDecideLord::writeFields(CzByteStream& s) const
     writePairs(s, bottomCards);
 }
 
-bool CgLordDecideLord::readFields(CzByteStream& s)
+bool CgLordDecideLord::readFields(CzReadCursor& s)
 {
     if (!s.readU32(landlordId))
         return false;
@@ -82,7 +83,7 @@ void CgLordDiscard::writeFields(CzByteStream& s) const
     writePairs(s, cards);
 }
 
-bool CgLordDiscard::readFields(CzByteStream& s)
+bool CgLordDiscard::readFields(CzReadCursor& s)
 {
     if (!s.readU32(userId))
         return false;
@@ -94,7 +95,7 @@ void CgLordEntrust::writeFields(CzByteStream& s) const
     s.writeU32(userId).writeU8(on);
 }
 
-bool CgLordEntrust::readFields(CzByteStream& s)
+bool CgLordEntrust::readFields(CzReadCursor& s)
 {
     bool ok = s.readU32(userId);
     return s.readU8(on) && ok;

@@ -70,7 +70,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Server to client: u32 user id of the seat that bids first.
@@ -87,7 +87,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Both ways: u32 user id of the seat that passes the bid.
@@ -104,7 +104,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Both ways, a play: u32 user id; 20 card pairs (varint[40]), the cards first.
@@ -121,7 +121,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Registered, never sent: varint value.
@@ -132,7 +132,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeVarint(value); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readVarint(value); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readVarint(value); }
 };
 
 // Both ways: u32 user id of the seat that passes in play.
@@ -149,7 +149,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Registers the landlord commands, the snapshot included, and the shared

@@ -3,11 +3,12 @@
 #include "pavilion/commands/IgMjCommandHandler.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using pavilion::CgMjTile;
 
 namespace mjwire {
 
-bool readTile(CzByteStream& s, uint8_t& out)
+bool readTile(CzReadCursor& s, uint8_t& out)
 {
     uint8_t code = 0;
     if (!s.readU8(code) || !CgMjTile::isValid(code))
@@ -16,7 +17,7 @@ bool readTile(CzByteStream& s, uint8_t& out)
     return true;
 }
 
-bool readTileOrNone(CzByteStream& s, uint8_t& out)
+bool readTileOrNone(CzReadCursor& s, uint8_t& out)
 {
     uint8_t code = 0;
     if (!s.readU8(code) || !(CgMjTile::isValid(code) || code == CgMjTile::kNone))
@@ -25,7 +26,7 @@ bool readTileOrNone(CzByteStream& s, uint8_t& out)
     return true;
 }
 
-bool readTilesOrNone(CzByteStream& s, uint8_t* out, size_t n)
+bool readTilesOrNone(CzReadCursor& s, uint8_t* out, size_t n)
 {
     bool ok = true;
     for (size_t i = 0; i < n; ++i)
@@ -47,7 +48,7 @@ void CmMjKongReplyLayout::writeFields(CzByteStream& s) const
     s.writeU8(m_newCard).writeU16(m_expireSec).writeU8(m_gangCard);
 }
 
-bool CmMjKongReplyLayout::readFields(CzByteStream& s)
+bool CmMjKongReplyLayout::readFields(CzReadCursor& s)
 {
     bool ok = readTileOrNone(s, m_newCard);
     ok = s.readU16(m_expireSec) && ok;
@@ -59,7 +60,7 @@ void CmMjKongNoticeLayout::writeFields(CzByteStream& s) const
     s.writeU32(m_playerId).writeU8(m_cardValue);
 }
 
-bool CmMjKongNoticeLayout::readFields(CzByteStream& s)
+bool CmMjKongNoticeLayout::readFields(CzReadCursor& s)
 {
     bool ok = s.readU32(m_playerId);
     return readTileOrNone(s, m_cardValue) && ok;
@@ -70,7 +71,7 @@ void CgMjSetHeader::write(CzByteStream& s) const
     s.writeU32(m_hostId).writeVarintArray(m_seatUserIds, 4).writeU16(m_windCode).writeU16(m_handNumber);
 }
 
-bool CgMjSetHeader::read(CzByteStream& s)
+bool CgMjSetHeader::read(CzReadCursor& s)
 {
     bool ok = s.readU32(m_hostId);
     ok = s.readVarintArray(m_seatUserIds, 4) && ok;
@@ -83,7 +84,7 @@ void CgMjDiceAndWildcards::write(CzByteStream& s) const
     s.writeBytes(m_dice, 4).writeU8(m_wildCard1).writeU8(m_wildCard2).writeU8(m_dice3);
 }
 
-bool CgMjDiceAndWildcards::read(CzByteStream& s)
+bool CgMjDiceAndWildcards::read(CzReadCursor& s)
 {
     bool ok = s.readBytes(m_dice, 4);
     ok = readTileOrNone(s, m_wildCard1) && ok;

@@ -15,11 +15,11 @@
 namespace mjwire {
 
 // A tile code; false (out unchanged) for a code that is no tile, 255 included.
-bool readTile(NzFoundation::CzByteStream& s, uint8_t& out);
+bool readTile(NzFoundation::CzReadCursor& s, uint8_t& out);
 // A tile code or 255 (none); false (out unchanged) for any other code.
-bool readTileOrNone(NzFoundation::CzByteStream& s, uint8_t& out);
+bool readTileOrNone(NzFoundation::CzReadCursor& s, uint8_t& out);
 // n tiles or 255s; false when any is neither (the rest are still read).
-bool readTilesOrNone(NzFoundation::CzByteStream& s, uint8_t* out, size_t n);
+bool readTilesOrNone(NzFoundation::CzReadCursor& s, uint8_t* out, size_t n);
 
 }
 
@@ -47,7 +47,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU8(m_card); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return mjwire::readTile(s, m_card); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return mjwire::readTile(s, m_card); }
 };
 
 // u8 replacement tile; u16 expire seconds; u8 kong tile.
@@ -59,7 +59,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 player id; u8 kong tile (255 where the server hides it).
@@ -70,7 +70,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u8 result.
@@ -80,7 +80,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU8(m_result); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readU8(m_result); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readU8(m_result); }
 };
 
 // The head of every snapshot: u32 dealer id; varint[4] seat user ids; u16 wind
@@ -92,7 +92,7 @@ struct CgMjSetHeader {
     uint16_t m_handNumber = 0;
 
     void write(NzFoundation::CzByteStream& s) const;
-    bool read(NzFoundation::CzByteStream& s);
+    bool read(NzFoundation::CzReadCursor& s);
 };
 
 // u8 die 1 to 4; u8 wildcard 1; u8 wildcard 2 (tiles or 255); u8 third throw.
@@ -103,5 +103,5 @@ struct CgMjDiceAndWildcards {
     uint8_t m_dice3 = 0;
 
     void write(NzFoundation::CzByteStream& s) const;
-    bool read(NzFoundation::CzByteStream& s);
+    bool read(NzFoundation::CzReadCursor& s);
 };

@@ -3,6 +3,7 @@
 #include "pavilion/commands/IgMjCommandHandler.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using namespace mjwire;
 
 bool CmDeliverOneCard::run(uint32_t userId, NzMessaging::CzMsgChannel* channel, NzMessaging::CzPipeChannel* pipe)
@@ -16,7 +17,7 @@ void CmDeliverOneCard::writeFields(CzByteStream& s) const
     s.writeU16(m_timeOut);
 }
 
-bool CmDeliverOneCard::readFields(CzByteStream& s)
+bool CmDeliverOneCard::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = readTileOrNone(s, m_card) && ok;
@@ -40,7 +41,7 @@ void CmPlayOneCardOp::writeFields(CzByteStream& s) const
     s.writeU32(m_userId);
 }
 
-bool CmPlayOneCardOp::readFields(CzByteStream& s)
+bool CmPlayOneCardOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = readTileOrNone(s, m_card) && ok;
@@ -60,7 +61,7 @@ void CmChooseRuleFired::writeFields(CzByteStream& s) const
     s.writeU16(m_ruleType);
 }
 
-bool CmChooseRuleFired::readFields(CzByteStream& s)
+bool CmChooseRuleFired::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = readTileOrNone(s, m_card) && ok;
@@ -81,7 +82,7 @@ void CmCardPengOp::writeFields(CzByteStream& s) const
     s.writeU16(m_timeOut);
 }
 
-bool CmCardPengOp::readFields(CzByteStream& s)
+bool CmCardPengOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = readTileOrNone(s, m_card) && ok;

@@ -3,6 +3,7 @@
 #include "pavilion/commands/IgMjCommandHandler.h"
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using namespace mjwire;
 
 bool CmVerifyRequest::run(uint32_t userId, NzMessaging::CzMsgChannel* channel, NzMessaging::CzPipeChannel* pipe)
@@ -60,7 +61,7 @@ void CmMJGameSuccess::writeFields(CzByteStream& s) const
     s.writeU16(m_ruleId);
 }
 
-bool CmMJGameSuccess::readFields(CzByteStream& s)
+bool CmMJGameSuccess::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU16(m_ruleId) && ok;

@@ -78,7 +78,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // No fields.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using namespace mjwire;
 
 bool CmMJGameSuccessOp::run(uint32_t userId, NzMessaging::CzMsgChannel* channel, NzMessaging::CzPipeChannel* pipe)
@@ -19,7 +20,7 @@ void CmMJGameSuccessOp::writeFields(CzByteStream& s) const
     s.writeU8(m_appendFlag);
 }
 
-bool CmMJGameSuccessOp::readFields(CzByteStream& s)
+bool CmMJGameSuccessOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU16(m_ruleId) && ok;
@@ -44,7 +45,7 @@ void CmMJShowOthersCards::writeFields(CzByteStream& s) const
     s.writeBytes(m_cards, 42);
 }
 
-bool CmMJShowOthersCards::readFields(CzByteStream& s)
+bool CmMJShowOthersCards::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readVarintArray(m_userIds, 3) && ok;
@@ -90,7 +91,7 @@ void CmSlangMsgCmdOp::writeFields(CzByteStream& s) const
     s.writeString(m_text);
 }
 
-bool CmSlangMsgCmdOp::readFields(CzByteStream& s)
+bool CmSlangMsgCmdOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU8(m_kind) && ok;
@@ -122,7 +123,7 @@ void CmGameRecordList::writeFields(CzByteStream& s) const
         s.writeString(m_descriptions[r]);
 }
 
-bool CmGameRecordList::readFields(CzByteStream& s)
+bool CmGameRecordList::readFields(CzReadCursor& s)
 {
     uint16_t rows = 0;
     uint8_t players = 0;
@@ -154,7 +155,7 @@ void CmRetrieveHistoryRecordListOp::writeFields(CzByteStream& s) const
     s.writeU16Array(m_handNumbers.data(), rows);
 }
 
-bool CmRetrieveHistoryRecordListOp::readFields(CzByteStream& s)
+bool CmRetrieveHistoryRecordListOp::readFields(CzReadCursor& s)
 {
     uint16_t rows = 0;
     uint8_t players = 0;

@@ -19,7 +19,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // No fields: a drawn game.
@@ -40,7 +40,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u16 row count r; u8 player count p; u16 hand number; u8 (kept, not used);
@@ -67,7 +67,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u8 result: 0 granted, 1 refused.
@@ -111,7 +111,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u8 phrase group; u8 phrase index; varint user id; str text.
@@ -127,5 +127,5 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using namespace mjwire;
 
 bool CmArrangeInfoOp::run(uint32_t userId, NzMessaging::CzMsgChannel* channel, NzMessaging::CzPipeChannel* pipe)
@@ -17,7 +18,7 @@ void CmArrangeInfoOp::writeFields(CzByteStream& s) const
     s.writeVarintArray(m_seatUserIds, 4);
 }
 
-bool CmArrangeInfoOp::readFields(CzByteStream& s)
+bool CmArrangeInfoOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readVarintArray(m_seatUserIds, 4) && ok;
@@ -34,7 +35,7 @@ void CmWaitVerifyRequest::writeFields(CzByteStream& s) const
     s.writeU16(m_expireSec);
 }
 
-bool CmWaitVerifyRequest::readFields(CzByteStream& s)
+bool CmWaitVerifyRequest::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU16(m_expireSec) && ok;
@@ -62,7 +63,7 @@ void CmMjWinRuleLimit::writeFields(CzByteStream& s) const
     s.writeVarintArray(m_ruleIds, 10);
 }
 
-bool CmMjWinRuleLimit::readFields(CzByteStream& s)
+bool CmMjWinRuleLimit::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU32(m_minMultiplier) && ok;
@@ -82,7 +83,7 @@ void CmMJDoubleWeightBegin::writeFields(CzByteStream& s) const
     s.writeU16(m_timeOutSec);
 }
 
-bool CmMJDoubleWeightBegin::readFields(CzByteStream& s)
+bool CmMJDoubleWeightBegin::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU32(m_hostId) && ok;
@@ -103,7 +104,7 @@ void CmMJDoubleWeightOp::writeFields(CzByteStream& s) const
     s.writeU8(m_canContinue);
 }
 
-bool CmMJDoubleWeightOp::readFields(CzByteStream& s)
+bool CmMJDoubleWeightOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU32(m_playerId) && ok;
@@ -127,7 +128,7 @@ void CmShootDiceOp::writeFields(CzByteStream& s) const
     s.writeBytes(m_dice, 4);
 }
 
-bool CmShootDiceOp::readFields(CzByteStream& s)
+bool CmShootDiceOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readBytes(m_dice, 4) && ok;
@@ -146,7 +147,7 @@ void CmWildCardOp::writeFields(CzByteStream& s) const
     s.writeU8(m_dice3);
 }
 
-bool CmWildCardOp::readFields(CzByteStream& s)
+bool CmWildCardOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = readTileOrNone(s, m_wildCard1) && ok;
@@ -166,7 +167,7 @@ void CmDeliverCardsOp::writeFields(CzByteStream& s) const
     s.writeU32(m_hostId).writeU8(n).writeU16(m_timeOut).writeBytes(m_cards.data(), n);
 }
 
-bool CmDeliverCardsOp::readFields(CzByteStream& s)
+bool CmDeliverCardsOp::readFields(CzReadCursor& s)
 {
     uint8_t n = 0;
     bool ok = s.readU32(m_hostId);

@@ -17,7 +17,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u16 expireSec.
@@ -30,7 +30,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 user id (m_value): a player pressed start.
@@ -58,7 +58,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 hostId; u16 windCode; u16 timeOutSec.
@@ -73,7 +73,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 player id; u8 choice (0 sit, 1 pull, 2 pull again); u8 can-continue.
@@ -88,7 +88,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // No fields.
@@ -108,7 +108,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u8 wildcard 1; u8 wildcard 2 (tiles or 255); u8 third throw.
@@ -123,7 +123,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 dealer id; u8 tile count n (at most 30); u16 time-out seconds; u8[n] tiles.
@@ -142,5 +142,5 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };

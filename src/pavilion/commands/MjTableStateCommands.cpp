@@ -5,6 +5,7 @@
 #include <algorithm>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 using namespace mjwire;
 
 bool CmQuitGameOp::run(uint32_t userId, NzMessaging::CzMsgChannel* channel, NzMessaging::CzPipeChannel* pipe)
@@ -24,7 +25,7 @@ void CmReconnectOp::writeFields(CzByteStream& s) const
     s.writeU8(m_currentState);
 }
 
-bool CmReconnectOp::readFields(CzByteStream& s)
+bool CmReconnectOp::readFields(CzReadCursor& s)
 {
     bool ok = true;
     ok = s.readU8(m_reconnectResult) && ok;
@@ -56,7 +57,7 @@ void CmRetrieveMJSetInfoWhenDoubleWeightOp::writeFields(CzByteStream& s) const
     s.writeBytes(m_cards, 14);
 }
 
-bool CmRetrieveMJSetInfoWhenDoubleWeightOp::readFields(CzByteStream& s)
+bool CmRetrieveMJSetInfoWhenDoubleWeightOp::readFields(CzReadCursor& s)
 {
     bool ok = s.readU16(m_timeOutSec);
     ok = m_header.read(s) && ok;
@@ -76,7 +77,7 @@ void CmRetrieveCurrMJSetInfoOp::writeFields(CzByteStream& s) const
     }
 }
 
-bool CmRetrieveCurrMJSetInfoOp::readFields(CzByteStream& s)
+bool CmRetrieveCurrMJSetInfoOp::readFields(CzReadCursor& s)
 {
     bool ok = m_header.read(s);
     ok = m_dice.read(s) && ok;
@@ -106,7 +107,7 @@ void CmRetrieveShowResultMJSetInfoOp::writeFields(CzByteStream& s) const
     m_header.write(s);
 }
 
-bool CmRetrieveShowResultMJSetInfoOp::readFields(CzByteStream& s)
+bool CmRetrieveShowResultMJSetInfoOp::readFields(CzReadCursor& s)
 {
     return m_header.read(s);
 }

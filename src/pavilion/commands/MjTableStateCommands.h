@@ -27,7 +27,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u16 time-out seconds; the set header; the dice and wildcards; u8[14] own
@@ -44,7 +44,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // The set header; the dice and wildcards; u8 last tile; u8[14] own tiles;
@@ -72,7 +72,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // The set header.
@@ -85,5 +85,5 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };

@@ -26,7 +26,7 @@ void CardArray::write(NzFoundation::CzByteStream& s) const
         s.writeVarint(c.suit).writeVarint(c.value);
 }
 
-bool CardArray::read(NzFoundation::CzByteStream& s)
+bool CardArray::read(NzFoundation::CzReadCursor& s)
 {
     std::array<CCard, kSlots> slots;
     for (CCard& c : slots) {

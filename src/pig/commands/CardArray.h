@@ -25,7 +25,7 @@ public:
     void write(NzFoundation::CzByteStream& s) const;
     // All 60 numbers must be there, and every slot with a suit must be a card;
     // on failure the array keeps its cards.
-    bool read(NzFoundation::CzByteStream& s);
+    bool read(NzFoundation::CzReadCursor& s);
 
     friend bool operator==(const CardArray&, const CardArray&) = default;
 

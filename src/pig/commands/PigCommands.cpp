@@ -6,6 +6,7 @@
 namespace pig {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void UserCardsLayout::writeFields(CzByteStream& s) const
 {
@@ -13,7 +14,7 @@ void UserCardsLayout::writeFields(CzByteStream& s) const
     m_cards.write(s);
 }
 
-bool UserCardsLayout::readFields(CzByteStream& s)
+bool UserCardsLayout::readFields(CzReadCursor& s)
 {
     return s.readU32(m_userId) && m_cards.read(s);
 }
@@ -26,7 +27,7 @@ void CgGameStart::writeFields(CzByteStream& s) const
         hand.write(s);
 }
 
-bool CgGameStart::readFields(CzByteStream& s)
+bool CgGameStart::readFields(CzReadCursor& s)
 {
     if (!s.readU32(m_ruleMode) || !s.readVarintArray(m_userIds.data(), m_userIds.size()))
         return false;
@@ -43,7 +44,7 @@ void CgCurGameInfo::writeFields(CzByteStream& s) const
     PigImageCodec::writeTwoDeck(s, m_twoDeckImage);
 }
 
-bool CgCurGameInfo::readFields(CzByteStream& s)
+bool CgCurGameInfo::readFields(CzReadCursor& s)
 {
     return s.readU32(m_ruleMode) && PigImageCodec::readOneDeck(s, m_oneDeckImage)
         && PigImageCodec::readTwoDeck(s, m_twoDeckImage);

@@ -22,7 +22,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // u32 user id; u8 flag (pig's CgGameEntrust and the same layout in other games).
@@ -33,7 +33,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override { s.writeU32(m_userId).writeU8(m_entrust); }
-    bool readFields(NzFoundation::CzByteStream& s) override { return s.readU32(m_userId) && s.readU8(m_entrust); }
+    bool readFields(NzFoundation::CzReadCursor& s) override { return s.readU32(m_userId) && s.readU8(m_entrust); }
 };
 
 // Server to client, the deal: u32 rule mode (1 two decks, else one deck);
@@ -49,7 +49,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Both ways: a player's show; no cards is a pass.
@@ -88,7 +88,7 @@ public:
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
-    bool readFields(NzFoundation::CzByteStream& s) override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
 // Registers the seven pig command classes. Safe to call more than once.

@@ -5,6 +5,7 @@
 namespace pig {
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 namespace {
 
@@ -19,7 +20,7 @@ void writeFlags(CzByteStream& s, const std::array<uint8_t, 4>& flags)
         s.writeU8(f);
 }
 
-bool readFlags(CzByteStream& s, std::array<uint8_t, 4>& flags)
+bool readFlags(CzReadCursor& s, std::array<uint8_t, 4>& flags)
 {
     for (uint8_t& f : flags)
         if (!s.readU8(f))
@@ -28,7 +29,7 @@ bool readFlags(CzByteStream& s, std::array<uint8_t, 4>& flags)
 }
 
 template <size_t N>
-bool readDeck(CzByteStream& s, std::array<CCard, N>& deck)
+bool readDeck(CzReadCursor& s, std::array<CCard, N>& deck)
 {
     for (CCard& c : deck)
         if (!cardimage::readCard(s, c, isPigCard))
@@ -68,7 +69,7 @@ void PigImageCodec::writeTwoDeck(CzByteStream& s, const CGameAL2& g)
         cardimage::writeCard(s, c);
 }
 
-bool PigImageCodec::readState(CzByteStream& s, CGameAL& g)
+bool PigImageCodec::readState(CzReadCursor& s, CGameAL& g)
 {
     uint32_t tableWord = 0;
     if (!s.readU32(tableWord))
@@ -88,7 +89,7 @@ bool PigImageCodec::readState(CzByteStream& s, CGameAL& g)
         && readFlags(s, g.kindShown) && readFlags(s, g.suitNotLed) && s.readU32(g.phase) && s.readU32(g.reserved);
 }
 
-bool PigImageCodec::readOneDeck(CzByteStream& s, CGameAL& g)
+bool PigImageCodec::readOneDeck(CzReadCursor& s, CGameAL& g)
 {
     CGameAL read;
     if (!readState(s, read))
@@ -97,7 +98,7 @@ bool PigImageCodec::readOneDeck(CzByteStream& s, CGameAL& g)
     return true;
 }
 
-bool PigImageCodec::readTwoDeck(CzByteStream& s, CGameAL2& g)
+bool PigImageCodec::readTwoDeck(CzReadCursor& s, CGameAL2& g)
 {
     CGameAL2 read;
     if (!readState(s, read) || !readDeck(s, read.deck2))

@@ -19,11 +19,20 @@ public:
     static void writeTwoDeck(NzFoundation::CzByteStream& s, const CGameAL2& g);
     // False on a short image, a list count above 120 or a card that is not a
     // pig card; the engine is then left as it was.
-    static bool readOneDeck(NzFoundation::CzByteStream& s, CGameAL& g);
-    static bool readTwoDeck(NzFoundation::CzByteStream& s, CGameAL2& g);
+    static bool readOneDeck(NzFoundation::CzReadCursor& s, CGameAL& g);
+    static bool readTwoDeck(NzFoundation::CzReadCursor& s, CGameAL2& g);
+    // The same from a stream's unread bytes, which they consume.
+    static bool readOneDeck(NzFoundation::CzByteStream& s, CGameAL& g)
+    {
+        return s.readWith([&](NzFoundation::CzReadCursor& c) { return readOneDeck(c, g); });
+    }
+    static bool readTwoDeck(NzFoundation::CzByteStream& s, CGameAL2& g)
+    {
+        return s.readWith([&](NzFoundation::CzReadCursor& c) { return readTwoDeck(c, g); });
+    }
 
 private:
-    static bool readState(NzFoundation::CzByteStream& s, CGameAL& g);
+    static bool readState(NzFoundation::CzReadCursor& s, CGameAL& g);
 };
 
 }

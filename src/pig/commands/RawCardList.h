@@ -17,7 +17,7 @@ void writeCard(NzFoundation::CzByteStream& s, const Card& c)
 }
 
 template <class Card, class IsCard>
-bool readCard(NzFoundation::CzByteStream& s, Card& out, IsCard isCard)
+bool readCard(NzFoundation::CzReadCursor& s, Card& out, IsCard isCard)
 {
     Card c;
     if (!s.readU32(c.value) || !s.readU32(c.suit))
@@ -40,7 +40,7 @@ void writeList(NzFoundation::CzByteStream& s, const List& list)
 // above the capacity, a counted card that is neither empty nor a card of the
 // game, or a short image fails the read and leaves the list as it was.
 template <class List, class IsCard>
-bool readList(NzFoundation::CzByteStream& s, List& out, IsCard isCard)
+bool readList(NzFoundation::CzReadCursor& s, List& out, IsCard isCard)
 {
     std::array<typename List::CardType, List::kCapacity> slots;
     for (auto& c : slots)

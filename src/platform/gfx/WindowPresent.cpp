@@ -85,6 +85,15 @@ void collectLayers(const window::Window& w, const std::vector<GlDevice::Impl*>& 
         collectLayers(*child, devices, out);
 }
 
+// True when the layer's frame is copied (not blended) onto every pixel of the window.
+bool coversWindow(const Layer& layer, int winW, int winH)
+{
+    const GlDevice::Impl& d = *layer.device;
+    const window::WindowRect& r = layer.rect;
+    return !d.composeWithAlpha && r.left <= 0 && r.top <= 0 && r.right >= winW && r.bottom >= winH &&
+           r.width() > 0 && r.height() > 0;
+}
+
 // The GL states that drawing a frame with alpha changes; put back afterwards
 // for the overlay painter and the devices' next frames.
 class ComposeStates {
@@ -167,15 +176,18 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl)
 {
     int winW = 0, winH = 0;
     SDL_GL_GetDrawableSize(sdl, &winW, &winH);
-    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    GLC(glViewport(0, 0, winW, winH));
-    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
-                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
-    GLC(glClear(GL_COLOR_BUFFER_BIT));
     std::vector<Layer> layers;
     auto found = glComposition().find(sdl);
     if (found != glComposition().end())
         collectLayers(top, found->second, layers);
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    GLC(glViewport(0, 0, winW, winH));
+    // A bottom frame copied over the whole window leaves nothing of the background to show.
+    if (layers.empty() || !coversWindow(layers.front(), winW, winH)) {
+        GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
+                         (kWindowBackground & 0xFF) / 255.0f, 1.0f));
+        GLC(glClear(GL_COLOR_BUFFER_BIT));
+    }
     std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
     for (const Layer& layer : layers) {
         GlDevice::Impl& d = *layer.device;

@@ -5,13 +5,14 @@
 #include <algorithm>
 
 using NzFoundation::CzByteStream;
+using NzFoundation::CzReadCursor;
 
 void CmLinkHello::writeFields(CzByteStream& s) const
 {
     s.writeString(source).writeString(proof);
 }
 
-bool CmLinkHello::readFields(CzByteStream& s)
+bool CmLinkHello::readFields(CzReadCursor& s)
 {
     bool ok = s.readString(source);
     return s.readString(proof) && ok;
@@ -22,7 +23,7 @@ void CmLinkWelcome::writeFields(CzByteStream& s) const
     s.writeU64(lastReport);
 }
 
-bool CmLinkWelcome::readFields(CzByteStream& s)
+bool CmLinkWelcome::readFields(CzReadCursor& s)
 {
     return s.readU64(lastReport);
 }
@@ -32,7 +33,7 @@ void CmLinkUserAsk::writeFields(CzByteStream& s) const
     s.writeVarint(userId);
 }
 
-bool CmLinkUserAsk::readFields(CzByteStream& s)
+bool CmLinkUserAsk::readFields(CzReadCursor& s)
 {
     return s.readVarint(userId);
 }
@@ -42,7 +43,7 @@ void CmLinkUser::writeFields(CzByteStream& s) const
     s.writeVarint(userId).writeU8(known).writeString(nickname).writeU64(static_cast<uint64_t>(wealth));
 }
 
-bool CmLinkUser::readFields(CzByteStream& s)
+bool CmLinkUser::readFields(CzReadCursor& s)
 {
     uint64_t w = 0;
     bool ok = s.readVarint(userId);
@@ -61,7 +62,7 @@ void CmLinkHandReport::writeFields(CzByteStream& s) const
         s.writeVarint(seats[i].userId).writeU64(static_cast<uint64_t>(seats[i].delta)).writeVarint(seats[i].experience);
 }
 
-bool CmLinkHandReport::readFields(CzByteStream& s)
+bool CmLinkHandReport::readFields(CzReadCursor& s)
 {
     uint32_t n = 0;
     if (!s.readU64(number) || !s.readVarint(n) || n > kMaxSeats)
@@ -81,7 +82,7 @@ void CmLinkHandAck::writeFields(CzByteStream& s) const
     s.writeU64(number);
 }
 
-bool CmLinkHandAck::readFields(CzByteStream& s)
+bool CmLinkHandAck::readFields(CzReadCursor& s)
 {
     return s.readU64(number);
 }
@@ -94,7 +95,7 @@ void CmLinkPlaying::writeFields(CzByteStream& s) const
         s.writeVarint(players[i].userId).writeVarint(players[i].chairId);
 }
 
-bool CmLinkPlaying::readFields(CzByteStream& s)
+bool CmLinkPlaying::readFields(CzReadCursor& s)
 {
     uint32_t n = 0;
     if (!s.readU8(running) || !s.readVarint(n) || n > kMaxUsers)
@@ -111,7 +112,7 @@ void CmLinkSeatLeft::writeFields(CzByteStream& s) const
     s.writeVarint(userId).writeVarint(chairId);
 }
 
-bool CmLinkSeatLeft::readFields(CzByteStream& s)
+bool CmLinkSeatLeft::readFields(CzReadCursor& s)
 {
     bool ok = s.readVarint(userId);
     return s.readVarint(chairId) && ok;
