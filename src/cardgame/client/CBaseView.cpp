@@ -161,6 +161,13 @@ void CBaseView::onFrameMove(uint32_t)
     m_shots.onFrame();
 }
 
+uint32_t CBaseView::msUntilWork()
+{
+    if (!m_mainDialog || m_mainDialog->changePending() || m_shots.pending() || needsDrawing())
+        return 0;
+    return m_mainDialog->msUntilWork();
+}
+
 void CBaseView::onCreationComplete(IuFlashView* view, const CuArgumentList&)
 {
     if (m_loginName.empty() || !view)

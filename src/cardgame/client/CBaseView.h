@@ -46,6 +46,9 @@ public:
 
     bool preTranslateMessage(platform::window::Message& message) override;
     void onFrameMove(uint32_t elapsedMs) override;
+    // Nothing while the table waits: no change to draw, no dialog timer due,
+    // nothing to read on its channels.
+    uint32_t msUntilWork() override;
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 

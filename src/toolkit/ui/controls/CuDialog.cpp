@@ -14,6 +14,8 @@
 #include "ui/controls/CuStatic.h"
 #include "ui/controls/IuGUIControlsEvent.h"
 
+#include <algorithm>
+
 // [SECTION] set-up and resources
 // [SECTION] controls and focus
 // [SECTION] timers
@@ -425,6 +427,18 @@ void CuDialog::KillTimer(uint32_t id)
             t.active = false;
             return;
         }
+}
+
+uint32_t CuDialog::MsUntilNextTimer(const std::function<bool(uint32_t id)>& skip) const
+{
+    uint32_t now = Now(), wait = kNoTimerDue;
+    for (const DialogTimerSlot& t : m_timers) {
+        if (!t.active || (skip && skip(t.id)))
+            continue;
+        uint32_t passed = now - t.lastTick;
+        wait = std::min(wait, passed >= t.interval ? 0 : t.interval - passed);
+    }
+    return wait;
 }
 
 void CuDialog::CheckTimers()
