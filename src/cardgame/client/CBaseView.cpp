@@ -5,6 +5,7 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
+#include "toolkit/web/CuWebKeyFilter.h"
 
 #include <cstdlib>
 
@@ -223,7 +224,7 @@ bool CBaseView::preTranslateMessage(Message& message)
     // The short-message window, while active, takes only the keys its page needs.
     bool shortMsgActive =
         m_shortMsg && m_shortMsg->isAlive() && m_shortMsg->isVisible() && focusTop == m_shortMsg.get();
-    if (shortMsgActive && m_shortMsgKeys.accept(message.id, message.wParam))
+    if (shortMsgActive && isWebDialogMessage(message))
         m_shortMsg->PreTranslateMessage(message);
     if (shortMsgActive && (message.id == MsgKeyDown || message.id == MsgChar))
         return false;

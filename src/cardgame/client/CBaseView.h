@@ -8,7 +8,6 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
-#include "cardgame/client/ShortMsgKeyFilter.h"
 #include "cardgame/client/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -84,7 +83,6 @@ protected:
     IuFlashView* m_sideBar = nullptr;
     bool m_treeReady = false;
     TableShots m_shots;
-    ShortMsgKeyFilter m_shortMsgKeys;
 };
 
 }
