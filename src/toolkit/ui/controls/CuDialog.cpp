@@ -611,8 +611,10 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
     d->setTextureStageState(1, TextureStageState::ColorOp, kTopDisable);
     d->setTextureStageState(1, TextureStageState::AlphaOp, kTopDisable);
 
+    // A gradient whose four corners are fully transparent changes no pixel:
+    // it is not drawn (over a background texture it was a whole extra layer).
     bool anyAlpha = (m_colorTopLeft | m_colorTopRight | m_colorBottomLeft | m_colorBottomRight) >> 24;
-    if (m_nBackgroundTexture >= 0 || anyAlpha)
+    if (anyAlpha)
         RenderGradient();
 
     d->setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
