@@ -1,5 +1,5 @@
 // lobbyd_load: the real lobbyd with N scripted lobby clients on loopback.
-//   lobbyd_load [--users N] [--events N] [--lobbyd PATH]
+//   lobbyd_load [--users N] [--events N] [--lobbyd PATH] [--fan-out-threads N]
 // Reports logins per second (cheap and interactive password hashes), memory
 // per logged-in user, the CPU of login storms of growing size (it should grow
 // linearly), and, with every user in one room, how long a presence change
@@ -168,6 +168,7 @@ int main(int argc, char** argv)
     size_t users = 2000;
     int events = 100;
     std::string lobbyd = LOBBYD_PATH;
+    std::string fanOutThreads; // lobbyd's own default when empty
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--users"))
             users = std::stoul(argv[i + 1]);
@@ -175,6 +176,8 @@ int main(int argc, char** argv)
             events = std::stoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--lobbyd"))
             lobbyd = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--fan-out-threads"))
+            fanOutThreads = argv[i + 1];
     }
     NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
     registerLobbyCommands();
@@ -193,11 +196,13 @@ int main(int argc, char** argv)
             store->create("slow" + std::to_string(i), "password1", lobbyd::HashCost::interactive());
     }
     e2e::ServerProcess server;
-    server.start(lobbyd, {"--port", "0", "--web-port", "0", "--database", folder + "/lobbyd.db", "--locations",
-                          folder + "/LocationCfg/locations.xml", "--ticket-key", folder + "/key", "--gamed",
-                          "lord=127.0.0.1:7101", "--no-link-needed", "--demo-name", "", "--max-frames", "100000",
-                          "--quiet", "--max-per-address", "100000"},
-                 folder + "/lobbyd.log");
+    std::vector<std::string> args{"--port", "0", "--web-port", "0", "--database", folder + "/lobbyd.db", "--locations",
+                                  folder + "/LocationCfg/locations.xml", "--ticket-key", folder + "/key", "--gamed",
+                                  "lord=127.0.0.1:7101", "--no-link-needed", "--demo-name", "", "--max-frames", "100000",
+                                  "--quiet", "--max-per-address", "100000"};
+    if (!fanOutThreads.empty())
+        args.insert(args.end(), {"--fan-out-threads", fanOutThreads});
+    server.start(lobbyd, args, folder + "/lobbyd.log");
     uint16_t port = server.port(0);
     if (port == 0) {
         std::fprintf(stderr, "lobbyd did not start:\n%s", server.log().c_str());
@@ -289,7 +294,7 @@ int main(int argc, char** argv)
     // Presence: user 0 sits down and stands up; every other user hears of it.
     // The others are read by four threads, as their own machines would read
     // them, so the figures are the server's and not one reader's queue.
-    std::vector<double> each, last, anchor;
+    std::vector<double> each, last, spread, anchor;
     Client& mover = fleet.clients[0];
     constexpr int kReaders = 4;
     std::vector<Clock::time_point> arrival(users);
@@ -312,9 +317,13 @@ int main(int argc, char** argv)
                 for (const auto& e : ready) {
                     int fd = fleet.clients[e.userWord].channel.fd();
                     platform::net::IoResult got;
+                    // A short read took all there was: no second call to hear so.
                     while ((got = platform::net::recvSome(fd, buffer, sizeof buffer)).status == platform::net::IoStatus::Done
-                           && got.bytes > 0)
+                           && got.bytes > 0) {
                         queues[e.userWord]->append(buffer, got.bytes);
+                        if (got.bytes < sizeof buffer)
+                            break;
+                    }
                     Clock::time_point at = Clock::now();
                     while (NzMessaging::takeFrame(*queues[e.userWord], frame) == NzMessaging::kChannelOk) {
                         arrival[e.userWord] = at;
@@ -324,6 +333,7 @@ int main(int argc, char** argv)
             }
         });
     }
+    double presenceCpu0 = cpuSeconds(pid);
     for (int e = 0; e < events; ++e) {
         heard.store(0);
         CmLocationChange move;
@@ -339,12 +349,14 @@ int main(int argc, char** argv)
             mover.inbox.clear();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        Clock::time_point lastAt = t0;
+        Clock::time_point lastAt = t0, firstAt = Clock::time_point::max();
         for (size_t i = 1; i < users; ++i) {
             each.push_back(ms(arrival[i] - t0));
             lastAt = std::max(lastAt, arrival[i]);
+            firstAt = std::min(firstAt, arrival[i]);
         }
         last.push_back(ms(lastAt - t0));
+        spread.push_back(ms(lastAt - firstAt));
         // The anchor: one request's round trip on the same connection and server.
         CmUserInfo ask;
         ask.userId = mover.userId;
@@ -361,6 +373,7 @@ int main(int argc, char** argv)
             mover.inbox.clear();
         }
     }
+    double presenceCpuMs = (cpuSeconds(pid) - presenceCpu0) * 1000;
     stopReading.store(true);
     for (std::thread& t : readers)
         t.join();
@@ -368,6 +381,10 @@ int main(int argc, char** argv)
     std::printf("  each recipient   p50 %.2f ms  p99 %.2f ms\n", percentile(each, 0.5), percentile(each, 0.99));
     std::printf("  last recipient   p50 %.2f ms  p99 %.2f ms   (goal p99 < 20 ms)\n", percentile(last, 0.5),
                 percentile(last, 0.99));
+    std::printf("  first to last    p50 %.2f ms  p99 %.2f ms   (the fan-out itself)\n", percentile(spread, 0.5),
+                percentile(spread, 0.99));
+    std::printf("  server CPU per change (all its threads, with the anchor's request): %.2f ms\n",
+                presenceCpuMs / events);
     std::printf("  anchor: one request's round trip  p50 %.3f ms  p99 %.3f ms\n", percentile(anchor, 0.5),
                 percentile(anchor, 0.99));
     server.stop();

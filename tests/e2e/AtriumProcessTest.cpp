@@ -3,6 +3,8 @@
 // a wrong password and keeps the typed name, logs in with the demo account,
 // enters a landlord room, takes a chair, and the landlord client it starts
 // joins gamed with the seat ticket (its join result comes back over the pipe).
+// A remembered account logs in again on the next run without its password
+// typed, and nothing the lobby writes holds that password in the clear.
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,13 +130,14 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
                                  "password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;sit 4;"
-                                 "wait-game;wait-pipe CmJoinGameCmdOp;quit");
+                                 "wait-game;wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
 
     // The wrong password was told, and the second try with the kept name went through.
     EXPECT_NE(log.find("用户名或密码错"), std::string::npos) << log;
     EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
+    EXPECT_NE(log.find("atrium script: leave-room done"), std::string::npos) << log;
     // gamed took the seat: one connection, no refusal.
     const std::string gamed = m_gamed.log();
     EXPECT_NE(gamed.find("connection 1 accepted"), std::string::npos) << gamed;
@@ -146,11 +150,44 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     ASSERT_TRUE(readPpm(shot, login));
     ASSERT_EQ(login.width, 606u);
     ASSERT_EQ(login.height, 407u);
-    EXPECT_EQ(login.count(61, 349, 205, 368, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
-    EXPECT_EQ(login.count(378, 349, 522, 368, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
+    // The name is the edit part of the account combo; its arrow at the right.
+    EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
+    EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
+    EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
+    EXPECT_GT(login.count(532, 352, 542, 362, isDark), 5u) << "remember-the-password ticked";
     EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
     EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
     EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
+}
+
+TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)
+{
+    // First run: the demo login with remember-the-password ticked (as it starts).
+    int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;quit");
+    ASSERT_EQ(code, 0) << readAll(m_dir.file("atrium.log"));
+    const std::string settings = m_config + "/atrium/settings.xml";
+    struct stat st {};
+    ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing under the configuration folder holds the password as it was typed.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_config))
+        if (entry.is_regular_file())
+            EXPECT_EQ(readAll(entry.path().string()).find("demo-pass1"), std::string::npos) << entry.path();
+    EXPECT_NE(readAll(settings).find("demo"), std::string::npos);
+
+    // Second run: the name is picked from the list, its password comes with
+    // it, and Enter logs in; then a quick join seats the player and starts
+    // the table's game client.
+    code = runAtrium("wait-view 1;pick demo;key return;wait-view 3;room 1001;wait-view 5;quick-join;wait-game;"
+                     "wait-pipe CmJoinGameCmdOp;quit");
+    const std::string log = readAll(m_dir.file("atrium.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("atrium script: wait-pipe done"), std::string::npos) << log;
+
+    // Third run: not remembered this time, so the next start has the name alone.
+    code = runAtrium("wait-view 1;pick demo;remember 0;key return;wait-view 3;quit");
+    ASSERT_EQ(code, 0) << readAll(m_dir.file("atrium.log"));
+    EXPECT_EQ(readAll(settings).find("<secret"), std::string::npos) << readAll(settings);
 }
 
 }

@@ -7,6 +7,7 @@
 // by their pixels.
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
+#include "ScreenPicture.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzThread.h"
@@ -56,48 +57,6 @@ uint16_t freePort()
     return port;
 }
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    bool load(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int max = 0;
-        if (!(in >> magic >> width >> height >> max) || magic != "P6")
-            return false;
-        in.get();
-        rgb.resize(size_t(width) * height);
-        for (uint32_t& p : rgb) {
-            unsigned char c[3];
-            if (!in.read(reinterpret_cast<char*>(c), 3))
-                return false;
-            p = (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-        }
-        return true;
-    }
-    // Pixels of the box whose every channel is at least the threshold.
-    int bright(int x0, int y0, int w, int h, int threshold = 200) const
-    {
-        int n = 0;
-        for (int y = y0; y < y0 + h && y < int(height); ++y)
-            for (int x = x0; x < x0 + w && x < int(width); ++x) {
-                uint32_t p = rgb[size_t(y) * width + x];
-                n += int(p >> 16 & 0xFF) >= threshold && int(p >> 8 & 0xFF) >= threshold && int(p & 0xFF) >= threshold;
-            }
-        return n;
-    }
-    // Pixels of the box that differ from the table's felt.
-    int marked(int x0, int y0, int w, int h) const
-    {
-        int n = 0;
-        uint32_t felt = rgb[size_t(height / 2) * width + 20];
-        for (int y = y0; y < y0 + h && y < int(height); ++y)
-            for (int x = x0; x < x0 + w && x < int(width); ++x)
-                n += rgb[size_t(y) * width + x] != felt;
-        return n;
-    }
-};
 
 servers::TicketKey testKey()
 {
@@ -285,7 +244,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
                                        && occurrences(clientLog(2), "user 102 left seat 1") >= 1; }, 30000));
 
     // The pictures alice's program wrote.
-    Picture mid;
+    e2e::Picture mid;
     ASSERT_TRUE(mid.load(m_shots + "/alice-midhand.ppm"));
     ASSERT_EQ(mid.width, 1028u);
     ASSERT_EQ(mid.height, 744u);
@@ -299,7 +258,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     EXPECT_GT(mid.marked(((1028 - 54) >> 1) - 43, 744 - 365, 87, 54), 200) << "clock";
     EXPECT_GT(mid.marked(c - 121, 744 - 302, 242, 62), 2000) << "bid buttons";
 
-    Picture end, result;
+    e2e::Picture end, result;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
     ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
     // The other hands revealed face up: the left one fanned from (90, 240), the

@@ -2,9 +2,12 @@
 // side of the pipe pair, it joins with its seat ticket, presses start when
 // asked and lets the server play (take-over), and reports to the lobby: the
 // four-seat join forward and a notice at each hand's start. Two hands begun
-// means the first was played to its end. Then the lobby asks it to quit.
+// means the first was played to its end. The table it drew once the deal lay
+// on it is checked by its pixels. Then the lobby asks it to quit.
 #include "GamedRun.h"
 #include "LobbyPipeHarness.h"
+#include "SceneAssets.h"
+#include "ScreenPicture.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzThread.h"
@@ -17,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +33,36 @@ protected:
         registerMahjongCommands();
         CmJoinGameCmdOp::setProcessSeatForm(4);
         ::setenv("PAVILION_AUTOPLAY", "takeover", 1);
+        ::setenv("ATRIUM_SHOT_DIR", m_folder.c_str(), 1);
+        // The program reads the packages of its working folder.
+        std::string error;
+        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
+        ASSERT_EQ(::chdir(m_folder.c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv("ATRIUM_SHOT_DIR");
+        if (::chdir("/") != 0)
+            std::fprintf(stderr, "cannot leave %s\n", m_folder.c_str());
+        GamedRun::TearDown();
     }
 };
+
+// Pixels close to a colour in every channel.
+int near(const e2e::Picture& p, int x0, int y0, int w, int h, uint32_t rgb, int tolerance)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < int(p.height); ++y)
+        for (int x = x0; x < x0 + w && x < int(p.width); ++x) {
+            const uint32_t c = p.rgb[size_t(y) * p.width + x];
+            bool close = true;
+            for (int shift : {0, 8, 16})
+                close = close && std::abs(int(c >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= tolerance;
+            n += close;
+        }
+    return n;
+}
 
 }
 
@@ -74,6 +106,23 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     }
     EXPECT_TRUE(seatForwarded);
     ASSERT_EQ(handsBegun, 2) << "two hands were not begun in time";
+
+    // The table once dealt: the own hand's ivory faces in a row across the
+    // bottom, the wall's green backs around the middle, the felt between.
+    e2e::Picture table;
+    const auto shotDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!table.load(m_folder + "/tester-table.ppm") && std::chrono::steady_clock::now() < shotDeadline) {
+        pipeharness::ClientCommand entry;
+        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
+    }
+    ASSERT_GT(table.width, 0u) << "no picture of the dealt table";
+    ASSERT_EQ(table.width, 1028u);
+    const int viewWidth = 1028 - 51, h = int(table.height);
+    const uint32_t ivory = 0xF6F1E1, backGreen = 0x2E8B57, felt = 0x304F6F;
+    EXPECT_GT(near(table, 0, h * 2 / 3, viewWidth, h / 3, ivory, 40), 20000) << "own hand";
+    EXPECT_GT(near(table, 0, h / 5, viewWidth, h / 2, backGreen, 40) + near(table, 0, h / 5, viewWidth, h / 2, 0x2F5FA8, 40),
+              3000) << "wall";
+    EXPECT_GT(near(table, viewWidth / 3, h / 2, viewWidth / 3, h / 10, felt, 8), 1000) << "felt";
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 

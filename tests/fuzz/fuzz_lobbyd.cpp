@@ -25,6 +25,7 @@ namespace {
 
 struct World {
     CgLocationMgr tree;
+    std::string linkProof; // a game server's valid hello, signed with the server's key
     std::unique_ptr<lobbyd::LobbyServer> server;
     uint64_t nextConnection = 1;
 };
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     config.quiet = true;
     config.requireLink = false;
     uint8_t keyBytes[servers::TicketKey::kSize] = {1, 2, 3};
+    world.linkProof = servers::TicketKey::fromBytes(keyBytes).issue(0, "", 0, 4000000000ull);
     world.server = std::make_unique<lobbyd::LobbyServer>(config, std::move(store), world.tree,
                                                          servers::TicketKey::fromBytes(keyBytes),
                                                          std::map<std::string, lobbyd::GamedEndpoint>{
@@ -98,11 +100,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CmLinkHandReport report;
     report.number = 1;
     report.seats = {{1, 5, 1}};
+    CmLinkPlaying playing;
+    playing.running = 1;
+    playing.players = {{1, 10010001}, {2, 10010002}};
+    CmLinkSeatLeft left;
+    left.userId = 1;
+    left.chairId = 10010001;
     fuzz::Seeds seeds;
     for (NzMessaging::CzCommand* c : std::initializer_list<NzMessaging::CzCommand*>{
-             &login, &room, &chair, &quick, &sizes, &one, &page, &info, &hello, &report}) {
-        // The first byte: a new connection (even) or one signed in (odd).
-        for (uint8_t first : {62, 63}) {
+             &login, &room, &chair, &quick, &sizes, &one, &page, &info, &hello, &report, &playing, &left}) {
+        // The first byte: a new connection (0), one signed in (1) or a game
+        // server's link (2), by its value modulo 3.
+        for (uint8_t first : {63, 64, 65}) {
             fuzz::Bytes input = fuzz::frameOf({c});
             input.insert(input.begin(), first);
             seeds.add(std::move(input));
@@ -125,9 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     servers::FrameConnection conn;
     conn.id = w.nextConnection++;
     conn.fd = ends[0];
-    // The first byte chooses: a new connection, or one signed in as alice.
-    if (data[0] & 1)
+    // The first byte chooses: a new connection, one signed in as alice, or a
+    // game server's link with a valid hello.
+    if (data[0] % 3 == 1) {
         w.server->signInWithoutPassword(conn, "alice");
+    } else if (data[0] % 3 == 2) {
+        CmLinkHello hello;
+        hello.source = CzString(u"lord@127.0.0.1:7101");
+        hello.proof = CzString(w.linkProof.c_str());
+        w.server->onCommand(conn, hello, 0);
+    }
     NzMessaging::CzByteQueue in(512);
     size_t at = 1;
     while (at < size && !conn.closing) {

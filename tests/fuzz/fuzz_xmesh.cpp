@@ -1,5 +1,5 @@
-// The .X mesh loader of the 3D rooms and tables (assimp, then our own
-// conversion into a mesh with its materials).
+// The .X mesh loader of the 3D rooms and tables: the text reader, then the
+// mesh and its materials.
 
 #include "FuzzSupport.h"
 

@@ -5,6 +5,8 @@
 #include "foundation/core/Utf8.h"
 #include "platform/ui/GfxFont.h"
 
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -152,6 +154,22 @@ bool ImageCanvas::text(const Rect& r, std::string_view utf8, uint32_t format, Co
     font->drawTextToPixels(wide.c_str(), static_cast<int32_t>(wide.size()), r, format, color, m_pixels.data(), m_width,
                            m_height);
     return true;
+}
+
+std::vector<uint8_t> ImageCanvas::toJpeg(int quality) const
+{
+    std::vector<uint8_t> rgb;
+    rgb.reserve(m_pixels.size() * 3);
+    for (uint32_t p : m_pixels)
+        rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+            bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, m_width, m_height, 3, rgb.data(), quality);
+    return out;
 }
 
 std::vector<uint8_t> ImageCanvas::toDds() const

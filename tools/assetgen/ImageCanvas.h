@@ -39,6 +39,8 @@ public:
               bool bold = false);
 
     std::vector<uint8_t> toDds() const;
+    // Baseline JPEG of the colour channels (alpha dropped), quality 1-100.
+    std::vector<uint8_t> toJpeg(int quality = 92) const;
 
 private:
     int32_t m_width, m_height;

@@ -1,6 +1,9 @@
 #include "SceneAssets.h"
 
+#include "MahjongArt.h"
 #include "MovieAssets.h"
+#include "PigArt.h"
+#include "RoomAssets.h"
 #include "SoundAssets.h"
 #include "TableArt.h"
 
@@ -86,9 +89,12 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     }
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
+    addRoomAssets(package);
     addMovieAssets(package);
     addCardTableArt(package);
     addLordSounds(package);
+    addPigArt(package);
+    addMahjongArt(package);
     return package.commit((dir / "base.zrr").string(), error);
 }
 

@@ -1,6 +1,8 @@
 #include "XMeshWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace assetgen {
 
@@ -12,28 +14,50 @@ void XMeshWriter::addQuad(const V3 (&c)[4], V3 n, const float (&uv)[4][2], uint3
     m_faceMaterials.push_back(material);
 }
 
+namespace {
+
+struct BoxFace {
+    V3 n;
+    V3 c[4];
+    float w, h; // extent in the quad's u and v directions
+};
+
+// The six faces of a box, -z, +z, -x, +x, +y, -y, corners clockwise from the front.
+void boxFaces(V3 lo, V3 hi, BoxFace (&faces)[6])
+{
+    const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+    const BoxFace all[6] = {
+        {{0, 0, -1}, {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}, x1 - x0, y1 - y0},
+        {{0, 0, 1}, {{x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}}, x1 - x0, y1 - y0},
+        {{-1, 0, 0}, {{x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}}, z1 - z0, y1 - y0},
+        {{1, 0, 0}, {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}, z1 - z0, y1 - y0},
+        {{0, 1, 0}, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, x1 - x0, z1 - z0},
+        {{0, -1, 0}, {{x0, y0, z1}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}}, x1 - x0, z1 - z0},
+    };
+    std::copy(std::begin(all), std::end(all), faces);
+}
+
+}
+
 void XMeshWriter::addBox(V3 lo, V3 hi, uint32_t topMaterial, uint32_t sideMaterial, float tile)
 {
-    float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-    struct Face {
-        V3 n;
-        V3 c[4];
-        float w, h; // extent in the quad's u and v directions
-        uint32_t material;
-    };
-    const Face faces[6] = {
-        {{0, 0, -1}, {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}}, x1 - x0, y1 - y0, sideMaterial},
-        {{0, 0, 1}, {{x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}}, x1 - x0, y1 - y0, sideMaterial},
-        {{-1, 0, 0}, {{x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}}, z1 - z0, y1 - y0, sideMaterial},
-        {{1, 0, 0}, {{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}, z1 - z0, y1 - y0, sideMaterial},
-        {{0, 1, 0}, {{x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}}, x1 - x0, z1 - z0, topMaterial},
-        {{0, -1, 0}, {{x0, y0, z1}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}}, x1 - x0, z1 - z0, sideMaterial},
-    };
-    for (const Face& f : faces) {
+    BoxFace faces[6];
+    boxFaces(lo, hi, faces);
+    for (int i = 0; i < 6; ++i) {
+        const BoxFace& f = faces[i];
         float u = f.w / tile, v = f.h / tile;
         const float uv[4][2] = {{0, v}, {0, 0}, {u, 0}, {u, v}};
-        addQuad(f.c, f.n, uv, f.material);
+        addQuad(f.c, f.n, uv, i == 4 ? topMaterial : sideMaterial);
     }
+}
+
+void XMeshWriter::addBoxFaces(V3 lo, V3 hi, const uint32_t (&materials)[6])
+{
+    BoxFace faces[6];
+    boxFaces(lo, hi, faces);
+    static constexpr float kOnce[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int i = 0; i < 6; ++i)
+        addQuad(faces[i].c, faces[i].n, kOnce, materials[i]);
 }
 
 std::string XMeshWriter::toText() const

@@ -28,6 +28,10 @@ public:
     // An axis-aligned box; the top face gets topMaterial, the others sideMaterial.
     // Texture coordinates repeat every uvTile units.
     void addBox(V3 minCorner, V3 maxCorner, uint32_t topMaterial, uint32_t sideMaterial, float uvTile);
+    // A box with a material of its own on each face, in the order -z, +z, -x,
+    // +x, +y, -y; each face's texture spans it once, upright seen from outside
+    // (the +y face's top towards +z, the -y face's towards -z).
+    void addBoxFaces(V3 minCorner, V3 maxCorner, const uint32_t (&materials)[6]);
 
     std::string toText() const;
 

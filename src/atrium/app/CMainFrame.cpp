@@ -2,7 +2,7 @@
 
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "foundation/core/Utf8.h"
@@ -40,11 +40,12 @@ bool CMainFrame::create(uint32_t style)
 
     m_login = std::make_unique<CuLoginView>(*this);
     m_city = std::make_unique<CuCityView>(*this);
-    m_room = std::make_unique<CuRoomView>(*this);
+    m_room = std::make_unique<CuMJRoomView>(*this);
     if (!m_login->create() || !m_city->create() || !m_room->create())
         return false;
     m_core.hall().views.cityView = m_city.get();
     m_core.hall().views.roomView = m_room.get();
+    m_stack.setListener(this);
     m_stack.addView(*m_login);
     m_stack.addView(*m_city);
     m_stack.addView(*m_room);
@@ -57,6 +58,8 @@ void CMainFrame::layoutViews() { m_stack.setRect(clientRect()); }
 
 void CMainFrame::showView(uint32_t viewId)
 {
+    if (m_viewId == RoomView && viewId == CityView)
+        leftRoom(); // however the room was left (its back button, the quit of its table)
     m_viewId = viewId;
     if (viewId == CityView && windowRect().width() != kWidth) {
         const WindowRect desk = WindowSystem::desktopRect();
@@ -111,6 +114,48 @@ void CMainFrame::enterRoom(uint32_t roomId)
 {
     m_room->setRoom(roomId);
     showView(RoomView);
+}
+
+void CMainFrame::onRoomState(uint32_t state)
+{
+    if (state == kRoomStateLeft)
+        leaveRoom();
+}
+
+bool CMainFrame::leaveRoom()
+{
+    if (m_viewId != RoomView)
+        return false;
+    showView(CityView);
+    return true;
+}
+
+void CMainFrame::leftRoom()
+{
+    CuHallContext& hall = m_core.hall();
+    m_core.request().locationChange(0, nullptr, 10);
+    if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
+        user->locationId = 0;
+    if (hall.views.roomView)
+        hall.views.roomView->onUserLocationChanged(0);
+}
+
+bool CMainFrame::quickJoin() { return m_viewId == RoomView && m_room->isQuickJoinEnabled() && m_room->quickJoin(); }
+
+bool CMainFrame::onSwitched(CuViewStackMgr&, int32_t, uint32_t)
+{
+    killTimer(kPendingSwitchTimer);
+    return false;
+}
+
+void CMainFrame::onHidePending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+
+void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+
+void CMainFrame::onTimer(uint32_t timerId)
+{
+    if (timerId == kPendingSwitchTimer)
+        m_stack.continuePending();
 }
 
 void CMainFrame::showSystemMessage(const CzString& text)

@@ -1,8 +1,11 @@
 #pragma once
 // The lobby's only top-level window. It owns the views through the view
-// stack (login, city map, room), wakes the lobby core's UI queue through its
-// message queue, and runs the close: the server learns the player left, the
-// game client this lobby started is ended, the quit message is posted.
+// stack (login, city map, room) and listens to it (a pending switch is tried
+// again every 50 ms), wakes the lobby core's UI queue through its message
+// queue, takes the player out of a room back to the city map (the server
+// and the own record learn it), and runs the close: the server learns the player
+// left, the game client this lobby started is ended, the quit message is
+// posted.
 //
 // UI thread only.
 
@@ -17,10 +20,15 @@
 class CuLobbyCore;
 class CuLoginView;
 class CuCityView;
-class CuRoomView;
+class CuMJRoomView;
 
-class CMainFrame : public CuControlView, public IuMainFrm {
+class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
 public:
+    static constexpr uint32_t kPendingSwitchTimer = 11;
+    static constexpr uint32_t kPendingSwitchMs = 50;
+    // The room view's state after the player quits the table: back to the city map.
+    static constexpr uint32_t kRoomStateLeft = 3;
+
     static constexpr int32_t kWidth = 1020;
     static constexpr int32_t kHeight = 710;
     static constexpr int32_t kLoginWidth = 606;
@@ -40,24 +48,41 @@ public:
     void showMessage(const NzFoundation::CzString& text, const NzFoundation::CzString& title, bool owned) override;
 
     // Switches views: 1 login, 3 city map (the frame takes its full size), 5 room.
+    // From the room to the city map the player leaves the room (leaveRoom).
     void showView(uint32_t viewId);
     // After the login reply: the room of a chair the player still sits on, else the city map.
     void enterAfterLogin();
     // Enters the room view for roomId (after the server moved the player there).
     void enterRoom(uint32_t roomId);
+    // The room's state after a quit (kRoomStateLeft: the player leaves the room).
+    void onRoomState(uint32_t state);
+    // Out of the room to the city map: the server learns the player is in no
+    // place, the own record is in none. False when no room is shown.
+    bool leaveRoom();
+    // The quick join of the room shown (false when none is shown or it rests).
+    bool quickJoin();
+    const CuViewStackMgr& viewStack() const { return m_stack; }
 
     CuLobbyCore& core() { return m_core; }
     const std::string& programFolder() const { return m_programFolder; }
     CuLoginView& loginView() { return *m_login; }
     CuCityView& cityView() { return *m_city; }
-    CuRoomView& roomView() { return *m_room; }
+    CuMJRoomView& roomView() { return *m_room; }
     const std::u16string& title() const { return m_title; }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onTimer(uint32_t timerId) override;
 
 private:
+    // IuStackViewMgrListener.
+    bool onSwitched(CuViewStackMgr&, int32_t, uint32_t) override;
+    void onHidePending(CuViewStackMgr&, int32_t, uint32_t) override;
+    void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
+
     void onClose();
+    // The server, the own record and the room learn the player left the room.
+    void leftRoom();
     void onDestroyFrame();
     void layoutViews();
 
@@ -66,7 +91,7 @@ private:
     CuViewStackMgr m_stack;
     std::unique_ptr<CuLoginView> m_login;
     std::unique_ptr<CuCityView> m_city;
-    std::unique_ptr<CuRoomView> m_room;
+    std::unique_ptr<CuMJRoomView> m_room;
     uint32_t m_viewId = 0;
     std::u16string m_title;
     bool m_closeRefused = false;

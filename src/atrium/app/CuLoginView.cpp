@@ -4,62 +4,127 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/Utf8.h"
+#include "platform/controls/ControlMessages.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 using namespace platform::window;
 namespace controls = platform::controls;
 
+namespace {
+
+// What the own record's login name gets after the name, by login area (the domain sent).
+const char16_t* const kAreaSuffixes[] = {u"", u"", u"@farsail"};
+const char16_t* const kAreas[] = {u"Orvane社区", u"远帆网"};
+
+void openInPageWindow(Window& owner, const std::string& url, const std::u16string& title)
+{
+    CuShortMsgDlg page(CzString(), CzString(), 216, 2);
+    page.setTitle(CzString(title));
+    page.setPage(CzString(NzFoundation::utf8ToUtf16(url)), {0, 0, 503, 389});
+    page.DoModal(&owner);
+}
+
+}
+
+CuLoginView::CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store)
+    : m_frame(frame), m_store(std::move(store))
+{
+    if (!m_store)
+        m_store = std::make_unique<platform::settings::SettingsStore>();
+    openPage = [this](const std::string& url, const std::u16string& title) { openInPageWindow(m_frame, url, title); };
+}
+
 CuLoginView::~CuLoginView()
 {
     // A late reply never reaches a view that is gone.
     m_frame.core().request().removeCallBack(this);
+    saveAccounts();
     destroy();
 }
 
 bool CuLoginView::create()
 {
+    using Kind = controls::ComboBox::Kind;
     if (!createChild(m_frame, {0, 0, CMainFrame::kLoginWidth, CMainFrame::kLoginHeight}))
         return false;
     bool ok = m_welcome.create(*this, {40, 60, 566, 300}, 100)
-        && m_nameLabel.create(*this, {8, 350, 56, 370}, 101) && m_name.create(*this, {58, 346, 208, 370}, NameBox)
-        && m_passwordLabel.create(*this, {330, 350, 372, 370}, 102)
-        && m_password.create(*this, {375, 346, 525, 370}, PasswordBox)
-        && m_login.create(*this, {508, 375, 596, 403}, LoginButton) && m_close.create(*this, {580, 2, 597, 19}, CloseButton);
+        && m_nameLabel.create(*this, {8, 350, 56, 366}, 101)
+        && m_name.create(*this, {58, 348, 208, 366}, NameBox, Kind::DropDown, true)
+        && m_area.create(*this, {216, 348, 318, 366}, AreaList, Kind::DropDownList, false)
+        && m_passwordLabel.create(*this, {330, 350, 372, 366}, 102)
+        && m_password.create(*this, {375, 348, 525, 368}, PasswordBox)
+        && m_remember.create(*this, {530, 350, 544, 364}, RememberBox)
+        && m_rememberLabel.create(*this, {547, 350, 604, 366}, 103)
+        && m_login.create(*this, {508, 375, 596, 403}, LoginButton)
+        && m_unused.create(*this, {28, 257, 96, 278}, UnusedButton, StyleChild) // never shown or used
+        && m_register.create(*this, {425, 377, 497, 396}, RegisterButton)
+        && m_delete.create(*this, {346, 377, 418, 396}, DeleteButton)
+        && m_close.create(*this, {580, 2, 597, 19}, CloseButton);
     if (!ok)
         return false;
     m_welcome.setText(u"Orvane社区\n\n欢迎来到Orvane社区。请输入用户名和密码登录。");
     m_nameLabel.setText(u"用户名");
     m_passwordLabel.setText(u"密码");
-    m_name.setLimitText(kMaxField);
+    m_rememberLabel.setText(u"记住密码");
+    m_name.editBox()->setLimitText(kMaxField);
     m_password.setLimitText(kMaxField);
     m_password.setPassword(true);
+    m_remember.setChecked(true);
     m_login.setText(u"登录");
     m_login.setDefault(true);
+    m_unused.setEnabled(false);
+    m_register.setText(u"免费注册");
+    m_delete.setText(u"删除帐号");
     m_close.setText(u"×");
+    for (const char16_t* area : kAreas)
+        m_area.addString(area);
+    m_area.setCurrentSelection(0);
+
+    (void)m_store->load(); // no file yet: no accounts
+    m_accounts.load(*m_store);
+    fillNames(m_accounts.names());
     return true;
+}
+
+bool CuLoginView::saveAccounts()
+{
+    if (!m_accountsChanged)
+        return true;
+    m_accounts.save(*m_store);
+    m_accountsChanged = !m_store->save();
+    return !m_accountsChanged;
+}
+
+void CuLoginView::fillNames(const std::vector<std::u16string>& names)
+{
+    m_name.resetContent();
+    for (const std::u16string& name : names)
+        m_name.addString(name);
 }
 
 void CuLoginView::show(uint32_t) { m_name.setFocus(); }
 
-void CuLoginView::tell(const char16_t* text)
-{
-    controls::MessageBox::show(&m_frame, text, u"");
-}
+void CuLoginView::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
 
 void CuLoginView::setControlsEnabled(bool enabled)
 {
     m_name.setEnabled(enabled);
     m_password.setEnabled(enabled);
     m_login.setEnabled(enabled);
+    m_area.setEnabled(enabled);
 }
 
 void CuLoginView::onLogin()
 {
     if (m_waiting)
         return;
-    const uint16_t domain = 1;
+    const uint16_t domain = static_cast<uint16_t>(std::max(0, m_area.currentSelection()) + 1);
     const std::u16string name = m_name.getText(kMaxField);
     if (name.empty()) {
         tell(u"用户名不能为空");
@@ -97,12 +162,20 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     }
 
     CuHallContext& hall = m_frame.core().hall();
-    // Kept in memory for the community pages that need it; never written anywhere.
+    const std::u16string name = m_name.getText(99);
+    // The password is remembered only when the player asked, and then only sealed.
+    m_accounts.remember(name, m_remember.isChecked() ? m_password.getText(kMaxField) : std::u16string());
+    m_accountsChanged = true;
+    saveAccounts();
+    // Kept in memory for the community pages that need it; never written in the clear.
     hall.loginPassword = CzString(m_password.getText(kMaxField));
     m_frame.core().request().setFrameValue(reply->userId);
     hall.ownUserId = reply->userId;
     CgUserData record;
-    record.str0 = CzString(m_name.getText(99));
+    std::u16string loginName = name;
+    if (hall.loginDomain < 3)
+        loginName += kAreaSuffixes[hall.loginDomain];
+    record.str0 = CzString(loginName);
     record.nickname = reply->nickname;
     record.str2 = reply->str2;
     record.goldCredit = static_cast<int64_t>(reply->goldCredit);
@@ -123,10 +196,93 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     return true;
 }
 
+void CuLoginView::onNameTyped()
+{
+    const std::u16string typed = m_name.getText(kMaxTyped);
+    m_lastName = typed;
+    m_name.resetContent();
+    if (m_accounts.contains(typed)) {
+        m_password.setText(m_accounts.passwordOf(typed));
+        m_name.showDropDown(false);
+    } else {
+        fillNames(m_accounts.namesStartingWith(typed));
+        m_name.showDropDown(m_name.count() > 0);
+        m_password.setText(u"");
+    }
+    m_name.setText(typed);
+    m_name.editBox()->setCaret(typed.size());
+}
+
+void CuLoginView::onNamePicked()
+{
+    const std::u16string name = m_name.itemText(m_name.currentSelection());
+    m_password.setText(m_accounts.passwordOf(name));
+    // The picked name is the one the box keeps when it loses the focus.
+    m_lastName = name;
+}
+
+void CuLoginView::onDeleteAccount()
+{
+    const std::u16string name = m_name.getText(kMaxTyped);
+    if (!m_accounts.erase(name))
+        return;
+    if (m_name.count() == 0)
+        m_name.setText(u"");
+    else if (int32_t at = m_name.findStringExact(name); at >= 0)
+        m_name.deleteString(at);
+    m_password.setText(u"");
+    m_accountsChanged = true;
+    saveAccounts();
+}
+
+std::string CuLoginView::registrationUrl() const
+{
+    std::string path = kRegisterPath;
+    const std::string domain = m_frame.core().hall().domainParam().utf8();
+    if (!domain.empty())
+        path += "?domain=" + platform::web::urlEncode(domain); // a launch parameter adds no keys of its own
+    return platform::web::communityUrl(path);
+}
+
+void CuLoginView::onRegister()
+{
+    if (openPage)
+        openPage(registrationUrl(), u"注册");
+}
+
 void CuLoginView::onButton(uint32_t controlId)
 {
-    if (controlId == LoginButton)
-        onLogin();
-    else if (controlId == CloseButton)
-        m_frame.postMessage(MsgClose);
+    switch (controlId) {
+    case LoginButton: onLogin(); break;
+    case RegisterButton: onRegister(); break;
+    case DeleteButton: onDeleteAccount(); break;
+    case CloseButton: m_frame.postMessage(MsgClose); break;
+    default: break;
+    }
+}
+
+intptr_t CuLoginView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    if (msg == MsgCommand && controls::commandId(wParam) == NameBox) {
+        handled = true;
+        switch (controls::commandCode(wParam)) {
+        case controls::NotifyComboEditUpdate: onNameTyped(); break;
+        case controls::NotifyComboSelChange: onNamePicked(); break;
+        case controls::NotifyComboKillFocus: m_name.setText(m_lastName); break;
+        default: break;
+        }
+        return 0;
+    }
+    if (msg == MsgKeyDown) {
+        // The keys the controls hand up: Enter logs in, Escape closes, Tab goes to the other field.
+        handled = true;
+        if (wParam == KeyReturn && m_login.isEnabled())
+            onLogin();
+        else if (wParam == KeyEscape)
+            m_frame.postMessage(MsgClose);
+        else if (wParam == KeyTab)
+            (m_password.hasFocus() ? static_cast<Window&>(*m_name.editBox()) : m_password).setFocus();
+        return 0;
+    }
+    return CuControlView::handleMessage(msg, wParam, lParam, handled);
 }

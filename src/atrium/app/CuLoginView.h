@@ -1,29 +1,56 @@
 #pragma once
-// The login view: user name and password, the log-in and close buttons, and
-// in place of the community's login page a plain welcome panel. The login
-// reply makes the player's own user record and takes the frame on to the
-// city map (or the room of a chair the player still holds); a refusal or a
-// time-out is told and the controls come back with the typed text kept.
+// The login view: the account combo (remembered names, sorted, typed or
+// picked), the password, the login area, remember-the-password, and the
+// log-in, registration, delete-account and close buttons; in place of the
+// community's login page a plain welcome panel. Enter logs in, Escape
+// closes. The login reply makes the player's own user record and takes the
+// frame on to the city map (or the room of a chair the player still holds);
+// a refusal or a time-out is told and the controls come back with the typed
+// text kept.
+//
+// Remembered accounts (CuLoginAccounts) are read from the settings store
+// when the view is made and written back when they change; a password only when
+// the player ticked remember-the-password, and then only sealed.
 //
 // UI thread only (the reply arrives through the lobby core's UI queue).
 
 #include "atrium/app/CuControlView.h"
+#include "atrium/app/CuLoginAccounts.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "foundation/messaging/CzRequestTable.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/EditBox.h"
-#include "platform/controls/PushButton.h"
+#include "platform/controls/ImageButton.h"
 #include "platform/controls/StaticText.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"
+
+#include <functional>
+#include <memory>
 
 class CMainFrame;
 
 class CuLoginView : public CuControlView, public IuStackView, private NzMessaging::IzCmdCallBack {
 public:
-    enum ControlId : uint32_t { NameBox = 301, PasswordBox = 302, LoginButton = 1001, CloseButton = 1006 };
+    enum ControlId : uint32_t {
+        NameBox = 301,
+        PasswordBox = 302,
+        AreaList = 1000,
+        LoginButton = 1001,
+        UnusedButton = 1002,
+        RegisterButton = 1003,
+        DeleteButton = 1005,
+        CloseButton = 1006,
+        RememberBox = 1011,
+    };
     static constexpr uint32_t kLoginTimeoutSeconds = 30;
     static constexpr size_t kMaxField = 49;
+    static constexpr size_t kMaxTyped = 199;
+    static constexpr const char* kRegisterPath = "/GameDBService/free_reg/free.jsp";
 
-    explicit CuLoginView(CMainFrame& frame) : m_frame(frame) {}
+    // store: where remembered accounts live (the user's settings when null).
+    explicit CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store = nullptr);
     ~CuLoginView() override;
 
     bool create();
@@ -32,10 +59,23 @@ public:
     void onLogin();
     // Whether a login waits for its reply.
     bool isWaiting() const { return m_waiting; }
+    // Writes the remembered accounts to the settings file when they changed
+    // (after a login or a deletion, and again when the view goes if that failed).
+    bool saveAccounts();
 
-    platform::controls::EditBox& nameBox() { return m_name; }
+    platform::controls::ComboBox& nameBox() { return m_name; }
     platform::controls::EditBox& passwordBox() { return m_password; }
-    platform::controls::PushButton& loginButton() { return m_login; }
+    platform::controls::ComboBox& areaList() { return m_area; }
+    platform::controls::CheckBox& rememberBox() { return m_remember; }
+    platform::controls::ImageButton& loginButton() { return m_login; }
+    platform::controls::ImageButton& registerButton() { return m_register; }
+    platform::controls::ImageButton& deleteButton() { return m_delete; }
+    const CuLoginAccounts& accounts() const { return m_accounts; }
+
+    // The registration page's address for the launch parameter "/d".
+    std::string registrationUrl() const;
+    // Opens a page modally over the login view (tests replace it).
+    std::function<void(const std::string& url, const std::u16string& title)> openPage;
 
     // IuStackView.
     void show(uint32_t) override;
@@ -44,21 +84,36 @@ public:
 
 protected:
     void onButton(uint32_t controlId) override;
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
                      NzMessaging::CzMsgChannel* channel, bool timedOut) override;
     void setControlsEnabled(bool enabled);
     void tell(const char16_t* text);
+    void onNameTyped();
+    void onNamePicked();
+    void onDeleteAccount();
+    void onRegister();
+    void fillNames(const std::vector<std::u16string>& names);
 
     CMainFrame& m_frame;
+    std::unique_ptr<platform::settings::SettingsStore> m_store;
+    CuLoginAccounts m_accounts;
     platform::controls::StaticText m_welcome;
     platform::controls::StaticText m_nameLabel;
     platform::controls::StaticText m_passwordLabel;
-    platform::controls::EditBox m_name;
+    platform::controls::StaticText m_rememberLabel;
+    platform::controls::ComboBox m_name;
     platform::controls::EditBox m_password;
-    platform::controls::PushButton m_login;
-    platform::controls::PushButton m_close;
+    platform::controls::ComboBox m_area;
+    platform::controls::CheckBox m_remember;
+    platform::controls::ImageButton m_login;
+    platform::controls::ImageButton m_unused;
+    platform::controls::ImageButton m_register;
+    platform::controls::ImageButton m_delete;
+    platform::controls::ImageButton m_close;
     std::u16string m_lastName;
     bool m_waiting = false;
+    bool m_accountsChanged = false;
 };

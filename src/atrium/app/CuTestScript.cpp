@@ -3,14 +3,17 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
+#include "atrium/room/CuDxInput.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/core/Utf8.h"
+#include "platform/controls/ComboDropList.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/WindowSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace platform::window;
 
@@ -93,6 +96,54 @@ CuTestScript::Result CuTestScript::tick(CMainFrame& frame)
     return Running;
 }
 
+bool CuTestScript::sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed)
+{
+    const uint32_t perTable = room.tableSet(0).chairCount();
+    const size_t table = perTable ? n / perTable : 0;
+    const uint32_t chair = perTable ? n % perTable : 0;
+    if (table >= room.tableCount()) {
+        failed = true;
+        return false;
+    }
+    if (!m_input) {
+        // From here on the room reads this hand instead of the real mouse.
+        auto input = std::make_unique<platform::input::ScriptedInput>();
+        m_input = input.get();
+        CuDxInput::instance(room).setDevice(std::move(input));
+    }
+    const int64_t chairId = room.tableSet(table).chairLocationId(chair);
+    switch (m_sitPhase) {
+    case 0: // bring the table to the middle of the view
+        if (room.isFlyingIn() || chairId < 0)
+            return false;
+        room.focusTable(static_cast<uint32_t>(chairId));
+        m_sitPhase = 1;
+        return false;
+    case 1: { // once drawn, press where the chair shows
+        if (room.needsDrawing())
+            return false;
+        int32_t x = 0, y = 0;
+        int pickedTable = -1, pickedChair = -1;
+        if (!room.chairScreenPoint(table, chair, x, y) || !room.pickChair(x, y, pickedTable, pickedChair)
+            || pickedTable != static_cast<int>(table) || pickedChair != static_cast<int>(chair)) {
+            std::fprintf(stderr, "atrium script: chair %u is not under its point (%d, %d)\n", n, x, y);
+            failed = true;
+            return false;
+        }
+        m_input->moveTo(x, y);
+        m_input->setButton(0, true);
+        m_sitPhase = 2;
+        return false;
+    }
+    default: // the press asked for the seat: let go
+        if (room.pendingChair() != static_cast<uint32_t>(chairId) && room.ownChair() != static_cast<uint32_t>(chairId))
+            return false;
+        m_input->setButton(0, false);
+        m_sitPhase = 0;
+        return true;
+    }
+}
+
 bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed)
 {
     if (verb == "name") {
@@ -109,6 +160,30 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         frame.loginView().loginButton().click();
         return true;
     }
+    if (verb == "remember") {
+        frame.loginView().rememberBox().setChecked(arg == "1");
+        return true;
+    }
+    if (verb == "pick") {
+        // As the player does it: open the list and press the name's row.
+        auto& names = frame.loginView().nameBox();
+        const int32_t row = names.findStringExact(NzFoundation::utf8ToUtf16(arg));
+        failed = row < 0;
+        if (failed)
+            return false;
+        names.showDropDown(true);
+        auto* list = names.dropList();
+        const int32_t y = 1 + (row - list->firstVisibleRow()) * list->rowHeight() + list->rowHeight() / 2;
+        list->sendMessage(MsgLButtonDown, MkLButton, packPoint(8, y));
+        return true;
+    }
+    if (verb == "key") {
+        Window* focus = WindowSystem::focus();
+        failed = focus == nullptr || (arg != "return" && arg != "escape");
+        if (!failed)
+            focus->sendMessage(MsgKeyDown, arg == "return" ? KeyReturn : KeyEscape, 0);
+        return !failed;
+    }
     if (verb == "wait-view")
         return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "wait-login-ready")
@@ -120,11 +195,13 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
             button->click();
         return button != nullptr;
     }
-    if (verb == "sit") {
-        auto* button = frame.roomView().chairButton(static_cast<size_t>(std::atoi(arg.c_str())));
-        if (button)
-            button->click();
-        return button != nullptr;
+    if (verb == "sit")
+        return sitThroughRoom(frame.roomView(), static_cast<uint32_t>(std::atoi(arg.c_str())), failed);
+    if (verb == "quick-join")
+        return frame.quickJoin();
+    if (verb == "leave-room") {
+        frame.onRoomState(CMainFrame::kRoomStateLeft);
+        return frame.currentViewId() == IuMainFrm::CityView;
     }
     if (verb == "wait-game")
         return frame.roomView().gameStarted();

@@ -4,10 +4,16 @@
 // the real views and their controls between window messages:
 //   name TEXT / password TEXT   type into the login fields
 //   click login                 press the log-in button
+//   remember 0|1                clear or tick remember-the-password
+//   pick NAME                   pick a remembered account from the name list
+//   key return|escape           press the key in the focused control
 //   wait-view N                 until the frame shows view N (1 login, 3 city, 5 room)
 //   wait-login-ready            until the log-in button can be pressed again
 //   room ID                     press the room's button on the city map
-//   sit N                       press the N-th chair's button of the room (from 0)
+//   sit N                       press the N-th chair of the 3D room (from 0) where it
+//                               shows, after turning the camera onto its table
+//   quick-join                  ask for a free chair of the room
+//   leave-room                  leave the room for the city map
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   shot PATH                   write the frame's last composed picture (PPM)
@@ -20,6 +26,10 @@
 #include <vector>
 
 class CMainFrame;
+class CuMJRoomView;
+namespace platform::input {
+class ScriptedInput;
+}
 class CuLobbyCore;
 
 class CuTestScript {
@@ -40,7 +50,11 @@ private:
     // True when the step is done (false: try again on the next tick).
     bool run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed);
 
+    bool sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed);
+
     std::vector<std::string> m_steps;
+    platform::input::ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
+    int m_sitPhase = 0;
     std::vector<std::string> m_pipeCommands;
     size_t m_next = 0;
     uint32_t m_stepStart = 0;

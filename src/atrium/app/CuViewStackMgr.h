@@ -1,7 +1,10 @@
 #pragma once
 // The main frame's views, one shown at a time by view id. Every stacked
-// window is kept at the stack's rectangle; switching hides the old view's
-// window and shows the new one's.
+// window is kept at the stack's rectangle; a switch hides the old view's
+// window and shows the new one's. A view that may not hide or show yet
+// leaves the switch pending (the listener hears of it and has the manager
+// try again with continuePending()); the listener may veto adding,
+// removing and switching.
 //
 // UI thread only.
 
@@ -18,27 +21,59 @@ public:
     virtual void show(uint32_t parameter) = 0;
     virtual void hide() {}
     virtual void layout() {}
+    virtual bool mayShow() { return true; }
+    virtual bool mayHide() { return true; }
     virtual platform::window::Window& window() = 0;
     virtual uint32_t viewId() const = 0;
 };
 
+class CuViewStackMgr;
+
+// Told of what the manager does; the answers are vetoes (false) or, for
+// onSwitched, that the listener handled the switch (the current id stays).
+class IuStackViewMgrListener {
+public:
+    virtual ~IuStackViewMgrListener() = default;
+    virtual bool onAddView(CuViewStackMgr&, IuStackView&) { return true; }
+    virtual bool onRemoveView(CuViewStackMgr&, uint32_t /*viewId*/) { return true; }
+    virtual bool onBeforeSwitch(CuViewStackMgr&, int32_t /*oldId*/, uint32_t /*newId*/) { return true; }
+    virtual bool onSwitched(CuViewStackMgr&, int32_t /*oldId*/, uint32_t /*newId*/) { return false; }
+    virtual void onHidePending(CuViewStackMgr&, int32_t /*oldId*/, uint32_t /*newId*/) {}
+    virtual void onShowPending(CuViewStackMgr&, int32_t /*oldId*/, uint32_t /*newId*/) {}
+};
+
 class CuViewStackMgr {
 public:
+    enum class State { Idle, HidePending, ShowPending };
+
+    void setListener(IuStackViewMgrListener* listener) { m_listener = listener; }
     // Replaces an earlier view of the same id; the window goes to the rectangle, hidden.
-    void addView(IuStackView& view);
-    void removeView(uint32_t viewId);
+    bool addView(IuStackView& view);
+    bool removeView(uint32_t viewId);
     // Hides the current view and shows the view of viewId. A missing new view
     // is logged and the switch still completes (nothing is shown then).
+    // False when vetoed or left pending.
     bool switchView(uint32_t viewId, uint32_t parameter);
+    // Tries a pending switch again; true when it completed.
+    bool continuePending();
     // Moves every stacked window to the rectangle.
     void setRect(const platform::window::WindowRect& rect);
 
     int32_t currentViewId() const { return m_current; }
+    int32_t pendingViewId() const { return m_pending; }
+    State state() const { return m_state; }
     IuStackView* currentView() const;
     IuStackView* view(uint32_t viewId) const;
 
 private:
+    bool hideStep(IuStackView* old, uint32_t viewId);
+    bool showStep(IuStackView* next, uint32_t viewId);
+    bool finish(uint32_t viewId);
+
     std::map<uint32_t, IuStackView*> m_views;
     int32_t m_current = -1;
+    int32_t m_pending = -1;
+    IuStackViewMgrListener* m_listener = nullptr;
+    State m_state = State::Idle;
     platform::window::WindowRect m_rect{0, 0, 0, 0};
 };

@@ -50,6 +50,14 @@ void CCardSurface::attach(CuDialog* dialog)
         m_control->SetTextureRect({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
 }
 
+void CCardSurface::detach()
+{
+    if (owner && m_control)
+        owner->RemoveControl(static_cast<int32_t>(controlId));
+    owner = nullptr;
+    m_control = nullptr;
+}
+
 void CCardSurface::setTexture(uint32_t id)
 {
     if (!m_control)

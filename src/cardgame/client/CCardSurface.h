@@ -29,6 +29,8 @@ public:
     void setPosition(uint32_t x, uint32_t y);
     // Adds the panel to the dialog.
     void attach(CuDialog* dialog);
+    // Removes the panel from its dialog.
+    void detach();
     void setTexture(uint32_t textureId);
     void setVisible(bool visible);
     void raise();

@@ -29,13 +29,16 @@ public:
     void setSounds(GameSound* sounds) { m_sounds = sounds; }
     void setRange(uint32_t start, uint32_t end) { startValue = start, endValue = end; }
     void enableSound(bool on) { soundOn = on ? 1 : 0; }
-    void setSeat(int32_t seat, int32_t width, int32_t height);
+    // Places the clock beside a seat's display position; a game with another
+    // table layout places it its own way.
+    virtual void setSeat(int32_t seat, int32_t width, int32_t height);
     void relayout(int32_t width, int32_t height) { setSeat(seat, width, height); }
     void start();
     void stop();
     void tick();
     bool isExpired() const { return current == endValue; }
     bool isVisible() const { return m_visible; }
+    bool hasMovie() const { return m_movie != nullptr; }
 
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
@@ -47,9 +50,11 @@ public:
     int32_t x = 10, y = 10;
     uint8_t movieReady = 0;
 
-private:
+protected:
+    // Moves the window to (x, y) and shows or hides it.
     void show(bool visible);
 
+private:
     const CardGameParams* m_params;
     CuDialog* m_dialog = nullptr;
     GameSound* m_sounds = nullptr;

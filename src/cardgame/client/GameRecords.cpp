@@ -73,9 +73,19 @@ std::u16string buildResultXml(const HandResult& r, uint32_t seats)
         gain.push_back(num(at(r.gains, s)));
         balance.push_back(s < r.balances.size() ? num(r.balances[s]) : u"-");
     }
-    std::u16string set = rowSet(u"基本分", base) + rowSet(u"身份", role) + rowSet(u"本局基本分", hand)
-                         + rowSet(u"得分", score) + rowSet(u"实际所得", gain) + rowSet(u"当前余额", balance);
-    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n" + players(r.names, seats)
+    return buildResultXml(r.names,
+                          {{u"基本分", base}, {u"身份", role}, {u"本局基本分", hand}, {u"得分", score},
+                           {u"实际所得", gain}, {u"当前余额", balance}},
+                          seats);
+}
+
+std::u16string buildResultXml(const std::vector<std::u16string>& names, const std::vector<ResultRow>& rows,
+                              uint32_t seats)
+{
+    std::u16string set;
+    for (const ResultRow& row : rows)
+        set += rowSet(row.description.c_str(), row.cells);
+    return u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n" + players(names, seats)
            + u"\n</players>\n<set>\n" + set + u"\n</set>\n</MJ>";
 }
 

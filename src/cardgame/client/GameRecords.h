@@ -32,6 +32,15 @@ struct HistoryEntry {
 
 // The result document (UTF-16) for seats 0..seats-1; a missing balance shows "-".
 std::u16string buildResultXml(const HandResult& result, uint32_t seats);
+
+// One row of a result document: its description and a cell per seat.
+struct ResultRow {
+    std::u16string description;
+    std::vector<std::u16string> cells;
+};
+// A result document of the game's own rows.
+std::u16string buildResultXml(const std::vector<std::u16string>& names, const std::vector<ResultRow>& rows,
+                              uint32_t seats);
 // The history document; empty when no hand was played.
 std::u16string buildHistoryXml(const std::vector<std::u16string>& names, const std::vector<HistoryEntry>& entries,
                                uint32_t seats);

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "toolkit/IuPackageMgr.h"
 
-#include <array>
+#include <algorithm>
 
 namespace cardgame {
 
@@ -17,10 +17,17 @@ constexpr const char* kFiles[GameSound::kSlots] = {
 
 struct GameSound::Impl {
     platform::audio::AudioSystem system;
-    std::array<platform::audio::Sound*, kSlots> sounds{};
+    std::vector<const char*> files;
+    std::vector<platform::audio::Sound*> sounds;
 };
 
-GameSound::GameSound() : m_impl(std::make_unique<Impl>()) {}
+GameSound::GameSound() : GameSound(std::vector<const char*>(kFiles, kFiles + kSlots)) {}
+
+GameSound::GameSound(std::vector<const char*> files) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->files = std::move(files);
+    m_impl->sounds.assign(m_impl->files.size(), nullptr);
+}
 GameSound::~GameSound() = default;
 
 const char* GameSound::fileOf(uint32_t index) { return index < kSlots ? kFiles[index] : nullptr; }
@@ -28,16 +35,16 @@ const char* GameSound::fileOf(uint32_t index) { return index < kSlots ? kFiles[i
 void GameSound::load()
 {
     m_impl->system.release();
-    m_impl->sounds.fill(nullptr);
+    std::fill(m_impl->sounds.begin(), m_impl->sounds.end(), nullptr);
     m_impl->system.init(platform::audio::AudioSystem::kDefaultChannels);
     IuPackageMgr* packages = getPackageMgr();
     if (packages)
         packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
-    for (uint32_t i = 0; i < kSlots; ++i) {
-        if (!kFiles[i] || !packages)
+    for (size_t i = 0; i < m_impl->files.size(); ++i) {
+        if (!m_impl->files[i] || !packages)
             continue;
         NzFoundation::CzByteStream stream(100);
-        if (!packages->getData(NzFoundation::CzString(kFiles[i]), stream))
+        if (!packages->getData(NzFoundation::CzString(m_impl->files[i]), stream))
             continue;
         platform::audio::Sound* sound = m_impl->system.createSound(stream.data(), stream.size());
         if (!sound)
@@ -47,7 +54,10 @@ void GameSound::load()
     }
 }
 
-bool GameSound::isLoaded(uint32_t index) const { return index < kSlots && m_impl->sounds[index] != nullptr; }
+bool GameSound::isLoaded(uint32_t index) const
+{
+    return index < m_impl->sounds.size() && m_impl->sounds[index] != nullptr;
+}
 
 void GameSound::play(uint32_t index)
 {

@@ -18,17 +18,20 @@ public:
     static constexpr uint32_t kSlots = 11;
 
     GameSound();
+    // A game's own table: files by play index (null: the index plays nothing).
+    explicit GameSound(std::vector<const char*> files);
     virtual ~GameSound();
     GameSound(const GameSound&) = delete;
     GameSound& operator=(const GameSound&) = delete;
 
     // Reads the files from the packages; a missing file leaves its index silent.
     void load();
-    // Plays one sound once at full volume; index 2, 11 or more, or an index
-    // without a sound plays nothing.
+    // Plays one sound once at full volume; an index past the table, or one
+    // without a sound, plays nothing.
     virtual void play(uint32_t index);
     bool isLoaded(uint32_t index) const;
 
+    // The landlord table's files.
     static const char* fileOf(uint32_t index);
 
 private:

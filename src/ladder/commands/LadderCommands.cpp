@@ -15,13 +15,14 @@ void writeCard(CzByteStream& s, const CCard& c)
     s.writeVarint(c.suit).writeVarint(c.value);
 }
 
-// A pair with a suit must be a card; (0, suitless) pairs are no card.
+// A pair with a suit must be a card or the hidden card; (0, suitless) pairs
+// are no card.
 bool readCard(CzByteStream& s, CCard& out)
 {
     CCard c;
     if (!s.readVarint(c.suit) || !s.readVarint(c.value))
         return false;
-    if (c.suit != 0 && !isValidCard(c))
+    if (c.suit != 0 && !isHeldCard(c))
         return false;
     out = c;
     return true;

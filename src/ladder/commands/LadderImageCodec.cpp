@@ -13,6 +13,12 @@ bool isLadderCard(const CCard& c)
     return isValidCard(c);
 }
 
+// Hands and face-down piles may hold cards the receiver may not see.
+bool isHandCard(const CCard& c)
+{
+    return isHeldCard(c);
+}
+
 }
 
 void LadderImageCodec::write(CzByteStream& s, const LadderGameState& g)
@@ -38,8 +44,8 @@ bool LadderImageCodec::read(CzByteStream& s, LadderGameState& g)
     for (CLadderPlayer& p : read.players) {
         uint32_t classWord = 0;
         uint8_t padding[3];
-        if (!s.readU32(classWord) || !s.readU32(p.userId) || !cardimage::readList(s, p.hand, isLadderCard)
-            || !cardimage::readList(s, p.faceDown, isLadderCard) || !s.readU32(p.lastAction)
+        if (!s.readU32(classWord) || !s.readU32(p.userId) || !cardimage::readList(s, p.hand, isHandCard)
+            || !cardimage::readList(s, p.faceDown, isHandCard) || !s.readU32(p.lastAction)
             || !s.readU32(p.finishStatus) || !s.readU8(p.flag) || !s.readBytes(padding, sizeof padding))
             return false;
     }

@@ -14,7 +14,8 @@ public:
 
     static void write(NzFoundation::CzByteStream& s, const LadderGameState& g);
     // False on a short image, a list count above 120 or a counted card that is
-    // not a sevens card; the state is then left as it was.
+    // not a sevens card (hands and face-down piles may also hold the hidden
+    // card); the state is then left as it was.
     static bool read(NzFoundation::CzByteStream& s, LadderGameState& g);
 };
 

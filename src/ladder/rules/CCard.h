@@ -21,4 +21,14 @@ inline bool isValidCard(const CCard& c)
     return c.value >= kAce && c.value <= kKing && c.suit >= kSpades && c.suit <= kDiamonds;
 }
 
+// What the server sends in place of a card the player may not see (another
+// seat's hand or face-down card): never playable, worth nothing face down.
+inline constexpr CCard kHiddenCard {0, kSpades};
+
+// A card of a hand or a face-down pile on the wire: a real card or a hidden one.
+inline bool isHeldCard(const CCard& c)
+{
+    return isValidCard(c) || c == kHiddenCard;
+}
+
 }

@@ -70,7 +70,9 @@ bool LadderGameState::applyPlay(uint32_t user, const CardList& cards)
     CLadderPlayer& p = players[i];
     const CCard c = cards[0];
     p.lastAction = CLadderPlayer::kPlayed;
-    p.hand.remove(c);
+    // Another seat's hand is hidden cards here: one of them goes instead.
+    if (!p.hand.remove(c))
+        p.hand.remove(kHiddenCard);
     if (c.suit >= kSpades && c.suit <= kDiamonds) {
         rows[c.suit - 1].add(c);
         rows[c.suit - 1].sortBySuit();

@@ -32,7 +32,9 @@ public:
     // Whether the first card may be laid on the rows now.
     bool isPlayable(uint32_t user, const CardList& cards) const;
     bool isPlayable(const CCard& c) const;
-    // Lays the first card; true when the player's hand is then empty.
+    // Lays the first card; true when the player's hand is then empty. A card
+    // the hand does not hold takes one hidden card from it (a client sees
+    // other seats' hands as hidden cards).
     bool applyPlay(uint32_t user, const CardList& cards);
     // Removes the cards from the hand and puts the first face down.
     void applyFaceDown(uint32_t user, const CardList& cards);

@@ -5,6 +5,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/Utf8.h"
 
 #include <thread>
 
@@ -12,6 +13,9 @@ using namespace platform::window;
 
 namespace {
 constexpr int32_t kFrameWidth = 1028, kFrameHeight = 744;
+// The side panel's width at the frame's right edge.
+constexpr int32_t kSidePanelWidth = 51;
+const NzFoundation::CzLogCategory kFrameLog{7, 6};
 const NzFoundation::CzString kEmpty;
 }
 
@@ -22,6 +26,9 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
                         [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
+    m_table.setContext(&m_core.context());
+    m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
+    m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
 }
 
@@ -37,6 +44,8 @@ bool CMainFrame::create()
     int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
     if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}))
         return false;
+    const WindowRect client = clientRect();
+    m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
     // Always minimised at first: the server's first start request shows the table.
     showWindow(ShowState::Minimized);
     return m_thread.start();
@@ -44,13 +53,47 @@ bool CMainFrame::create()
 
 void CMainFrame::onFrameMove(uint32_t)
 {
+    bool changed = false;
     for (CuMJWorkItem& item : m_thread.take()) {
         if (item.kind == CuMJWorkItem::Kind::Closed)
             m_thread.allowReconnect(m_core.onClosed());
         else
             m_core.process(item);
+        changed = true;
     }
     automaticPlay();
+    if (changed)
+        m_view.invalidate();
+    m_view.tick();
+    // Whole-system tests picture the table once the deal lies on it.
+    if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
+        m_shots.request("table", {this});
+    m_shots.onFrame();
+}
+
+void CMainFrame::playTile(uint8_t slot)
+{
+    CuMJGameContext& context = m_core.context();
+    if (!context.myTurn || slot >= CuMJCardsInHand::kSlots)
+        return;
+    const uint8_t tile = m_table.hand().cards()[slot];
+    context.myTurn = false;
+    m_table.hand().playOut(slot);
+    // The server's echo of the discard confirms it; a send that fails gives the tile back.
+    if (!m_core.request().playOneCardOut(tile, nullptr, 4)) {
+        context.myTurn = true;
+        m_table.hand().takeBackPending();
+        NZ_TRACE(kFrameLog, "CuMJGameTableView::OnLButtonDown()->PlayingCard fail,playingBack.  \n");
+    }
+    m_view.invalidate();
+}
+
+void CMainFrame::layOutView()
+{
+    // A minimised frame keeps the table's size for when it comes back.
+    const WindowRect client = clientRect();
+    if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0)
+        m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
 }
 
 void CMainFrame::automaticPlay()
@@ -92,6 +135,9 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& hand
     case MsgClose:
         onClose();
         handled = true;
+        return 0;
+    case MsgWindowPosChanged:
+        layOutView();
         return 0;
     case MsgDestroy:
         m_thread.stop();

@@ -1,17 +1,18 @@
 #pragma once
 // The table's operations as the program has them while the 3D table is not
 // built: the frame is shown, minimised, hidden and closed, questions are
-// message boxes, and the rest does nothing (the null scene). With the
+// message boxes, the tiles are kept in the game picture, and the rest does
+// nothing (the null scene). With the
 // environment PAVILION_AUTOPLAY=takeover the player presses start whenever
 // asked and lets the server play every hand (for whole-system runs).
 
-#include "pavilion/game/IuMJTable.h"
+#include "pavilion/game/CuMJTablePicture.h"
 
 namespace platform::window {
 class Window;
 }
 
-class CuMJFrameTable : public IuMJTable {
+class CuMJFrameTable : public CuMJTablePicture {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 

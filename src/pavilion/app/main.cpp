@@ -8,6 +8,7 @@
 #include "pavilion/commands/MahjongCommands.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
+#include "toolkit/IuPackageMgr.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,6 +36,10 @@ int main(int argc, char** argv)
     registerMahjongCommands();
     CmJoinGameCmdOp::setProcessSeatForm(4);
 
+    // The tiles, the table and the sounds come from the packages beside the program's working folder.
+    if (IuPackageMgr* packages = getPackageMgr())
+        packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
+
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
     int code = 0;
@@ -49,6 +54,8 @@ int main(int argc, char** argv)
         code = loop.Run();
         loop.removeFrameMoveHandler(&frame);
     }
+    if (IuPackageMgr* packages = getPackageMgr())
+        packages->deleteTempFiles();
     CuAppModule::instance().removeMessageLoop();
     return code;
 }

@@ -32,7 +32,7 @@ bool CardArray::read(NzFoundation::CzByteStream& s)
     for (CCard& c : slots) {
         if (!s.readVarint(c.suit) || !s.readVarint(c.value))
             return false;
-        if (c.suit != 0 && !isValidCard(c))
+        if (c.suit != 0 && !isHandCard(c))
             return false;
     }
     m_slots = slots;

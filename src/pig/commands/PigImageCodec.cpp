@@ -75,7 +75,8 @@ bool PigImageCodec::readState(CzByteStream& s, CGameAL& g)
         return false;
     for (SeatHand& seat : g.seats) {
         uint8_t padding[3];
-        if (!s.readU32(seat.userId) || !cardimage::readList(s, seat.hand, isPigCard)
+        // A hand may hold the hidden cards of a seat the receiver may not see.
+        if (!s.readU32(seat.userId) || !cardimage::readList(s, seat.hand, isHandCard)
             || !cardimage::readList(s, seat.won, isPigCard) || !cardimage::readList(s, seat.shown, isPigCard)
             || !s.readU8(seat.flag) || !s.readBytes(padding, sizeof padding))
             return false;

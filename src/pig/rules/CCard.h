@@ -22,6 +22,9 @@ inline constexpr CCard kSheep {kJack, kDiamonds};
 inline constexpr CCard kTransformer {kTen, kClubs};
 inline constexpr CCard kHeartAce {kAce, kHearts};
 inline constexpr CCard kClubTwo {kTwo, kClubs};
+// A card of another seat that the player may not see: the server sends it in
+// place of every card of another hand. It matches no real card.
+inline constexpr CCard kHiddenCard {0, kSpades};
 
 CardKind kindOf(const CCard& c);
 // The card of a kind; None (or any other number) gives the default card.
@@ -29,6 +32,8 @@ CCard cardOfKind(CardKind kind);
 // The suit whose first lead lifts the showing restriction on the kind's card.
 uint32_t suitOfKind(CardKind kind);
 bool isValidCard(const CCard& c);
+// What a hand on the wire may hold: a real card or the hidden card.
+inline bool isHandCard(const CCard& c) { return isValidCard(c) || c == kHiddenCard; }
 inline bool isHeart(const CCard& c) { return c.suit == kHearts; }
 // Hearts, the pig, the sheep and the transformer.
 bool isScoringCard(const CCard& c);

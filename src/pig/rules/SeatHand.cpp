@@ -8,6 +8,17 @@ bool SeatHand::removeCards(const CardList& played)
     return hand.empty();
 }
 
+void SeatHand::revealPlayed(const CardList& played)
+{
+    CardList held = hand;
+    for (const CCard& c : played) {
+        if (held.remove(c))
+            continue;
+        if (hand.remove(kHiddenCard))
+            hand.add(c);
+    }
+}
+
 void SeatHand::addWonCards(const CardList& trick)
 {
     for (const CCard& c : trick.scoringCards())

@@ -38,6 +38,15 @@ void Control::notifyParent(uint32_t code)
         p->sendMessage(MsgCommand, commandWParam(m_controlId, code), static_cast<intptr_t>(id()));
 }
 
+bool Control::forwardDialogKey(uintptr_t key, intptr_t lParam)
+{
+    if (key != KeyReturn && key != KeyEscape && key != KeyTab)
+        return false;
+    if (Window* p = parent())
+        p->sendMessage(MsgKeyDown, key, lParam);
+    return true;
+}
+
 intptr_t Control::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     switch (msg) {

@@ -52,6 +52,10 @@ protected:
     virtual void enabledChanged() {}
 
     void notifyParent(uint32_t code);
+    // Return, Escape and Tab mean something to the dialog, not to a single
+    // control: a control that has no use for them hands them to its parent
+    // (a view answers Return with its default action). True when handed on.
+    bool forwardDialogKey(uintptr_t key, intptr_t lParam);
 
     std::u16string m_text;
 

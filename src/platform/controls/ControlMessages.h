@@ -6,6 +6,9 @@
 // - MsgButtonClick (to a button) clicks it as if pressed and released.
 // - MsgLimitText (to an edit box): wParam the new limit in UTF-16 units
 //   (0 restores the default).
+// - List views and tabs report through MsgCommand too (the codes below, in
+//   their classic 16-bit form); the row and column a notice is about are
+//   asked of the control.
 
 #include "platform/window/WindowMessages.h"
 
@@ -17,6 +20,8 @@ using platform::window::MsgCommand;
 
 enum : uint32_t {
     MsgLimitText = 0x00C5,
+    MsgGetCheck = 0x00F0, // check box: returns 1 checked, 0 not
+    MsgSetCheck = 0x00F1, // check box: wParam 1 checks, 0 clears
     MsgButtonClick = 0x00F5,
 };
 
@@ -27,6 +32,26 @@ enum : uint32_t {
     NotifyEditKillFocus = 0x0200,
     NotifyEditChange = 0x0300,
     NotifyEditMaxText = 0x0501, // input refused at the text limit
+
+    // Combo boxes.
+    NotifyComboSelChange = 1,
+    NotifyComboSetFocus = 3,
+    NotifyComboKillFocus = 4,
+    NotifyComboEditChange = 5,
+    NotifyComboEditUpdate = 6,
+    NotifyComboDropDown = 7,
+    NotifyComboCloseUp = 8,
+
+    // List views: the selected row changed; a left click, double click or
+    // right click on a row (or below the rows: row -1); a header click.
+    NotifyListItemChanged = 0xFF9B,
+    NotifyListColumnClick = 0xFF94,
+    NotifyListClick = 0xFFFE,
+    NotifyListDblClick = 0xFFFD,
+    NotifyListRightClick = 0xFFFB,
+
+    // Tabs: the current tab changed by the user.
+    NotifyTabSelChange = 0xFDD9,
 };
 
 inline uintptr_t commandWParam(uint32_t controlId, uint32_t code)

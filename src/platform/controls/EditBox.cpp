@@ -183,7 +183,7 @@ intptr_t EditBox::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam
                     insert(clip);
             }
             break;
-        default: break;
+        default: forwardDialogKey(wParam, lParam); break;
         }
         return 0;
     case MsgKeyUp:

@@ -87,6 +87,8 @@ intptr_t PushButton::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
     case MsgKeyDown:
         if (isEnabled() && wParam == KeySpace && m_state == State::Up)
             setState(State::KeyDown, true);
+        else
+            forwardDialogKey(wParam, lParam);
         return 0;
     case MsgKeyUp:
         if (wParam == KeySpace && m_state == State::KeyDown) {

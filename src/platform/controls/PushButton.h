@@ -33,7 +33,8 @@ public:
     const ControlImage& image() const { return m_image; }
 
     // Clicks the button as the user would (disabled buttons do nothing).
-    void click();
+    // Kinds of button that change on a click (a check box) do so here.
+    virtual void click();
 
     State state() const { return m_state; }
     // Drawn pressed: held down with the pointer inside, or by the key.

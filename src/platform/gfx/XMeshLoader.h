@@ -1,6 +1,7 @@
 #pragma once
-// Reads DirectX .X mesh files (text or binary) from memory into one mesh with a
-// subset per material, in the file's own left-handed coordinates, together with
+// Reads DirectX .X mesh files in the text form (the form assetgen writes) from
+// memory into one mesh with a subset per material, in the file's own
+// left-handed coordinates with every frame's transform applied, together with
 // the materials and the texture file names they name.
 
 #include "platform/gfx/GfxMesh.h"

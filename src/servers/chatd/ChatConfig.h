@@ -22,6 +22,9 @@ struct ChatConfig {
     bool quiet = false; // no per-connection log lines
     // The shared seat-ticket key; empty: entering needs no ticket.
     std::string ticketKeyPath;
+    // The lobby's location tree, which says the table of a ticket's chair;
+    // empty: a chair id is table id x 10000 + seat.
+    std::string locations;
     // Where to write the port it listens on, once it does (for --port 0).
     std::string portFile;
     servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();

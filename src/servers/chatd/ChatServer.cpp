@@ -69,13 +69,20 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
     return true;
 }
 
-bool ChatServer::admitted(Connection& conn, uint32_t location, const NzFoundation::CzString& ticket)
+bool ChatServer::admitted(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket)
 {
     if (!m_key)
         return true;
     auto claim = m_key->verify(ticket.utf8(), static_cast<uint64_t>(std::time(nullptr)));
-    if (!claim || claim->userId != conn.userId || claim->chairId / 10000 != location)
+    if (!claim || claim->userId != conn.userId)
         return false;
+    if (table) {
+        auto place = m_chairs.placeOf(claim->chairId);
+        if (!place || place->table != key.tableId)
+            return false;
+    } else if (claim->chairId / 10000 != key.roomId) {
+        return false;
+    }
     // The name the lobby signed is the one the others see.
     Member& member = memberOf(conn);
     if (claim->nickname.empty())
@@ -105,7 +112,7 @@ void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key, const N
         refuse(conn, table ? "enter table 0" : "enter room 0");
         return;
     }
-    if (!admitted(conn, table ? key.tableId : key.roomId, ticket)) {
+    if (!admitted(conn, table, key, ticket)) {
         refuseLine(conn, kErrorNoTicket, "enter without a valid ticket");
         return;
     }

@@ -15,10 +15,11 @@
 // pass unchanged (the receiving pane escapes the text).
 //
 // With a ticket key (the one the lobby and game servers share), entering
-// takes proof: the enter command must carry a seat ticket of the connection's
-// user for that room or table (the ticket's chair id / 10000 is the room or
-// table id), so nobody can enter as someone else or listen where he has no
-// seat. Without a key the identity is bound to the connection but not proven.
+// takes proof: the enter command must carry a ticket of the connection's user
+// for that room (the lobby's room ticket, whose chair id / 10000 is the room
+// id) or for a chair of that table (the seat ticket; the chair's table comes
+// from the same chair layout the game servers use), so nobody can enter as
+// someone else or listen where he has no seat. Without a key the identity is bound to the connection but not proven.
 //
 // Refused lines are answered with CmChatError (codes below): a line before
 // entering, a text over the length cap, a line beyond the connection's
@@ -30,6 +31,7 @@
 
 #include "servers/chatd/ChatConfig.h"
 #include "servers/chatd/LineBudget.h"
+#include "servers/common/ChairLayout.h"
 #include "servers/common/FrameServer.h"
 #include "servers/common/SeatTicket.h"
 
@@ -66,6 +68,8 @@ public:
     ChatServer& operator=(const ChatServer&) = delete;
 
     bool listen() { return m_frames.listen(m_config.bindAddress, m_config.port); }
+    // Chairs named by the lobby's location tree; false when the file does not load.
+    bool useLocations(const std::string& path) { return m_chairs.load(path); }
     uint16_t port() const { return m_frames.port(); }
     void run() { m_frames.run(); }
     // Any thread, or a signal handler.
@@ -96,7 +100,7 @@ private:
     bool bindIdentity(Connection& conn, uint32_t headerUserId);
     void handleEnter(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket);
     // True when the ticket admits the connection; names the member from it.
-    bool admitted(Connection& conn, uint32_t location, const NzFoundation::CzString& ticket);
+    bool admitted(Connection& conn, bool table, GroupKey key, const NzFoundation::CzString& ticket);
     void cutName(NzFoundation::CzString& name) const;
     void handleExit(Connection& conn, bool table, GroupKey key);
     void handleLine(Connection& conn, CmChat& line);
@@ -108,6 +112,7 @@ private:
 
     ChatConfig m_config;
     std::optional<servers::TicketKey> m_key;
+    servers::ChairLayout m_chairs;
     servers::FrameServer m_frames;
     std::unordered_map<uint64_t, std::unique_ptr<Member>> m_members; // by connection id
     std::map<GroupKey, std::vector<Connection*>> m_groups;            // in order of entry

@@ -19,12 +19,14 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: chatd [--port N] [--bind ADDRESS] [--ticket-key FILE] [--quiet] [--port-file FILE]\n"
+    "usage: chatd [--port N] [--bind ADDRESS] [--ticket-key FILE] [--locations FILE] [--quiet] [--port-file FILE]\n"
     "             [--max-text N] [--line-burst N] [--lines-per-second N] [--max-frames N]\n"
     "  --port N              TCP port (default 20000; 0 picks a free one)\n"
     "  --bind ADDRESS        address to listen on (default 127.0.0.1)\n"
     "  --ticket-key FILE     the seat-ticket key shared with the lobby and game servers;\n"
     "                        with it, entering a room or table needs a ticket\n"
+    "  --locations FILE      the lobby's LocationCfg/locations.xml, which says each\n"
+    "                        chair's table (as gamed takes it)\n"
     "  --max-text N          longest chat line accepted, in UTF-16 units (default 200)\n"
     "  --line-burst N        lines a connection may send at once (default 10)\n"
     "  --lines-per-second N  how fast that allowance comes back (default 5)\n"
@@ -61,6 +63,10 @@ int main(int argc, char** argv)
         }
     }
     chatd::ChatServer server(config, key);
+    if (!config.locations.empty() && !server.useLocations(config.locations)) {
+        std::fprintf(stderr, "chatd: cannot load the location tree %s\n", config.locations.c_str());
+        return 1;
+    }
     if (!server.listen()) {
         std::fprintf(stderr, "chatd: cannot listen on %s:%u\n", config.bindAddress.c_str(), config.port);
         return 1;

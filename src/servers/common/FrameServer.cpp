@@ -30,6 +30,8 @@ FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options
     : m_handler(handler), m_options(std::move(options))
 {
     m_poller.add(m_waker.fd(), kWakerWord);
+    if (m_options.fanOutThreads > 0)
+        m_fanOut = std::make_unique<FanOutWriter>(m_options.fanOutThreads);
 }
 
 FrameServer::~FrameServer()
@@ -269,17 +271,70 @@ void FrameServer::closeLateFrames(int64_t now)
         }
 }
 
+void FrameServer::encode(NzMessaging::CzCommand& command)
+{
+    NzMessaging::CzMessage& message = m_outMessage;
+    message.reset();
+    message.setCommand(command);
+    m_outBytes.clear();
+    message.encode(m_outBytes);
+}
+
 void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
 {
     if (conn.closing)
         return;
-    NzMessaging::CzMessage& message = m_outMessage;
-    message.reset();
-    message.setCommand(command);
-    NzFoundation::CzByteStream& bytes = m_outBytes;
-    bytes.clear();
-    message.encode(bytes);
-    if (conn.pendingOut() + bytes.size() > FrameConnection::kMaxPendingOut) {
+    encode(command);
+    sendEncoded(conn, m_outBytes.data(), m_outBytes.size());
+}
+
+void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::CzCommand& command)
+{
+    if (to.empty())
+        return;
+    encode(command);
+    const uint8_t* data = m_outBytes.data();
+    size_t length = m_outBytes.size();
+    if (!m_fanOut) {
+        for (FrameConnection* conn : to)
+            if (conn && !conn->closing)
+                sendEncoded(*conn, data, length);
+        return;
+    }
+    // Connections with nothing queued take the bytes straight from the helpers;
+    // the rest (a queue to keep in order, TLS) are written here as usual.
+    m_fanConns.clear();
+    m_fanFds.clear();
+    for (FrameConnection* conn : to) {
+        if (!conn || conn->closing)
+            continue;
+        if (conn->pendingOut() == 0 && !conn->tls) {
+            m_fanConns.push_back(conn);
+            m_fanFds.push_back(conn->fd);
+        } else {
+            sendEncoded(*conn, data, length);
+        }
+    }
+    m_fanOutcomes.resize(m_fanFds.size());
+    m_fanOut->write(m_fanFds, data, length, m_fanOutcomes);
+    for (size_t i = 0; i < m_fanConns.size(); ++i) {
+        FrameConnection& conn = *m_fanConns[i];
+        const FanOutWriter::Outcome& outcome = m_fanOutcomes[i];
+        if (outcome.failed) {
+            close(conn, "send failed");
+            continue;
+        }
+        bump(m_stats.framesOut);
+        if (outcome.sent < length) {
+            conn.out.insert(conn.out.end(), data + outcome.sent, data + length);
+            flush(conn);
+        }
+    }
+}
+
+void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length)
+{
+    if (conn.pendingOut() + length > FrameConnection::kMaxPendingOut) {
         logRefusal(&conn, "client does not read its messages");
         close(conn, "too slow");
         return;
@@ -290,8 +345,8 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
         // Nothing queued: straight from the shared encoding, so a connection's
         // own buffer grows only while its socket is full (a big frame now and
         // then would otherwise keep its size there for good).
-        while (taken < bytes.size()) {
-            net::IoResult r = sendSome(conn, bytes.data() + taken, bytes.size() - taken);
+        while (taken < length) {
+            net::IoResult r = sendSome(conn, data + taken, length - taken);
             if (r.status == net::IoStatus::Done) {
                 taken += r.bytes;
                 continue;
@@ -301,10 +356,10 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
             close(conn, "send failed");
             return;
         }
-        if (taken == bytes.size())
+        if (taken == length)
             return;
     }
-    conn.out.insert(conn.out.end(), bytes.data() + taken, bytes.data() + bytes.size());
+    conn.out.insert(conn.out.end(), data + taken, data + length);
     flush(conn);
 }
 

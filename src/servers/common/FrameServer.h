@@ -4,6 +4,7 @@
 // buffers what it sends, closes broken, flooding or too slow clients, and runs
 // timers. What the commands mean is the handler's business.
 
+#include "servers/common/FanOutWriter.h"
 #include "servers/common/FrameConnection.h"
 #include "servers/common/FrameLimits.h"
 #include "servers/common/TimerQueue.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +37,9 @@ struct FrameServerOptions {
     uint32_t maxFramesPerSecond = 200;
     bool quiet = false;          // no per-connection log lines
     FrameLimits limits;
+    // Threads that help write one notice to many connections (sendToMany);
+    // 0: the loop thread writes alone.
+    unsigned fanOutThreads = 0;
 };
 
 // What a server has done since it started.
@@ -62,6 +67,10 @@ public:
     void stop();
 
     void send(FrameConnection& conn, NzMessaging::CzCommand& command);
+    // One command to many connections (a room's presence notice): encoded
+    // once, the same bytes written to each socket straight from that encoding.
+    // A closed or closing connection in the list is passed over.
+    void sendToMany(std::span<FrameConnection* const> to, NzMessaging::CzCommand& command);
     void sendNotice(FrameConnection& conn, uint32_t code);
     // Closes at once; the handler hears of it at the end of the loop pass.
     void close(FrameConnection& conn, const char* why);
@@ -83,6 +92,9 @@ private:
     bool takeFrames(FrameConnection& conn);
     void closeLateFrames(int64_t now);
     void flush(FrameConnection& conn);
+    // The command's frame into m_outBytes (header user id 0).
+    void encode(NzMessaging::CzCommand& command);
+    void sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length);
     void reapClosed();
     platform::net::IoResult receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length);
     platform::net::IoResult sendSome(FrameConnection& conn, const uint8_t* data, size_t length);
@@ -108,6 +120,11 @@ private:
     NzMessaging::CzMessage m_inMessage;
     NzMessaging::CzMessage m_outMessage;
     NzFoundation::CzByteStream m_outBytes{512};
+    // Writing one frame to many connections, and its lists (kept for reuse).
+    std::unique_ptr<FanOutWriter> m_fanOut;
+    std::vector<FrameConnection*> m_fanConns;
+    std::vector<int> m_fanFds;
+    std::vector<FanOutWriter::Outcome> m_fanOutcomes;
     // Written by the loop thread only, read by any.
     struct Counters {
         std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0};

@@ -86,6 +86,37 @@ bool CmLinkHandAck::readFields(CzByteStream& s)
     return s.readU64(number);
 }
 
+void CmLinkPlaying::writeFields(CzByteStream& s) const
+{
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(players.size(), kMaxUsers));
+    s.writeU8(running).writeVarint(n);
+    for (uint32_t i = 0; i < n; ++i)
+        s.writeVarint(players[i].userId).writeVarint(players[i].chairId);
+}
+
+bool CmLinkPlaying::readFields(CzByteStream& s)
+{
+    uint32_t n = 0;
+    if (!s.readU8(running) || !s.readVarint(n) || n > kMaxUsers)
+        return false;
+    players.assign(n, Player{});
+    for (Player& player : players)
+        if (!s.readVarint(player.userId) || !s.readVarint(player.chairId))
+            return false;
+    return true;
+}
+
+void CmLinkSeatLeft::writeFields(CzByteStream& s) const
+{
+    s.writeVarint(userId).writeVarint(chairId);
+}
+
+bool CmLinkSeatLeft::readFields(CzByteStream& s)
+{
+    bool ok = s.readVarint(userId);
+    return s.readVarint(chairId) && ok;
+}
+
 void registerLinkCommands()
 {
     using NzFoundation::CzClassRegistry;
@@ -95,4 +126,6 @@ void registerLinkCommands()
     CzClassRegistry::add<CmLinkUser>();
     CzClassRegistry::add<CmLinkHandReport>();
     CzClassRegistry::add<CmLinkHandAck>();
+    CzClassRegistry::add<CmLinkPlaying>();
+    CzClassRegistry::add<CmLinkSeatLeft>();
 }

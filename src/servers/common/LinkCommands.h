@@ -5,7 +5,9 @@
 // (no player has id 0, so no seat ticket can pass for one, and none of these
 // for a seat). Then it asks for the wealth of users who join its tables and
 // reports each hand's score changes, numbered, until the lobby server
-// acknowledges them; the lobby server applies a number once.
+// acknowledges them; the lobby server applies a number once. It also tells
+// which users are in a running hand, so that the lobby keeps them at their
+// table until it ends.
 
 #include "foundation/core/CzString.h"
 #include "foundation/messaging/CzCommand.h"
@@ -87,6 +89,40 @@ class CmLinkHandAck : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLinkHandAck, NzMessaging::CzCommand)
 public:
     uint64_t number = 0;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Game to lobby server: u8 running; varint n (at most kMaxUsers); n x
+// (varint user id; varint chair id). Running 1: a hand began (or runs, when
+// the link is made again) with these users at these chairs; 0: their hand
+// ended. The lobby server forgets what a link said when the link closes.
+class CmLinkPlaying : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkPlaying, NzMessaging::CzCommand)
+public:
+    static constexpr uint32_t kMaxUsers = 256;
+    struct Player {
+        uint32_t userId = 0;
+        uint32_t chairId = 0;
+    };
+    uint8_t running = 0;
+    std::vector<Player> players;
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzByteStream& s) override;
+};
+
+// Game to lobby server: varint user id; varint chair id. The user gave up
+// the seat of that chair (left the table, or its connection went away between
+// hands); the lobby server stands the player up if he still sits there.
+class CmLinkSeatLeft : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkSeatLeft, NzMessaging::CzCommand)
+public:
+    uint32_t userId = 0;
+    uint32_t chairId = 0;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;

@@ -20,8 +20,9 @@ GameServer::GameServer(ServerConfig config, servers::TicketKey key)
 GameServer::~GameServer()
 {
     // Both cancel their timers on m_frames, which is destroyed before them.
-    m_tables.clear();
+    // The link goes first: seats freed at shutdown are not news to the lobby.
     m_lobby.reset();
+    m_tables.clear();
 }
 
 void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId)
@@ -142,16 +143,33 @@ void GameServer::useLobby(const std::string& host, uint16_t port, const std::str
     m_lobby->start();
 }
 
+void GameServer::handStarted(const Table& table)
+{
+    if (!m_lobby)
+        return;
+    std::vector<CmLinkPlaying::Player> players;
+    for (uint32_t s = 0; s < table.seatCount(); ++s) {
+        uint32_t user = table.seatUser(s);
+        if (user != 0 && !UserDirectory::isServerPlayer(user))
+            players.push_back({user, m_chairs.chairOf(table.tableId(), s)});
+    }
+    m_lobby->reportPlaying(players, true);
+}
+
 void GameServer::handScored(const uint32_t* users, const int64_t* scores, uint32_t seats)
 {
     if (!m_lobby)
         return;
     // Experience: ten points a hand for everyone who played it.
     std::vector<CmLinkHandReport::Seat> report;
+    std::vector<CmLinkPlaying::Player> ended;
     for (uint32_t s = 0; s < seats; ++s)
-        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s]))
+        if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s])) {
             report.push_back({users[s], scores[s], 10});
+            ended.push_back({users[s], 0});
+        }
     m_lobby->reportHand(report);
+    m_lobby->reportPlaying(ended, false);
 }
 
 void GameServer::seatTaken(uint32_t userId, Table& table)
@@ -160,11 +178,17 @@ void GameServer::seatTaken(uint32_t userId, Table& table)
         m_seatedAt[userId] = &table;
 }
 
-void GameServer::seatFreed(uint32_t userId, const Table& table)
+void GameServer::seatFreed(uint32_t userId, const Table& table, uint32_t seat)
 {
     auto it = m_seatedAt.find(userId);
     if (it != m_seatedAt.end() && it->second == &table)
         m_seatedAt.erase(it);
+    // A seat given up has no hand running, however the hand ended; and the
+    // lobby stands its player up.
+    if (m_lobby) {
+        m_lobby->reportPlaying({{userId, 0}}, false);
+        m_lobby->reportSeatLeft(userId, m_chairs.chairOf(table.tableId(), seat));
+    }
 }
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)

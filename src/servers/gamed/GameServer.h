@@ -4,9 +4,9 @@
 // connection; user ids in frame headers and command fields are not trusted
 // after that. The connection's context is its table, its slot the seat.
 
+#include "servers/common/ChairLayout.h"
 #include "servers/common/FrameServer.h"
 #include "servers/common/SeatTicket.h"
-#include "servers/gamed/ChairLayout.h"
 #include "servers/gamed/LobbyLink.h"
 #include "servers/gamed/ServerConfig.h"
 #include "servers/gamed/UserDirectory.h"
@@ -42,13 +42,15 @@ public:
     // A user holds at most one seat in the whole server: tables report every
     // seat a player takes or gives up.
     void seatTaken(uint32_t userId, Table& table);
-    void seatFreed(uint32_t userId, const Table& table);
+    void seatFreed(uint32_t userId, const Table& table, uint32_t seat);
     UserDirectory& users() { return m_users; }
     // Chairs named by the lobby's location tree; false when the file does not load.
     bool useLocations(const std::string& path) { return m_chairs.load(path); }
     uint32_t chairIdOf(uint32_t table, uint32_t seat) const { return m_chairs.chairOf(table, seat); }
     // Wealth comes from the lobby server and hands are reported to it.
     void useLobby(const std::string& host, uint16_t port, const std::string& caFile = {});
+    // A table's hand began: the lobby server keeps its players at their chairs.
+    void handStarted(const Table& table);
     // A table's hand ended with these score changes (seats with user 0 are empty).
     void handScored(const uint32_t* users, const int64_t* scores, uint32_t seats);
     const ServerConfig& config() const { return m_config; }
@@ -68,7 +70,7 @@ private:
 
     // The table of each user who holds a seat (server-side players not counted).
     std::unordered_map<uint32_t, Table*> m_seatedAt;
-    ChairLayout m_chairs;
+    servers::ChairLayout m_chairs;
     std::unique_ptr<LobbyLink> m_lobby;
     // Joins waiting for the lobby server's word on their user, by connection id.
     std::unordered_map<uint64_t, Connection*> m_waitingJoins;

@@ -3,6 +3,7 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace gamed {
@@ -142,6 +143,11 @@ void LobbyLink::handle(NzMessaging::CzCommand& command)
             if (m_state == State::Down)
                 return;
         }
+        // The lobby server forgot the running hands with the old link.
+        std::vector<CmLinkPlaying::Player> running;
+        for (const auto& [user, chair] : m_playing)
+            running.push_back({user, chair});
+        sendPlaying(running, true);
     } else if (auto* user = dynamic_cast<CmLinkUser*>(&command)) {
         auto it = m_asks.find(user->sourceId);
         if (it == m_asks.end())
@@ -221,6 +227,43 @@ void LobbyLink::reportHand(const std::vector<CmLinkHandReport::Seat>& seats)
     if (m_state == State::Ready)
         send(m_reports.back());
     arm();
+}
+
+void LobbyLink::reportPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running)
+{
+    std::vector<CmLinkPlaying::Player> told;
+    for (const CmLinkPlaying::Player& player : players) {
+        if (running) {
+            m_playing[player.userId] = player.chairId;
+            told.push_back(player);
+        } else if (m_playing.erase(player.userId) != 0) {
+            told.push_back({player.userId, 0});
+        }
+    }
+    if (m_state == State::Ready)
+        sendPlaying(told, running);
+}
+
+void LobbyLink::sendPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running)
+{
+    for (size_t from = 0; from < players.size() && m_state == State::Ready; from += CmLinkPlaying::kMaxUsers) {
+        CmLinkPlaying playing;
+        playing.running = running ? 1 : 0;
+        size_t to = std::min(players.size(), from + CmLinkPlaying::kMaxUsers);
+        playing.players.assign(players.begin() + static_cast<std::ptrdiff_t>(from),
+                               players.begin() + static_cast<std::ptrdiff_t>(to));
+        send(playing);
+    }
+}
+
+void LobbyLink::reportSeatLeft(uint32_t userId, uint32_t chairId)
+{
+    if (m_state != State::Ready)
+        return;
+    CmLinkSeatLeft left;
+    left.userId = userId;
+    left.chairId = chairId;
+    send(left);
 }
 
 }

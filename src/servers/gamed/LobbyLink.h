@@ -5,6 +5,7 @@
 // the 3006 refusal and the seat list) and reports each hand's score changes.
 // Reports are numbered and kept until the lobby server acknowledges them, and
 // sent again after a lost link; the lobby server applies each number once.
+// It also tells which users are in a running hand (the lobby's 2009 refusal).
 //
 // Runs on the game server's loop thread, polled by a timer of that loop:
 // every few milliseconds while something is awaited, twice a second otherwise.
@@ -49,6 +50,13 @@ public:
     // when the link goes down or no answer comes in time.
     void askUser(uint32_t userId, UserAnswer answer);
     void reportHand(const std::vector<CmLinkHandReport::Seat>& seats);
+    // Users whose hand began (running) or ended. The lobby server keeps them
+    // at their chairs meanwhile; it hears again of every running hand after a
+    // lost link. Ends of users it was not told of are not sent.
+    void reportPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running);
+    // The user gave up the seat of this chair. Not kept for a later link: by
+    // then the lobby has its own word from the player.
+    void reportSeatLeft(uint32_t userId, uint32_t chairId);
     size_t unacknowledged() const { return m_reports.size(); }
 
 private:
@@ -67,6 +75,7 @@ private:
     void send(NzMessaging::CzCommand& command);
     void linkLost(const char* why);
     void expireAsks(bool all);
+    void sendPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running);
 
     servers::FrameServer& m_frames;
     const servers::TicketKey& m_key;
@@ -86,6 +95,7 @@ private:
     std::unordered_map<uint32_t, int64_t> m_fetched; // user id -> when
     std::deque<CmLinkHandReport> m_reports;
     uint64_t m_nextReport = 1;
+    std::unordered_map<uint32_t, uint32_t> m_playing; // user id -> chair id, while a hand runs
 };
 
 }

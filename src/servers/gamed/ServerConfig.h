@@ -20,6 +20,8 @@ struct ServerConfig {
     uint32_t botActMs = 700;          // a server-side player's thinking time
     uint32_t turnSeconds = 20;        // a human's time for one turn before the server plays for the seat
     uint32_t nextHandDelayMs = 2000;  // from the scores to the next-hand notice
+    uint32_t ruleMode = 0;            // the game's rule variant (pig: 1 plays with two decks)
+    uint32_t trickPauseMs = 3000;     // the clients' pause after a trick (and the deal) before play goes on
     int64_t startWealth = 10000;      // wealth of a user the server has not seen before
     int64_t minWealth = 0;            // below this a join is refused (code 3006)
     uint32_t maxFramesPerSecond = 200;

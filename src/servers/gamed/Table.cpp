@@ -22,7 +22,7 @@ Table::~Table()
 {
     for (uint32_t s = 0; s < m_seatCount; ++s)
         if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer)
-            m_server.seatFreed(m_seats[s].userId, *this);
+            m_server.seatFreed(m_seats[s].userId, *this, s);
     m_server.frames().cancel(m_gameTimer);
     m_server.frames().cancel(m_tableTimer);
 }
@@ -179,6 +179,7 @@ void Table::startIfAllReady()
     m_server.frames().cancel(m_tableTimer);
     m_tableTimer = 0;
     m_game->startHand();
+    m_server.handStarted(*this);
 }
 
 void Table::leave(Connection& conn, bool connectionLost)
@@ -214,7 +215,7 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
         return;
     CmUserLeaveThisTable notice;
     notice.m_userId = userId;
-    notice.m_chairId = m_tableId * 10000 + seat;
+    notice.m_chairId = m_server.chairIdOf(m_tableId, seat);
     notice.m_leaveReason = reason;
     broadcast(notice);
     if (s.conn) {
@@ -224,7 +225,7 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
     if (s.serverPlayer)
         m_server.users().forget(userId);
     else
-        m_server.seatFreed(userId, *this);
+        m_server.seatFreed(userId, *this, seat);
     s = Seat{};
 }
 
@@ -374,6 +375,16 @@ uint32_t Table::turnMs() const
 uint32_t Table::serverPlayerMs() const
 {
     return m_server.config().botActMs;
+}
+
+uint32_t Table::ruleMode() const
+{
+    return m_server.config().ruleMode;
+}
+
+uint32_t Table::trickPauseMs() const
+{
+    return m_server.config().trickPauseMs;
 }
 
 }

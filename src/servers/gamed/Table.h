@@ -70,6 +70,8 @@ public:
     void handOver(const std::array<int64_t, 10>& scores, int64_t baseScore) override;
     uint32_t turnMs() const override;
     uint32_t serverPlayerMs() const override;
+    uint32_t ruleMode() const override;
+    uint32_t trickPauseMs() const override;
 
 private:
     struct Seat {

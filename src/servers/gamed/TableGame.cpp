@@ -37,6 +37,7 @@ void TableGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& s
     for (uint32_t s = 0; s < host.seatCount() && s < 10; ++s) {
         score.gains[s] = scores[s];
         score.scores[s] = scores[s];
+        score.extras[s] = static_cast<int32_t>(resultWord(s));
     }
     host.broadcast(score);
 }

@@ -39,6 +39,10 @@ public:
     // Timing settings.
     virtual uint32_t turnMs() const = 0;
     virtual uint32_t serverPlayerMs() const = 0;
+    // The rule variant the tables play (pig: 1 two decks), and how long the
+    // clients pause to show a finished trick before play goes on.
+    virtual uint32_t ruleMode() const { return 0; }
+    virtual uint32_t trickPauseMs() const { return 0; }
 };
 
 class TableGame {
@@ -69,6 +73,8 @@ public:
     virtual void sendReadyMark(TableHost& host, uint32_t readyUser, uint32_t toSeat);
     // The hand's scores by seat, after the game's own end-of-hand notices.
     virtual void sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore);
+    // The seat's result word in the scores (a game may mark its winner).
+    virtual uint32_t resultWord(uint32_t /*seat*/) const { return 0; }
     // The next hand may start: the players are asked to be ready again.
     virtual void sendNextHandNotice(TableHost& host);
     // A seat was taken (or taken back) while no hand runs; the seat list is out.

@@ -22,14 +22,17 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: gamed --game lord|mahjong [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
+    "usage: gamed --game lord|mahjong|pig [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
     "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
     "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
     "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "             [--lobby HOST:PORT] [--lobby-ca FILE] [--locations FILE]\n"
+    "             [--rule-mode N] [--trick-pause-ms N]\n"
     "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
     "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
-    "  --locations FILE    the lobby's location tree, which names the chairs\n";
+    "  --locations FILE    the lobby's location tree, which names the chairs\n"
+    "  --rule-mode N       the tables' rule variant: pig 1 plays with two decks\n"
+    "  --trick-pause-ms N  how long clients show a finished trick before play goes on\n";
 }
 
 int main(int argc, char** argv)

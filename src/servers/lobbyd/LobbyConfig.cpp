@@ -30,6 +30,7 @@ bool LobbyConfig::parse(int argc, char** argv, std::string& error)
                   .number("--web-port", 0, 65535, webPort)
                   .number("--ticket-seconds", 10, 86400, ticketSeconds)
                   .number("--login-threads", 1, 64, loginThreads)
+                  .number("--fan-out-threads", 0, 64, fanOutThreads)
                   .number("--max-frames", 1, 100000, maxFramesPerSecond)
                   .parse(argc, argv, error);
     if (allowNoLink)

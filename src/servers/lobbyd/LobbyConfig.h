@@ -31,6 +31,8 @@ struct LobbyConfig {
     std::string addUser;           // --add-user NAME: create it (password on stdin) and exit
     uint32_t ticketSeconds = 600;  // how long a seat or chat ticket stays good
     uint32_t loginThreads = 2;
+    // Threads that help write a presence change to a whole room.
+    uint32_t fanOutThreads = 3;
     uint32_t maxFramesPerSecond = 200;
     bool fastHash = false;         // minimal Argon2id cost (tests and benchmarks only)
     bool quiet = false;

@@ -5,6 +5,7 @@
 #include "servers/lobbyd/LobbySession.h"
 #include "servers/common/LinkCommands.h"
 
+#include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/core/CzLog.h"
 
@@ -32,6 +33,7 @@ void LobbyServer::linkHello(Connection& conn, Session& session, const CmLinkHell
     if (old != m_links.end() && old->second != &conn) {
         Connection* previous = old->second;
         m_links.erase(old);
+        forgetPlaying(game); // the new one tells again what runs
         dropConnection(*previous, "replaced by a newer link");
     }
     session.role = Session::Role::Link;
@@ -59,6 +61,10 @@ void LobbyServer::handleLink(Connection& conn, Session& session, NzMessaging::Cz
         linkUser(conn, *ask);
     else if (auto* report = dynamic_cast<CmLinkHandReport*>(&command))
         linkReport(conn, session, *report);
+    else if (auto* playing = dynamic_cast<CmLinkPlaying*>(&command))
+        linkPlaying(session, *playing);
+    else if (auto* left = dynamic_cast<CmLinkSeatLeft*>(&command))
+        linkSeatLeft(session, *left);
     else
         m_frames.logRefusal(&conn, "command a link does not send; ignored");
 }
@@ -111,6 +117,66 @@ void LobbyServer::linkReport(Connection& conn, const Session& session, const CmL
         push.m_goldCredit = static_cast<uint64_t>(std::max<int64_t>(0, theirs.account.wealth));
         push.m_wealth2 = static_cast<uint64_t>(std::max<int64_t>(0, theirs.account.coupons));
         m_frames.send(*player, push);
+    }
+}
+
+void LobbyServer::linkPlaying(const Session& session, const CmLinkPlaying& playing)
+{
+    for (const CmLinkPlaying::Player& player : playing.players) {
+        if (player.userId == 0)
+            continue;
+        auto it = m_playing.find(player.userId);
+        if (it != m_playing.end()) {
+            // Only the link that said a hand runs may say it ended.
+            if (it->second.game != session.linkGame)
+                continue;
+            m_playingChairs.erase(it->second.chairId);
+            m_playing.erase(it);
+        }
+        if (playing.running) {
+            // A chair of this game's tables, or the link names what is not its own.
+            if (m_occupancy.kindOf(player.chairId) != Occupancy::Kind::Chair || gameOf(player.chairId) != session.linkGame)
+                continue;
+            m_playing[player.userId] = Playing{player.chairId, session.linkGame};
+            m_playingChairs[player.chairId] = player.userId;
+        }
+        // Those in the room see the player's new state.
+        if (Connection* theirs = online(player.userId)) {
+            const Session& their = *static_cast<const Session*>(theirs->context);
+            if (uint32_t room = m_occupancy.roomOf(their.location); room != 0 && their.location == player.chairId)
+                pushPresence(room, their, stateOf(their));
+        }
+    }
+}
+
+void LobbyServer::linkSeatLeft(const Session& session, const CmLinkSeatLeft& left)
+{
+    // Only a player who still sits on that chair of this game, with no hand
+    // running there, is stood up; he hears of it as a move the server made.
+    Connection* theirs = online(left.userId);
+    if (!theirs)
+        return;
+    Session& their = *static_cast<Session*>(theirs->context);
+    if (their.location != left.chairId || gameOf(left.chairId) != session.linkGame
+        || playingAt(left.userId) == left.chairId)
+        return;
+    uint32_t room = m_occupancy.roomOf(left.chairId);
+    moveTo(*theirs, their, room);
+    CmLocationChangeOp moved;
+    moved.newLocationId = room;
+    moved.oldLocationId = left.chairId;
+    m_frames.send(*theirs, moved);
+}
+
+void LobbyServer::forgetPlaying(const std::string& game)
+{
+    for (auto it = m_playing.begin(); it != m_playing.end();) {
+        if (it->second.game == game) {
+            m_playingChairs.erase(it->second.chairId);
+            it = m_playing.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

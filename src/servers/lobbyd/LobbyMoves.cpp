@@ -55,8 +55,11 @@ void LobbyServer::handleMove(Connection& conn, Session& session, const CmLocatio
         refuse(conn, move.requestId, kNoSuchPlace, "move to a place that is not an area, room or chair");
         return;
     }
-    if (session.playing && m_occupancy.kindOf(old) == Occupancy::Kind::Chair) {
-        refuse(conn, move.requestId, kGameNotOver, "move while the player's hand runs");
+    // While the player's hand runs, the only room open to him is the one it runs in.
+    uint32_t playingChair = playingAt(conn.userId);
+    if (playingChair != 0 && m_occupancy.kindOf(target) == Occupancy::Kind::Room
+        && m_occupancy.roomOf(playingChair) != target) {
+        refuse(conn, move.requestId, kGameNotOver, "another room while the player's hand runs");
         return;
     }
     bool inside = old == target || (old != 0 && m_occupancy.roomOf(old) == target);
@@ -85,6 +88,11 @@ void LobbyServer::handleQuickJoin(Connection& conn, Session& session, const CmAu
         refuse(conn, ask.requestId, kNotInRoom, "quick join in a room the player is not in");
         return;
     }
+    // A player whose hand runs here goes back to its chair.
+    if (uint32_t chair = playingAt(conn.userId); chair != 0 && m_occupancy.roomOf(chair) == room) {
+        seat(conn, session, chair, ask.requestId);
+        return;
+    }
     // A table with players but a free chair first, so that people play together;
     // then the first empty table.
     uint32_t best = 0;
@@ -95,6 +103,8 @@ void LobbyServer::handleQuickJoin(Connection& conn, Session& session, const CmAu
         bool mine = false;
         for (uint32_t chair : chairs) {
             uint32_t sitter = m_occupancy.oneUser(chair);
+            if (sitter == 0)
+                sitter = playingOn(chair);
             if (sitter == conn.userId)
                 mine = true;
             if (sitter != 0)
@@ -118,13 +128,20 @@ void LobbyServer::handleQuickJoin(Connection& conn, Session& session, const CmAu
     seat(conn, session, best, ask.requestId);
 }
 
-std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location) const
+std::string LobbyServer::gameOf(uint32_t location) const
 {
     uint32_t service = 0;
     CgLocationInfo info;
     if (!m_tree.getServiceAncestorId(location, service) || !m_tree.getInfo(service, info))
+        return {};
+    return gameOfService(info.serviceType);
+}
+
+std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location) const
+{
+    std::string game = gameOf(location);
+    if (game.empty())
         return std::nullopt;
-    std::string game = gameOfService(info.serviceType);
     if (m_config.requireLink && m_links.count(game) == 0)
         return std::nullopt;
     // The configured address first, else the one the game server's link announced.
@@ -144,13 +161,17 @@ void LobbyServer::seat(Connection& conn, Session& session, uint32_t chairId, uin
         refuse(conn, requestId, kNotInRoom, "sit down in a room the player is not in");
         return;
     }
-    uint32_t sitter = m_occupancy.oneUser(chairId);
-    if (sitter != 0 && sitter != conn.userId) {
-        refuse(conn, requestId, kChairTaken, "sit down on a taken chair");
+    uint32_t playingChair = playingAt(conn.userId);
+    if (playingChair != 0 && playingChair != chairId) {
+        refuse(conn, requestId, kGameNotOver, "another chair while the player's hand runs");
         return;
     }
-    if (session.playing && session.location != chairId) {
-        refuse(conn, requestId, kGameNotOver, "another chair while the player's hand runs");
+    // A chair stays its player's while his hand runs there, even if he stood up.
+    uint32_t sitter = m_occupancy.oneUser(chairId);
+    if (sitter == 0)
+        sitter = playingOn(chairId);
+    if (sitter != 0 && sitter != conn.userId) {
+        refuse(conn, requestId, kChairTaken, "sit down on a taken chair");
         return;
     }
     std::optional<GamedEndpoint> server = gameServerOf(chairId);
@@ -182,13 +203,29 @@ void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)
     if (location != 0)
         m_occupancy.place(user, location);
     session.location = location;
-    if (m_occupancy.kindOf(location) != Occupancy::Kind::Chair)
-        session.playing = false;
-    bool seated = m_occupancy.kindOf(location) == Occupancy::Kind::Chair;
     if (oldRoom != 0 && oldRoom != newRoom)
         pushPresence(oldRoom, session, location == 0 ? kOffline : kOnline);
     if (newRoom != 0)
-        pushPresence(newRoom, session, seated ? kWaiting : kOnline);
+        pushPresence(newRoom, session, stateOf(session));
+}
+
+uint8_t LobbyServer::stateOf(const Session& session) const
+{
+    if (m_occupancy.kindOf(session.location) != Occupancy::Kind::Chair)
+        return kOnline;
+    return playingAt(session.account.id) == session.location ? kPlaying : kWaiting;
+}
+
+uint32_t LobbyServer::playingAt(uint32_t userId) const
+{
+    auto it = m_playing.find(userId);
+    return it == m_playing.end() ? 0 : it->second.chairId;
+}
+
+uint32_t LobbyServer::playingOn(uint32_t chairId) const
+{
+    auto it = m_playingChairs.find(chairId);
+    return it == m_playingChairs.end() ? 0 : it->second;
 }
 
 void LobbyServer::pushPresence(uint32_t roomId, const Session& subject, uint8_t state)
@@ -206,12 +243,14 @@ void LobbyServer::pushPresence(uint32_t roomId, const Session& subject, uint8_t 
     push.m_modelId = subject.account.modelId;
     push.m_clothesId = subject.account.clothesId;
     push.m_group16 = state;
-    for (uint32_t member : *members) {
-        if (member == subject.account.id)
-            continue;
-        if (Connection* to = online(member))
-            m_frames.send(*to, push);
-    }
+    // One encoding for the whole room; the list is reused so that a change
+    // allocates nothing however many hear of it.
+    m_fanout.clear();
+    for (uint32_t member : *members)
+        if (member != subject.account.id)
+            if (Connection* to = online(member))
+                m_fanout.push_back(to);
+    m_frames.sendToMany(m_fanout, push);
 }
 
 }

@@ -82,9 +82,7 @@ void LobbyServer::answerUserInfo(Connection& conn, const Session& session, const
     reply.m_goldCredit = static_cast<uint64_t>(std::max<int64_t>(0, account->wealth));
     reply.m_wealth2 = static_cast<uint64_t>(std::max<int64_t>(0, account->coupons));
     if (theirs) {
-        const auto* their = static_cast<const Session*>(theirs->context);
-        bool seated = m_occupancy.kindOf(their->location) == Occupancy::Kind::Chair;
-        reply.m_group16 = their->playing ? kPlaying : seated ? kWaiting : kOnline;
+        reply.m_group16 = stateOf(*static_cast<const Session*>(theirs->context));
     } else {
         reply.m_group16 = kOffline;
     }

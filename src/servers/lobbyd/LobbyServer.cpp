@@ -23,7 +23,8 @@ LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store
                          servers::TicketKey key, std::map<std::string, GamedEndpoint> gamed)
     : m_config(std::move(config)), m_store(std::move(store)), m_tree(tree), m_occupancy(tree), m_key(std::move(key)),
       m_gamed(std::move(gamed)),
-      m_frames(*this, servers::FrameServerOptions{"lobbyd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits}),
+      m_frames(*this, servers::FrameServerOptions{"lobbyd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits,
+                                                      m_config.fanOutThreads}),
       m_workers(m_config.loginThreads, 4096),
       m_hashCost(m_config.fastHash ? HashCost::minimal() : HashCost::interactive())
 {
@@ -249,8 +250,11 @@ void LobbyServer::onClosed(Connection& conn)
     }
     if (session.role == Session::Role::Link) {
         auto it = m_links.find(session.linkGame);
-        if (it != m_links.end() && it->second == &conn)
+        if (it != m_links.end() && it->second == &conn) {
             m_links.erase(it);
+            // Hands it told of are no longer known to run; its successor says again.
+            forgetPlaying(session.linkGame);
+        }
     }
     conn.context = nullptr;
     m_connections.erase(conn.id);

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CgLocationMgr;
 class CmLogin;
@@ -35,6 +36,8 @@ class CmUserInfo;
 class CmLinkHello;
 class CmLinkUserAsk;
 class CmLinkHandReport;
+class CmLinkPlaying;
+class CmLinkSeatLeft;
 
 namespace lobbyd {
 
@@ -98,6 +101,8 @@ private:
     void moveTo(Connection& conn, Session& session, uint32_t location);
     void seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
     std::optional<GamedEndpoint> gameServerOf(uint32_t location) const;
+    // The game of the service a location lies in ("lord", "mahjong"); empty for none.
+    std::string gameOf(uint32_t location) const;
     void pushPresence(uint32_t roomId, const Session& subject, uint8_t state);
 
     // Questions (LobbyQueries.cpp).
@@ -109,6 +114,14 @@ private:
     void linkHello(Connection& conn, Session& session, const CmLinkHello& hello);
     void linkUser(Connection& conn, const CmLinkUserAsk& ask);
     void linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report);
+    void linkPlaying(const Session& session, const CmLinkPlaying& playing);
+    void linkSeatLeft(const Session& session, const CmLinkSeatLeft& left);
+    // The chair where the user's hand runs, as the game servers tell; 0 when none.
+    uint32_t playingAt(uint32_t userId) const;
+    // The user playing a hand at the chair; 0 when none.
+    uint32_t playingOn(uint32_t chairId) const;
+    void forgetPlaying(const std::string& game);
+    uint8_t stateOf(const Session& session) const;
 
     std::string ticketFor(const Account& account, uint32_t location) const;
 
@@ -129,6 +142,14 @@ private:
     std::unordered_map<uint32_t, Connection*> m_online;               // by user id
     std::map<std::string, Connection*> m_links;                       // by game name
     std::map<std::string, GamedEndpoint> m_announced;                 // by game name, from the links
+    // Users in a running hand, by user id: the chair and the game server's link.
+    struct Playing {
+        uint32_t chairId = 0;
+        std::string game;
+    };
+    std::unordered_map<uint32_t, Playing> m_playing;
+    std::unordered_map<uint32_t, uint32_t> m_playingChairs; // chair id -> user id
+    std::vector<Connection*> m_fanout;                                // recipients of one push, reused
 };
 
 }

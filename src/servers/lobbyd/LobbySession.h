@@ -13,7 +13,6 @@ struct LobbyServer::Session {
     Role role = Role::New;
     Account account;        // of a player; wealth kept current by hand reports
     uint32_t location = 0;  // 0, an area, a room or a chair
-    bool playing = false;   // a game server reports a hand running at the player's seat
     uint32_t failedLogins = 0;
     uint32_t refusals = 0;
     std::string linkGame;   // of a game server's link

@@ -29,7 +29,7 @@ const char* kUsage =
     "              [--database FILE] [--locations FILE] [--ticket-key FILE]\n"
     "              [--gamed GAME=HOST:PORT,...] [--tls-cert FILE --tls-key FILE]\n"
     "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT]\n"
-    "              [--ticket-seconds N] [--login-threads N] [--max-frames N] [--quiet]\n"
+    "              [--ticket-seconds N] [--login-threads N] [--fan-out-threads N] [--max-frames N] [--quiet]\n"
     "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "       lobbyd --add-user NAME [--database FILE]   (the password is read from standard input)\n"
     "  --port N          the lobby port (default 1717); game servers link to it too\n"
@@ -37,6 +37,8 @@ const char* kUsage =
     "  --gamed LIST      where each game's server listens, e.g. lord=127.0.0.1:7101\n"
     "  --tls-cert/--tls-key  PEM files; any address but loopback speaks TLS 1.3\n"
     "  --no-link-needed  hand out seats even while a game server has no link\n"
+    "  --fan-out-threads N  threads beside the loop that write a room's presence\n"
+    "                    changes (default 3; 0: the loop alone)\n"
     "  --fast-hash       cheapest password hashing (tests and benchmarks only)\n";
 
 int addUser(const lobbyd::LobbyConfig& config, lobbyd::AccountStore& store)

@@ -2,13 +2,12 @@
 // stack's switches, the login's own checks and refusals (typed name kept,
 // controls back), the city map to a room, a chair asked for and given, and
 // the game client's program name taken from the location file's path.
-#include "FakeLobbyServer.h"
-#include "TempFolder.h"
+#include "LobbyViewsFixture.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
-#include "atrium/app/CuRoomView.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/GameClientPath.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -29,70 +28,7 @@ using namespace platform::window;
 
 namespace {
 
-// The demo lobby; other chairs are taken (3001).
-void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
-{
-    lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
-}
-
-class LobbyViews : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
-        m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
-          <location attribute="chair" capacity="1" count="3"/></location></locations></config>)");
-        m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
-          <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
-          <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
-          </location></locations></config>)");
-        NzFoundation::AtriumConfig config;
-        config.serverIp = CzString(u"127.0.0.1");
-        config.serverPort = m_server.port();
-        m_core = std::make_unique<CuLobbyCore>(config);
-        m_core->loadLocations(m_dir.path().string(), std::string());
-        m_frame = std::make_unique<CMainFrame>(*m_core, m_dir.path().string());
-        ASSERT_TRUE(m_frame->create(StyleHeadless));
-        platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {
-            m_messages.push_back(r.text);
-            return platform::controls::ResultOk;
-        });
-        ASSERT_TRUE(m_core->start());
-        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
-    }
-    void TearDown() override
-    {
-        platform::controls::MessageBox::setHandler({});
-        m_core->stop();
-        m_frame.reset();
-        m_core.reset();
-    }
-    template <class Done>
-    bool pumpUntil(Done done, int timeoutMs = 10000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            Message m;
-            while (WindowSystem::peekMessage(m, true))
-                WindowSystem::dispatchMessage(m);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-    void logIn()
-    {
-        m_frame->loginView().nameBox().setText(u"demo");
-        m_frame->loginView().passwordBox().setText(u"secret");
-        m_frame->loginView().loginButton().click();
-        ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::CityView; }));
-    }
-
-    testsupport::TempFolder m_dir;
-    lobbytest::FakeLobbyServer m_server{lobbyScript};
-    std::unique_ptr<CuLobbyCore> m_core;
-    std::unique_ptr<CMainFrame> m_frame;
-    std::vector<std::string> m_messages;
-};
+using lobbyviews::LobbyViews;
 
 TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
 {
@@ -153,29 +89,44 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     m_frame->cityView().roomButton(1001)->click();
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
-    CuRoomView& room = m_frame->roomView();
+    CuMJRoomView& room = m_frame->roomView();
     EXPECT_TRUE(room.isVisible());
     EXPECT_FALSE(m_frame->cityView().isVisible());
     // Two tables of three chairs, seat indexes counted per table.
-    ASSERT_EQ(room.chairs().size(), 6u);
-    EXPECT_EQ(room.chairs()[1].id, 10010002u);
-    EXPECT_EQ(room.chairs()[1].seat, 1);
-    EXPECT_EQ(room.chairs()[4].seat, 1);
-    EXPECT_NE(room.chairs()[4].tableId, room.chairs()[1].tableId);
+    ASSERT_EQ(room.tableCount(), 2u);
+    EXPECT_EQ(room.tableSet(0).chairCount(), 3u);
+    EXPECT_EQ(room.tableSet(0).chairLocationId(1), 10010002);
+    EXPECT_EQ(room.tableSet(1).chairIndexOf(static_cast<uint32_t>(room.tableSet(1).chairLocationId(1))), 1);
+    EXPECT_NE(room.tableSet(1).getLocationId(), room.tableSet(0).getLocationId());
+
+    // Who sits where comes from the server: user 77 on the second table, drawn
+    // once his record arrived, and his table green on the mini map.
+    ASSERT_EQ(room.tableSet(1).chairLocationId(1), 10010006);
+    ASSERT_TRUE(pumpUntil([&] { return room.tableSet(1).label(1).text() == u"路人"; }));
+    uint32_t seated = 0;
+    EXPECT_TRUE(room.tableSet(1).chairUser(1, &seated));
+    EXPECT_EQ(seated, 77u);
+    EXPECT_TRUE(room.tableSet(1).label(1).isVisible());
+    EXPECT_FLOAT_EQ(room.tableSet(1).label(1).materials().at(0).diffuse.r, 1.0f) << "red for a woman";
+    EXPECT_EQ(room.tableSet(0).seatedCount(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return room.miniMap().tableState(1) == CuRoomMiniMapView::SomeSeated; }));
+    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Empty);
 
     // A taken chair: told on the status line, the player does not sit.
-    room.chairButton(0)->click();
+    ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
     ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));
     EXPECT_EQ(room.ownChair(), 0u);
-    EXPECT_EQ(room.chairButton(0)->text(), u"1");
+    EXPECT_FALSE(room.tableSet(0).chairUser(0, nullptr));
 
-    // A free chair: the seat is the player's; the game's program is not
-    // installed here, which is told, and nothing is started.
+    // A free chair: the seat is the player's, his table blue on the mini map;
+    // the game's program is not installed here, which is told, and nothing is started.
     m_messages.clear();
-    room.chairButton(1)->click();
+    ASSERT_TRUE(room.sitAtChair(10010002u));
     ASSERT_TRUE(pumpUntil([&] { return room.ownChair() != 0; }));
     EXPECT_EQ(room.ownChair(), 10010002u);
-    EXPECT_EQ(room.chairButton(1)->text(), u"我");
+    EXPECT_TRUE(room.tableSet(0).chairUser(1, &seated));
+    EXPECT_EQ(seated, 300u);
+    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Own);
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);

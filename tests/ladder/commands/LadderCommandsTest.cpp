@@ -236,6 +236,11 @@ TEST(LadderImage, HostileImages)
         {"face-down count huge", [](Bytes& b) { putU32(b, kPlayer + 8 + kList + 960, 0x80000000); }, false},
         {"row count 121", [](Bytes& b) { putU32(b, kRowsAt + 2 * kList + 960, 121); }, false},
         {"counted card out of range", [](Bytes& b) { putU32(b, 8, 14); }, false},
+        {"a hand holds the hidden card", [](Bytes& b) { putU32(b, 8, 0), putU32(b, 12, 1); }, true},
+        {"a face-down pile holds the hidden card",
+         [](Bytes& b) { putU32(b, kPlayer + 8 + kList + 960, 1), putU32(b, kPlayer + 8 + kList, 0), putU32(b, kPlayer + 8 + kList + 4, 1); },
+         true},
+        {"a row holds the hidden card", [](Bytes& b) { putU32(b, kRowsAt, 0), putU32(b, kRowsAt + 4, 1); }, false},
         {"deal slots hold anything", [](Bytes& b) { putU32(b, 11664, 99); }, true},
         {"one byte short", [](Bytes& b) { b.pop_back(); }, false},
     };

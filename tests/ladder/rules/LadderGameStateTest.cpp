@@ -226,5 +226,53 @@ TEST(LadderState, WholeHandsPlayToTheEnd)
     }
 }
 
+// A client sees the other hands as hidden cards: following the server's moves
+// it keeps every seat's count, and sees the hand end when the server does.
+TEST(LadderState, AFollowerWithHiddenHandsKeepsInStep)
+{
+    for (uint32_t seed = 31; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        LadderGameState server;
+        server.setSeats(11, 22, 33, 44);
+        server.deal(rng);
+        LadderGameState follower;
+        follower.setSeats(11, 22, 33, 44);
+        follower.phase = LadderGameState::kRunning;
+        follower.players[0].hand = server.players[0].hand;
+        for (int s = 1; s < 4; ++s)
+            for (uint32_t i = 0; i < 13; ++i)
+                follower.players[s].hand.add(kHiddenCard);
+        int moves = 0;
+        while (!server.isHandOver()) {
+            ASSERT_LT(moves++, 60);
+            uint32_t u = server.toPlay;
+            int seat = server.findSeat(u);
+            if (server.players[seat].hand.empty()) { // no move: the turn passes on
+                server.toPlay = follower.toPlay = server.nextSeat(u);
+                continue;
+            }
+            CardList playable;
+            server.findPlayableCard(u, playable);
+            if (!playable.empty()) {
+                CCard c = playable.chooseLowestCard();
+                server.applyPlay(u, CardList {c});
+                follower.applyPlay(u, CardList {c});
+            } else {
+                CCard c = server.players[seat].hand.chooseLowestCard();
+                server.applyFaceDown(u, CardList {c});
+                follower.applyFaceDown(u, CardList {seat == 0 ? c : kHiddenCard});
+            }
+            for (int s = 0; s < 4; ++s) {
+                EXPECT_EQ(follower.players[s].hand.count(), server.players[s].hand.count());
+                EXPECT_EQ(follower.players[s].faceDown.count(), server.players[s].faceDown.count());
+            }
+            ASSERT_EQ(follower.isHandOver(), server.isHandOver());
+            EXPECT_EQ(follower.rows, server.rows);
+        }
+        EXPECT_EQ(follower.players[0].hand, server.players[0].hand);
+    }
+}
+
 }
 }

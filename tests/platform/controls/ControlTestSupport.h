@@ -19,6 +19,7 @@ struct Notice {
 class RecordingParent : public platform::window::Window {
 public:
     std::vector<Notice> notices;
+    std::vector<uintptr_t> keys; // MsgKeyDown the controls handed up
     size_t count(uint32_t code) const
     {
         size_t n = 0;
@@ -32,6 +33,8 @@ protected:
     {
         if (msg == platform::controls::MsgCommand)
             notices.push_back({platform::controls::commandId(wParam), platform::controls::commandCode(wParam)});
+        if (msg == platform::window::MsgKeyDown)
+            keys.push_back(wParam);
         handled = false;
         return 0;
     }
@@ -53,9 +56,9 @@ public:
     {
         ops.push_back({"text", {x, y, x, y}, std::u16string(t), c});
     }
-    void drawImage(const platform::window::WindowRect& r, const platform::controls::ControlImage&) override
+    void drawImage(const platform::window::WindowRect& r, const platform::controls::ControlImage& image) override
     {
-        ops.push_back({"image", r, {}, 0});
+        ops.push_back({"image", r, {}, image.empty() ? 0u : image.argb()[0]});
     }
     void pushClip(const platform::window::WindowRect& r) override { ops.push_back({"clip", r, {}, 0}); }
     void popClip() override { ops.push_back({"unclip", {}, {}, 0}); }
@@ -72,6 +75,22 @@ public:
     {
         for (const Op& op : ops)
             if (op.kind == kind)
+                return &op;
+        return nullptr;
+    }
+    // The texts drawn, in order.
+    std::vector<std::u16string> texts() const
+    {
+        std::vector<std::u16string> out;
+        for (const Op& op : ops)
+            if (op.kind == "text")
+                out.push_back(op.text);
+        return out;
+    }
+    const Op* text(const std::u16string& t) const
+    {
+        for (const Op& op : ops)
+            if (op.kind == "text" && op.text == t)
                 return &op;
         return nullptr;
     }

@@ -83,9 +83,52 @@ TEST(XMeshLoader, ReadsMaterialsSubsetsAndCoordinatesOfTheGeneratedTable)
     EXPECT_FLOAT_EQ(maxU, 2.0f);
 }
 
+// One quad (two triangles once split) under nested frames: each frame's
+// transform applies to what it holds, the inner one first.
+TEST(XMeshLoader, FramesPlaceTheirMeshesAndQuadsSplitIntoTriangles)
+{
+    const std::string quad = "Mesh {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n 1;\n 4;0,1,2,3;;\n"
+                             " MeshNormals {\n  1;\n  0;0;-1;;\n  1;\n  4;0,0,0,0;;\n }\n}\n";
+    // The inner frame scales by 2, the outer one moves by (10, 20, 30).
+    const std::string text = "xof 0303txt 0032\nFrame Outer {\n FrameTransformMatrix {\n"
+                             "  1,0,0,0,0,1,0,0,0,0,1,0,10,20,30,1;;\n }\n Frame Inner {\n"
+                             "  FrameTransformMatrix {\n   2,0,0,0,0,2,0,0,0,0,2,0,0,0,0,1;;\n  }\n"
+                             + quad + " }\n}\n";
+    MeshPtr mesh;
+    std::vector<XMaterial> materials;
+    std::string error;
+    ASSERT_TRUE(loadXMeshFromMemory(text.data(), text.size(), mesh, materials, &error)) << error;
+    EXPECT_EQ(mesh->faceCount(), 2u);
+    Vec3 lo, hi;
+    ASSERT_TRUE(mesh->boundingBox(lo, hi));
+    EXPECT_FLOAT_EQ(lo.x, 10);
+    EXPECT_FLOAT_EQ(hi.x, 12);
+    EXPECT_FLOAT_EQ(hi.y, 22);
+    EXPECT_FLOAT_EQ(lo.z, 30);
+    EXPECT_TRUE(mesh->hasNormals());
+    EXPECT_NEAR(mesh->vertices()[0].normal.z, -1.0f, 1e-6);
+    // A mesh that names no material is drawn with one plain white material.
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_FLOAT_EQ(materials[0].material.diffuse.r, 1.0f);
+}
+
+// Frames inside frames, deeper than any model, around a valid mesh.
+std::string nestedFrames(int depth)
+{
+    std::string text = "xof 0303txt 0032\n";
+    for (int i = 0; i < depth; ++i)
+        text += "Frame {\n";
+    text += "Mesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;;\n 1;\n 3;0,1,2;;\n}\n";
+    for (int i = 0; i < depth; ++i)
+        text += "}\n";
+    return text;
+}
+
 TEST(XMeshLoader, RefusesWhatIsNotAMesh)
 {
-    const std::string rows[] = {"", "xof 0303txt 0032\n", "not a mesh at all"};
+    const std::string rows[] = {"", "xof 0303txt 0032\n", "not a mesh at all",
+                                "xof 0303bin 0032\0\0\0", std::string(4000, '{'),
+                                nestedFrames(5000)};
     for (const std::string& text : rows) {
         SCOPED_TRACE(text);
         MeshPtr mesh;
@@ -97,8 +140,7 @@ TEST(XMeshLoader, RefusesWhatIsNotAMesh)
 
 }
 
-// A mesh whose faces or material list name what it does not hold is refused
-// before assimp's reader, which would crash or abort on it, sees it.
+// A mesh whose faces or material list name what it does not hold is refused.
 TEST(XMeshLoader, FacesAndMaterialListsMustNameWhatTheMeshHolds)
 {
     const std::string head = "xof 0303txt 0032\nMesh {\n 4;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 1.0;1.0;0.0;,\n"

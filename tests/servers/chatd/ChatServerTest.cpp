@@ -1,6 +1,7 @@
 // chatd on loopback: a server runs in-process on its own thread and the tests
 // talk to it as chat panes do.
 #include "ChatTestClient.h"
+#include "LobbyTreeFiles.h"
 
 #include "servers/chatd/ChatServer.h"
 
@@ -48,11 +49,14 @@ class ChatServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { registerCommonCommands(); }
 
-    void startServer(ChatConfig config = {}, std::optional<servers::TicketKey> key = std::nullopt)
+    void startServer(ChatConfig config = {}, std::optional<servers::TicketKey> key = std::nullopt,
+                     const std::string& locations = {})
     {
         config.port = 0;
         config.quiet = true;
         m_server = std::make_unique<ChatServer>(config, std::move(key));
+        if (!locations.empty())
+            ASSERT_TRUE(m_server->useLocations(locations));
         ASSERT_TRUE(m_server->listen());
         m_thread = std::thread([this] { m_server->run(); });
     }
@@ -445,6 +449,22 @@ uint64_t inTenMinutes()
     return static_cast<uint64_t>(std::time(nullptr)) + 600;
 }
 
+// A line said after entering comes back when the entry was admitted, and
+// the refusal of the ticket when it was not.
+void expectAdmitted(ChatTestClient& pane, bool admitted)
+{
+    CzString hello(u"你好");
+    pane.say(hello);
+    if (admitted) {
+        EXPECT_TRUE(pane.waitForLine(hello));
+        return;
+    }
+    NzMessaging::CzCommandPtr first = pane.next();
+    auto* error = dynamic_cast<const CmChatError*>(first.get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+}
+
 void enterTable(ChatTestClient& pane, uint32_t tableId, const std::string& ticket)
 {
     CmChatEnterTable enter;
@@ -481,16 +501,7 @@ TEST_F(ChatServerTest, EnteringTakesTheUsersTicketForThatTable)
         SCOPED_TRACE(r.name);
         auto pane = connect(71, CzString(u"甲"));
         enterTable(*pane, 7, r.ticket);
-        CzString hello(u"你好");
-        pane->say(hello);
-        if (r.admitted) {
-            EXPECT_TRUE(pane->waitForLine(hello));
-            continue;
-        }
-        NzMessaging::CzCommandPtr first = pane->next();
-        auto* error = dynamic_cast<const CmChatError*>(first.get());
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->m_code, ChatServer::kErrorNoTicket);
+        expectAdmitted(*pane, r.admitted);
     }
 }
 
@@ -531,6 +542,48 @@ TEST_F(ChatServerTest, RelayedNameIsTheOneTheTicketNames)
         EXPECT_EQ(asLine(got)->m_text, text);
         EXPECT_EQ(asLine(got)->m_words[0], r.userId);
         EXPECT_EQ(asLine(got)->m_name, CzString(r.relayed));
+    }
+}
+
+}
+
+namespace {
+
+// Tables of the lobby's location tree are named as gamed names them: a seat
+// ticket admits the chat of its chair's table, not another table's, and the
+// lobby's room ticket admits the room.
+TEST_F(ChatServerTest, TablesOfTheLocationTreeAdmitTheirSeatedPlayers)
+{
+    testsupport::TempFolder dir("chatd");
+    const servers::TicketKey key = chatKey();
+    startServer({}, key, testsupport::writeLobbyTree(dir));
+    constexpr uint32_t kRoom = 1001, kTable0 = 10010000, kTable1 = 10010004;
+    struct Row {
+        const char* name;
+        bool table;
+        uint32_t id;      // the table or room entered
+        uint32_t chairId; // of the ticket
+        bool admitted;
+    } rows[] = {
+        {"a chair of the table", true, kTable1, kTable1 + 2, true},
+        {"a chair of the other table", true, kTable1, kTable0 + 2, false},
+        {"the room's ticket names no chair", true, kTable0, kRoom * 10000, false},
+        {"a chair id read as table x 10000 + seat", true, kTable1 / 10000, kTable1 + 2, false},
+        {"the room's ticket in the room", false, kRoom, kRoom * 10000, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto pane = connect(81, CzString(u"乙"));
+        std::string ticket = key.issue(81, "乙", r.chairId, inTenMinutes());
+        if (r.table) {
+            enterTable(*pane, r.id, ticket);
+        } else {
+            CmChatEnterRoom enter;
+            enter.m_value = r.id;
+            enter.m_ticket = CzString(ticket.c_str());
+            pane->send(enter);
+        }
+        expectAdmitted(*pane, r.admitted);
     }
 }
 

@@ -48,6 +48,10 @@ const Row kRows[] = {
     {"hand report", [] { auto* c = withIds(new CmLinkHandReport); c->number = 7; c->seats = {{9, 40, 10}, {12, -40, 10}}; return c; },
      {0x00, 0x07, 0x02, 0x09, 0x00, 0x28, 0x0A, 0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xD8, 0xFF, 0xFF, 0xFF, 0x0F, 0x0A}},
     {"hand ack", [] { auto* c = withIds(new CmLinkHandAck); c->number = 7; return c; }, {0x00, 0x07}},
+    {"playing", [] { auto* c = withIds(new CmLinkPlaying); c->running = 1; c->players = {{9, 300}, {12, 10010001}}; return c; },
+     {0x01, 0x02, 0x09, 0xAC, 0x02, 0x0C, 0x91, 0xFB, 0xE2, 0x04}},
+    {"seat left", [] { auto* c = withIds(new CmLinkSeatLeft); c->userId = 9; c->chairId = 300; return c; },
+     {0x09, 0xAC, 0x02}},
     {"location change with a room-chat ticket", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; c->m_chatTicket = NzFoundation::CzString("ab"); return c; },
      {0xAC, 0x02, 0x02, 0x02, 'a', 'b'}},
     {"location change without one", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; return c; },
@@ -81,6 +85,15 @@ TEST(LinkCommands, AHandReportOfMoreSeatsThanATableHasIsRefused)
     for (int i = 0; i < 11; ++i)
         fields.insert(fields.end(), {0x01, 0x00, 0x00, 0x00});
     EXPECT_FALSE(cmdtest::decode(body(fields), report));
+}
+
+TEST(LinkCommands, APlayingListLongerThanItsCapIsRefused)
+{
+    CmLinkPlaying playing;
+    Bytes fields{0x01, 0x81, 0x02}; // 257 players
+    for (int i = 0; i < 257; ++i)
+        fields.insert(fields.end(), {0x01, 0x01});
+    EXPECT_FALSE(cmdtest::decode(cmdtest::body(fields), playing));
 }
 
 }

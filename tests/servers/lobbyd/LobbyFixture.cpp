@@ -1,36 +1,17 @@
 #include "LobbyFixture.h"
+#include "LobbyTreeFiles.h"
 
 #include "servers/common/LinkCommands.h"
 
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/core/CzLog.h"
 
-namespace {
-const char* kMainFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<config><locations>
-  <location attribute="POKER" name="扑克" ids="1" count="1">
-    <location attribute="zone" name="斗地主" ids="10" count="1" serviceType="1">
-      <location attribute="room" name="一区" ids="1001" count="1" limit="400">
-        <location url="LocationCfg\room_lord.xml" ids="1001" count="1"/>
-      </location>
-      <location attribute="room" name="小房" ids="1002" count="1" limit="1"/>
-    </location>
-  </location>
-</locations></config>)";
-
-const char* kRoomFile = R"(<?xml version="1.0" encoding="UTF-8"?>
-<config><locations>
-  <location attribute="table" name="桌" count="2"><location attribute="chair" capacity="1" count="3"/></location>
-</locations></config>)";
-}
-
 void LobbyFixture::SetUp()
 {
     NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
     registerLobbyCommands();
     registerLinkCommands();
-    std::string main = m_dir.write("LocationCfg/locations.xml", kMainFile);
-    m_dir.write("LocationCfg/room_lord.xml", kRoomFile);
+    std::string main = testsupport::writeLobbyTree(m_dir);
     ASSERT_TRUE(m_tree.load(main.c_str(), m_dir.path().string()));
     m_config.port = 0;
     m_config.database = m_dir.file("lobbyd.db");

@@ -1,8 +1,7 @@
 #pragma once
-// lobbyd in-process on loopback, on a location tree of its own: family 1 >
-// landlord zone 10 (game service 1) > room 1001 (two tables of three chairs:
-// tables 10010000 and 10010004, chairs 10010001-3 and 10010005-7) and room
-// 1002, which holds one user. Accounts alice, bob_1 and carol, password
+// lobbyd in-process on loopback, on the small location tree of
+// LobbyTreeFiles.h: room 1001 (tables 10010000 and 10010004, chairs
+// 10010001-3 and 10010005-7) and room 1002, which holds one user. Accounts alice, bob_1 and carol, password
 // "secret99"; the game server of landlord is said to be at 127.0.0.1:7101.
 
 #include "LobbyTestClient.h"

@@ -19,7 +19,7 @@ using lobbyd::LobbyServer;
 
 class LobbyGamedTest : public LobbyFixture {
 protected:
-    void startBoth(int64_t minWealth)
+    void startBoth(int64_t minWealth, uint32_t turnSeconds = 20)
     {
         m_config.requireLink = true;
         start();
@@ -32,6 +32,7 @@ protected:
         config.botActMs = 1;
         config.nextHandDelayMs = 20;
         config.minWealth = minWealth;
+        config.turnSeconds = turnSeconds;
         gamed::registerServerCommands("lord");
         m_gamed = std::make_unique<gamed::GameServer>(config, key());
         ASSERT_TRUE(m_gamed->useLocations(m_dir.file("LocationCfg/locations.xml")));
@@ -63,8 +64,59 @@ protected:
         return nullptr;
     }
 
+    void stopGamed()
+    {
+        m_gamed->stop();
+        m_gamedThread.join();
+        m_gamed.reset();
+    }
+
+    // Seats alice at a table of gamed and starts a hand there that waits on
+    // her (she does not play until told). bob, in the same room, hears her
+    // state turn to playing.
+    void aliceInARunningHand()
+    {
+        startBoth(0, 600);
+        alice = player("alice");
+        bob = player("bob_1");
+        ASSERT_TRUE(bob->move(kRoom));
+        auto seat = sit(*alice, kAliceChair);
+        ASSERT_TRUE(seat);
+        table = std::make_unique<LordTestClient>(m_gamed->port(), alice->userId, key());
+        ASSERT_TRUE(table->connect());
+        table->autoPlay = false;
+        table->joinAs(seat->chairId, 2, seat->m_ticket.utf8());
+        ASSERT_TRUE(table->pollUntil([&] { return table->joinReplies > 0; }, 10000));
+        table->ready();
+        ASSERT_TRUE(table->pollUntil([&] { return table->handsStarted > 0; }, 10000));
+        bool playing = false;
+        while (auto push = bob->nextOf<CmUserInfoOp>(10000))
+            if (push->m_userId == alice->userId && (push->m_mask & CmUserInfoOp::Group16)
+                && push->m_group16 == LobbyServer::kPlaying) {
+                playing = true;
+                break;
+            }
+        ASSERT_TRUE(playing);
+    }
+
+    // Tries the move until it is no longer refused with 2009 (the lobby hears
+    // of the hand's end a moment after the table); 0 once it went through.
+    static uint32_t moveOnceTheHandIsOver(LobbyTestClient& c, uint32_t location)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        uint32_t code = LobbyServer::kGameNotOver;
+        while (code == LobbyServer::kGameNotOver && std::chrono::steady_clock::now() < deadline) {
+            NzMessaging::CzCommandPtr answer = c.move(location);
+            code = dynamic_cast<CmLocationChangeOp*>(answer.get()) ? 0 : refusalCode(answer);
+        }
+        return code;
+    }
+
+    static constexpr uint32_t kAliceChair = kTable1 + 3;
     std::unique_ptr<gamed::GameServer> m_gamed;
     std::thread m_gamedThread;
+    std::unique_ptr<LobbyTestClient> alice, bob;
+    std::unique_ptr<LordTestClient> table;
 };
 
 TEST_F(LobbyGamedTest, TheLobbysTicketSeatsThePlayerAndTheHandReachesTheAccount)
@@ -126,6 +178,57 @@ TEST_F(LobbyGamedTest, TheGameServerRefusesAJoinWhenTheLobbysWealthIsTooLow)
     ASSERT_TRUE(table.pollUntil([&] { return table.notices.size() >= 2; }, 10000));
     EXPECT_EQ(table.notices.back(), 3006u);
     EXPECT_EQ(table.joinReplies, 0);
+}
+
+TEST_F(LobbyGamedTest, WhileTheHandRunsThePlayerIsKeptInItsRoomAndItsChairIsKept)
+{
+    aliceInARunningHand();
+    // Another room, or another chair, waits for the hand's end.
+    EXPECT_EQ(refusalCode(alice->move(kSmallRoom)), uint32_t(LobbyServer::kGameNotOver));
+    EXPECT_EQ(refusalCode(alice->move(kTable0 + 1)), uint32_t(LobbyServer::kGameNotOver));
+    // Standing up in the same room is allowed, but the chair stays hers.
+    auto stood = alice->move(kRoom);
+    ASSERT_TRUE(dynamic_cast<CmLocationChangeOp*>(stood.get()));
+    EXPECT_EQ(refusalCode(bob->move(kAliceChair)), uint32_t(LobbyServer::kChairTaken));
+    EXPECT_TRUE(dynamic_cast<CmSrvInfo*>(alice->move(kAliceChair).get()));
+
+    // The hand ends: she may go anywhere.
+    table->autoPlay = true;
+    ASSERT_TRUE(table->pollUntil([&] { return table->scoresSeen > 0; }, 30000));
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
+}
+
+TEST_F(LobbyGamedTest, AGameServerThatGoesAwayNoLongerHoldsItsPlayers)
+{
+    aliceInARunningHand();
+    EXPECT_EQ(refusalCode(alice->move(kSmallRoom)), uint32_t(LobbyServer::kGameNotOver));
+    table.reset();
+    stopGamed();
+    EXPECT_EQ(moveOnceTheHandIsOver(*alice, kSmallRoom), 0u);
+}
+
+TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
+{
+    startBoth(0);
+    auto alice = player("alice");
+    auto seat = sit(*alice, kAliceChair);
+    ASSERT_TRUE(seat);
+    LordTestClient table(m_gamed->port(), alice->userId, key());
+    ASSERT_TRUE(table.connect());
+    table.autoReady = false;
+    table.joinAs(seat->chairId, 2, seat->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 10000));
+    alice->drop();
+    table.quit();
+    // The lobby hears of it as a move the server made: from the chair to its room.
+    auto moved = alice->nextOf<CmLocationChangeOp>(10000);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->sourceId, 0u);
+    EXPECT_EQ(moved->oldLocationId, kAliceChair);
+    EXPECT_EQ(moved->newLocationId, kRoom);
+    // The chair is free for another player.
+    auto bob = player("bob_1");
+    EXPECT_TRUE(sit(*bob, kAliceChair));
 }
 
 }

@@ -2,9 +2,8 @@
 // generated package: every path it loads is there with the size its layout
 // expects, the cards show their rank and suit where a fanned hand leaves them
 // visible, and the sounds are distinct, playable waves.
+#include "GeneratedPackage.h"
 #include "GlyphShape.h"
-#include "SceneAssets.h"
-#include "TempFolder.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/storage/CompoundFile.h"
@@ -20,58 +19,7 @@ namespace {
 
 using platform::gfx::DecodedImage;
 
-class LordAssets : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new testsupport::TempFolder("lord-assets");
-        std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(s_folder->path().string(), &error)) << error;
-        s_package = new platform::storage::CompoundReader;
-        ASSERT_TRUE(s_package->open(s_folder->file("datafiles/base.zrr"), &error)) << error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_package;
-        s_package = nullptr;
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
-    // Reads a path as the programs name it: with or without a leading slash,
-    // "/" or "\\" between the parts.
-    static bool read(std::string path, std::vector<uint8_t>& out)
-    {
-        std::vector<std::string> parts;
-        std::string part;
-        for (char c : path + "/") {
-            if (c == '/' || c == '\\') {
-                if (!part.empty())
-                    parts.push_back(part);
-                part.clear();
-            } else {
-                part += c;
-            }
-        }
-        std::string stream = parts.back();
-        parts.pop_back();
-        return s_package && s_package->readStream(parts, stream, out);
-    }
-    static DecodedImage image(const std::string& path)
-    {
-        std::vector<uint8_t> bytes;
-        DecodedImage img;
-        EXPECT_TRUE(read(path, bytes)) << path;
-        EXPECT_TRUE(platform::gfx::decodeImage(bytes.data(), bytes.size(), img)) << path;
-        return img;
-    }
-
-    static testsupport::TempFolder* s_folder;
-    static platform::storage::CompoundReader* s_package;
-};
-
-testsupport::TempFolder* LordAssets::s_folder = nullptr;
-platform::storage::CompoundReader* LordAssets::s_package = nullptr;
+class LordAssets : public testsupport::GeneratedPackage {};
 
 // Close to a colour in each channel.
 bool near(uint32_t argb, uint32_t rgb, int tolerance = 60)

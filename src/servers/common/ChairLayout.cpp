@@ -1,10 +1,10 @@
-#include "servers/gamed/ChairLayout.h"
+#include "servers/common/ChairLayout.h"
 
 #include "atrium/locations/CgLocationMgr.h"
 
 #include <filesystem>
 
-namespace gamed {
+namespace servers {
 
 ChairLayout::ChairLayout() = default;
 ChairLayout::~ChairLayout() = default;

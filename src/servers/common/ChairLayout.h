@@ -1,8 +1,10 @@
 #pragma once
-// Which table and seat a chair id names. With the location tree of the lobby
-// (the same "LocationCfg/locations.xml" and room files), a chair is a location
-// whose parent is its table and whose place among the table's chairs is its
-// seat. Without one, a chair id is table id x 10000 + seat.
+// Which table and seat a chair id names, for the game server (whose tables
+// they are) and the chat server (which admits a table's chat by the seat
+// ticket's chair). With the location tree of the lobby (the same
+// "LocationCfg/locations.xml" and room files), a chair is a location whose
+// parent is its table and whose place among the table's chairs is its seat.
+// Without one, a chair id is table id x 10000 + seat.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,7 @@
 
 class CgLocationMgr;
 
-namespace gamed {
+namespace servers {
 
 class ChairLayout {
 public:

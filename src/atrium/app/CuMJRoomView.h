@@ -1,0 +1,171 @@
+#pragma once
+// The 3D room: the floor, the walls and the room's tables with their chairs
+// and seated players, seen through a camera that flies in when the room is
+// entered and then moves with the arrow keys, the wheel, a drag, the move
+// buttons and clicks on the mini map. A press on a chair asks the server for
+// that seat; the answer starts the table's game client over the pipe pair.
+// Timers ask the server who sits at the tables on screen (1.5 s), at the
+// others (3 s), and for the records of newly seen players (0.4 s); slower
+// while the lobby is in the background.
+//
+// Draws only when something changed: a camera move, the fly-in, a seat that
+// changed, a resize. An idle room polls the mouse at the frame rate and
+// draws nothing. UI thread only (the lobby core runs replies there).
+
+#include "atrium/app/CuRoomMiniMapView.h"
+#include "atrium/app/CuViewStackMgr.h"
+#include "atrium/core/IuHallViews.h"
+#include "atrium/room/CuProgModelCache.h"
+#include "atrium/room/CuRoomLayout.h"
+#include "atrium/room/CuTableSet.h"
+#include "foundation/messaging/CzRequestTable.h"
+#include "platform/controls/PushButton.h"
+#include "platform/controls/StaticText.h"
+#include "toolkit/CuCamera.h"
+#include "toolkit/CuD3dView.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CuDxInput;
+
+class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack {
+public:
+    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, QuickJoinRearm = 20, FrameTimer = 100 };
+    enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4, BackButton = 10, QuickJoinButton = 11 };
+    static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
+    static constexpr float kFov = 0.6108653f;
+    static constexpr size_t kMaxIdsPerRequest = 100;
+    static constexpr size_t kMaxUsersPerRequest = 10;
+
+    explicit CuMJRoomView(CMainFrame& frame);
+    ~CuMJRoomView() override;
+
+    bool create();
+    // Enters the room: its tables as its configuration says, the fly-in, the timers.
+    void setRoom(uint32_t roomId);
+    uint32_t roomId() const { return m_roomId; }
+    std::u16string roomName() const;
+    size_t tableCount() const { return m_tableIds.size(); }
+    CuTableSet& tableSet(size_t k) { return m_tables[k]; }
+    CuRoomMiniMapView& miniMap() { return m_miniMap; }
+    CuCamera& camera() { return m_camera; }
+    const std::u16string& statusText() const { return m_status.text(); }
+    uint32_t ownChair() const { return m_ownChair; }
+    // The chair asked for and not answered yet (0 none).
+    uint32_t pendingChair() const { return m_pendingChair; }
+    bool gameStarted() const { return m_gameStarted; }
+    bool isFlyingIn() const { return m_flyIn; }
+    uint32_t framesDrawn() const { return m_framesDrawn; }
+    const std::vector<int>& visibleTables() const { return m_visible; }
+
+    // Asks the server for the chair (false when not in this room or a seat is being asked for).
+    bool sitAtChair(uint32_t chairId);
+    // Asks the server for any free seat; the button rests 10 s.
+    bool quickJoin();
+    int ownTableIndex() const;
+    // The chair under a client point: table index and chair index, false for none.
+    bool pickChair(int32_t x, int32_t y, int& table, int& chair);
+    // A client point over the middle of a chair's seat (for the test script); false when off screen.
+    bool chairScreenPoint(size_t table, uint32_t chair, int32_t& x, int32_t& y);
+    // Pixel of a world point as the room projects it (what the table culling uses).
+    void worldToScreen(const platform::gfx::Vec3& p, int32_t& x, int32_t& y) const;
+    // One frame of the room's own clock: fly-in, input, refresh; draws when due.
+    void onFrameMove(uint32_t elapsedMs);
+    // Moves eye and look-at by the vector, clamped to the room.
+    void moveCamera(const platform::gfx::Vec3& by, bool clamp = true);
+    // Who sits where, on the mini map and in the title (every two seconds).
+    void refreshOccupancy();
+
+    // IuStackView.
+    void show(uint32_t) override;
+    void hide() override;
+    platform::window::Window& window() override { return *this; }
+    uint32_t viewId() const override { return 5; }
+    // IuRoomView.
+    bool isQuickJoinEnabled() const override { return m_quickJoinButton.isEnabled(); }
+    void enableQuickJoin() override { m_quickJoinButton.setEnabled(true); }
+    void focusTable(uint32_t chairId) override;
+    void onUserLocationChanged(uint32_t chairId) override;
+
+    // CuD3dView.
+    void setRenderStates() override;
+    void OnDeviceCreated() override;
+    void OnDeviceReset() override;
+    bool drawScene() override;
+    bool isAnimating() override { return m_flyIn; }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    // The answers to a sit: the seat and the game client, or a refusal.
+    class SitReplies : public NzMessaging::IzCmdCallBack {
+    public:
+        explicit SitReplies(CuMJRoomView& view) : m_view(view) {}
+        bool cmdCallBack(uint32_t, NzMessaging::CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*,
+                         bool timedOut) override;
+
+    private:
+        CuMJRoomView& m_view;
+    };
+
+    // Occupancy, user records and the quick join's seat.
+    bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
+                     NzMessaging::CzMsgChannel* channel, bool timedOut) override;
+    void onSitReply(NzMessaging::CzCommand* command, bool timedOut);
+    void takeOccupancy(NzMessaging::CzCommand& command);
+    void launchFor(uint32_t chairId, uint32_t serverAddress, uint16_t port, const NzFoundation::CzString& ticket);
+    void onTimer(uint32_t timerId);
+    void askChairs(std::deque<uint32_t>& queue, const std::vector<int>& tables);
+    void startTimers(bool foreground);
+    void handleMouse();
+    bool isOverPane(int32_t x, int32_t y) const;
+    bool keyMove(uint32_t key);
+    void clampCamera();
+    void setCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
+    void updateMiniMapFrame();
+    void layoutPanes();
+    void cullTables();
+    int tableIndexOf(uint32_t tableId) const;
+    // The seats of table k as (user, figure shown) pairs, to see whether an answer changed them.
+    std::vector<uint64_t> seatPicture(size_t k);
+    void showTitle();
+
+    CMainFrame& m_frame;
+    SitReplies m_sitReplies{*this};
+    CuProgModelCache m_models;
+    std::array<CuTableSet, roomlayout::kTables> m_tables;
+    std::array<CuProgModel3D, roomlayout::kBlocks> m_floor;
+    std::array<CuProgModel3D, roomlayout::kWalls> m_walls;
+    std::vector<uint32_t> m_tableIds;
+    std::vector<int> m_visible;
+    std::vector<int> m_hidden;
+    std::deque<uint32_t> m_visibleQueue, m_hiddenQueue, m_userQueue;
+    CuRoomMiniMapView m_miniMap;
+    CuCamera m_camera;
+    platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
+    platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
+    platform::controls::StaticText m_status;
+    platform::controls::PushButton m_backButton;
+    platform::controls::PushButton m_quickJoinButton;
+    std::array<platform::controls::PushButton, 4> m_moveButtons;
+    CuDxInput* m_input = nullptr;
+    uint32_t m_roomId = 0;
+    uint32_t m_ownChair = 0;
+    uint32_t m_pendingChair = 0;
+    uint32_t m_refreshClock = 0;
+    uint32_t m_framesDrawn = 0;
+    uint32_t m_chairsPerTable = 4;
+    std::u16string m_lastTitle;
+    bool m_flyIn = false;
+    bool m_fastTimers = true;
+    bool m_mouseWasDown = false;
+    bool m_gameStarted = false;
+    bool m_tablesReady = false;
+    bool m_modelsPlaced = false;
+};

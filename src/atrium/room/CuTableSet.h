@@ -1,0 +1,99 @@
+#pragma once
+// One table of the 3D room: the table, its chairs, the figure of whoever sits
+// on each chair and a floating nickname over it. It draws itself, says which
+// chair a pick ray meets, maps chairs to their location ids, asks the server
+// for a chair, and shows the seated users the location tree and the user
+// table know of.
+//
+// UI thread only (the lobby core runs every reply there).
+
+#include "atrium/room/CuProgModel3D.h"
+#include "atrium/room/CuText3D.h"
+#include "platform/gfx/GfxTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class CgLocationMgr;
+class CuHallUserMgr;
+class CuProgModelCache;
+class IuRequest;
+namespace NzMessaging {
+class IzCmdCallBack;
+}
+
+class CuTableSet {
+public:
+    static constexpr float kChairRadius = 0.88f;
+    static constexpr uint32_t kModelLevel = 4;
+    static constexpr uint32_t kSitTimeoutSeconds = 10;
+
+    // The label font: the configuration file's "config/Font" values, or
+    // "幼圆", weight 800, underlined and struck out without the file.
+    static CuLabelFont labelFontFromConfig(const char* path);
+    static void setLabelFont(const CuLabelFont& font);
+    static const CuLabelFont& labelFont();
+    // Label colour: blue for a man, red for anyone else.
+    static platform::gfx::Material labelMaterial(bool male);
+    // The figure file of a user's model and clothes (clothes 0 count as 1).
+    static NzFoundation::CzString figurePath(uint32_t modelId, uint32_t clothesId);
+    // Angle of chair i of n around the table.
+    static float chairAngle(uint32_t i, uint32_t n);
+
+    // cache may be null (no models: headless bookkeeping only). Chairs,
+    // figures and labels are made again only when a kind or n changed; then
+    // everything is put back around the origin (setPosition moves it).
+    void init(CuProgModelCache* cache, CgLocationMgr* locations, CuHallUserMgr* users, int64_t tableId,
+              uint32_t tableKind, uint32_t chairKind, uint32_t n);
+    // Binds the set to a table location and shows the users known to sit there.
+    void show(int64_t tableId);
+    void render();
+    // The nearest chair whose bounding box the ray meets, -1 for none.
+    int hitTest(const CuPickRay& ray);
+    int64_t chairLocationId(uint32_t i) const;
+    int chairIndexOf(uint32_t chairId) const;
+    // Asks the server to move the player onto chair i; the answer goes to replies.
+    bool sit(IuRequest& request, uint32_t i, NzMessaging::IzCmdCallBack* replies);
+    // The user sits on chair i (seated) or leaves it (userId 0: whoever sits there).
+    void setSeatUser(uint32_t userId, int i, bool seated);
+    bool chairUser(uint32_t i, uint32_t* userId) const;
+    uint32_t seatedCount() const;
+    bool isFull() const { return m_n > 0 && seatedCount() == m_n; }
+    // Free chairs; lastFree: the last free chair's location id (-1 none).
+    uint32_t freeChairCount(int64_t& lastFree) const;
+    bool hasUser(uint32_t userId) const;
+
+    platform::gfx::Vec3 getPosition() const { return m_position; }
+    // Moves the table, chairs, figures and labels by v, and keeps v as the position.
+    void setPosition(const platform::gfx::Vec3& v);
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    int64_t getLocationId() const { return m_tableId; }
+    uint32_t chairCount() const { return m_n; }
+
+    const CuProgModel3D& table() const { return m_table; }
+    const CuProgModel3D& chair(uint32_t i) const { return m_chairs[i]; }
+    const CuProgModel3D& figure(uint32_t i) const { return m_figures[i]; }
+    const CuText3D& label(uint32_t i) const { return m_labels[i]; }
+
+private:
+    void loadModels();
+    // Label and figure of the user on chair i; utf8Offset: the add-one-user form.
+    void dressSeat(uint32_t i, uint32_t userId, bool utf8Offset);
+    void clearSeat(uint32_t i);
+
+    CuProgModelCache* m_cache = nullptr;
+    CgLocationMgr* m_locations = nullptr;
+    CuHallUserMgr* m_users = nullptr;
+    int64_t m_tableId = -1;
+    bool m_visible = false;
+    bool m_modelsLoaded = false;
+    platform::gfx::Vec3 m_position{0, 0, 0};
+    CuProgModel3D m_table;
+    std::vector<CuProgModel3D> m_chairs;
+    std::vector<CuProgModel3D> m_figures;
+    std::vector<CuText3D> m_labels;
+    uint32_t m_n = 0;
+    uint32_t m_tableKind = 0xFFFFFFFF;
+    uint32_t m_chairKind = 0xFFFFFFFF;
+};

@@ -1,0 +1,147 @@
+#include "pavilion/table/CuMJGameTableView.h"
+
+#include "platform/gfx/GfxMath.h"
+#include "platform/window/WindowMessages.h"
+#include "toolkit/CuDeviceManager.h"
+#include "toolkit/CuResStore.h"
+
+#include <limits>
+
+using namespace platform::gfx;
+using namespace platform::window;
+
+namespace {
+// The eye above the own seat, looking at the table's centre; the wheel moves
+// it between 0.55 and 1.1 of the reference height of 77.
+constexpr float kEyeHeight = 77.0f;
+const Vec3 kEye{0, 73, -98.5f};
+const Vec3 kLookAt{0, 0, -4.4000053f};
+constexpr float kFieldOfView = 0.4363323f; // 25 degrees
+}
+
+CuMJGameTableView::CuMJGameTableView(CuMJTablePicture& picture) : m_picture(picture)
+{
+    m_camera.setLookAt(kEye, kLookAt);
+    m_camera.setHeightLimits(0.55f * kEyeHeight, 1.1f * kEyeHeight, 2.0f);
+}
+
+PresentParameters& CuMJGameTableView::getPresentParameters(PresentParameters& out)
+{
+    CuD3dView::getPresentParameters(out);
+    out.backBufferWidth = out.backBufferHeight = 0; // the table is drawn at the window's size
+    return out;
+}
+
+void CuMJGameTableView::setRenderStates()
+{
+    IGfxDevice* d = device().get();
+    if (!d)
+        return;
+    // The tiles show their pictures as painted (no lighting), nearer faces over farther ones.
+    d->setRenderState(RenderState::Lighting, 0);
+    d->setRenderState(RenderState::ZEnable, 1);
+    d->setRenderState(RenderState::ZWriteEnable, 1);
+    d->setRenderState(RenderState::Ambient, 0xFFFFFFFF);
+    const WindowRect r = clientRect();
+    m_camera.setProjection(kFieldOfView, r.height() > 0 ? float(r.width()) / float(r.height()) : 1.0f, 1.0f, 1000.0f);
+}
+
+void CuMJGameTableView::OnDeviceCreated()
+{
+    if (CuResStore* store = getResStoreOfDevice(device().get()))
+        m_tiles.load(*store);
+    m_backStyle = 255;
+    setRenderStates();
+    requestFrame();
+}
+
+void CuMJGameTableView::OnDeviceReset()
+{
+    setRenderStates();
+    requestFrame();
+}
+
+bool CuMJGameTableView::drawScene()
+{
+    setCameraTransforms(device(), m_camera);
+    if (m_picture.backStyle() != m_backStyle) {
+        m_backStyle = m_picture.backStyle();
+        m_tiles.setBackStyle(m_backStyle);
+    }
+    const std::vector<MjTilePlacement> tiles = CuMJTableLayout::layOut(m_picture, m_hover);
+    for (const MjTilePlacement& p : tiles)
+        m_tiles.draw(p);
+    m_tilesDrawn = static_cast<uint32_t>(tiles.size());
+    return true;
+}
+
+uint8_t CuMJGameTableView::pickSlot(int32_t x, int32_t y)
+{
+    std::vector<uint8_t> slots;
+    const std::vector<MjTilePlacement> boxes = CuMJTableLayout::handPickBoxes(m_picture.hand(), slots);
+    if (boxes.empty())
+        return CuMJTableLayout::kNoSlot;
+    const CuPickRay ray = m_camera.getPickRay(device(), x, y);
+    // The ray in each tile's own space, against the standing tile's box.
+    const Vec3 lo{-3.286f / 2, 0, -2.34f}, hi{3.286f / 2, 4.508f, 0};
+    float best = std::numeric_limits<float>::max();
+    uint8_t hit = CuMJTableLayout::kNoSlot;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const MjTilePlacement& p = boxes[i];
+        Matrix world = matrixMultiply(matrixRotationX(p.rotationX), matrixTranslation(p.x, p.y, p.z));
+        Matrix toTile;
+        if (!matrixInverse(world, toTile))
+            continue;
+        const Vec3 origin = vec3TransformCoord(ray.origin, toTile);
+        const Vec3 direction = vec3TransformNormal(ray.direction, toTile);
+        float dist = 0;
+        // Strictly nearer wins, so an equal distance keeps the earlier slot.
+        if (intersectBox(lo, hi, origin, direction, dist) && dist < best) {
+            best = dist;
+            hit = slots[i];
+        }
+    }
+    return hit;
+}
+
+void CuMJGameTableView::updateHover(int32_t x, int32_t y)
+{
+    const uint8_t slot = pickSlot(x, y);
+    if (slot != m_hover) {
+        m_hover = slot;
+        requestFrame();
+    }
+}
+
+intptr_t CuMJGameTableView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    switch (msg) {
+    case MsgMouseWheel:
+        handled = true;
+        if (m_camera.onMouseWheel(wParam, lParam))
+            requestFrame();
+        return 0;
+    case MsgMouseMove:
+        handled = true;
+        updateHover(pointX(lParam), pointY(lParam));
+        return 0;
+    case MsgLButtonDown: {
+        handled = true;
+        if (m_picture.inputBlocked())
+            return 0;
+        const uint8_t slot = pickSlot(pointX(lParam), pointY(lParam));
+        if (slot != CuMJTableLayout::kNoSlot && m_onTileClick)
+            m_onTileClick(slot);
+        return 0;
+    }
+    case MsgDestroy:
+        m_tiles.release(); // before the view lets its device go
+        return CuD3dView::handleMessage(msg, wParam, lParam, handled);
+    default: {
+        const intptr_t r = CuD3dView::handleMessage(msg, wParam, lParam, handled);
+        if (msg == MsgWindowPosChanged)
+            requestFrame();
+        return r;
+    }
+    }
+}

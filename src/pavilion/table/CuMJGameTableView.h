@@ -1,0 +1,52 @@
+#pragma once
+// The mahjong table in 3D: the own hand, the three rival hands and the wall
+// of the game picture, seen from the player's seat. The wheel moves the eye
+// between its height limits, the tile under the mouse rises, and a left click
+// on a tile of the own hand asks the owner to play it. It draws only when the
+// picture, the hover or the camera changed (the owner invalidates it after
+// every command it ran).
+
+#include "pavilion/game/CuMJTablePicture.h"
+#include "pavilion/table/CuMJTileModels.h"
+
+#include "toolkit/CuCamera.h"
+#include "toolkit/CuD3dView.h"
+
+#include <functional>
+
+class CuMJGameTableView : public CuD3dView {
+public:
+    static constexpr platform::gfx::Color kClearColour = 0xFF304F6F;
+
+    explicit CuMJGameTableView(CuMJTablePicture& picture);
+
+    // Asked with the hand slot the player clicked.
+    void setTileClickHandler(std::function<void(uint8_t slot)> handler) { m_onTileClick = std::move(handler); }
+    // The hand slot whose tile the ray through client point (x, y) hits
+    // nearest; CuMJTableLayout::kNoSlot for none.
+    uint8_t pickSlot(int32_t x, int32_t y);
+    uint8_t hoverSlot() const { return m_hover; }
+    CuCamera& camera() { return m_camera; }
+    uint32_t tilesDrawn() const { return m_tilesDrawn; }
+
+    platform::gfx::Color getClearColor() override { return kClearColour; }
+    platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override;
+    void setRenderStates() override;
+    void OnDeviceCreated() override;
+    void OnDeviceReset() override;
+    bool drawScene() override;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    void updateHover(int32_t x, int32_t y);
+
+    CuMJTablePicture& m_picture;
+    CuMJTileModels m_tiles;
+    CuCamera m_camera;
+    uint8_t m_hover = CuMJTableLayout::kNoSlot;
+    uint8_t m_backStyle = 255;
+    uint32_t m_tilesDrawn = 0;
+    std::function<void(uint8_t)> m_onTileClick;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Keyboard and mouse read by polling: the state of every key (by the classic
+// 0-255 key codes the lobby was written against; bit 7 set while down), the
+// mouse buttons, the mouse's motion since the last read and the cursor in a
+// window's client coordinates. A read fails while the window is not in the
+// foreground; the caller then treats it as nothing pressed and nothing moved.
+//
+// Two sources: SDL's keyboard and mouse state for a window, and a scripted
+// one that tests and the lobby's test script set by hand. UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace platform::window {
+class Window;
+}
+
+namespace platform::input {
+
+// Key codes of the classic scan-code set.
+enum KeyCode : uint8_t {
+    KeyEscape = 0x01, KeyReturn = 0x1C, KeySpace = 0x39,
+    KeyUp = 0xC8, KeyPageUp = 0xC9, KeyLeft = 0xCB, KeyRight = 0xCD, KeyDown = 0xD0, KeyPageDown = 0xD1,
+};
+
+struct MouseState {
+    int32_t dx = 0, dy = 0, dz = 0;
+    std::array<uint8_t, 4> buttons{}; // 0 left, 1 right, 2 middle; bit 7 while down
+};
+
+class InputDevice {
+public:
+    virtual ~InputDevice() = default;
+    // False (and keys cleared) when the window does not have the keyboard.
+    virtual bool readKeyboard(std::array<uint8_t, 256>& keys) = 0;
+    // False (and state zeroed) when the window is not in the foreground.
+    virtual bool readMouse(MouseState& state) = 0;
+    // The cursor in the window's client coordinates; false when unknown.
+    virtual bool cursor(int32_t& x, int32_t& y) = 0;
+};
+
+// SDL's state for the window (its top-level window's native window). Null
+// without native windows (headless).
+std::unique_ptr<InputDevice> createSdlInput(window::Window& window);
+
+// State set by hand. Motion accumulates until the next read.
+class ScriptedInput : public InputDevice {
+public:
+    void setKey(uint8_t code, bool down) { m_keys[code] = down ? 0x80 : 0; }
+    void setButton(int button, bool down) { m_mouse.buttons[static_cast<size_t>(button) & 3] = down ? 0x80 : 0; }
+    // Moves the cursor (client coordinates); the step counts as motion.
+    void moveTo(int32_t x, int32_t y);
+    void wheel(int32_t delta) { m_mouse.dz += delta; }
+    void setForeground(bool on) { m_foreground = on; }
+
+    bool readKeyboard(std::array<uint8_t, 256>& keys) override;
+    bool readMouse(MouseState& state) override;
+    bool cursor(int32_t& x, int32_t& y) override;
+
+private:
+    std::array<uint8_t, 256> m_keys{};
+    MouseState m_mouse;
+    int32_t m_x = -1, m_y = -1;
+    bool m_foreground = true;
+};
+
+}

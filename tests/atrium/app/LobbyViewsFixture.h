@@ -1,0 +1,134 @@
+#pragma once
+// The lobby's views headless against a scripted lobby server: a run folder
+// with one landlord room of two tables of three chairs, the core connected
+// to the fake server, the frame made, message boxes answered and kept, and
+// the settings in the test's own folder.
+#include "FakeLobbyServer.h"
+#include "TempFolder.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuLoginView.h"
+#include "atrium/commands/LobbyCommands.h"
+#include "atrium/commands/LocationListCommands.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace lobbyviews {
+
+using NzFoundation::CzString;
+using NzMessaging::CzCommand;
+using namespace platform::window;
+
+// The demo lobby; other chairs are taken (3001); a quick join in room 1001
+// is given chair 10010002. Asked who sits where, it seats user 77 "路人" on
+// the second table's second chair.
+inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::CzMessage>& out)
+{
+    if (auto* quick = dynamic_cast<CmAutoEnterServiceLocation*>(&command); quick && quick->locationId == 1001) {
+        CmLocationChange sit;
+        sit.locationId = 10010002;
+        sit.requestId = quick->requestId;
+        lobbytest::demoLobbyAnswer(sit, out, u"ticket", 3001);
+        return;
+    }
+    lobbytest::demoLobbyAnswer(command, out, u"ticket", 3001);
+    if (auto* ask = dynamic_cast<CmGetOneUserIdFormLocations*>(&command)) {
+        CmGetOneUserIdFormLocationsOp seats;
+        for (uint32_t i = 0; i < ask->count; ++i) {
+            seats.locationIds[seats.count] = ask->locationIds[i];
+            seats.values[seats.count++] = ask->locationIds[i] == 10010006u ? 77 : 0;
+        }
+        out.push_back(lobbytest::answer(seats, ask->requestId));
+    } else if (auto* info = dynamic_cast<CmUserInfo*>(&command)) {
+        if (info->userId == 77) {
+            CmUserInfoOp op;
+            op.m_userId = 77;
+            op.m_mask = CmUserInfoOp::Base;
+            op.m_nikeName = CzString(u"路人");
+            op.m_sex = 'F';
+            op.m_modelId = 2;
+            out.push_back(lobbytest::answer(op, info->requestId));
+        }
+    }
+}
+
+class LobbyViews : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+        m_dir.write("LocationCfg/room.xml", R"(<config><locations><location attribute="table" count="2">
+          <location attribute="chair" capacity="1" count="3"/></location></locations></config>)");
+        m_dir.write("LocationCfg/locations.xml", R"(<config><locations>
+          <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
+          <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
+          </location></locations></config>)");
+        // Remembered accounts go to the test's own folder, never the user's.
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfigHome = old;
+        ::setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
+        NzFoundation::AtriumConfig config;
+        config.serverIp = CzString(u"127.0.0.1");
+        config.serverPort = m_server.port();
+        m_core = std::make_unique<CuLobbyCore>(config);
+        m_core->loadLocations(m_dir.path().string(), std::string());
+        m_frame = std::make_unique<CMainFrame>(*m_core, m_dir.path().string());
+        ASSERT_TRUE(m_frame->create(StyleHeadless));
+        platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {
+            m_messages.push_back(r.text);
+            return platform::controls::ResultOk;
+        });
+        ASSERT_TRUE(m_core->start());
+        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
+    }
+    void TearDown() override
+    {
+        platform::controls::MessageBox::setHandler({});
+        m_core->stop();
+        m_frame.reset(); // its settings are written while the folder is still ours
+        if (m_savedConfigHome.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
+        m_core.reset();
+    }
+    template <class Done>
+    bool pumpUntil(Done done, int timeoutMs = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Message m;
+            while (WindowSystem::peekMessage(m, true))
+                WindowSystem::dispatchMessage(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void logIn()
+    {
+        m_frame->loginView().nameBox().setText(u"demo");
+        m_frame->loginView().passwordBox().setText(u"secret");
+        m_frame->loginView().loginButton().click();
+        ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::CityView; }));
+    }
+
+    testsupport::TempFolder m_dir;
+    lobbytest::FakeLobbyServer m_server{lobbyScript};
+    std::unique_ptr<CuLobbyCore> m_core;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::string> m_messages;
+    std::string m_savedConfigHome;
+};
+
+}

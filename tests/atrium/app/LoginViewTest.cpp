@@ -1,0 +1,187 @@
+// The login view's remembered accounts headless: what the store holds is
+// read with the edge cases of its numbering, the list follows what is typed,
+// a picked account brings its password, remember-the-password decides what
+// the next start sees (and nothing is written in the clear), deleting an
+// account, Enter to log in, the second login area and the registration page.
+#include "LobbyViewsFixture.h"
+
+#include "atrium/app/CuLoginAccounts.h"
+#include "platform/controls/ComboDropList.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using platform::settings::SettingsStore;
+using NzFoundation::CzString;
+using namespace platform::window;
+
+namespace {
+
+using lobbyviews::LobbyViews;
+
+const char* const kKey = CuLoginAccounts::kKey;
+
+TEST(LoginAccounts, ReadingStopsAtTheFirstGapOrOverlongNameAndSavingTrims)
+{
+    testsupport::TempFolder dir("accounts");
+    SettingsStore store(dir.path().string());
+    store.setText(kKey, "user0", u"  alice ");
+    store.setSecret(kKey, "pass0", u"pa55");
+    store.setText(kKey, "user1", u"bob");
+    store.setText(kKey, "pass1", u"in-the-clear"); // a text password is never taken
+    store.setText(kKey, "user3", u"after-a-gap");
+    CuLoginAccounts accounts;
+    accounts.load(store);
+    EXPECT_EQ(accounts.names(), (std::vector<std::u16string>{u"  alice ", u"bob"}));
+    EXPECT_EQ(accounts.passwordOf(u"  alice "), u"pa55");
+    EXPECT_EQ(accounts.passwordOf(u"bob"), u"");
+
+    store.setText(kKey, "user2", std::u16string(CuLoginAccounts::kMaxNameUnits, u'x'));
+    accounts.load(store);
+    EXPECT_EQ(accounts.size(), 2u) << "a name of 100 units ends the reading";
+    store.setText(kKey, "user2", std::u16string(CuLoginAccounts::kMaxNameUnits - 1, u'x'));
+    accounts.load(store);
+    EXPECT_EQ(accounts.size(), 4u);
+
+    accounts.save(store);
+    std::u16string name;
+    ASSERT_TRUE(store.getText(kKey, "user0", name));
+    EXPECT_EQ(name, u"alice");
+    EXPECT_FALSE(store.hasValue(kKey, "pass1")) << "no password, no value";
+    EXPECT_FALSE(store.hasValue(kKey, "user4"));
+}
+
+class LoginView : public LobbyViews {
+protected:
+    CuLoginView& login() { return m_frame->loginView(); }
+    // The program started again on the same settings (changed in between, when asked).
+    void restart(const std::function<void()>& between = {})
+    {
+        m_frame.reset();
+        if (between)
+            between();
+        m_frame = std::make_unique<CMainFrame>(*m_core, m_dir.path().string());
+        ASSERT_TRUE(m_frame->create(StyleHeadless));
+    }
+    void type(const std::u16string& text)
+    {
+        for (char16_t c : text)
+            login().nameBox().editBox()->sendMessage(MsgChar, c, 0);
+    }
+    void pick(const std::u16string& name)
+    {
+        auto& names = login().nameBox();
+        const int32_t row = names.findStringExact(name);
+        ASSERT_GE(row, 0);
+        names.showDropDown(true);
+        names.dropList()->sendMessage(MsgLButtonDown, MkLButton, packPoint(5, 1 + row * 18 + 9));
+    }
+    std::vector<std::u16string> listed()
+    {
+        std::vector<std::u16string> out;
+        for (int32_t i = 0; i < login().nameBox().count(); ++i)
+            out.push_back(login().nameBox().itemText(i));
+        return out;
+    }
+    // Where the settings files hold the text, other than as the name of the secret element.
+    bool inConfigFiles(const std::string& text) const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.file("config"))) {
+            if (!entry.is_regular_file())
+                continue;
+            std::string bytes = testsupport::TempFolder::read(entry.path().string());
+            for (size_t at; (at = bytes.find("<secret ")) != std::string::npos;)
+                bytes.erase(at, 8);
+            if (bytes.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LoginView, RememberedPasswordComesBackSealedAndOnlyWhenAsked)
+{
+    EXPECT_TRUE(login().rememberBox().isChecked());
+    logIn(); // demo / secret, remembered
+    EXPECT_FALSE(inConfigFiles("secret"));
+    EXPECT_TRUE(inConfigFiles("demo"));
+    restart();
+    EXPECT_EQ(listed(), std::vector<std::u16string>{u"demo"});
+    EXPECT_TRUE(login().passwordBox().text().empty());
+    pick(u"demo");
+    EXPECT_EQ(login().nameBox().getText(99), u"demo");
+    EXPECT_EQ(login().passwordBox().text(), u"secret");
+    // Leaving the box keeps the picked name.
+    login().passwordBox().setFocus();
+    EXPECT_EQ(login().nameBox().getText(99), u"demo");
+
+    // Unticked: the next start has the name alone.
+    login().rememberBox().click();
+    login().passwordBox().sendMessage(MsgKeyDown, KeyReturn, 0); // Enter logs in
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::CityView; }));
+    restart();
+    EXPECT_EQ(listed(), std::vector<std::u16string>{u"demo"});
+    pick(u"demo");
+    EXPECT_TRUE(login().passwordBox().text().empty());
+}
+
+TEST_F(LoginView, TypingListsTheNamesThatBeginSoAndFillsAnExactOne)
+{
+    restart([&] {
+        SettingsStore store(m_dir.file("config") + "/atrium");
+        for (auto [i, name] : {std::pair{0, u"abc"}, std::pair{1, u"abd"}, std::pair{2, u"xyz"}})
+            store.setText(kKey, "user" + std::to_string(i), name);
+        store.setSecret(kKey, "pass0", u"abc-pass");
+        EXPECT_TRUE(store.save());
+    });
+    EXPECT_EQ(listed(), (std::vector<std::u16string>{u"abc", u"abd", u"xyz"}));
+    login().passwordBox().setText(u"typed");
+    login().nameBox().editBox()->setFocus();
+    type(u"ab");
+    EXPECT_EQ(listed(), (std::vector<std::u16string>{u"abc", u"abd"}));
+    EXPECT_TRUE(login().nameBox().isDroppedDown());
+    EXPECT_TRUE(login().passwordBox().text().empty());
+    EXPECT_EQ(login().nameBox().getText(99), u"ab");
+    type(u"c");
+    EXPECT_EQ(login().passwordBox().text(), u"abc-pass");
+    EXPECT_FALSE(login().nameBox().isDroppedDown());
+    EXPECT_EQ(login().nameBox().editBox()->caret(), 3u);
+
+    // Deleting: a saved name goes from the list and the store; another changes nothing.
+    login().deleteButton().click();
+    EXPECT_TRUE(login().passwordBox().text().empty());
+    EXPECT_FALSE(login().accounts().contains(u"abc"));
+    login().nameBox().setText(u"nobody");
+    login().deleteButton().click();
+    EXPECT_EQ(login().accounts().size(), 2u);
+    restart();
+    EXPECT_EQ(listed(), (std::vector<std::u16string>{u"abd", u"xyz"}));
+}
+
+TEST_F(LoginView, TheSecondAreaSendsDomainTwoAndNamesTheRecordSo)
+{
+    login().areaList().setCurrentSelection(1);
+    logIn();
+    EXPECT_EQ(m_core->hall().loginDomain, 2u);
+    CgUser own;
+    ASSERT_TRUE(m_core->hall().users.getUser(m_core->hall().ownUserId, own));
+    EXPECT_EQ(own.data.str0.text(), u"demo@farsail");
+}
+
+TEST_F(LoginView, RegistrationOpensTheCommunityPage)
+{
+    std::vector<std::pair<std::string, std::u16string>> opened;
+    login().openPage = [&](const std::string& url, const std::u16string& title) { opened.emplace_back(url, title); };
+    login().registerButton().click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, "http://127.0.0.1:8080/GameDBService/free_reg/free.jsp?domain=1");
+    EXPECT_EQ(opened[0].second, u"注册");
+    // A launch parameter is a value, never more keys.
+    ASSERT_TRUE(m_core->hall().parseParams(CzString(u"/d 2&admin=1")));
+    EXPECT_EQ(login().registrationUrl(), "http://127.0.0.1:8080/GameDBService/free_reg/free.jsp?domain=2%26admin%3D1");
+}
+
+}

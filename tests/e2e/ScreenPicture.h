@@ -1,0 +1,54 @@
+#pragma once
+// A screenshot the programs wrote (binary PPM, as the test policy writes
+// them), with the pixel counts the whole-system tests check.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    bool load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int max = 0;
+        if (!(in >> magic >> width >> height >> max) || magic != "P6")
+            return false;
+        in.get();
+        rgb.resize(size_t(width) * height);
+        for (uint32_t& p : rgb) {
+            unsigned char c[3];
+            if (!in.read(reinterpret_cast<char*>(c), 3))
+                return false;
+            p = (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+        }
+        return true;
+    }
+    // Pixels of the box whose every channel is at least the threshold.
+    int bright(int x0, int y0, int w, int h, int threshold = 200) const
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h && y < int(height); ++y)
+            for (int x = x0; x < x0 + w && x < int(width); ++x) {
+                uint32_t p = rgb[size_t(y) * width + x];
+                n += int(p >> 16 & 0xFF) >= threshold && int(p >> 8 & 0xFF) >= threshold && int(p & 0xFF) >= threshold;
+            }
+        return n;
+    }
+    // Pixels of the box that differ from the table's felt.
+    int marked(int x0, int y0, int w, int h) const
+    {
+        int n = 0;
+        uint32_t felt = rgb[size_t(height / 2) * width + 20];
+        for (int y = y0; y < y0 + h && y < int(height); ++y)
+            for (int x = x0; x < x0 + w && x < int(width); ++x)
+                n += rgb[size_t(y) * width + x] != felt;
+        return n;
+    }
+};
+
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The base package assetgen writes, made once for a test suite in a folder of
+// its own, with its streams read by the paths the programs use.
+#include "SceneAssets.h"
+#include "TempFolder.h"
+
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/storage/CompoundFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using platform::gfx::DecodedImage;
+
+class GeneratedPackage : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TempFolder("generated-package");
+        std::string error;
+        ASSERT_TRUE(assetgen::writeBasePackage(s_folder->path().string(), &error)) << error;
+        s_package = new platform::storage::CompoundReader;
+        ASSERT_TRUE(s_package->open(s_folder->file("datafiles/base.zrr"), &error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_package;
+        s_package = nullptr;
+        delete s_folder;
+        s_folder = nullptr;
+    }
+
+    // Reads a path as the programs name it: with or without a leading slash,
+    // "/" or "\\" between the parts.
+    static bool read(std::string path, std::vector<uint8_t>& out)
+    {
+        std::vector<std::string> parts;
+        std::string part;
+        for (char c : path + "/") {
+            if (c == '/' || c == '\\') {
+                if (!part.empty())
+                    parts.push_back(part);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        std::string stream = parts.back();
+        parts.pop_back();
+        return s_package && s_package->readStream(parts, stream, out);
+    }
+    static DecodedImage image(const std::string& path)
+    {
+        std::vector<uint8_t> bytes;
+        DecodedImage img;
+        EXPECT_TRUE(read(path, bytes)) << path;
+        EXPECT_TRUE(platform::gfx::decodeImage(bytes.data(), bytes.size(), img)) << path;
+        return img;
+    }
+
+    static inline TempFolder* s_folder = nullptr;
+    static inline platform::storage::CompoundReader* s_package = nullptr;
+};
+
+
+}
