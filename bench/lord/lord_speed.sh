@@ -39,17 +39,31 @@ SHOWN=$(now)
 echo "last seat taken -> table shown (alice): $(echo "$SHOWN - $START" | bc) s (carol's program started at the first instant)"
 until grep -q 'the table is shown' carol.log 2>/dev/null; do sleep 0.01; done
 echo "last seat taken -> table shown (carol, program start included): $(echo "$(now) - $START" | bc) s"
-# Waiting for a turn nobody takes (600 s turns): bob's window is open.
+# Waiting for a turn nobody takes (600 s turns): bob's window is open. Watched
+# side by side with the anchor, a loop that sleeps 1 ms, over the same seconds.
+sample() { # pid -> "cpu-ticks wake-ups" (all threads)
+  local t c=0
+  t=$(awk '{print $14 + $15}' /proc/$1/stat)
+  for s in /proc/$1/task/*/status; do
+    c=$((c + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$s")))
+  done
+  echo "$t $c"
+}
+"$B/bench/toolkit/idle_cost" --sleep-loop &
+ANCHOR=$!
 sleep 8
 PID=$(pgrep -n -f "lord/app/lord bob") || true
 if [ -n "$PID" ]; then
-  read -r U1 S1 < <(awk '{print $14, $15}' /proc/$PID/stat)
-  C1=$(awk '/ctxt_switches/ {s += $2} END {print s}' /proc/$PID/status)
+  read -r T1 C1 < <(sample $PID)
+  read -r AT1 AC1 < <(sample $ANCHOR)
   sleep 10
-  read -r U2 S2 < <(awk '{print $14, $15}' /proc/$PID/stat)
-  C2=$(awk '/ctxt_switches/ {s += $2} END {print s}' /proc/$PID/status)
+  read -r T2 C2 < <(sample $PID)
+  read -r AT2 AC2 < <(sample $ANCHOR)
   HZ=$(getconf CLK_TCK)
-  echo "waiting lord: $(echo "scale=2; 100 * ($U2 + $S2 - $U1 - $S1) / $HZ / 10" | bc) % of one core," \
+  echo "waiting lord: $(echo "scale=2; 100 * ($T2 - $T1) / $HZ / 10" | bc) % of one core," \
        "$(( (C2 - C1) / 10 )) wake-ups a second"
+  echo "anchor (1 ms sleep loop): $(echo "scale=2; 100 * ($AT2 - $AT1) / $HZ / 10" | bc) % of one core," \
+       "$(( (AC2 - AC1) / 10 )) wake-ups a second"
 fi
+kill $ANCHOR
 "$B/bench/lord/lord_table_bench" --benchmark_min_time=2 2>/dev/null | grep -E 'BM_|Benchmark'

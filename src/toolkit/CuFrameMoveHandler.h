@@ -9,4 +9,11 @@ public:
     virtual ~CuFrameMoveHandler() = default;
     // elapsedMs: the measured milliseconds since the previous frame.
     virtual void onFrameMove(uint32_t elapsedMs) = 0;
+
+    // Milliseconds from now until this handler next has work, so a loop whose
+    // handlers are all idle sleeps past its frame interval (only a message,
+    // a window timer or this time wakes it). 0, the default: every frame.
+    // kIdle: nothing until something else happens (a message).
+    static constexpr uint32_t kIdle = 0xFFFFFFFF;
+    virtual uint32_t msUntilWork() { return 0; }
 };

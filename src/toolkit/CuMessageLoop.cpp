@@ -68,6 +68,18 @@ bool CuMessageLoop::preTranslateMessage(Message& message)
     return false;
 }
 
+uint32_t CuMessageLoop::msUntilWork()
+{
+    uint32_t wait = kMaxIdleSleepMs;
+    bool anyHandler = false;
+    for (CuFrameMoveHandler* handler : m_frameHandlers)
+        if (handler) {
+            anyHandler = true;
+            wait = std::min(wait, handler->msUntilWork());
+        }
+    return anyHandler ? wait : 0; // without handlers frames come at the frame rate, as they always did
+}
+
 int32_t CuMessageLoop::Run()
 {
     const uint16_t interval = static_cast<uint16_t>(1000 / std::max<uint8_t>(m_frameRate, 1));
@@ -80,10 +92,11 @@ int32_t CuMessageLoop::Run()
                 m_host->translateAndDispatch(m_message);
         }
         uint32_t elapsed = m_host->tickCount() - last;
-        if (elapsed <= interval) {
+        uint32_t wait = elapsed <= interval ? interval - elapsed + 1 : msUntilWork();
+        if (wait > 0) {
             Message waiting;
             if (!m_host->peekMessage(waiting, false))
-                m_host->waitMessage(interval - elapsed + 1);
+                m_host->waitMessage(wait);
             continue;
         }
         last = m_host->tickCount();

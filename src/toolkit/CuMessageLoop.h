@@ -1,11 +1,14 @@
 #pragma once
 // The UI thread's main loop: pumps window messages and, whenever strictly more
 // than 1000/fps milliseconds (integer division) have passed since the last
-// frame, calls every frame handler, in the order they were added, with the
-// measured elapsed time. At most one message is handled between two time
-// checks. When no message waits the thread sleeps until a message arrives or
-// the next frame falls due, whichever comes first (a plain 1 ms sleep costs
-// more CPU than an idle window may). Run() returns the quit message's code.
+// frame and a frame handler has work (CuFrameMoveHandler::msUntilWork), calls
+// every frame handler, in the order they were added, with the measured
+// elapsed time. At most one message is handled between two time checks. When
+// no message waits the thread sleeps until a message arrives or the next
+// frame falls due, whichever comes first (a plain 1 ms sleep costs more CPU
+// than an idle window may); while every handler is idle it sleeps until a
+// message, a window timer or the first handler's work, at most
+// kMaxIdleSleepMs at a time. Run() returns the quit message's code.
 //
 // Messages, time and sleep come from an IuLoopHost: the window system by
 // default, a scripted host in tests. UI thread only.
@@ -51,6 +54,8 @@ public:
 
 class CuMessageLoop {
 public:
+    static constexpr uint32_t kMaxIdleSleepMs = 1000;
+
     // host: null for the window system.
     explicit CuMessageLoop(IuLoopHost* host = nullptr);
     CuMessageLoop(const CuMessageLoop&) = delete;
@@ -77,6 +82,9 @@ public:
     const platform::window::Message& currentMessage() const { return m_message; }
 
 private:
+    // Milliseconds until the first handler has work (kMaxIdleSleepMs at most).
+    uint32_t msUntilWork();
+
     IuLoopHost* m_host;
     CuWindowLoopHost m_windowHost;
     std::vector<IuMessageFilter*> m_filters;

@@ -52,7 +52,9 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     ASSERT_TRUE(pumpUntil([&] { return handsOver(1) >= 2; }, 240000)) << clientLog(2);
     m_seats[1].harness->sendQuit();
     EXPECT_GE(m_seats[2].handsBegun, 1);
-    EXPECT_GE(handsOver(2), 1);
+    // A restarted client that came back after its first hand ended sees the
+    // second one end at the same moment bob does, not necessarily before.
+    EXPECT_TRUE(pumpUntil([&] { return handsOver(2) >= 1; }, 10000));
     EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 2; }, 10000));
 
     // The others see his seat free.

@@ -201,3 +201,66 @@ TEST(CuMessageLoop, FiltersAreAskedLastAddedFirstAndCanConsume)
 }
 
 }
+
+// Handlers with nothing to do let the loop sleep past its frame interval: a
+// waiting program wakes only for a message, a timer or work that falls due.
+TEST(CuMessageLoop, IdleHandlersLetTheLoopSleepUntilWorkFallsDue)
+{
+    struct Idle : RecordingHandler {
+        explicit Idle(FakeHost& h) : RecordingHandler(h), host(h) {}
+        uint32_t msUntilWork() override
+        {
+            if (busyAt == kIdle)
+                return kIdle;
+            return static_cast<int32_t>(busyAt - host.now) > 0 ? busyAt - host.now : 0;
+        }
+        FakeHost& host;
+        uint32_t busyAt = kIdle;
+    };
+    struct Row {
+        const char* name;
+        uint32_t busyAt;     // when the handler has work (kIdle: never)
+        uint32_t messageAt;  // a message that makes it busy at once (0: none)
+        std::vector<uint32_t> frames;
+        uint32_t maxSleeps;
+    } rows[] = {
+        // A loop that ran every frame would sleep 35 times in these 3.5 s.
+        {"idle: no frame, one wake a second at most", CuFrameMoveHandler::kIdle, 0, {}, 5},
+        {"work due at 450 ms", 450, 0, {450}, 6},
+        {"a message at 300 ms brings work at once", CuFrameMoveHandler::kIdle, 300, {300}, 7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeHost host;
+        host.post(3500, MsgQuit);
+        Idle handler(host);
+        handler.busyAt = r.busyAt;
+        if (r.messageAt)
+            host.queue.push_front({r.messageAt, Message{0, MsgUser, 0, 0, 0}});
+        struct Busy : IuMessageFilter {
+            Idle& h;
+            explicit Busy(Idle& idle) : h(idle) {}
+            bool preTranslateMessage(Message& m) override
+            {
+                if (m.id == MsgUser)
+                    h.busyAt = h.host.now;
+                return false;
+            }
+        } filter(handler);
+        CuMessageLoop loop(&host);
+        loop.setFrameRate(10);
+        loop.addMessageFilter(&filter);
+        loop.addFrameMoveHandler(&handler);
+        // The handler has work once: after its frame it is idle again.
+        struct Once : CuFrameMoveHandler {
+            Idle& h;
+            explicit Once(Idle& idle) : h(idle) {}
+            void onFrameMove(uint32_t) override { h.busyAt = kIdle; }
+            uint32_t msUntilWork() override { return kIdle; }
+        } once(handler);
+        loop.addFrameMoveHandler(&once);
+        loop.Run();
+        EXPECT_EQ(handler.times, r.frames);
+        EXPECT_LE(host.sleeps, r.maxSleeps);
+    }
+}

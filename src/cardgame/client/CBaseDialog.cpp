@@ -14,6 +14,7 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
+#include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/chat/CuChatView.h"
 #include "ui/controls/CuButton.h"
 
@@ -184,6 +185,23 @@ void CBaseDialog::setLobbyPipe(int readHandle, int writeHandle)
     if (readHandle != 0 && writeHandle != 0)
         m_lobbyChannel = CzPipeChannel(readHandle, writeHandle);
     SetTimer(kPollTimer, 10);
+    // A table that waits sleeps until a channel has something (its frame is woken).
+    if (m_frame && m_frame->isAlive() && m_watch.start(m_frame->id(), kMsgChannelReady))
+        m_watch.arm(watchedPipe(), watchedSocket());
+}
+
+bool CBaseDialog::pollNeeded() const
+{
+    return !m_watch.running() || m_watch.signalled() || (dispatchEnabled && !m_messageQueue.empty())
+           || !m_watch.watches(watchedPipe(), watchedSocket());
+}
+
+uint32_t CBaseDialog::msUntilWork() const
+{
+    bool poll = pollNeeded();
+    uint32_t wait = MsUntilNextTimer(
+        [&](uint32_t id) { return id == kPollTimer ? !poll : timerHasNoWork(id); });
+    return wait == kNoTimerDue ? CuFrameMoveHandler::kIdle : wait;
 }
 
 void CBaseDialog::dispatchMessage(CzMessage& message)
@@ -217,13 +235,18 @@ void CBaseDialog::pollChannels()
             OnDisconnect();
         }
     }
-    if (m_pipeRead == 0 || m_pipeWrite == 0)
-        return;
-    CzMessage message;
-    while (m_lobbyChannel.receive(message) == 0) {
-        dispatchMessage(message);
-        message.reset();
+    if (m_pipeRead != 0 && m_pipeWrite != 0) {
+        CzMessage message;
+        int r;
+        while ((r = m_lobbyChannel.receive(message)) == 0) {
+            dispatchMessage(message);
+            message.reset();
+        }
+        // A lobby that has gone reads as ready for ever: it is watched no more.
+        m_lobbyGone = r == -1;
     }
+    if (m_watch.running())
+        m_watch.arm(watchedPipe(), watchedSocket());
 }
 
 void CBaseDialog::OnCommand(uint32_t userId, CzCommand& command)

@@ -8,6 +8,7 @@
 // Everything runs on the UI thread from dialog timers.
 
 #include "cardgame/client/CUiDialog.h"
+#include "cardgame/client/ChannelWatch.h"
 #include "cardgame/client/CardGameParams.h"
 
 #include "foundation/core/CzString.h"
@@ -72,6 +73,8 @@ public:
     virtual void createPopups() {}
     // Timers whose firing changes nothing on the table (the poll, idle timers).
     virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
+    // Timers that do nothing when they fire: a waiting table is not woken for them.
+    virtual bool timerHasNoWork(uint32_t) const { return false; }
 
     // Sending: one command in a message from ownUserId. False when it could
     // not be sent; a failed send to the game server counts as a broken
@@ -109,6 +112,12 @@ public:
         return changed;
     }
     void markChanged() { m_changed = true; }
+    bool changePending() const { return m_changed; }
+    // Milliseconds until a dialog timer has work: the poll counts only while
+    // a channel may hold something (the watch signalled, commands wait in the
+    // queue, or nothing watches the channels); CuFrameMoveHandler::kIdle for none.
+    uint32_t msUntilWork() const;
+    bool channelsWatched() const { return m_watch.running(); }
     bool MsgProc(platform::window::Window* window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     void setChatPane(CuChatView* pane) { m_chatPane = pane; }
     CuChatView* chatPane() const { return m_chatPane; }
@@ -145,12 +154,17 @@ protected:
     void sendJoin(uint32_t seat);
     void dispatchMessage(NzMessaging::CzMessage& message);
     void leaveOldTable();
+    bool pollNeeded() const;
+    int watchedPipe() const { return m_pipeRead != 0 && m_pipeWrite != 0 && !m_lobbyGone ? m_pipeRead : -1; }
+    int watchedSocket() const { return m_serverChannel.isValid() ? m_serverChannel.fd() : -1; }
 
     CardGameParams m_params;
     int m_pipeRead = 0, m_pipeWrite = 0;
     NzMessaging::CzPipeChannel m_lobbyChannel;
     NzMessaging::CzMsgChannel m_serverChannel;
     bool m_serverBroken = false;
+    bool m_lobbyGone = false;
+    ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
     std::map<uint32_t, std::unique_ptr<CgUser>> m_users;
     CuChatView* m_chatPane = nullptr;

@@ -33,6 +33,8 @@ public:
         if (g_terminate.exchange(false) && m_frame.isAlive())
             m_frame.postMessage(kMsgDestroyFrame);
     }
+    // The signal is seen at the loop's next wake (at least once a second).
+    uint32_t msUntilWork() override { return g_terminate ? 0 : kIdle; }
 
 private:
     CBaseFrame& m_frame;
@@ -119,6 +121,9 @@ intptr_t CBaseFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
     case kMsgDestroyFrame:
         handled = true;
         destroy();
+        return 0;
+    case kMsgChannelReady:
+        handled = true;
         return 0;
     default:
         break;

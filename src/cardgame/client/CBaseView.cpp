@@ -5,6 +5,7 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
+#include "toolkit/web/CuWebKeyFilter.h"
 
 #include <cstdlib>
 
@@ -184,6 +185,13 @@ void CBaseView::onFrameMove(uint32_t)
     m_shots.onFrame();
 }
 
+uint32_t CBaseView::msUntilWork()
+{
+    if (!m_mainDialog || m_mainDialog->changePending() || m_shots.pending() || needsDrawing())
+        return 0;
+    return m_mainDialog->msUntilWork();
+}
+
 void CBaseView::onCreationComplete(IuFlashView* view, const CuArgumentList&)
 {
     if (m_loginName.empty() || !view)
@@ -239,7 +247,7 @@ bool CBaseView::preTranslateMessage(Message& message)
     // The short-message window, while active, takes only the keys its page needs.
     bool shortMsgActive =
         m_shortMsg && m_shortMsg->isAlive() && m_shortMsg->isVisible() && focusTop == m_shortMsg.get();
-    if (shortMsgActive && m_shortMsgKeys.accept(message.id, message.wParam))
+    if (shortMsgActive && isWebDialogMessage(message))
         m_shortMsg->PreTranslateMessage(message);
     if (shortMsgActive && (message.id == MsgKeyDown || message.id == MsgChar))
         return false;

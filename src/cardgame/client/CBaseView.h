@@ -8,7 +8,6 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
-#include "cardgame/client/ShortMsgKeyFilter.h"
 #include "cardgame/client/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -46,6 +45,9 @@ public:
 
     bool preTranslateMessage(platform::window::Message& message) override;
     void onFrameMove(uint32_t elapsedMs) override;
+    // Nothing while the table waits: no change to draw, no dialog timer due,
+    // nothing to read on its channels.
+    uint32_t msUntilWork() override;
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 
@@ -86,7 +88,6 @@ protected:
     IuFlashView* m_sideBar = nullptr;
     bool m_treeReady = false;
     TableShots m_shots;
-    ShortMsgKeyFilter m_shortMsgKeys;
 };
 
 }

@@ -8,5 +8,7 @@
 namespace cardgame {
 
 inline constexpr uint32_t kMsgDestroyFrame = platform::window::MsgUser + 0x51;
+// A channel has something to read: it only wakes the loop, whose next frame polls.
+inline constexpr uint32_t kMsgChannelReady = platform::window::MsgUser + 0x52;
 
 }

@@ -70,6 +70,7 @@ public:
     {
         return timerId == TimerIdle || CBaseDialog::timerIsQuiet(timerId);
     }
+    bool timerHasNoWork(uint32_t timerId) const override { return timerId == TimerIdle; }
     void flashFrame() override;
     void toggleChat();
     // The history window was closed by its OK: its button works again.

@@ -114,6 +114,10 @@ public:
     void KillTimer(uint32_t id);
     void CheckTimers();
     const DialogTimerSlot& GetTimerSlot(size_t i) const { return m_timers[i]; }
+    // Milliseconds until the first active timer falls due (0: one is due
+    // now), leaving out the timers skip names; kNoTimerDue when none runs.
+    static constexpr uint32_t kNoTimerDue = 0xFFFFFFFF;
+    uint32_t MsUntilNextTimer(const std::function<bool(uint32_t id)>& skip = {}) const;
     // The millisecond clock of the timers (the window system's by default).
     void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 

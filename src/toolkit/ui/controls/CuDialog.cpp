@@ -14,6 +14,8 @@
 #include "ui/controls/CuStatic.h"
 #include "ui/controls/IuGUIControlsEvent.h"
 
+#include <algorithm>
+
 // [SECTION] set-up and resources
 // [SECTION] controls and focus
 // [SECTION] timers
@@ -427,6 +429,18 @@ void CuDialog::KillTimer(uint32_t id)
         }
 }
 
+uint32_t CuDialog::MsUntilNextTimer(const std::function<bool(uint32_t id)>& skip) const
+{
+    uint32_t now = Now(), wait = kNoTimerDue;
+    for (const DialogTimerSlot& t : m_timers) {
+        if (!t.active || (skip && skip(t.id)))
+            continue;
+        uint32_t passed = now - t.lastTick;
+        wait = std::min(wait, passed >= t.interval ? 0 : t.interval - passed);
+    }
+    return wait;
+}
+
 void CuDialog::CheckTimers()
 {
     uint32_t now = Now();
@@ -597,8 +611,10 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
     d->setTextureStageState(1, TextureStageState::ColorOp, kTopDisable);
     d->setTextureStageState(1, TextureStageState::AlphaOp, kTopDisable);
 
+    // A gradient whose four corners are fully transparent changes no pixel:
+    // it is not drawn (over a background texture it was a whole extra layer).
     bool anyAlpha = (m_colorTopLeft | m_colorTopRight | m_colorBottomLeft | m_colorBottomRight) >> 24;
-    if (m_nBackgroundTexture >= 0 || anyAlpha)
+    if (anyAlpha)
         RenderGradient();
 
     d->setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
