@@ -32,30 +32,10 @@ namespace cardtable_e2e {
 
 using namespace pipeharness;
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline int occurrences(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-inline uint16_t freePort()
-{
-    int fd = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
-    uint16_t port = platform::net::localPort(fd);
-    platform::net::closeSocket(fd);
-    return port;
-}
-
+// The logs, the counting and the free port of the card tables' shared helpers.
+inline std::string readFile(const std::string& path) { return e2e::readText(path); }
+using e2e::freePort;
+using e2e::occurrences;
 using e2e::Picture;
 
 inline servers::TicketKey testKey()
