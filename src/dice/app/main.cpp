@@ -3,31 +3,12 @@
 // with two inherited pipe ends; it joins the table the lobby names and plays.
 
 #include "cardgame/client/CBaseFrame.h"
-#include "cardgame/commands/CardGameCommands.h"
 #include "dice/client/CDiceView.h"
 #include "dice/client/DiceParams.h"
 #include "dice/commands/DiceCommands.h"
-#include "foundation/commands/CommonCommands.h"
-#include "foundation/core/CzString.h"
-#include "foundation/messaging/CzCommand.h"
-
-#include <csignal>
-#include <string>
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    NzMessaging::registerBaseClasses();
-    registerCommonCommands();
-    registerCardGameCommands();
-    dice::registerDiceCommands();
-    CmJoinGameCmdOp::setProcessSeatForm(4);
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
-    return cardgame::runCardClient(NzFoundation::CzString(line.c_str()).text(), "酒吧骰子", &dice::makeDiceView,
-                                   dice::kDiceParams);
+    return cardgame::cardClientMain(argc, argv, &dice::registerDiceCommands, "酒吧骰子", &dice::makeDiceView,
+                                    dice::kDiceParams);
 }
