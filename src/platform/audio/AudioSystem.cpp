@@ -13,17 +13,17 @@
 namespace platform::audio {
 
 // The mixer's output format a chunk was decoded for.
-struct OutputSpec {
+struct OutputFormat {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    bool operator==(const OutputSpec&) const = default;
+    bool operator==(const OutputFormat&) const = default;
 };
 
 struct Sound {
     std::vector<uint8_t> bytes; // the file, kept to decode again for another output format
     Mix_Chunk* chunk = nullptr;
-    OutputSpec decodedFor;
+    OutputFormat decodedFor;
     bool looping = false;
 };
 
@@ -46,7 +46,7 @@ struct Mixer {
     int openCount = 0;
     std::vector<uint32_t> plays;
     bool deviceOpen = false;
-    OutputSpec spec;
+    OutputFormat output;
     Clock::time_point lastBusy;
     uint32_t idleCloseMs = AudioSystem::kDefaultIdleCloseMs;
     std::thread closer;
@@ -70,9 +70,9 @@ bool openOutput()
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kMixFrames) != 0)
         return false;
     Mixer& m = mixer();
-    OutputSpec spec;
-    Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels);
-    m.spec = spec;
+    OutputFormat output;
+    Mix_QuerySpec(&output.rate, &output.format, &output.channels);
+    m.output = output;
     m.deviceOpen = true;
     m.lastBusy = Clock::now();
     Mix_AllocateChannels(static_cast<int>(m.plays.size()));
@@ -175,7 +175,7 @@ std::thread closeMixer()
 bool decode(Sound& sound)
 {
     Mixer& m = mixer();
-    if (sound.chunk && sound.decodedFor == m.spec)
+    if (sound.chunk && sound.decodedFor == m.output)
         return true;
     SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), static_cast<int>(sound.bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -184,7 +184,7 @@ bool decode(Sound& sound)
     if (sound.chunk)
         Mix_FreeChunk(sound.chunk);
     sound.chunk = chunk;
-    sound.decodedFor = m.spec;
+    sound.decodedFor = m.output;
     return true;
 }
 
@@ -288,11 +288,11 @@ uint32_t AudioSystem::lengthMs(const Sound* sound) const
     std::lock_guard guard(mixer().lock);
     if (!sound || !sound->chunk)
         return 0;
-    const OutputSpec& spec = sound->decodedFor;
-    uint32_t frameBytes = static_cast<uint32_t>(spec.channels) * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-    if (spec.rate <= 0 || frameBytes == 0)
+    const OutputFormat& output = sound->decodedFor;
+    uint32_t frameBytes = static_cast<uint32_t>(output.channels) * (SDL_AUDIO_BITSIZE(output.format) / 8);
+    if (output.rate <= 0 || frameBytes == 0)
         return 0;
-    return static_cast<uint32_t>(uint64_t(sound->chunk->alen) / frameBytes * 1000 / static_cast<uint32_t>(spec.rate));
+    return static_cast<uint32_t>(uint64_t(sound->chunk->alen) / frameBytes * 1000 / static_cast<uint32_t>(output.rate));
 }
 
 AudioSystem::Channel AudioSystem::play(Sound* sound, bool paused)
