@@ -1,5 +1,7 @@
 #include "pavilion/game/CuMJCardsInHand.h"
 
+#include "pavilion/game/MjTileRows.h"
+
 #include "foundation/core/CzLog.h"
 
 #include <algorithm>
@@ -73,10 +75,7 @@ int CuMJCardsInHand::firstSlotOf(uint8_t code) const
 
 int CuMJCardsInHand::firstEmptyMeld(int limit) const
 {
-    for (int e = 0; e < limit; ++e)
-        if (m_melds[e] == kNone)
-            return e;
-    return -1;
+    return mjrows::firstEmptyMeld(m_melds, limit);
 }
 
 void CuMJCardsInHand::appendDeal(const uint8_t* tiles, uint8_t n)
@@ -174,13 +173,8 @@ void CuMJCardsInHand::played(uint8_t code)
 
 void CuMJCardsInHand::cutDownOneOfOut()
 {
-    for (int s = kDiscardSlots - 1; s >= 0; --s) {
-        if (m_discards[s] != kNone) {
-            NZ_TRACE(kHandLog, "CuMJCardsInHand::cutDownOneOfOut() ->OutCard %d is cutDown!", m_discards[s]);
-            m_discards[s] = kNone;
-            return;
-        }
-    }
+    if (const uint8_t code = mjrows::removeLastDiscard(m_discards); code != kNone)
+        NZ_TRACE(kHandLog, "CuMJCardsInHand::cutDownOneOfOut() ->OutCard %d is cutDown!", code);
 }
 
 bool CuMJCardsInHand::peng(uint8_t code)
@@ -364,16 +358,7 @@ bool CuMJCardsInHand::restoreMelds(const uint8_t* pairs)
 {
     if (!pairs)
         return false;
-    for (int k = 0; k < 4; ++k) {
-        const uint8_t kind = pairs[2 * k], tile = pairs[2 * k + 1];
-        if (kind == 3)
-            break;
-        if (kind > 2)
-            continue;
-        std::fill_n(m_melds.begin() + 3 * k, 3, kind == 2 ? kFaceDown : tile);
-        if (kind != 0)
-            m_melds[kKongTile + k] = tile;
-    }
+    mjrows::restoreMelds(m_melds, pairs);
     return true;
 }
 
@@ -388,14 +373,7 @@ bool CuMJCardsInHand::setDiscards(const uint8_t* tiles, uint8_t n)
 
 bool CuMJCardsInHand::addDiscard(uint8_t code)
 {
-    if (code == kNone)
-        return false;
-    auto free = std::find(m_discards.begin(), m_discards.end(), kNone);
-    if (free != m_discards.end()) {
-        *free = code;
-        m_discardCount = static_cast<uint8_t>(free - m_discards.begin() + 1);
-    }
-    return true;
+    return mjrows::addDiscard(m_discards, m_discardCount, code);
 }
 
 bool CuMJCardsInHand::isHuPai(uint32_t ownUserId, uint32_t dealerUserId)

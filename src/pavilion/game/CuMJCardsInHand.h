@@ -6,6 +6,7 @@
 // picks from it (CuMJHandModels) and hears the control bar's turn flag and
 // the voices through IuMJHandEvents.
 
+#include "pavilion/game/MjTileRows.h"
 #include "pavilion/rules/CgMjRuleSet.h"
 #include "pavilion/rules/CgMjTile.h"
 #include "pavilion/rules/CgMjWinTest.h"
@@ -29,13 +30,13 @@ class CuMJCardsInHand {
 public:
     static constexpr uint8_t kNone = pavilion::CgMjTile::kNone;
     static constexpr uint8_t kSlots = 14;
-    static constexpr uint8_t kDiscardSlots = 24;
+    static constexpr uint8_t kDiscardSlots = std::tuple_size_v<mjrows::Discards>;
     // Inside laid-down sets: a tile shown face down (a concealed kong's three).
-    static constexpr uint8_t kFaceDown = 9;
+    static constexpr uint8_t kFaceDown = mjrows::kFaceDown;
     // Sets 0-3 in entries 3k..3k+2, kong tiles of sets 0-3 in 12-15, the two
     // tiles laid open last at the end of a hand in 16 and 17.
-    static constexpr uint8_t kMeldEntries = 18;
-    static constexpr uint8_t kKongTile = 12;
+    static constexpr uint8_t kMeldEntries = std::tuple_size_v<mjrows::Melds>;
+    static constexpr uint8_t kKongTile = mjrows::kKongTile;
 
     explicit CuMJCardsInHand(IuMJHandEvents* events = nullptr);
     CuMJCardsInHand(const CuMJCardsInHand&) = delete;

@@ -1,5 +1,7 @@
 #include "pavilion/game/CuMJCardsInRival.h"
 
+#include "pavilion/game/MjTileRows.h"
+
 #include "foundation/core/CzLog.h"
 
 #include <algorithm>
@@ -31,10 +33,7 @@ void CuMJCardsInRival::reset()
 
 int CuMJCardsInRival::firstEmptyMeld(int limit) const
 {
-    for (int e = 0; e < limit; ++e)
-        if (m_melds[e] == kNone)
-            return e;
-    return -1;
+    return mjrows::firstEmptyMeld(m_melds, limit);
 }
 
 // A turn starts (a draw or a claim) or ends (a deal or a discard); either way
@@ -123,14 +122,8 @@ void CuMJCardsInRival::anGang(uint8_t code)
 
 void CuMJCardsInRival::cutDownOutOne()
 {
-    for (int s = CuMJCardsInHand::kDiscardSlots - 1; s >= 0; --s) {
-        if (m_discards[s] != kNone) {
-            NZ_TRACE(kRivalLog, "CuMJCardsInRival[%d]::cutDownOutOne()-> cutDownOutCard[%d] \n", m_position,
-                     m_discards[s]);
-            m_discards[s] = kNone;
-            return;
-        }
-    }
+    if (const uint8_t code = mjrows::removeLastDiscard(m_discards); code != kNone)
+        NZ_TRACE(kRivalLog, "CuMJCardsInRival[%d]::cutDownOutOne()-> cutDownOutCard[%d] \n", m_position, code);
 }
 
 void CuMJCardsInRival::showCards(const uint8_t* tiles, uint8_t n)
@@ -166,14 +159,7 @@ void CuMJCardsInRival::appendDiscard(uint8_t code)
 
 bool CuMJCardsInRival::addDiscard(uint8_t code)
 {
-    if (code == kNone)
-        return false;
-    auto free = std::find(m_discards.begin(), m_discards.end(), kNone);
-    if (free != m_discards.end()) {
-        *free = code;
-        m_discardCount = static_cast<uint8_t>(free - m_discards.begin() + 1);
-    }
-    return true;
+    return mjrows::addDiscard(m_discards, m_discardCount, code);
 }
 
 bool CuMJCardsInRival::setDiscards(const uint8_t* tiles, uint8_t n)
@@ -192,19 +178,8 @@ bool CuMJCardsInRival::restoreMelds(const uint8_t* pairs, bool hasDrawn)
 {
     if (!pairs)
         return false;
-    int standing = 13;
-    for (int k = 0; k < 4; ++k) {
-        const uint8_t kind = pairs[2 * k], tile = pairs[2 * k + 1];
-        if (kind == 3)
-            break;
-        if (kind > 3)
-            continue;
-        std::fill_n(m_melds.begin() + 3 * k, 3, kind == 2 ? CuMJCardsInHand::kFaceDown : tile);
-        if (kind != 0)
-            m_melds[kKongTile + k] = tile;
-        standing -= 3;
-    }
-    m_standing = static_cast<uint8_t>(standing);
+    // Thirteen standing tiles less three for every set laid down.
+    m_standing = static_cast<uint8_t>(13 - 3 * mjrows::restoreMelds(m_melds, pairs));
     if (hasDrawn)
         deliverOne();
     return true;
