@@ -3,18 +3,18 @@
 // test policies on (each bids or opens by itself, ready by itself, message
 // boxes answered, table pictures written). They play whole hands; the table
 // after an open, both players' dice shown, is checked by its pixels.
-#include "CardClientRun.h"
+#include "CardTableRun.h"
 
 namespace {
 
-class DiceTableE2e : public e2e::CardClientRun {
+class DiceTableE2e : public e2e::CardTableRun {
 protected:
     void SetUp() override
     {
-        CardClientRun::SetUp();
+        GamedRun::SetUp();
         setUpClients(DICE_PATH, 4, {"alice", "bob"});
     }
-    int handsOver(size_t i) { return occurrences(clientLog(i), "hand over"); }
+    int handsOver(size_t i) { return e2e::occurrences(clientLog(i), "hand over"); }
 };
 
 TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)
