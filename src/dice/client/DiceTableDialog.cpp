@@ -12,6 +12,7 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "platform/movie/MovieHost.h"
 #include "toolkit/flash/IuFlashView.h"
+#include "toolkit/flash/CuMovieView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -241,6 +242,15 @@ void CMainDialog::playMovie(DiceMovieWindow window, const char16_t* movie, int32
         v->closeAfter(ms, false);
     if (platform::window::Window* win = v->getWindow())
         win->showWindow(platform::window::ShowState::Normal);
+    drawNow(v);
+}
+
+void CMainDialog::drawNow(IuFlashView* view)
+{
+    // A movie just loaded or called is drawn at once: the table's own frames
+    // may not give its window a paint before the table is next pictured.
+    if (auto* movieView = dynamic_cast<CuMovieView*>(view); movieView && movieView->isVisible())
+        movieView->render();
 }
 
 void CMainDialog::hideWindow(DiceMovieWindow window)
@@ -269,8 +279,10 @@ void CMainDialog::rollDice(uint32_t side, const CDicePlayer& player)
         m_shown[side & 1][i] = player.dice[i].face;
         appendArgument(faces, CuPrimitiveArg::makeInt(static_cast<int32_t>(player.dice[i].face)));
     }
-    if (IuFlashView* v = m_windows[window])
+    if (IuFlashView* v = m_windows[window]) {
         v->callFunction(NzFoundation::CzString(u"rollDices"), faces);
+        drawNow(v);
+    }
 }
 
 void CMainDialog::hideDice()

@@ -82,18 +82,13 @@ void DiceRowMovie::draw(MovieCanvas& canvas)
     if (!m_rolled)
         return;
     canvas.fill(kTrayRect, kTray);
-    const bool tumbling = animating();
     for (uint32_t i = 0; i < 5; ++i) {
         const int32_t x = kFirstX + kStep * static_cast<int32_t>(i);
-        uint32_t face = m_faces[i];
+        // The dice hop on the tray while they settle, showing their faces throughout.
         int32_t lift = 0;
-        if (tumbling) {
-            // Faces flicker and the dice hop while they tumble.
-            uint32_t step = m_tumbleMs / 60 + i * 2;
-            face = step % 6 + 1;
-            lift = static_cast<int32_t>((step % 3) * 3);
-        }
-        drawDie(canvas, x, kDieY - lift, kDieSize, face);
+        if (animating() && m_tumbleMs > 0)
+            lift = static_cast<int32_t>(((m_tumbleMs / 60 + i) % 3) * 3);
+        drawDie(canvas, x, kDieY - lift, kDieSize, m_faces[i]);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in of "Show_dice.swf", one player's five dice on a dark tray.
-// "rollDices" with five numbers sets the faces: the dice tumble for a moment,
-// then rest showing them (a number outside 1..6 shows a blank die). Nothing
+// "rollDices" with five numbers sets the faces: the dice hop on the tray for
+// a moment, then rest (a number outside 1..6 shows a blank die). Nothing
 // moves between rolls, so a resting row is drawn once.
 
 #include "platform/gfx/GfxTypes.h"

@@ -9,6 +9,7 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "platform/window/Window.h"
 #include "ui/controls/CuButton.h"
@@ -524,6 +525,9 @@ void CMainDialog::playFinishMovie(uint32_t position, uint32_t finishStatus)
     v->closeAfter(clean ? 2000 : 3000, false);
     if (platform::window::Window* win = v->getWindow())
         win->showWindow(platform::window::ShowState::Normal);
+    // Drawn at once: the table's own frames may not give the window a paint before it is next pictured.
+    if (auto* movieView = dynamic_cast<CuMovieView*>(v); movieView && movieView->isVisible())
+        movieView->render();
 }
 
 void CMainDialog::setText(int32_t id, const std::u16string& text, bool show)
