@@ -3,6 +3,7 @@
 #include "atrium/core/CzHttpCli.h"
 #include "atrium/core/CzParamMap.h"
 #include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
 
 namespace {
 
@@ -41,5 +42,5 @@ std::string CuPageToken::pageUrl(const std::string& pathAndQuery, const std::str
     if (token.empty())
         return url;
     url += pathAndQuery.find('?') == std::string::npos ? "?" : "&";
-    return url + "token=" + urlEncode(NzFoundation::CzString(token.c_str()));
+    return url + "token=" + platform::web::urlEncode(token);
 }

@@ -120,7 +120,7 @@ MovieValue MatchRoomMovie::call(const std::string& name, const MovieArgs& args)
 
 uint32_t MatchRoomMovie::nextAdvanceMs() const
 {
-    return m_fetch && m_fetch->url() == m_url && !m_info.present && !m_url.empty() ? kFetchPollMs : 0;
+    return m_fetch ? kFetchPollMs : 0; // a fetch in flight is polled
 }
 
 void MatchRoomMovie::advance(uint32_t)
