@@ -7,6 +7,7 @@
 // room shows the tables, the player at his table and the mini map.
 // A remembered account logs in again on the next run without its password
 // typed, and nothing the lobby writes holds that password in the clear.
+#include "HttpExchange.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -65,15 +66,15 @@ bool isDark(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0
 
 class AtriumProcess : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startServers({}, {}); }
+
+    // The run folder, gamed for the landlord tables (and moreGamed, started
+    // before), lobbyd with its demo account and moreArgs, and the lobby's
+    // configuration naming lobbyd's two ports.
+    void startServers(const std::string& moreGamed, const std::vector<std::string>& moreArgs)
     {
-        m_config = m_dir.file("config");
-        std::filesystem::create_directories(m_config);
-        std::filesystem::permissions(m_config, std::filesystem::perms::owner_all);
-        // The run folder as scripts/start makes it.
-        pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, m_dir.path().string()}, {});
-        ASSERT_GT(gen, 0);
-        ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+        if (!m_runFolderMade)
+            makeRunFolder();
 
         const std::string key = m_dir.file("ticket.key");
         const std::string locations = m_dir.file("LocationCfg/locations.xml");
@@ -83,20 +84,36 @@ protected:
                                   m_dir.file("gamed.log")));
         const uint16_t gamedPort = m_gamed.port(0);
         ASSERT_NE(gamedPort, 0) << m_gamed.log();
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,
-                                   {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                    "--locations", locations, "--ticket-key", key, "--gamed",
-                                    "lord=127.0.0.1:" + std::to_string(gamedPort), "--fast-hash", "--no-link-needed",
-                                    "--demo-name", "demo", "--demo-password", "demo-pass1"},
-                                   m_dir.file("lobbyd.log")));
+        std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
+                                         "--locations", locations, "--ticket-key", key, "--gamed",
+                                         "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed, "--fast-hash",
+                                         "--no-link-needed", "--demo-name", "demo", "--demo-password", "demo-pass1"};
+        args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));
         const uint16_t lobbyPort = m_lobbyd.port(0);
         ASSERT_NE(lobbyPort, 0) << m_lobbyd.log();
+        m_webPort = m_lobbyd.port(1);
+        ASSERT_NE(m_webPort, 0) << m_lobbyd.log();
 
-        // The lobby finds lobbyd through its configuration file.
+        // The lobby finds lobbyd and its web service through its configuration file.
         std::string config = readAll(m_dir.file("AtriumConfig.xml"));
-        config = std::regex_replace(config, std::regex("<Port>[0-9]*</Port>"),
-                                    "<Port>" + std::to_string(lobbyPort) + "</Port>");
+        config = std::regex_replace(config, std::regex("(<server><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
+                                    "$1<Port>" + std::to_string(lobbyPort) + "</Port>");
+        config = std::regex_replace(config, std::regex("(<web><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
+                                    "$1<Port>" + std::to_string(m_webPort) + "</Port>");
         m_dir.write("AtriumConfig.xml", config);
+    }
+
+    // The run folder as scripts/start makes it.
+    void makeRunFolder()
+    {
+        m_runFolderMade = true;
+        m_config = m_dir.file("config");
+        std::filesystem::create_directories(m_config);
+        std::filesystem::permissions(m_config, std::filesystem::perms::owner_all);
+        pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, m_dir.path().string()}, {});
+        ASSERT_GT(gen, 0);
+        ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
     }
 
     // Runs atrium in the run folder with the script; its exit code (-1: still running after the wait).
@@ -104,7 +121,9 @@ protected:
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
+        const std::string clients = std::filesystem::path(LORD_PATH).parent_path().string() + ":"
+            + std::filesystem::path(PAVILION_PATH).parent_path().string();
+        ::setenv("ATRIUM_CLIENT_DIR", clients.c_str(), 1);
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
         const std::string log = m_dir.file("atrium.log");
         pid_t pid = platform::os::spawn("/bin/sh",
@@ -124,6 +143,8 @@ protected:
     std::string m_config;
     e2e::ServerProcess m_gamed;
     e2e::ServerProcess m_lobbyd;
+    uint16_t m_webPort = 0;
+    bool m_runFolderMade = false;
 };
 
 TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
@@ -222,6 +243,91 @@ TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)
     code = runAtrium("wait-view 1;pick demo;remember 0;key return;wait-view 3;quit");
     ASSERT_EQ(code, 0) << readAll(m_dir.file("atrium.log"));
     EXPECT_EQ(readAll(settings).find("<secret"), std::string::npos) << readAll(settings);
+}
+
+// The lobby's periphery on the real servers: a mahjong game server for the
+// match tables, and lobbyd's own system message with markup in it.
+class AtriumPeriphery : public AtriumProcess {
+protected:
+    static constexpr const char* kWelcome = "今晚<b>22:00</b>维护 & 升级";
+
+    void SetUp() override
+    {
+        makeRunFolder();
+        ASSERT_TRUE(m_mahjong.start(GAMED_PATH,
+                                    {"--game", "mahjong", "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
+                                     "--locations", m_dir.file("LocationCfg/locations.xml"), "--bot-wait-ms", "100",
+                                     "--bot-act-ms", "10"},
+                                    m_dir.file("gamed-mahjong.log")));
+        const uint16_t port = m_mahjong.port(0);
+        ASSERT_NE(port, 0) << m_mahjong.log();
+        startServers(",mahjong=127.0.0.1:" + std::to_string(port), {"--welcome", kWelcome});
+    }
+
+    // A form post or page request to lobbyd's web service; the response.
+    std::string web(const std::string& method, const std::string& pathAndQuery, const std::string& body = {})
+    {
+        return testsupport::httpExchange(m_webPort, method + " " + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                                        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    }
+
+    e2e::ServerProcess m_mahjong;
+};
+
+TEST_F(AtriumPeriphery, TheMatchRoomSeatsAPlayerWithTheRightAndClosingRunsTheLottery)
+{
+    // The right to play, taken on the match-entry page with a page token.
+    std::string token = web("POST", "/login/token", "username=demo&password=demo-pass1");
+    token = token.substr(token.find("\r\n\r\n") + 4);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r'))
+        token.pop_back();
+    ASSERT_EQ(token.size(), 48u) << token;
+    const std::string page = web("GET", "/ZURuvuRudore/csMatch/csMatchLogin.zr?seq=1&domain=1&token=" + token);
+    const size_t at = page.find("name=\"session\" value=\"");
+    ASSERT_NE(at, std::string::npos) << page;
+    const std::string taken = web("POST", "/ZURuvuRudore/csMatch/csMatchLogin.zr", "take=1&session=" + page.substr(at + 22, 48));
+    ASSERT_NE(taken.find("已获得第一关参赛权"), std::string::npos) << taken;
+
+    const std::string sysShot = m_dir.file("sysmsg.ppm"), matchShot = m_dir.file("match.ppm"),
+                      lotteryShot = m_dir.file("lottery.ppm");
+    const int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;wait-sysmsg 维护;"
+                               "sleep 500;shot-sysmsg " + sysShot + ";map MJ;room 305;wait-view 6;wait-match-stage 1;"
+                               "sleep 1500;shot " + matchShot + ";match-enter;wait-match-seat;wait-pipe CmJoinGameCmdOp;"
+                               "close;wait-lottery;sleep 500;shot-lottery " + lotteryShot + ";lottery cancel;wait-view 6;"
+                               "quit");
+    const std::string log = readAll(m_dir.file("atrium.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("atrium script: lottery done"), std::string::npos) << log;
+    // The match seat: lobbyd handed out a chair of room 305 and gamed took the join.
+    EXPECT_NE(m_mahjong.log().find("connection 1 accepted"), std::string::npos) << m_mahjong.log();
+    EXPECT_EQ(m_lobbyd.log().find("a match seat without the right to play"), std::string::npos) << m_lobbyd.log();
+
+    // The system message: its markup shown as text (the tags' letters in the
+    // pane as dark pixels on white), the pane at its size.
+    Picture sys;
+    ASSERT_TRUE(readPpm(sysShot, sys));
+    EXPECT_EQ(sys.width, 400u);
+    EXPECT_GT(sys.count(0, 0, 400, 60, isDark), 60u) << "the message's text";
+    EXPECT_GT(sys.count(0, 0, 400, 300, [](uint32_t c) { return c == 0xFFFFFF; }), 60000u) << "the page's white";
+
+    // The match room: the first round lit gold, the rest grey; the card and the buttons.
+    Picture match;
+    ASSERT_TRUE(readPpm(matchShot, match));
+    ASSERT_EQ(match.width, 1020u);
+    auto gold = [](uint32_t c) { return c == 0xE8B830; };
+    EXPECT_GT(match.count(40, 80, 140, 120, gold), 3000u) << "round one lit";
+    EXPECT_EQ(match.count(160, 80, 620, 120, gold), 0u) << "the later rounds dark";
+    EXPECT_GT(match.count(40, 146, 400, 346, [](uint32_t c) { return c == 0xF4F1E8; }), 30000u) << "the player's card";
+    EXPECT_GT(match.count(40, 146, 400, 346, isDark), 300u) << "name and stage on the card";
+    EXPECT_GT(match.count(0, 600, 1020, 710, [](uint32_t c) { return c == 0x3C6E9E; }), 10000u) << "the three buttons";
+
+    // The lottery: its gold title bar and three reels for the machine from the packages.
+    Picture lottery;
+    ASSERT_TRUE(readPpm(lotteryShot, lottery));
+    EXPECT_EQ(lottery.width, 758u);
+    EXPECT_GT(lottery.count(0, 0, 752, 60, gold), 30000u) << "title bar";
+    EXPECT_GT(lottery.count(0, 140, 752, 300, [](uint32_t c) { return c == 0xFFF8E0; }), 3 * 12000u) << "three reels";
 }
 
 }

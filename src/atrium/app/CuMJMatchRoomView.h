@@ -89,6 +89,7 @@ public:
     const std::u16string& shownTitle() const { return m_shownTitle; }
     CuShortMsgDlg* matchLoginDialog() const { return m_matchLogin.get(); }
     platform::movie::MatchRoomMovie* movie() const;
+    IuFlashView* movieView() const { return m_movie; }
 
     // The title with the counts: a last " > " part naming 比赛 and 等待 is
     // replaced, anything else kept, and " > 比赛M人，等待W人" appended.

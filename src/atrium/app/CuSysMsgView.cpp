@@ -55,6 +55,9 @@ bool CuSysMsgView::addMessage(const std::u16string& text)
 {
     if (!m_page)
         return false;
+    m_messages.push_back(text);
+    if (m_messages.size() > kMaxKept)
+        m_messages.pop_front();
     const CzString html(messageHtml(text).c_str());
     return m_page->window().sendMessage(IuHtmlContentView::kMsgAddContent, 1, reinterpret_cast<intptr_t>(&html)) != 0;
 }

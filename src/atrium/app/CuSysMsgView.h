@@ -9,6 +9,7 @@
 
 #include "atrium/app/CuControlView.h"
 
+#include <deque>
 #include <string>
 
 class IuHtmlContentView;
@@ -26,6 +27,9 @@ public:
     bool addMessage(const std::u16string& text);
     void showPane(bool show);
     IuHtmlContentView* page() const { return m_page; }
+    // The texts added so far, oldest first (the last kMaxKept of them).
+    const std::deque<std::u16string>& messages() const { return m_messages; }
+    static constexpr size_t kMaxKept = 100;
     // What a message becomes in the page: the text escaped, line breaks kept.
     static std::string messageHtml(const std::u16string& text);
 
@@ -34,4 +38,5 @@ protected:
 
 private:
     IuHtmlContentView* m_page = nullptr;
+    std::deque<std::u16string> m_messages;
 };
