@@ -27,12 +27,16 @@ const TiXmlElement* parseRoot(TiXmlDocument& doc, const std::string& xml, const 
     return root && root->ValueStr() == rootName ? root : nullptr;
 }
 
+// The text as well-formed UTF-8 (a character reference may name a lone
+// surrogate), cut to at most max bytes on a character's boundary.
 std::string capped(const char* text, size_t max)
 {
-    std::string s = text ? text : "";
+    std::string s = NzFoundation::wellFormedUtf8(text ? text : "");
     if (s.size() > max) {
-        s.resize(max);
-        s = NzFoundation::wellFormedUtf8(s); // a sequence cut in two becomes one replacement character
+        size_t cut = max;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
+        s.resize(cut);
     }
     return s;
 }

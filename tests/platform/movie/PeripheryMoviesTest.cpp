@@ -97,7 +97,8 @@ TEST(MatchRoomMovieTest, ReadsThePlayersCardAndTheRoomsInformation)
     EXPECT_EQ(info.id, "305");
     EXPECT_EQ(info.info, "每天开赛");
     EXPECT_EQ(info.rounds.size(), MatchRoomMovie::kMaxRounds);
-    EXPECT_LE(info.name.size(), MatchRoomMovie::kMaxText + 3);
+    EXPECT_LE(info.name.size(), MatchRoomMovie::kMaxText);
+    EXPECT_EQ(info.name.size() % 3, 0u) << "cut between characters";
     EXPECT_EQ(info.name.substr(0, 6), "赛赛");
     EXPECT_FALSE(MatchRoomMovie::readRoomInfo("<html><body>404 Not Found</body></html>", info));
     EXPECT_FALSE(info.present);
