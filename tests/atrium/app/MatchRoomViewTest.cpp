@@ -1,7 +1,8 @@
 // The lobby's periphery headless against a scripted lobby server: the match
 // room (paging and counting its users, the title, the stage on the card, the
 // seat requests, the entry page opened with a token and never a password),
-// the exit lottery on closing, and system messages in their pane.
+// the exit lottery on closing, system messages in their pane, the mini
+// games' windows and the community page in the browser.
 #include "LobbyViewsFixture.h"
 
 #include "atrium/app/CuExitLotteryDlg.h"
@@ -9,7 +10,11 @@
 #include "atrium/app/CuPageToken.h"
 #include "atrium/app/CuSysMsgView.h"
 #include "platform/http/HttpServer.h"
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuPinballDlg.h"
 #include "platform/movie/MatchRoomMovie.h"
+#include "platform/movie/MiniGameMovie.h"
+#include "platform/web/BrowserLauncher.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/movie/SlotsLotteryMovie.h"
 #include "platform/web/CommunitySite.h"
@@ -131,6 +136,48 @@ protected:
         return *m;
     }
 
+    // A community server that sells page tokens "tok-1", "tok-2"... and keeps
+    // what each sale was paid with; the lobby's pages go to it until the test ends.
+    void startTokenServer()
+    {
+        m_community = std::make_unique<platform::http::HttpServer>([this](const platform::http::Request& r) {
+            platform::http::Response out;
+            if (r.path == CuPageToken::kTokenPath && r.method == "POST") {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_tokenPosts.push_back(r.param("username") + "/" + r.param("password"));
+                out.body = "tok-" + std::to_string(m_tokenPosts.size()) + "\n";
+            } else {
+                out.status = 404;
+            }
+            return out;
+        });
+        ASSERT_TRUE(m_community->listen("127.0.0.1", 0));
+        m_community->start();
+        platform::web::setCommunityServer("127.0.0.1", m_community->port());
+    }
+    void TearDown() override
+    {
+        if (m_community)
+            m_community->stop();
+        platform::web::setCommunityServer("127.0.0.1", 8080);
+        LobbyViews::TearDown();
+    }
+    std::vector<std::string> tokenPosts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_tokenPosts;
+    }
+    // Logged in as demo with the password the pages' tokens are bought with.
+    void knowLoginName()
+    {
+        m_core->hall().loginPassword = CzString(u"secret");
+        auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(300));
+        ASSERT_NE(own, nullptr);
+        own->data.str0 = CzString(u"demo");
+    }
+
+    std::unique_ptr<platform::http::HttpServer> m_community;
+    std::vector<std::string> m_tokenPosts;
     std::mutex m_lock;
     std::vector<uint32_t> m_moves;
     std::vector<uint32_t> m_pages;
@@ -221,36 +268,15 @@ TEST_F(MatchRoom, SeatRequestsGoForTheRoomsFirstChair)
 
 TEST_F(MatchRoom, TheEntryPageIsOpenedWithATokenNeverThePassword)
 {
-    std::mutex lock;
-    std::vector<std::string> tokenPosts;
-    platform::http::HttpServer community([&](const platform::http::Request& r) {
-        platform::http::Response out;
-        if (r.path == CuPageToken::kTokenPath && r.method == "POST") {
-            std::lock_guard<std::mutex> guard(lock);
-            tokenPosts.push_back(r.param("username") + "/" + r.param("password"));
-            out.body = "tok-" + std::to_string(tokenPosts.size()) + "\n";
-        } else {
-            out.status = 404;
-        }
-        return out;
-    });
-    ASSERT_TRUE(community.listen("127.0.0.1", 0));
-    community.start();
-    platform::web::setCommunityServer("127.0.0.1", community.port());
+    startTokenServer();
     enterMatchRoom();
-    m_core->hall().loginPassword = CzString(u"secret");
-    auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(300));
-    ASSERT_NE(own, nullptr);
-    own->data.str0 = CzString(u"demo");
-
+    knowLoginName();
     CuMJMatchRoomView& view = m_frame->matchRoomView();
     view.openMatchLogin();
     view.openMatchLogin(); // open already: nothing new
-    community.stop();
-    platform::web::setCommunityServer("127.0.0.1", 8080);
     ASSERT_NE(view.matchLoginDialog(), nullptr);
     EXPECT_TRUE(view.matchLoginDialog()->isAlive());
-    EXPECT_EQ(tokenPosts, std::vector<std::string>{"demo/secret"}) << "the password travels in a form body, once";
+    EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"}) << "the password travels in a form body, once";
     const std::string url = view.matchLoginDialog()->shownUrl();
     const std::string page = "/ZURuvuRudore/csMatch/csMatchLogin.zr?seq=1&domain="
         + std::to_string(m_core->hall().loginDomain) + "&token=tok-1";
@@ -258,6 +284,52 @@ TEST_F(MatchRoom, TheEntryPageIsOpenedWithATokenNeverThePassword)
     EXPECT_EQ(url.find("secret"), std::string::npos) << url;
     EXPECT_EQ(url.find("password"), std::string::npos) << url;
     EXPECT_EQ(view.matchLoginDialog()->shownTitle(), "获取参赛权");
+}
+
+TEST_F(MatchRoom, TheLakeOpensTheCommunityPageInTheBrowserWithAToken)
+{
+    std::vector<std::string> opened;
+    platform::web::setBrowserLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {});
+    platform::web::setBrowserLauncher({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
+    EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
+}
+
+TEST_F(MatchRoom, MiniGamesOpenInTheirOwnWindowAndCloseThemselves)
+{
+    logIn();
+    knowLoginName();
+    CuCityView& city = m_frame->cityView();
+    city.chooseGame(u"nosuchgame.swf");
+    EXPECT_EQ(city.miniGame(u"nosuchgame.swf"), nullptr) << "any other name does nothing";
+    city.chooseGame(u"MatchingGame.swf");
+    CuPinballDlg* game = city.miniGame(u"MatchingGame.swf");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isOpen());
+    EXPECT_EQ(game->windowRect().width(), 850);
+    EXPECT_EQ(game->windowRect().height(), 660);
+    EXPECT_EQ(game->movieView()->getWindow()->windowRect().top, -40) << "the movie's border cropped";
+    auto* movie = dynamic_cast<platform::movie::MiniGameMovie*>(game->movieView()->movieHost().standIn());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return movie->userName() == "demo"; }));
+    EXPECT_EQ(game->movieView()->getVariable(CzString(u"username")).utf8(), "demo");
+    for (const auto& b : movie->buttons().buttons())
+        if (b.call == "OnQuit") {
+            game->movieView()->movieHost().mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
+            game->movieView()->movieHost().mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
+        }
+    ASSERT_TRUE(pumpUntil([&] { return !game->isOpen(); }));
+    city.chooseGame(u"MatchingGame.swf");
+    EXPECT_EQ(city.miniGame(u"MatchingGame.swf"), game) << "the same dialog opens again";
+    EXPECT_TRUE(game->isOpen());
 }
 
 TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
