@@ -6,6 +6,7 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "atrium/core/LobbyTexts.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
@@ -32,12 +33,6 @@ constexpr uint32_t kInfoTimeout = 500;
 
 // The family each quarter of the map opens, in the stand-in's quarter order.
 const char16_t* const kFamilies[] = {u"POKER", u"MJ", u"Dice", u"Square"};
-
-std::u16string number(int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
 
 }
 
@@ -351,7 +346,7 @@ bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         else if (refused->m_msgId == 2009)
             controls::MessageBox::show(this, u"您刚才房间的游戏尚未结束，\n退出房间之后无法进入任何房间！", u"");
         else
-            controls::MessageBox::show(this, u"服务器返回消息：id（" + number(refused->m_msgId) + u"）", u"");
+            controls::MessageBox::show(this, u"服务器返回消息：id（" + u16Number(refused->m_msgId) + u"）", u"");
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuPageToken.h"
-#include "atrium/app/GameClientPath.h"
+#include "atrium/app/GameClientStart.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -35,12 +35,6 @@ constexpr uint32_t kRequestTimeout = 10;
 constexpr uint32_t kBulkTimeout = 500;
 constexpr uint32_t kLoginDialogId = 216;
 constexpr uint32_t kLoginDialogFlag = 2;
-
-std::u16string number(uint64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
 
 // Attribute values of the card: the texts are ours, the nickname is the player's own.
 std::u16string attr(const std::u16string& text)
@@ -129,10 +123,7 @@ void CuMJMatchRoomView::setLocationObj(int64_t roomId)
 
 void CuMJMatchRoomView::show(uint32_t)
 {
-    CuHallContext& hall = m_frame.core().hall();
-    if (m_roomId >= 0)
-        if (CuGameRecord* game = hall.gameList.findGameByRoom(static_cast<uint32_t>(m_roomId)))
-            m_clientPath = NzFoundation::utf16ToUtf8(game->clientPath.text());
+    // The room's game client is found by its room when a seat comes.
     m_shownTitle.clear();
     setTimer(PollTimer, kPollMs);
     updateMatchInfo();
@@ -157,7 +148,7 @@ std::u16string CuMJMatchRoomView::matchUserXml(const std::u16string& nickname, u
     auto element = [](const char16_t* name, const std::u16string& label, const std::u16string& value) {
         return u"<" + std::u16string(name) + u" name=\"" + attr(label) + u"\" value=\"" + attr(value) + u"\" />";
     };
-    return u"<match_user>" + element(u"nickName", u"", nickname) + element(u"matchEquipmentId", u"", number(stage))
+    return u"<match_user>" + element(u"nickName", u"", nickname) + element(u"matchEquipmentId", u"", u16Number(stage))
         + element(u"empiricalValue", u"ZR券：", coupons) + element(u"wealth", u"筹码：", wealth)
         + element(u"match_state", u"", stageText(stage)) + u"</match_user>";
 }
@@ -309,7 +300,7 @@ std::u16string CuMJMatchRoomView::titleWithCounts(const std::u16string& title, u
         if (tail.find(u"比赛") != std::u16string::npos && tail.find(u"等待") != std::u16string::npos)
             out.resize(cut);
     }
-    return out + u" > 比赛" + number(matchCount) + u"人，等待" + number(waitCount) + u"人";
+    return out + u" > 比赛" + u16Number(matchCount) + u"人，等待" + u16Number(waitCount) + u"人";
 }
 
 void CuMJMatchRoomView::takeUserPage(CzCommand& command)
@@ -349,25 +340,18 @@ void CuMJMatchRoomView::launchFor(uint32_t chairId, uint32_t serverAddress, uint
     CuHallContext& hall = m_frame.core().hall();
     if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         own->locationId = chairId;
-    const std::string program = m_clientPath.empty() ? std::string() : findGameClient(m_clientPath, m_frame.programFolder());
     // The seat within its table, as the game client lays out its table.
     uint32_t table = 0;
-    int seat = 255;
+    uint8_t seat = 255;
     std::vector<uint32_t> chairs(16);
     if (hall.locations.getParentId(chairId, table)) {
         const int n = hall.locations.getChildIds(table, chairs.data(), chairs.size());
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n && i < 255; ++i)
             if (chairs[static_cast<size_t>(i)] == chairId)
-                seat = i;
+                seat = static_cast<uint8_t>(i);
     }
-    CgUser own;
-    std::string loginName;
-    if (hall.users.getUser(hall.ownUserId, own))
-        loginName = NzFoundation::utf16ToUtf8(own.data.str0.text());
-    const std::string launch = NzFoundation::utf16ToUtf8(hall.getParam(u"", u"").text());
-    m_gameStarted = !program.empty()
-        && m_frame.core().launchGame(program, gameClientParameter(loginName, launch), serverAddress, port, chairId,
-                                     static_cast<uint8_t>(seat), ticket);
+    m_gameStarted = m_roomId >= 0
+        && startGameClientFor(m_frame, static_cast<uint32_t>(m_roomId), chairId, seat, serverAddress, port, ticket);
     if (!m_gameStarted)
         NZ_ERROR(kMatchLog, "[Error] CuMJMatchRoomView::cmdCallBack(); the game client could not be started\n");
 }

@@ -120,6 +120,5 @@ private:
     std::set<uint32_t> m_roomUserIds, m_passUserIds;
     uint32_t m_matchCount = 0, m_waitCount = 0;
     std::u16string m_shownTitle;
-    std::string m_clientPath; // the room's game client, as the location file names it
     bool m_gameStarted = false;
 };
