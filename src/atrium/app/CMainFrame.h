@@ -81,6 +81,9 @@ private:
     void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
 
     void onClose();
+    // The player's friends: read after the login, written (and uploaded when changed) at the close.
+    void loadFriends();
+    void saveFriends();
     // The server, the own record and the room learn the player left the room.
     void leftRoom();
     void onDestroyFrame();

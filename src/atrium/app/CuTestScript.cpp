@@ -4,6 +4,7 @@
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "atrium/app/CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -224,6 +225,10 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         frame.postMessage(MsgClose);
         return true;
     }
+    bool handled = false;
+    const bool done = runPaneStep(frame, verb, arg, failed, handled);
+    if (handled)
+        return done;
     failed = true;
     return false;
 }

@@ -18,6 +18,7 @@
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   shot PATH                   write the frame's last composed picture (PPM)
+//   and the room's pane steps (CuPaneScript.h)
 //   sleep MS / quit
 // Each step has 30 s; a step that fails ends the program with code 3.
 // Progress goes to standard error as "atrium script: ..." lines.

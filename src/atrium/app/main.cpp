@@ -9,6 +9,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/os/Process.h"
+#include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
 
 #include <csignal>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     const std::string programFolder = platform::os::moduleFolder();
 
     CuLobbyCore core(NzFoundation::AtriumConfig::load());
+    platform::web::setCommunityServer(core.hall().config().webIp.utf8(), core.hall().config().webPort);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());

@@ -40,6 +40,15 @@ AtriumConfig AtriumConfig::load(const char* path)
     CzXmlNodeList ca = tree.getNodes("config/server/caFile");
     config.caFile = ca.empty() ? std::string() : ca.getTextUtf8(0);
     config.chatServerIp = tree.textAt("config/chatSrv/ip");
+    CzXmlNodeList chatPort = tree.getNodes("config/chatSrv/Port");
+    if (!chatPort.empty())
+        config.chatServerPort = portOf(chatPort.getTextUtf8(0));
+    config.webIp = tree.textAt("config/web/ip");
+    if (config.webIp.empty())
+        config.webIp = config.serverIp;
+    CzXmlNodeList web = tree.getNodes("config/web/Port");
+    if (!web.empty())
+        config.webPort = portOf(web.getTextUtf8(0));
     return config;
 }
 

@@ -5,7 +5,8 @@
 //
 //   <config>
 //     <server><ip>lobby.example</ip><Port>1717</Port><tls>1</tls><caFile>ca.pem</caFile></server>
-//     <chatSrv><ip>127.0.0.1</ip></chatSrv>
+//     <chatSrv><ip>127.0.0.1</ip><Port>20000</Port></chatSrv>
+//     <web><ip>127.0.0.1</ip><Port>8080</Port></web>
 //   </config>
 //
 // The file is only read. Values may also be attributes of the same names.
@@ -29,6 +30,10 @@ struct AtriumConfig {
     bool serverTls = false;
     std::string caFile; // UTF-8 path, relative to the current folder unless absolute
     CzString chatServerIp;
+    uint16_t chatServerPort = 20000;
+    // The community web service (pages, forms); its host defaults to the lobby server's.
+    CzString webIp;
+    uint16_t webPort = 8080;
 
     static AtriumConfig load(const char* path = kFileName);
 

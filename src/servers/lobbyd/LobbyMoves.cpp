@@ -204,7 +204,7 @@ void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)
         m_occupancy.place(user, location);
     session.location = location;
     if (oldRoom != 0 && oldRoom != newRoom)
-        pushPresence(oldRoom, session, location == 0 ? kOffline : kOnline);
+        pushPresence(oldRoom, session, session.closing ? kOffline : kOnline);
     if (newRoom != 0)
         pushPresence(newRoom, session, stateOf(session));
 }
@@ -213,7 +213,10 @@ uint8_t LobbyServer::stateOf(const Session& session) const
 {
     if (m_occupancy.kindOf(session.location) != Occupancy::Kind::Chair)
         return kOnline;
-    return playingAt(session.account.id) == session.location ? kPlaying : kWaiting;
+    const bool playing = playingAt(session.account.id) == session.location;
+    if (isMatchRoom(m_occupancy.roomOf(session.location)))
+        return playing ? kInMatch : kWaitingInMatch;
+    return playing ? kPlaying : kWaiting;
 }
 
 uint32_t LobbyServer::playingAt(uint32_t userId) const

@@ -147,6 +147,16 @@ void CuChatView::appendLine(const CzString& sender, const CzString& text)
     if (!isVisible() && m_owner)
         m_owner->notifyChatActivity();
     m_log.appendLine(sender, text);
+    m_recent.push_back(sender.text() + u"：" + text.text());
+    if (m_recent.size() > kRecentLines)
+        m_recent.pop_front();
+}
+
+void CuChatView::clearLines()
+{
+    m_recent.clear();
+    if (m_view)
+        m_view->navigate(CzString(u"about:blank"));
 }
 
 bool CuChatView::sendChatCommand(NzMessaging::CzCommand* command)
