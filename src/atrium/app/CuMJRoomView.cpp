@@ -197,9 +197,9 @@ void CuMJRoomView::setRoom(uint32_t roomId)
     m_status.setText(roomName() + u"：点击空椅子入座");
     // The panes of the room: its players listed afresh, its chat entered with the room's ticket.
     m_userList.start(roomId);
-    setChatServerAddress(hall.config().chatServerIp);
     m_chat.setUserId(hall.ownUserId);
     m_chat.setPort(hall.config().chatServerPort);
+    setChatServerAddress(hall.config().chatServerIp);
     m_chat.setLocation(roomId, CzString(roomName()), hall.roomChatTicket);
     m_chat.clearScr();
     setPlayerListVisible(true);

@@ -33,8 +33,18 @@ bool runPaneStep(CMainFrame& frame, const std::string& verb, const std::string& 
         failed = eq == std::u16string::npos;
         if (failed)
             return false;
+        if (list.currentTab() != CuUserListView::PlayersTab)
+            list.showTab(CuUserListView::PlayersTab); // the players are asked for only while their tab shows
         const int32_t row = rowOf(list.players(), text.substr(0, eq));
-        return row >= 0 && list.players().itemText(row, CuAdvListCtrl::ColState) == text.substr(eq + 1);
+        if (row < 0)
+            return false;
+        // STATE may name several, separated by '|'.
+        const std::u16string state = list.players().itemText(row, CuAdvListCtrl::ColState);
+        std::u16string states = text.substr(eq + 1) + u"|";
+        for (size_t at = 0, bar; (bar = states.find(u'|', at)) != std::u16string::npos; at = bar + 1)
+            if (states.compare(at, bar - at, state) == 0)
+                return true;
+        return false;
     }
     if (verb == "friend") {
         if (list.currentTab() != CuUserListView::PlayersTab)

@@ -2,6 +2,7 @@
 // The scripted player's steps on the room's panes (see CuTestScript):
 //   list-refresh MS            the player list asks for the room every MS
 //   wait-player NICK=STATE     until the players tab shows NICK with that state text
+//                              (or any of STATE|STATE...)
 //   friend NICK                the players tab's "加为好友" on NICK's row
 //   wait-friend NICK           until the friends tab shows NICK (switches to it)
 //   chat TEXT                  shows the chat and sends TEXT once it is connected

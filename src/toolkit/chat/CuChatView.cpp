@@ -107,7 +107,8 @@ void CuChatView::enterRoom(uint32_t roomId, const CzString& roomName)
 {
     m_roomId = roomId;
     m_roomName = roomName;
-    if (!m_channel.isValid())
+    // While connecting the room is only kept: the connect enters it.
+    if (!m_connected)
         return;
     CmChatEnterRoom enter;
     enter.m_value = roomId;
@@ -121,7 +122,7 @@ void CuChatView::enterTable(uint32_t tableId)
     if (tableId == 0)
         return;
     m_tableId = tableId;
-    if (!m_channel.isValid())
+    if (!m_connected)
         return;
     CmChatEnterTable enter;
     enter.m_first = m_roomId;
