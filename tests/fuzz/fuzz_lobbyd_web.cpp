@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "GET /matchroom/room_info/matchroom_info_301.xml\n",
         "POST /atrium/LocationCfg/update.xml\n",
         "GET /orvanelogin.php?token=abc\n",
+        "POST /ZURuvuRudore/servlet/shortMsgCount.zr\nsession=00",
     };
     fuzz::Seeds corpus;
     for (std::string s : seeds)

@@ -209,8 +209,14 @@ void CuUserListView::onTimer(uint32_t timerId)
 
 bool CuUserListView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
-    if (timedOut || !command)
-        return true;
+    if (!timedOut && command)
+        takeReply(*command);
+    return true;
+}
+
+void CuUserListView::takeReply(CzCommand& reply)
+{
+    CzCommand* command = &reply;
     CuHallContext& hall = m_core.hall();
     if (auto* page = commandAs<CmGetUserIdsFormOneLocationsOp>(command)) {
         setTimer(PlayersTimer, m_fresh ? kFirstPageMs : m_refreshMs);
@@ -237,7 +243,6 @@ bool CuUserListView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessa
                 user->userState = info->m_group16;
         }
     }
-    return true;
 }
 
 bool CuUserListView::openMenu(CuAdvListCtrl& list, int32_t row, int32_t x, int32_t y)

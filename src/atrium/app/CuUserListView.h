@@ -72,6 +72,8 @@ public:
     const std::set<uint32_t>& collectedIds() const { return m_collected; }
     // Runs a timer's work now (tests; the window's timers call the same).
     void onTimer(uint32_t timerId);
+    // A reply to the list's requests: a page of the room's users, or a user's record.
+    void takeReply(NzMessaging::CzCommand& command);
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
