@@ -28,7 +28,10 @@ int main(int argc, char** argv)
     const std::string programFolder = platform::os::moduleFolder();
 
     CuLobbyCore core(NzFoundation::AtriumConfig::load());
-    platform::web::setCommunityServer(core.hall().config().webIp.utf8(), core.hall().config().webPort);
+    // The community's pages: the configured web server, else the lobby server's host.
+    const NzFoundation::AtriumConfig& config = core.hall().config();
+    platform::web::setCommunityServer(config.webHost.empty() ? config.serverIp.utf8() : config.webHost,
+                                      config.webPort ? config.webPort : NzFoundation::AtriumConfig::kDefaultWebPort);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());

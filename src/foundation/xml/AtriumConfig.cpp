@@ -32,6 +32,9 @@ AtriumConfig AtriumConfig::load(const char* path)
     if (!tree.load(path))
         return config;
     config.loaded = true;
+    // The room chat's server port; the game clients' panes keep to 20000.
+    if (CzXmlNodeList chatPort = tree.getNodes("config/chatSrv/Port"); !chatPort.empty())
+        config.chatServerPort = portOf(chatPort.getTextUtf8(0));
     config.serverIp = tree.textAt("config/server/ip");
     CzXmlNodeList port = tree.getNodes("config/server/Port");
     config.serverPort = port.empty() ? 0 : portOf(port.getTextUtf8(0));
@@ -40,15 +43,10 @@ AtriumConfig AtriumConfig::load(const char* path)
     CzXmlNodeList ca = tree.getNodes("config/server/caFile");
     config.caFile = ca.empty() ? std::string() : ca.getTextUtf8(0);
     config.chatServerIp = tree.textAt("config/chatSrv/ip");
-    CzXmlNodeList chatPort = tree.getNodes("config/chatSrv/Port");
-    if (!chatPort.empty())
-        config.chatServerPort = portOf(chatPort.getTextUtf8(0));
-    config.webIp = tree.textAt("config/web/ip");
-    if (config.webIp.empty())
-        config.webIp = config.serverIp;
-    CzXmlNodeList web = tree.getNodes("config/web/Port");
-    if (!web.empty())
-        config.webPort = portOf(web.getTextUtf8(0));
+    CzXmlNodeList webIp = tree.getNodes("config/web/ip");
+    config.webHost = webIp.empty() ? std::string() : webIp.getTextUtf8(0);
+    if (CzXmlNodeList webPort = tree.getNodes("config/web/Port"); !webPort.empty())
+        config.webPort = portOf(webPort.getTextUtf8(0));
     return config;
 }
 

@@ -5,7 +5,7 @@
 //
 //   <config>
 //     <server><ip>lobby.example</ip><Port>1717</Port><tls>1</tls><caFile>ca.pem</caFile></server>
-//     <chatSrv><ip>127.0.0.1</ip><Port>20000</Port></chatSrv>
+//     <chatSrv><ip>127.0.0.1</ip></chatSrv>
 //     <web><ip>127.0.0.1</ip><Port>8080</Port></web>
 //   </config>
 //
@@ -21,6 +21,7 @@ namespace NzFoundation {
 struct AtriumConfig {
     static constexpr const char* kFileName = "AtriumConfig.xml";
     static constexpr uint16_t kDefaultPort = 1717;
+    static constexpr uint16_t kDefaultWebPort = 8080;
 
     bool loaded = false;
     // Without a file: 127.0.0.1, port 1717, no chat server. A file without a
@@ -30,15 +31,18 @@ struct AtriumConfig {
     bool serverTls = false;
     std::string caFile; // UTF-8 path, relative to the current folder unless absolute
     CzString chatServerIp;
-    uint16_t chatServerPort = 20000;
-    // The community web service (pages, forms); its host defaults to the lobby server's.
-    CzString webIp;
-    uint16_t webPort = 8080;
+    // The community web server the pages come from; the lobby server's host
+    // and port 8080 when the file names none.
+    std::string webHost;
+    uint16_t webPort = kDefaultWebPort;
 
     static AtriumConfig load(const char* path = kFileName);
 
     // The chat server as the game clients take it: "127.0.0.1" when the file did not load.
     CzString gameChatServerIp() const { return loaded ? chatServerIp : CzString(u"127.0.0.1"); }
+
+    // The chat server's port ("config/chatSrv/Port"), 20000 when none is named.
+    uint16_t chatServerPort = 20000;
 };
 
 }

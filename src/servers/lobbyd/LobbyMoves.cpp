@@ -213,10 +213,7 @@ uint8_t LobbyServer::stateOf(const Session& session) const
 {
     if (m_occupancy.kindOf(session.location) != Occupancy::Kind::Chair)
         return kOnline;
-    const bool playing = playingAt(session.account.id) == session.location;
-    if (isMatchRoom(m_occupancy.roomOf(session.location)))
-        return playing ? kInMatch : kWaitingInMatch;
-    return playing ? kPlaying : kWaiting;
+    return playingAt(session.account.id) == session.location ? kPlaying : kWaiting;
 }
 
 uint32_t LobbyServer::playingAt(uint32_t userId) const

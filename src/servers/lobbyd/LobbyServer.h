@@ -57,8 +57,6 @@ public:
     };
     // User states of group 16.
     enum UserState : uint8_t { kOnline = 1, kWaiting = 2, kPlaying = 3, kInMatch = 4, kWaitingInMatch = 5, kOffline = 6 };
-    // Rooms 301 to 320 hold matches: their seated players are in a match.
-    static bool isMatchRoom(uint32_t roomId) { return roomId >= 301 && roomId <= 320; }
 
     LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store, const CgLocationMgr& tree,
                 servers::TicketKey key, std::map<std::string, GamedEndpoint> gamed);
