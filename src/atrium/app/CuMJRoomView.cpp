@@ -16,6 +16,8 @@
 #include "platform/gfx/GfxMath.h"
 #include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 #include "toolkit/CuDeviceManager.h"
 
 #include <algorithm>
@@ -57,6 +59,7 @@ CuMJRoomView::~CuMJRoomView()
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_sitReplies);
     m_msgCounter.reset();
+    m_shortMsg.reset();
     destroy();
     CuDxInput::release();
 }
@@ -73,6 +76,7 @@ bool CuMJRoomView::create()
         && m_userList.create(*this, {0, 0, kListWidth, kListHeight})
         && m_chat.create(*this, {0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight});
     m_ctrlBar.setRoomView(this);
+    m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
     m_userList.showWindow(ShowState::Hidden);
     m_miniMap.bringToTop(); // over the left end of the bar
     const char16_t* arrows[4] = {u"上", u"下", u"左", u"右"};
@@ -272,6 +276,32 @@ void CuMJRoomView::startShortMessageCount()
             m_frame.core().ui(), CuCommunityServer{platform::web::communityHost(), platform::web::communityPort()});
     m_msgCounter->start(NzFoundation::CzString(hall.loginName), hall.loginPassword, kShortMsgMs,
                         [this](uint32_t count) { m_ctrlBar.setShortMessageCount(static_cast<int32_t>(count)); });
+}
+
+void CuMJRoomView::openShortMessage(const std::u16string& recipient)
+{
+    if (m_shortMsg && m_shortMsg->isAlive())
+        return;
+    CuHallContext& hall = m_frame.core().hall();
+    // The page is proven by a single-use token, never by the password.
+    const size_t cut = recipient.find(u"&title=");
+    std::string query = std::string(CuShortMsgDlg::kMessageListPath) + "?toname="
+        + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(0, cut)));
+    if (cut != std::u16string::npos)
+        query += "&title=" + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(cut + 7)));
+    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort(), 3000});
+    const std::string token = forms.pageToken(CzString(hall.loginName), hall.loginPassword);
+    if (!token.empty())
+        query += "&token=" + platform::web::urlEncode(token);
+    CgUser own;
+    hall.users.getUser(hall.ownUserId, own);
+    if (!m_shortMsg)
+        m_shortMsg = std::make_unique<CuShortMsgDlg>(CzString(hall.loginName), own.data.nickname, 216, 2);
+    m_shortMsg->setTitle(CzString(own.data.nickname.text() + u"的短消息"));
+    m_shortMsg->setPage(CzString(platform::web::communityUrl(query).c_str()),
+                        {0, 0, CuShortMsgDlg::kBrowserWidth, CuShortMsgDlg::kBrowserHeight});
+    if (m_shortMsg->Create(&m_frame))
+        m_shortMsg->showWindow(ShowState::Normal);
 }
 
 void CuMJRoomView::rechargePressed()

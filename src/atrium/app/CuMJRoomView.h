@@ -36,6 +36,7 @@
 
 class CMainFrame;
 class CuDxInput;
+class CuShortMsgDlg;
 
 class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack,
                      private IuCtrlBarListener {
@@ -84,6 +85,9 @@ public:
     void setChatServerAddress(const NzFoundation::CzString& address);
     // Starts counting the player's short messages on the community web service.
     void startShortMessageCount();
+    // The short-message window addressed to the recipient (a nickname, which an
+    // invitation follows with "&title=..."); an open window is left as it is.
+    void openShortMessage(const std::u16string& recipient);
 
     // Asks the server for the chair (false when not in this room or a seat is being asked for).
     bool sitAtChair(uint32_t chairId);
@@ -183,6 +187,7 @@ private:
     CuUserListView m_userList;
     CuLobbyChatView m_chat;
     std::unique_ptr<CuShortMsgCounter> m_msgCounter; // after the bar it feeds
+    std::unique_ptr<CuShortMsgDlg> m_shortMsg;
     NzFoundation::CzString m_chatServer;
     std::array<platform::controls::PushButton, 4> m_moveButtons;
     CuDxInput* m_input = nullptr;
