@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "GET /orvanelogin.php?token=abc\n",
         "GET /ZURuvuRudore/csMatch/csMatchLogin.zr?seq=1&domain=1&token=00\n",
         "POST /ZURuvuRudore/csMatch/csMatchLogin.zr\nsession=00&take=1",
+        "POST /ZURuvuRudore/servlet/shortMsgCount.zr\nsession=00",
     };
     fuzz::Seeds corpus;
     for (std::string s : seeds)

@@ -10,7 +10,10 @@
 #include "atrium/core/CuUiQueueWake.h"
 #include "atrium/core/LobbyTexts.h"
 #include "foundation/core/Utf8.h"
+#include "atrium/core/CuCommunityForms.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
 
 using NzFoundation::CzString;
@@ -102,6 +105,7 @@ void CMainFrame::showView(uint32_t viewId)
 void CMainFrame::enterAfterLogin()
 {
     CuHallContext& hall = m_core.hall();
+    loadFriends();
     uint32_t own = 0;
     if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         own = user->locationId;
@@ -232,7 +236,29 @@ void CMainFrame::finishClose()
     m_core.request().locationChange(0, nullptr, 10);
     m_core.request().setExiting(1);
     m_core.endGame(3000);
+    saveFriends();
     destroy();
+}
+
+void CMainFrame::loadFriends()
+{
+    CuBuddyList& friends = m_core.hall().buddyList;
+    friends = CuBuddyList();
+    friends.setOwner(m_core.hall().loginName);
+    platform::settings::SettingsStore store;
+    store.load();
+    friends.load(store);
+}
+
+void CMainFrame::saveFriends()
+{
+    CuHallContext& hall = m_core.hall();
+    if (hall.loginName.empty())
+        return;
+    platform::settings::SettingsStore store;
+    store.load(); // what the login view wrote stays
+    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort()});
+    hall.buddyList.saveAndUpload(store, hall.users, hall.ownUserId, forms, hall.loginPassword);
 }
 
 void CMainFrame::onDestroyFrame()

@@ -93,6 +93,9 @@ private:
     void onClose();
     // After the exit lottery (or without one): the close goes on.
     void finishClose();
+    // The player's friends: read after the login, written (and uploaded when changed) at the close.
+    void loadFriends();
+    void saveFriends();
     // The server, the own record and the room learn the player left the room.
     void leftRoom();
     void onDestroyFrame();

@@ -331,6 +331,7 @@ bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
             own->locationId = moved->newLocationId;
         hall.reconnectRoomId = moved->newLocationId;
+        hall.roomChatTicket = moved->m_chatTicket;
         callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
         m_frame.enterRoom(moved->newLocationId);
     } else if (commandAs<CmUserInfoOp>(command)) {

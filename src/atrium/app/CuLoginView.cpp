@@ -169,6 +169,7 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     saveAccounts();
     // Kept in memory for the community pages that need it; never written in the clear.
     hall.loginPassword = CzString(m_password.getText(kMaxField));
+    hall.loginName = name;
     m_frame.core().request().setFrameValue(reply->userId);
     hall.ownUserId = reply->userId;
     CgUserData record;

@@ -14,6 +14,10 @@
 #include "platform/controls/ControlMessages.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 #include "toolkit/CuDeviceManager.h"
 
 #include <algorithm>
@@ -27,7 +31,8 @@ namespace controls = platform::controls;
 
 namespace {
 
-constexpr int32_t kStripHeight = 30;
+constexpr int32_t kBarHeight = 92; // the control bar with its billboard
+constexpr int32_t kStripHeight = CuHallCtrlBarDlg::kStripHeight;
 constexpr float kButtonStep = 0.48f;
 constexpr float kKeyStep = 0.7f;
 constexpr float kHeightStep = 0.5f;
@@ -44,12 +49,17 @@ Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 }
 
-CuMJRoomView::CuMJRoomView(CMainFrame& frame) : m_frame(frame), m_models(CuD3dDevice()) {}
+CuMJRoomView::CuMJRoomView(CMainFrame& frame)
+    : m_frame(frame), m_models(CuD3dDevice()), m_userList(frame.core(), m_userQueue)
+{
+}
 
 CuMJRoomView::~CuMJRoomView()
 {
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_sitReplies);
+    m_msgCounter.reset();
+    m_shortMsg.reset();
     destroy();
     CuDxInput::release();
 }
@@ -60,11 +70,15 @@ bool CuMJRoomView::create()
         return false;
     m_input = &CuDxInput::instance(*this);
     m_miniMap.create(*this, {0, 0, CuRoomMiniMapView::kWidth, CuRoomMiniMapView::kHeight});
+    const WindowRect r = clientRect();
     bool ok = m_status.create(*this, {8, 6, 700, 6 + 22}, 100)
-        && m_backButton.create(*this, {0, 0, 80, 26}, BackButton)
-        && m_quickJoinButton.create(*this, {0, 0, 80, 26}, QuickJoinButton);
-    m_backButton.setText(u"返回");
-    m_quickJoinButton.setText(u"快速加入");
+        && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
+        && m_userList.create(*this, {0, 0, kListWidth, kListHeight})
+        && m_chat.create(*this, {0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight});
+    m_ctrlBar.setRoomView(this);
+    m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
+    m_userList.showWindow(ShowState::Hidden);
+    m_miniMap.bringToTop(); // over the left end of the bar
     const char16_t* arrows[4] = {u"上", u"下", u"左", u"右"};
     for (uint32_t i = 0; i < 4; ++i) {
         ok = ok && m_moveButtons[i].create(*this, {0, 0, 30, 26}, MoveUp + i);
@@ -86,9 +100,12 @@ void CuMJRoomView::layoutPanes()
 {
     const WindowRect r = clientRect();
     m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
+    m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
+    m_ctrlBar.layout(r.width(), kBarHeight);
+    // The floating panes: the list at the top right, the chat at the top left, below the status line.
+    m_userList.moveWindow({r.width() - kListWidth - 2, 30, r.width() - 2, 30 + kListHeight});
+    m_chat.window().moveWindow({2, 30, 2 + CuLobbyChatView::kWidth, 30 + CuLobbyChatView::kHeight});
     const int32_t y = r.height() - kStripHeight + 2;
-    m_backButton.moveWindow({r.width() - 90, y, r.width() - 10, y + 26});
-    m_quickJoinButton.moveWindow({r.width() - 180, y, r.width() - 100, y + 26});
     const int32_t cx = CuRoomMiniMapView::kWidth + 60;
     const WindowRect places[4] = {{cx, y - 28, cx + 30, y - 2}, {cx, y, cx + 30, y + 26}, {cx - 32, y, cx - 2, y + 26},
                                   {cx + 32, y, cx + 62, y + 26}};
@@ -182,6 +199,16 @@ void CuMJRoomView::setRoom(uint32_t roomId)
     m_hiddenQueue.clear();
     cullTables();
     m_status.setText(roomName() + u"：点击空椅子入座");
+    // The panes of the room: its players listed afresh, its chat entered with the room's ticket.
+    m_userList.start(roomId);
+    m_chat.setUserId(hall.ownUserId);
+    m_chat.setPort(hall.config().chatServerPort);
+    setChatServerAddress(hall.config().chatServerIp);
+    m_chat.setLocation(roomId, CzString(roomName()), hall.roomChatTicket);
+    m_chat.clearScr();
+    setPlayerListVisible(true);
+    setChatVisible(false);
+    m_ctrlBar.syncPaneButtons(false, true);
     if (m_ownChair && tableIndexOf([&] {
             uint32_t table = 0;
             hall.locations.getParentId(m_ownChair, table);
@@ -194,6 +221,7 @@ void CuMJRoomView::setRoom(uint32_t roomId)
 void CuMJRoomView::show(uint32_t)
 {
     startTimers(true);
+    startShortMessageCount();
     setTimer(FrameTimer, kFrameMs);
     // The first occupancy requests at once: a new room is empty until they come back.
     onTimer(VisibleChairs);
@@ -206,8 +234,94 @@ void CuMJRoomView::show(uint32_t)
 
 void CuMJRoomView::hide()
 {
-    for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, QuickJoinRearm, FrameTimer})
+    for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, ChatBlink, QuickJoinRearm, FrameTimer})
         killTimer(t);
+    m_userList.stop();
+    m_userList.showWindow(ShowState::Hidden);
+    m_chat.window().showWindow(ShowState::Hidden);
+    if (m_msgCounter)
+        m_msgCounter->stop();
+}
+
+void CuMJRoomView::setPlayerListVisible(bool visible)
+{
+    m_userList.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    layoutPanes();
+}
+
+void CuMJRoomView::setChatVisible(bool visible)
+{
+    m_chat.window().showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    if (visible)
+        m_chat.window().bringToTop();
+}
+
+void CuMJRoomView::setChatServerAddress(const CzString& address)
+{
+    m_chatServer = address;
+    CgUser own;
+    if (m_frame.core().hall().users.getUser(m_frame.core().hall().ownUserId, own))
+        m_chat.setName(own.data.nickname);
+    if (!address.empty())
+        m_chat.setChatSrvIP(address);
+}
+
+void CuMJRoomView::startShortMessageCount()
+{
+    CuHallContext& hall = m_frame.core().hall();
+    if (hall.loginName.empty() || hall.loginPassword.empty())
+        return;
+    if (!m_msgCounter)
+        m_msgCounter = std::make_unique<CuShortMsgCounter>(
+            m_frame.core().ui(), CuCommunityServer{platform::web::communityHost(), platform::web::communityPort()});
+    m_msgCounter->start(NzFoundation::CzString(hall.loginName), hall.loginPassword, kShortMsgMs,
+                        [this](uint32_t count) { m_ctrlBar.setShortMessageCount(static_cast<int32_t>(count)); });
+}
+
+void CuMJRoomView::openShortMessage(const std::u16string& recipient)
+{
+    if (m_shortMsg && m_shortMsg->isAlive())
+        return;
+    CuHallContext& hall = m_frame.core().hall();
+    // The page is proven by a single-use token, never by the password.
+    const size_t cut = recipient.find(u"&title=");
+    std::string query = std::string(CuShortMsgDlg::kMessageListPath) + "?toname="
+        + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(0, cut)));
+    if (cut != std::u16string::npos)
+        query += "&title=" + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(cut + 7)));
+    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort(), 3000});
+    const std::string token = forms.pageToken(CzString(hall.loginName), hall.loginPassword);
+    if (!token.empty())
+        query += "&token=" + platform::web::urlEncode(token);
+    CgUser own;
+    hall.users.getUser(hall.ownUserId, own);
+    if (!m_shortMsg)
+        m_shortMsg = std::make_unique<CuShortMsgDlg>(CzString(hall.loginName), own.data.nickname, 216, 2);
+    m_shortMsg->setTitle(CzString(own.data.nickname.text() + u"的短消息"));
+    m_shortMsg->setPage(CzString(platform::web::communityUrl(query).c_str()),
+                        {0, 0, CuShortMsgDlg::kBrowserWidth, CuShortMsgDlg::kBrowserHeight});
+    if (m_shortMsg->Create(&m_frame))
+        m_shortMsg->showWindow(ShowState::Normal);
+}
+
+void CuMJRoomView::rechargePressed()
+{
+    const std::string url = platform::web::communityUrl("/recharge.html");
+    if (!platform::web::openInBrowser(url))
+        NZ_WARN(roomlog::kRoom, "[Warning] CuMJRoomView::rechargePressed: [%s] could not be opened\n", url.c_str());
+}
+
+void CuMJRoomView::exitPressed()
+{
+    // Out of the table and the room, back to the city map (the server and the own record learn it).
+    m_frame.showView(IuMainFrm::CityView);
+}
+
+void CuMJRoomView::stopChatBlink()
+{
+    killTimer(ChatBlink);
+    m_chatBlink = false;
+    m_ctrlBar.setChatBlink(false);
 }
 
 void CuMJRoomView::startTimers(bool foreground)
@@ -427,6 +541,15 @@ bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
     const WindowRect r = clientRect();
     if (y >= r.height() - kStripHeight || y < 30)
         return true;
+    const CuHallCtrlBarDlg::Layout bar = CuHallCtrlBarDlg::layoutFor(r.width(), kBarHeight);
+    for (WindowRect part : {bar.area, bar.billboard, bar.showList, bar.hideChat, bar.text}) {
+        part = {part.left, part.top + r.height() - kBarHeight, part.right, part.bottom + r.height() - kBarHeight};
+        if (part.contains(x, y))
+            return true;
+    }
+    for (const Window* pane : {static_cast<const Window*>(&m_userList), static_cast<const Window*>(&m_chat.chat())})
+        if (pane->isVisible() && pane->windowRect().contains(x, y))
+            return true;
     const WindowRect map = m_miniMap.windowRect();
     return x >= map.left && x < map.right && y >= map.top && y < map.bottom;
 }
@@ -506,7 +629,7 @@ bool CuMJRoomView::sitAtChair(uint32_t chairId)
 
 bool CuMJRoomView::quickJoin()
 {
-    m_quickJoinButton.setEnabled(false);
+    m_ctrlBar.quickJoinButton().setEnabled(false);
     setTimer(QuickJoinRearm, 10000);
     CuGameRecord* game = m_frame.core().hall().gameList.findGameByRoom(m_roomId);
     return game && m_frame.core().request().autoJoin(m_roomId, m_chairsPerTable, this, 10);
@@ -555,7 +678,11 @@ void CuMJRoomView::onTimer(uint32_t timerId)
     }
     case QuickJoinRearm:
         killTimer(QuickJoinRearm);
-        m_quickJoinButton.setEnabled(true);
+        m_ctrlBar.quickJoinButton().setEnabled(true);
+        break;
+    case ChatBlink:
+        m_chatBlink = !m_chatBlink;
+        m_ctrlBar.setChatBlink(m_chatBlink);
         break;
     default:
         break;
@@ -744,10 +871,6 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
         const Vec3 steps[4] = {{0, 0, kButtonStep}, {0, 0, -kButtonStep}, {-kButtonStep, 0, 0}, {kButtonStep, 0, 0}};
         if (id >= MoveUp && id <= MoveRight)
             moveCamera(steps[id - MoveUp]);
-        else if (id == BackButton)
-            m_frame.showView(IuMainFrm::CityView);
-        else if (id == QuickJoinButton)
-            quickJoin();
         return 0;
     }
     case MsgKeyDown:

@@ -12,12 +12,16 @@
 // changed, a resize. An idle room polls the mouse at the frame rate and
 // draws nothing. UI thread only (the lobby core runs replies there).
 
+#include "atrium/app/CuHallCtrlBarDlg.h"
+#include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuRoomMiniMapView.h"
+#include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "atrium/room/CuProgModelCache.h"
 #include "atrium/room/CuRoomLayout.h"
 #include "atrium/room/CuTableSet.h"
+#include "atrium/core/CuShortMsgCounter.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
@@ -32,11 +36,17 @@
 
 class CMainFrame;
 class CuDxInput;
+class CuShortMsgDlg;
 
-class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack {
+class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack,
+                     private IuCtrlBarListener {
 public:
-    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, QuickJoinRearm = 20, FrameTimer = 100 };
-    enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4, BackButton = 10, QuickJoinButton = 11 };
+    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, ChatBlink = 12, QuickJoinRearm = 20,
+                            FrameTimer = 100 };
+    enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
+    // The floating panes: the player list at the top right, the chat at the top left.
+    static constexpr int32_t kListWidth = 300, kListHeight = 490;
+    static constexpr uint32_t kShortMsgMs = 10000, kShortMsgBackgroundMs = 30000;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
     static constexpr float kFov = 0.6108653f;
     static constexpr size_t kMaxIdsPerRequest = 100;
@@ -62,6 +72,22 @@ public:
     bool isFlyingIn() const { return m_flyIn; }
     uint32_t framesDrawn() const { return m_framesDrawn; }
     const std::vector<int>& visibleTables() const { return m_visible; }
+    CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
+    CuUserListView& userList() { return m_userList; }
+    CuLobbyChatView& chatPane() { return m_chat; }
+    std::deque<uint32_t>& userInfoQueue() { return m_userQueue; }
+    bool isPlayerListVisible() const { return m_userList.isVisible(); }
+    bool isChatVisible() const { return m_chat.chat().isVisible(); }
+    // The player list and the chat window, each shown or hidden (the control bar's buttons).
+    void setPlayerListVisible(bool visible) override;
+    void setChatVisible(bool visible) override;
+    // The server and the player's name for the room chat (after the login).
+    void setChatServerAddress(const NzFoundation::CzString& address);
+    // Starts counting the player's short messages on the community web service.
+    void startShortMessageCount();
+    // The short-message window addressed to the recipient (a nickname, which an
+    // invitation follows with "&title=..."); an open window is left as it is.
+    void openShortMessage(const std::u16string& recipient);
 
     // Asks the server for the chair (false when not in this room or a seat is being asked for).
     bool sitAtChair(uint32_t chairId);
@@ -87,8 +113,8 @@ public:
     platform::window::Window& window() override { return *this; }
     uint32_t viewId() const override { return 5; }
     // IuRoomView.
-    bool isQuickJoinEnabled() const override { return m_quickJoinButton.isEnabled(); }
-    void enableQuickJoin() override { m_quickJoinButton.setEnabled(true); }
+    bool isQuickJoinEnabled() const override { return m_ctrlBar.quickJoinButton().isEnabled(); }
+    void enableQuickJoin() override { m_ctrlBar.quickJoinButton().setEnabled(true); }
     void focusTable(uint32_t chairId) override;
     void onUserLocationChanged(uint32_t chairId) override;
 
@@ -113,6 +139,12 @@ private:
     private:
         CuMJRoomView& m_view;
     };
+
+    // IuCtrlBarListener.
+    void quickJoinPressed() override { quickJoin(); }
+    void rechargePressed() override;
+    void exitPressed() override;
+    void stopChatBlink() override;
 
     // Occupancy, user records and the quick join's seat.
     bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
@@ -151,8 +183,12 @@ private:
     platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
     platform::controls::StaticText m_status;
-    platform::controls::PushButton m_backButton;
-    platform::controls::PushButton m_quickJoinButton;
+    CuHallCtrlBarDlg m_ctrlBar;
+    CuUserListView m_userList;
+    CuLobbyChatView m_chat;
+    std::unique_ptr<CuShortMsgCounter> m_msgCounter; // after the bar it feeds
+    std::unique_ptr<CuShortMsgDlg> m_shortMsg;
+    NzFoundation::CzString m_chatServer;
     std::array<platform::controls::PushButton, 4> m_moveButtons;
     CuDxInput* m_input = nullptr;
     uint32_t m_roomId = 0;
@@ -168,4 +204,5 @@ private:
     bool m_gameStarted = false;
     bool m_tablesReady = false;
     bool m_modelsPlaced = false;
+    bool m_chatBlink = false;
 };

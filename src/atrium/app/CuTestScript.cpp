@@ -4,6 +4,7 @@
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "atrium/app/CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -234,6 +235,10 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         }
         return false; // until the lottery shows, or the program ends
     }
+    bool handled = false;
+    const bool paneDone = runPaneStep(frame, verb, arg, failed, handled);
+    if (handled)
+        return paneDone;
     bool known = false;
     const bool done = runPeriphery(frame, verb, arg, failed, known);
     failed = failed || !known;

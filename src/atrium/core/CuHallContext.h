@@ -8,6 +8,7 @@
 // the hall's handlers, request callbacks and time-outs all run; the message
 // thread reads only the configuration, which never changes.
 
+#include "atrium/core/CuBuddyList.h"
 #include "atrium/core/CuGameList.h"
 #include "atrium/core/CuHallUser.h"
 #include "atrium/core/CuRecentRooms.h"
@@ -44,6 +45,8 @@ public:
     uint32_t ownUserId = 0;
     uint32_t loginDomain = 0;
     NzFoundation::CzString loginPassword; // kept in memory only, never logged or written
+    std::u16string loginName;             // as typed (the account's name on the community web service)
+    NzFoundation::CzString roomChatTicket; // the room chat's proof, given with the move into the room
     uint32_t reconnectRoomId = 0;
     uint32_t matchStage = 0;
     uint32_t gamesA = 0;
@@ -53,6 +56,7 @@ public:
 
     CgLocationMgr locations;
     CuHallUserMgr users;
+    CuBuddyList buddyList;
     CuGameList gameList;
     CuRecentRooms recentRooms;
     CuHallViews views;

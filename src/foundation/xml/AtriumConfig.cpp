@@ -32,6 +32,9 @@ AtriumConfig AtriumConfig::load(const char* path)
     if (!tree.load(path))
         return config;
     config.loaded = true;
+    // The room chat's server port; the game clients' panes keep to 20000.
+    if (CzXmlNodeList chatPort = tree.getNodes("config/chatSrv/Port"); !chatPort.empty())
+        config.chatServerPort = portOf(chatPort.getTextUtf8(0));
     config.serverIp = tree.textAt("config/server/ip");
     CzXmlNodeList port = tree.getNodes("config/server/Port");
     config.serverPort = port.empty() ? 0 : portOf(port.getTextUtf8(0));

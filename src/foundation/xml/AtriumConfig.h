@@ -40,6 +40,9 @@ struct AtriumConfig {
 
     // The chat server as the game clients take it: "127.0.0.1" when the file did not load.
     CzString gameChatServerIp() const { return loaded ? chatServerIp : CzString(u"127.0.0.1"); }
+
+    // The chat server's port ("config/chatSrv/Port"), 20000 when none is named.
+    uint16_t chatServerPort = 20000;
 };
 
 }

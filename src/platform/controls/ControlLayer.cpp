@@ -595,6 +595,12 @@ std::u16string ControlLayer::clipboardText()
     return out;
 }
 
+void ControlLayer::setClipboardText(const std::u16string& text)
+{
+    if (WindowSystem::hasNativeWindows())
+        SDL_SetClipboardText(NzFoundation::utf16ToUtf8(text).c_str());
+}
+
 void ControlLayer::collect()
 {
     auto& states = topStates();

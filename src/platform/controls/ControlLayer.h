@@ -32,6 +32,8 @@ public:
     static void setTextInputArea(window::Window& window);
     // The clipboard's text; empty headless or when it holds none.
     static std::u16string clipboardText();
+    // Puts the text on the clipboard (nothing headless).
+    static void setClipboardText(const std::u16string& text);
     // Frees the layer's state of windows that are gone (also done at every
     // present); the state of live windows stays.
     static void collect();

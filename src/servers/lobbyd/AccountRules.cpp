@@ -1,5 +1,7 @@
 #include "servers/lobbyd/AccountRules.h"
 
+#include <algorithm>
+#include <cctype>
 
 
 namespace lobbyd {
@@ -40,7 +42,25 @@ bool decodeStrict(std::string_view utf8, std::u32string& out)
 
 }
 
-std::string AccountRules::checkName(std::string_view utf8)
+std::string AccountRules::reservedWordIn(std::string_view utf8)
+{
+    // Anywhere in the name: the titles of the community's own people.
+    static const char* const kInside[] = {"网管", "管理员", "客服", "官方", "系统消息"};
+    for (const char* word : kInside)
+        if (utf8.find(word) != std::string_view::npos)
+            return word;
+    std::string lower(utf8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("admin") != std::string::npos)
+        return "admin";
+    // Whole names only: short Latin words are parts of many ordinary names.
+    for (const char* word : {"gm", "system", "root", "sysop"})
+        if (lower == word)
+            return word;
+    return {};
+}
+
+std::string AccountRules::checkName(std::string_view utf8, bool allowReserved)
 {
     std::u32string chars;
     if (!decodeStrict(utf8, chars))
@@ -50,6 +70,8 @@ std::string AccountRules::checkName(std::string_view utf8)
     for (char32_t c : chars)
         if (!allowedNameChar(c))
             return "用户名只能包含字母、数字、下划线和汉字";
+    if (!allowReserved && !reservedWordIn(utf8).empty())
+        return "用户名不能含有“" + reservedWordIn(utf8) + "”等保留字";
     return {};
 }
 

@@ -101,9 +101,10 @@ bool AccountStore::exec(const char* sql)
 }
 
 AccountStore::CreateResult AccountStore::create(const std::string& name, const std::string& password, HashCost cost,
-                                                uint32_t* id, std::string* invalidReason, bool robot)
+                                                uint32_t* id, std::string* invalidReason, bool robot,
+                                                bool allowReserved)
 {
-    std::string reason = AccountRules::checkName(name);
+    std::string reason = AccountRules::checkName(name, allowReserved);
     if (reason.empty())
         reason = AccountRules::checkPassword(password);
     if (!reason.empty()) {

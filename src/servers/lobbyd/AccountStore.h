@@ -66,9 +66,10 @@ public:
     static std::unique_ptr<AccountStore> open(const std::string& path, std::string& error);
 
     // Checks name and password (AccountRules), hashes the password and adds the
-    // account. invalidReason receives the rule's text for Invalid.
+    // account. invalidReason receives the rule's text for Invalid. Reserved
+    // words pass only with allowReserved (the operator's own accounts).
     CreateResult create(const std::string& name, const std::string& password, HashCost cost, uint32_t* id = nullptr,
-                        std::string* invalidReason = nullptr, bool robot = false);
+                        std::string* invalidReason = nullptr, bool robot = false, bool allowReserved = false);
     std::optional<Account> findByName(const std::string& name);
     std::optional<Account> findById(uint32_t id);
     size_t accountCount();

@@ -207,7 +207,7 @@ void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)
         m_occupancy.place(user, location);
     session.location = location;
     if (oldRoom != 0 && oldRoom != newRoom)
-        pushPresence(oldRoom, session, location == 0 ? kOffline : kOnline);
+        pushPresence(oldRoom, session, session.closing ? kOffline : kOnline);
     if (newRoom != 0)
         pushPresence(newRoom, session, stateOf(session));
 }

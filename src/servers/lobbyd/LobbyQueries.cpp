@@ -83,6 +83,8 @@ void LobbyServer::answerUserInfo(Connection& conn, const Session& session, const
     reply.m_wealth2 = static_cast<uint64_t>(std::max<int64_t>(0, account->coupons));
     if (theirs) {
         reply.m_group16 = stateOf(*static_cast<const Session*>(theirs->context));
+        // Group 2: where he is now (the friends list shows it).
+        reply.m_group2 = static_cast<const Session*>(theirs->context)->location;
     } else {
         reply.m_group16 = kOffline;
     }

@@ -227,6 +227,7 @@ void LobbyServer::dropConnection(Connection& conn, const char* why)
     // its seat free; onClosed() does the rest.
     if (conn.context) {
         Session& session = sessionOf(conn);
+        session.closing = true;
         if (session.role == Session::Role::Player && session.location != 0)
             moveTo(conn, session, 0);
         if (session.role == Session::Role::Player) {
@@ -243,6 +244,7 @@ void LobbyServer::onClosed(Connection& conn)
     if (!conn.context)
         return;
     Session& session = sessionOf(conn);
+    session.closing = true;
     if (session.role == Session::Role::Player) {
         if (session.location != 0)
             moveTo(conn, session, 0);

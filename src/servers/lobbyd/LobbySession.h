@@ -15,6 +15,7 @@ struct LobbyServer::Session {
     uint32_t location = 0;  // 0, an area, a room or a chair
     uint32_t failedLogins = 0;
     uint32_t refusals = 0;
+    bool closing = false;   // the connection is going: the player is offline, not just out of the room
     std::string linkGame;   // of a game server's link
     std::string linkSource;
 };

@@ -94,6 +94,8 @@ Response WebService::handle(const Request& r)
         return sendMessage(r);
     if (p == "/ZURuvuRudore/servlet/updateInformation.zr" && r.method == "POST")
         return friendListUpload(r);
+    if (p == "/ZURuvuRudore/servlet/shortMsgCount.zr" && r.method == "POST")
+        return shortMessageCount(r);
     if (p.rfind("/matchroom/room_info/matchroom_info_", 0) == 0 && endsWith(p, ".xml"))
         return matchRoomInfo(r);
     if (p == "/ZURuvuRudore/csMatch/csMatchLogin.zr")
@@ -277,6 +279,29 @@ Response WebService::friendListUpload(const Request& r)
         content.resize(16 * 1024);
     std::lock_guard<std::mutex> guard(m_storeLock);
     out.body = m_store->saveFriendList(user, r.param("title"), content) ? "OK\n" : "FAILED\n";
+    return out;
+}
+
+Response WebService::shortMessageCount(const Request& r)
+{
+    // Asked every few seconds: a token opens a page session, which the
+    // lobby then keeps posting (never in an address) until it runs out.
+    std::string session;
+    uint32_t user = provenUser(r, &session);
+    Response out;
+    out.contentType = "text/plain; charset=utf-8";
+    out.headers.emplace_back("Cache-Control", "no-store");
+    if (!user) {
+        out.status = 403;
+        out.body = "403 Forbidden\n";
+        return out;
+    }
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        count = m_store->messageCount(user);
+    }
+    out.body = std::to_string(count) + "\n" + session + "\n";
     return out;
 }
 

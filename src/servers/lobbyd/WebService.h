@@ -2,7 +2,7 @@
 // The community web service: the pages and forms the lobby and the game
 // clients open or post to. The login page, free registration, the update
 // service's "update.xml" files, page tokens, the community page, short
-// messages, the friend-list upload, match pages and the banner.
+// messages and their count, the friend-list upload, match pages and the banner.
 //
 // Pages that show or change a player's own things take a page token (see
 // PageTokens), never a password: a token is bought with name and password in
@@ -46,6 +46,7 @@ private:
     Response messageList(const Request& r);
     Response sendMessage(const Request& r);
     Response friendListUpload(const Request& r);
+    Response shortMessageCount(const Request& r);
     Response matchRoomInfo(const Request& r);
     Response matchPage(const Request& r, const char* title);
     Response bannerPage(const Request& r);

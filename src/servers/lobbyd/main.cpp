@@ -51,7 +51,8 @@ int addUser(const lobbyd::LobbyConfig& config, lobbyd::AccountStore& store)
     std::string reason;
     uint32_t id = 0;
     auto cost = config.fastHash ? lobbyd::HashCost::minimal() : lobbyd::HashCost::interactive();
-    switch (store.create(config.addUser, password, cost, &id, &reason)) {
+    // The operator may name staff accounts with the reserved words.
+    switch (store.create(config.addUser, password, cost, &id, &reason, false, true)) {
     case lobbyd::AccountStore::CreateResult::Created:
         std::printf("lobbyd: account %s created (user id %u)\n", config.addUser.c_str(), id);
         return 0;

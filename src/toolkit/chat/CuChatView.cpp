@@ -107,7 +107,8 @@ void CuChatView::enterRoom(uint32_t roomId, const CzString& roomName)
 {
     m_roomId = roomId;
     m_roomName = roomName;
-    if (!m_channel.isValid())
+    // While connecting the room is only kept: the connect enters it.
+    if (!m_connected)
         return;
     CmChatEnterRoom enter;
     enter.m_value = roomId;
@@ -121,7 +122,7 @@ void CuChatView::enterTable(uint32_t tableId)
     if (tableId == 0)
         return;
     m_tableId = tableId;
-    if (!m_channel.isValid())
+    if (!m_connected)
         return;
     CmChatEnterTable enter;
     enter.m_first = m_roomId;
@@ -147,6 +148,16 @@ void CuChatView::appendLine(const CzString& sender, const CzString& text)
     if (!isVisible() && m_owner)
         m_owner->notifyChatActivity();
     m_log.appendLine(sender, text);
+    m_recent.push_back(sender.text() + u"：" + text.text());
+    if (m_recent.size() > kRecentLines)
+        m_recent.pop_front();
+}
+
+void CuChatView::clearLines()
+{
+    m_recent.clear();
+    if (m_view)
+        m_view->navigate(CzString(u"about:blank"));
 }
 
 bool CuChatView::sendChatCommand(NzMessaging::CzCommand* command)

@@ -28,6 +28,8 @@
 #include "toolkit/web/CuChatLineLog.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 class IuChatOwner;
 class IuHtmlContentView;
@@ -49,6 +51,7 @@ public:
     static constexpr uint32_t kInputLimit = 100;
     static constexpr size_t kMaxRead = 2000;
     static constexpr uint32_t kDefaultPort = 20000;
+    static constexpr size_t kRecentLines = 50;
 
     CuChatView();
     ~CuChatView() override;
@@ -81,6 +84,10 @@ public:
     // The input box has the keyboard focus (table views leave keys to it).
     bool hasFocus() const;
     void appendLine(const NzFoundation::CzString& sender, const NzFoundation::CzString& text);
+    // Empties the line log.
+    void clearLines();
+    // The last lines shown, "sender：text" (for owners that watch the talk, and tests).
+    const std::deque<std::u16string>& recentLines() const { return m_recent; }
     // Sends the command in a frame with the own user id. True when it was
     // sent; false without a channel or command, or when the send failed (a
     // failed send also starts a new connection).
@@ -133,4 +140,5 @@ private:
     NzMessaging::CzMsgChannel m_channel;
     bool m_connected = false;
     platform::controls::ControlImage m_sendImage;
+    std::deque<std::u16string> m_recent;
 };

@@ -78,6 +78,11 @@ TEST_F(WebServiceTest, FreeRegistrationCreatesAccountsAndRefusesBadOnes)
         {"sql-looking name", "a'); DELETE FROM accounts;--", "secret99", "secret99", 400},
         {"short password", "carol", "123", "123", 400},
         {"markup in the name", "<script>", "secret99", "secret99", 400},
+        // Names the lists show as the community's own people.
+        {"reserved word inside", "小网管", "secret99", "secret99", 400},
+        {"reserved Latin word", "SiteAdmin", "secret99", "secret99", 400},
+        {"reserved whole name", "GM", "secret99", "secret99", 400},
+        {"ordinary name with gm inside", "bigmac", "secret99", "secret99", 200},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -87,8 +92,12 @@ TEST_F(WebServiceTest, FreeRegistrationCreatesAccountsAndRefusesBadOnes)
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.body.find("<script>"), std::string::npos); // whatever was typed comes back escaped
     }
-    EXPECT_EQ(m_check->accountCount(), 1u);
+    EXPECT_EQ(m_check->accountCount(), 2u);
     EXPECT_TRUE(m_check->findByName("alice"));
+    EXPECT_FALSE(m_check->findByName("小网管"));
+    // The operator's own accounts may carry them.
+    EXPECT_EQ(m_check->create("网管", "secret99", HashCost::minimal(), nullptr, nullptr, false, true),
+              AccountStore::CreateResult::Created);
     Response form = get("/GameDBService/free_reg/free.jsp", {{"domain", "1\"><b>"}});
     EXPECT_EQ(form.status, 200);
     EXPECT_NE(form.body.find("name=\"password2\""), std::string::npos);
@@ -150,6 +159,33 @@ TEST_F(WebServiceTest, PagesOfAPlayerNeedASingleUseToken)
     EXPECT_EQ(upload.status, 200);
     EXPECT_EQ(m_check->friendList(m_check->findByName("alice")->id).value_or(""), "bob_1,");
     EXPECT_FALSE(m_check->friendList(m_check->findByName("bob_1")->id));
+}
+
+TEST_F(WebServiceTest, CountsShortMessagesThroughAPageSession)
+{
+    ASSERT_EQ(registerUser("alice", "secret99").status, 200);
+    ASSERT_EQ(registerUser("bob_1", "secret99").status, 200);
+    const std::string path = "/ZURuvuRudore/servlet/shortMsgCount.zr";
+    EXPECT_EQ(post(path, "username=alice&password=secret99").status, 403) << "a password proves nothing here";
+    EXPECT_EQ(post(path, "session=bad").status, 403);
+    EXPECT_EQ(get(path, {{"token", token("alice", "secret99")}}).status, 404) << "only posted";
+
+    // The token's answer: the count and the session to ask with from then on.
+    Response first = post(path, "token=" + token("alice", "secret99"));
+    ASSERT_EQ(first.status, 200);
+    const size_t lineEnd = first.body.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_EQ(first.body.substr(0, lineEnd), "0");
+    const std::string session = first.body.substr(lineEnd + 1, 48);
+    ASSERT_EQ(session.size(), 48u);
+
+    const uint32_t alice = m_check->findByName("alice")->id, bob = m_check->findByName("bob_1")->id;
+    ASSERT_TRUE(m_check->addMessage(bob, alice, "hi"));
+    ASSERT_TRUE(m_check->addMessage(bob, alice, "again"));
+    ASSERT_TRUE(m_check->addMessage(alice, bob, "not hers"));
+    Response later = post(path, "session=" + session);
+    ASSERT_EQ(later.status, 200);
+    EXPECT_EQ(later.body, "2\n" + session + "\n");
 }
 
 TEST(PageTokensTest, TokensExpireAndServeOnce)

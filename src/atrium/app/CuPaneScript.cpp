@@ -1,0 +1,84 @@
+#include "atrium/app/CuPaneScript.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuMJRoomView.h"
+#include "foundation/core/Utf8.h"
+
+#include <cstdlib>
+
+namespace {
+
+int32_t rowOf(CuAdvListCtrl& list, const std::u16string& nick)
+{
+    for (int32_t row = 0; row < list.itemCount(); ++row)
+        if (list.nickAt(row, 99) == nick)
+            return row;
+    return -1;
+}
+
+}
+
+bool runPaneStep(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& handled)
+{
+    handled = true;
+    CuMJRoomView& room = frame.roomView();
+    CuUserListView& list = room.userList();
+    const std::u16string text = NzFoundation::utf8ToUtf16(arg);
+    if (verb == "list-refresh") {
+        list.setRefreshMs(static_cast<uint32_t>(std::atoi(arg.c_str())));
+        return true;
+    }
+    if (verb == "wait-player") {
+        const size_t eq = text.find(u'=');
+        failed = eq == std::u16string::npos;
+        if (failed)
+            return false;
+        if (list.currentTab() != CuUserListView::PlayersTab)
+            list.showTab(CuUserListView::PlayersTab); // the players are asked for only while their tab shows
+        const int32_t row = rowOf(list.players(), text.substr(0, eq));
+        if (row < 0)
+            return false;
+        // STATE may name several, separated by '|'.
+        const std::u16string state = list.players().itemText(row, CuAdvListCtrl::ColState);
+        std::u16string states = text.substr(eq + 1) + u"|";
+        for (size_t at = 0, bar; (bar = states.find(u'|', at)) != std::u16string::npos; at = bar + 1)
+            if (states.compare(at, bar - at, state) == 0)
+                return true;
+        return false;
+    }
+    if (verb == "friend") {
+        if (list.currentTab() != CuUserListView::PlayersTab)
+            list.showTab(CuUserListView::PlayersTab);
+        const int32_t row = rowOf(list.players(), text);
+        if (row < 0)
+            return false;
+        failed = !list.openMenu(list.players(), row, 20, 40) || !list.menu().choose(CuUserListView::AddFriend);
+        return !failed;
+    }
+    if (verb == "wait-friend") {
+        if (list.currentTab() != CuUserListView::FriendsTab)
+            list.showTab(CuUserListView::FriendsTab);
+        return rowOf(list.friendsList(), text) >= 0;
+    }
+    if (verb == "chat") {
+        CuChatView& chat = room.chatPane().chat();
+        if (!room.isChatVisible())
+            room.ctrlBar().onButton(CuHallCtrlBarDlg::ShowChat);
+        if (!chat.isConnected() || !chat.input().isEnabled())
+            return false;
+        chat.input().setText(text);
+        chat.onSend();
+        return true;
+    }
+    if (verb == "wait-chat") {
+        for (const std::u16string& line : room.chatPane().chat().recentLines())
+            if (line.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    }
+    if (verb == "wait-short-messages")
+        return room.ctrlBar().countText().isVisible()
+            && room.ctrlBar().countText().text() == u"短消息" + text;
+    handled = false;
+    return false;
+}

@@ -1,0 +1,298 @@
+// The 3D room's panes headless against the scripted lobby: the player list's
+// paging and refresh against scripted pages, its row colours, states, menus
+// and commands; the control bar's layout and commands; the chat pane's
+// values given before it is ready.
+#include "LobbyViewsFixture.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuLobbyChatView.h"
+#include "atrium/app/CuMJRoomView.h"
+#include "atrium/commands/LocationListCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lobbyviews::LobbyViews;
+using NzFoundation::CzString;
+using namespace platform::window;
+
+constexpr uint32_t kOwn = 300; // the scripted lobby's demo user, "演示"
+
+class RoomPanes : public LobbyViews {
+protected:
+    void enterRoom()
+    {
+        logIn();
+        ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
+        ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    }
+    CuUserListView& list() { return m_frame->roomView().userList(); }
+    CuAdvListCtrl& players() { return list().players(); }
+
+    // A user the table holds, with a nickname and a state.
+    void known(uint32_t id, const char16_t* nick, uint8_t state = CuHallUser::Online)
+    {
+        CgUserData record;
+        record.nickname = CzString(nick);
+        record.goldCredit = 12345;
+        record.empiricalValue = 4000;
+        addHallUser(m_core->hall().users, id, record);
+        auto* user = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(id));
+        user->data.assign(record);
+        user->userState = state;
+    }
+    void page(std::vector<uint32_t> ids)
+    {
+        CmGetUserIdsFormOneLocationsOp reply;
+        reply.locationId = 1001;
+        reply.count = static_cast<uint32_t>(ids.size());
+        std::copy(ids.begin(), ids.end(), reply.userIds);
+        list().takeReply(reply);
+    }
+    // One complete pass of the given users, then the refresh that shows them.
+    void pass(std::vector<uint32_t> ids)
+    {
+        page(std::move(ids));
+        list().onTimer(CuUserListView::PlayersTimer);
+    }
+    std::vector<std::u16string> nicks()
+    {
+        std::vector<std::u16string> out;
+        for (int32_t row = 0; row < players().itemCount(); ++row)
+            out.push_back(players().nickAt(row));
+        return out;
+    }
+};
+
+TEST_F(RoomPanes, TheListPagesThroughTheRoomAndKeepsItsRowsTrue)
+{
+    enterRoom();
+    EXPECT_EQ(list().roomId(), 1001u);
+    EXPECT_EQ(nicks(), std::vector<std::u16string>{u"演示"}) << "a start shows the own row alone";
+
+    // A full page asks for the next one; a short one ends the pass.
+    std::vector<uint32_t> full;
+    for (uint32_t i = 0; i < 200; ++i)
+        full.push_back(1000 + i);
+    page(full);
+    EXPECT_EQ(list().page(), 2u);
+    EXPECT_EQ(list().collectedIds().size(), 200u);
+    EXPECT_EQ(m_frame->roomView().userInfoQueue().size(), 200u) << "the new users' records are asked for";
+    list().onTimer(CuUserListView::PlayersTimer);
+    EXPECT_TRUE(list().shownIds().empty()) << "an unfinished pass changes nothing";
+    page({1200, 1201});
+    EXPECT_EQ(list().page(), 1u);
+    list().onTimer(CuUserListView::PlayersTimer);
+    EXPECT_EQ(list().shownIds().size(), 202u);
+    EXPECT_EQ(players().itemCount(), 1) << "users without a nickname yet get no row";
+
+    // Named users get rows; two neighbours who left both go in one refresh.
+    known(11, u"甲"), known(12, u"乙"), known(13, u"丙", CuHallUser::Playing), known(14, u"丁");
+    pass({kOwn, 11, 12, 13, 14});
+    EXPECT_EQ(nicks(), (std::vector<std::u16string>{u"演示", u"甲", u"乙", u"丙", u"丁"}));
+    EXPECT_EQ(players().itemText(3, CuAdvListCtrl::ColState), u"对战");
+    EXPECT_EQ(players().itemText(3, CuAdvListCtrl::ColWealth), u"12,345");
+    EXPECT_EQ(players().itemText(3, CuAdvListCtrl::ColLevel), u"2");
+    dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(14))->userState = CuHallUser::Waiting;
+    pass({kOwn, 13, 14});
+    EXPECT_EQ(nicks(), (std::vector<std::u16string>{u"演示", u"丙", u"丁"}));
+    EXPECT_EQ(players().itemText(2, CuAdvListCtrl::ColState), u"等待") << "the state column follows";
+
+    // A state the server pushes reaches the row at the next refresh.
+    CmUserInfoOp push;
+    push.m_userId = 13;
+    push.m_mask = CmUserInfoOp::Group16;
+    push.m_group16 = CuHallUser::Offline;
+    list().takeReply(push);
+    pass({kOwn, 13, 14});
+    EXPECT_EQ(players().itemText(1, CuAdvListCtrl::ColState), u"离线");
+}
+
+TEST_F(RoomPanes, RowsAreColouredAndTheOwnRowStaysOnTop)
+{
+    enterRoom();
+    known(21, u"好友"), known(22, u"网管小李"), known(23, u"路人甲乙网管"), known(24, u"网管朋友");
+    m_core->hall().buddyList.add(21);
+    m_core->hall().buddyList.add(24);
+    pass({kOwn, 21, 22, 23, 24});
+    struct Row {
+        const char16_t* nick;
+        uint32_t color;
+    } rows[] = {
+        {u"演示", CuAdvListCtrl::kOwnColor},
+        {u"好友", CuAdvListCtrl::kFriendColor},
+        {u"网管小李", CuAdvListCtrl::kStaffColor},
+        {u"路人甲乙网管", platform::controls::ListView::kDefaultTextColor}, // from its fifth character
+        {u"网管朋友", CuAdvListCtrl::kStaffColor},                        // red even as a friend
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(NzFoundation::utf16ToUtf8(row.nick));
+        int32_t r = 0;
+        while (r < players().itemCount() && players().nickAt(r) != row.nick)
+            ++r;
+        ASSERT_LT(r, players().itemCount());
+        EXPECT_EQ(players().itemTextColor(r), row.color);
+    }
+
+    // Sorting by nickname, then the other way: the own row stays first.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        players().sortItems(CuAdvListCtrl::ColNick, press == 0);
+        players().pinOwnRow();
+        players().recolor();
+        EXPECT_EQ(players().nickAt(0), u"演示");
+        EXPECT_EQ(players().itemData(0), kOwn);
+        EXPECT_EQ(players().itemTextColor(0), CuAdvListCtrl::kOwnColor);
+        EXPECT_EQ(players().itemCount(), 5);
+    }
+    const std::u16string second = players().nickAt(1);
+    players().sortItems(CuAdvListCtrl::ColNick, true);
+    players().pinOwnRow();
+    EXPECT_NE(players().nickAt(1), second) << "the order was reversed";
+}
+
+TEST_F(RoomPanes, StateTextsOfGroup16)
+{
+    CuHallUserMgr users;
+    const struct {
+        uint8_t state;
+        const char16_t* text;
+    } rows[] = {{1, u"在线"}, {2, u"等待"}, {3, u"对战"}, {4, u"比赛"}, {5, u"等待"}, {6, u"离线"}, {0, u"未知"}, {7, u"未知"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.state));
+        addHallUser(users, 1, CgUserData());
+        dynamic_cast<CuHallUser*>(users.findUser(1))->userState = row.state;
+        std::u16string text = u"x";
+        ASSERT_TRUE(userStateText(users, 1, text));
+        EXPECT_EQ(text, row.text);
+    }
+    std::u16string unchanged = u"x";
+    EXPECT_FALSE(userStateText(users, 2, unchanged));
+    EXPECT_EQ(unchanged, u"x");
+}
+
+TEST_F(RoomPanes, RowMenusOfferTheirTabsCommands)
+{
+    enterRoom();
+    known(31, u"老 王");
+    pass({kOwn, 31});
+    EXPECT_FALSE(list().openMenu(players(), 0, 10, 10)) << "no menu on the own row";
+    EXPECT_FALSE(list().menu().isVisible());
+    ASSERT_TRUE(list().openMenu(players(), 1, 10, 10));
+    std::vector<uint32_t> ids;
+    for (const auto& item : list().menu().items())
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{CuUserListView::ShortMessage, CuUserListView::CopyNick,
+                                          CuUserListView::AddFriend}));
+    ASSERT_TRUE(list().menu().choose(CuUserListView::AddFriend));
+    EXPECT_TRUE(m_core->hall().buddyList.contains(31));
+    EXPECT_EQ(players().itemTextColor(1), CuAdvListCtrl::kFriendColor);
+
+    // The friends tab lists him with his place, and offers invite and delete.
+    list().showTab(CuUserListView::FriendsTab);
+    list().onTimer(CuUserListView::FriendsTimer);
+    ASSERT_EQ(list().friendsList().itemCount(), 1);
+    ASSERT_TRUE(list().openMenu(list().friendsList(), 0, 10, 10));
+    ids.clear();
+    for (const auto& item : list().menu().items())
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{CuUserListView::ShortMessage, CuUserListView::CopyNick,
+                                          CuUserListView::Invite, CuUserListView::DeleteFriend}));
+    std::vector<std::u16string> sent;
+    list().onShortMessage = [&](const std::u16string& to) { sent.push_back(to); };
+    ASSERT_TRUE(list().menu().choose(CuUserListView::Invite));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].find(u' '), std::u16string::npos) << "no blanks in the invitation";
+    EXPECT_EQ(sent[0].rfind(u"老王&title=【演示】邀请您加入“", 0), 0u);
+    ASSERT_TRUE(list().openMenu(list().friendsList(), 0, 10, 10));
+    ASSERT_TRUE(list().menu().choose(CuUserListView::DeleteFriend));
+    EXPECT_FALSE(m_core->hall().buddyList.contains(31));
+    EXPECT_EQ(list().friendsList().itemCount(), 0);
+    EXPECT_EQ(CuUserListView::inviteText(u"a b", u"c d", u"e > f"), u"ab&title=【cd】邀请您加入“e>f”玩游戏");
+}
+
+TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
+{
+    const CuHallCtrlBarDlg::Layout l = CuHallCtrlBarDlg::layoutFor(1024, 68);
+    EXPECT_EQ(l.billboard.left, 786);
+    EXPECT_EQ(l.area.left, 590);
+    EXPECT_EQ(l.quickJoin.left, 593);
+    EXPECT_EQ(l.recharge.left, 593 + 92 + 4);
+    EXPECT_EQ(l.showList.left, 590 - 75 - 4);
+    EXPECT_EQ(l.hideChat.left, l.showList.left - 76 - 4);
+
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    CuHallCtrlBarDlg& bar = room.ctrlBar();
+    EXPECT_TRUE(room.isPlayerListVisible());
+    EXPECT_FALSE(room.isChatVisible());
+    EXPECT_TRUE(bar.button(CuHallCtrlBarDlg::HideList).isVisible());
+    EXPECT_FALSE(bar.button(CuHallCtrlBarDlg::ShowList).isVisible());
+    EXPECT_TRUE(bar.button(CuHallCtrlBarDlg::ShowChat).isVisible());
+
+    struct Step {
+        CuHallCtrlBarDlg::ControlId press;
+        bool list, chat;
+    } steps[] = {{CuHallCtrlBarDlg::HideList, false, false}, {CuHallCtrlBarDlg::ShowChat, false, true},
+                 {CuHallCtrlBarDlg::ShowList, true, true}, {CuHallCtrlBarDlg::HideChat, true, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.press);
+        bar.onButton(step.press);
+        EXPECT_EQ(room.isPlayerListVisible(), step.list);
+        EXPECT_EQ(room.isChatVisible(), step.chat);
+        EXPECT_EQ(bar.button(CuHallCtrlBarDlg::HideList).isVisible(), step.list);
+        EXPECT_EQ(bar.button(CuHallCtrlBarDlg::ShowList).isVisible(), !step.list);
+        EXPECT_EQ(bar.button(CuHallCtrlBarDlg::HideChat).isVisible(), step.chat);
+        EXPECT_EQ(bar.button(CuHallCtrlBarDlg::ShowChat).isVisible(), !step.chat);
+    }
+
+    // A line in the hidden chat blinks the show-chat button until it is pressed.
+    room.chatPane().chat().appendLine(CzString(u"路人"), CzString(u"有人吗"));
+    ASSERT_TRUE(pumpUntil([&] { return bar.chatBlinkShown(); }, 3000));
+    bar.onButton(CuHallCtrlBarDlg::ShowChat);
+    EXPECT_FALSE(bar.chatBlinkShown());
+    EXPECT_EQ(bar.button(CuHallCtrlBarDlg::ShowChat).text(), u"显示聊天");
+    EXPECT_FALSE(pumpUntil([&] { return bar.chatBlinkShown(); }, 1200)) << "no longer blinking";
+
+    // The short-message count, and the quick join resting its button.
+    bar.setShortMessageCount(3);
+    EXPECT_TRUE(bar.countText().isVisible());
+    EXPECT_EQ(bar.countText().text(), u"短消息3");
+    bar.onButton(CuHallCtrlBarDlg::QuickJoin);
+    EXPECT_FALSE(room.isQuickJoinEnabled());
+    bar.onButton(CuHallCtrlBarDlg::Exit);
+    EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
+}
+
+TEST_F(RoomPanes, ChatPaneKeepsWhatCameBeforeItWasReady)
+{
+    Window parent;
+    ASSERT_TRUE(parent.createTopLevel("chat", {0, 0, 400, 400}, StyleHeadless));
+    {
+        CuLobbyChatView pane;
+        pane.setPort(m_server.port()); // anything that listens
+        pane.setChatSrvIP(CzString(u"127.0.0.1"));
+        pane.setName(CzString(u"演示"));
+        pane.setLocation(1001);
+        pane.setLocation(1002, CzString(u"二区"));
+        EXPECT_FALSE(pane.isReady());
+        ASSERT_TRUE(pane.create(parent, {0, 0, 261, 262}));
+        EXPECT_TRUE(pane.isReady());
+        EXPECT_EQ(pane.chat().address(), CzString(u"127.0.0.1"));
+        EXPECT_EQ(pane.chat().roomId(), 1002u) << "only the last room";
+        EXPECT_FALSE(pane.chat().isVisible());
+    }
+    {
+        CuLobbyChatView pane;
+        pane.setChatSrvIP(CzString(u"127.0.0.1"));
+        pane.setLocation(1001);
+        ASSERT_TRUE(pane.create(parent, {0, 0, 261, 262}));
+        EXPECT_TRUE(pane.chat().address().empty()) << "no name: nothing goes to the chat";
+        EXPECT_EQ(pane.chat().roomId(), 0u);
+    }
+    parent.destroy();
+}
+
+}
