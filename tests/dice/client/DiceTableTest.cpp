@@ -58,7 +58,7 @@ protected:
     void press(int32_t id) { table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, id, nullptr, nullptr); }
 
     // A hand: own dice 1 1 3 4 6, the other's hidden, firstId bids first.
-    void start(uint32_t firstId)
+    void startWithoutReveal(uint32_t firstId)
     {
         dice::CgDiceStart s;
         s.m_state.players[0].userId = kOwn;
@@ -71,6 +71,10 @@ protected:
         s.m_state.nextActor = firstId;
         s.m_state.baseStake = 100;
         deliver(s);
+    }
+    void start(uint32_t firstId)
+    {
+        startWithoutReveal(firstId);
         advance(5600); // the shaking, then the reveal
     }
     void bid(uint32_t user, uint32_t count, uint32_t face)
@@ -214,20 +218,6 @@ protected:
     {
         auto* row = movieIn<dice::DiceRowMovie>(w);
         return row ? row->faces() : std::array<uint32_t, 5>{};
-    }
-    void startWithoutReveal(uint32_t firstId)
-    {
-        dice::CgDiceStart s;
-        s.m_state.players[0].userId = kOwn;
-        s.m_state.players[1].userId = kOther;
-        const uint8_t faces[5] = {1, 1, 3, 4, 6};
-        for (int i = 0; i < 5; ++i)
-            s.m_state.players[0].dice[i].face = faces[i];
-        s.m_state.players[1].flag = 1;
-        s.m_state.players[firstId == kOwn ? 0 : 1].turnState = dice::kTurnToAct;
-        s.m_state.nextActor = firstId;
-        s.m_state.baseStake = 100;
-        deliver(s);
     }
     // The open, the server's resolved state with the other player's dice, and the end.
     void openAndEnd(std::array<uint8_t, 5> otherFaces)
