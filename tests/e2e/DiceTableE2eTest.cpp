@@ -4,15 +4,15 @@
 // boxes answered, table pictures written). They play whole hands; the table
 // after an open, both players' dice shown by the dice movies, is checked by
 // its pixels.
-#include "CardClientRun.h"
+#include "CardTableRun.h"
 
 namespace {
 
-class DiceTableE2e : public e2e::CardClientRun {
+class DiceTableE2e : public e2e::CardTableRun {
 protected:
     void SetUp() override
     {
-        CardClientRun::SetUp();
+        GamedRun::SetUp();
         // The tables' own pauses (deal steps, shakes, the wait before playing by itself) at a fifth.
         setenv("ATRIUM_PAUSE_PERCENT", "20", 1);
         setUpClients(DICE_PATH, 4, {"alice", "bob"});
@@ -24,9 +24,9 @@ protected:
             if (s.harness)
                 s.harness->terminate();
         unsetenv("ATRIUM_PAUSE_PERCENT");
-        CardClientRun::TearDown();
+        CardTableRun::TearDown();
     }
-    int handsOver(size_t i) { return occurrences(clientLog(i), "hand over"); }
+    int handsOver(size_t i) { return e2e::occurrences(clientLog(i), "hand over"); }
 };
 
 TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)

@@ -5,7 +5,7 @@
 #include "dice/movies/DiceEffectMovie.h"
 #include "dice/movies/DiceRowMovie.h"
 
-#include "ScriptedCardTable.h"
+#include "CardTableFixture.h"
 #include "TableMoviePackage.h"
 #include "cardgame/client/GameRecords.h"
 #include "platform/movie/MovieHost.h"
@@ -29,12 +29,12 @@ using dice::DiceControlPanel;
 
 constexpr uint32_t kOwn = 301, kOther = 302;
 
-class DiceTableTest : public cardtest::ScriptedCardTable<dice::CDiceView> {
+class DiceTableTest : public cardtest::CardTableFixture<dice::CDiceView> {
 protected:
     void SetUp() override
     {
-        startTable(&dice::registerDiceCommands, 4);
-        joinAndSeat(kOwn, {kOwn, kOther});
+        openTable(kOwn, &dice::registerDiceCommands, 4);
+        joinAndSeat({kOwn, kOther});
     }
 
     DiceControlPanel& panel() { return table().bidPanel(); }

@@ -7,7 +7,7 @@
 #include "ladder/movies/LadderFinishMovie.h"
 #include "ladder/commands/LadderCommands.h"
 
-#include "ScriptedCardTable.h"
+#include "CardTableFixture.h"
 #include "TableMoviePackage.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/window/Window.h"
@@ -46,15 +46,12 @@ CardList cards(std::initializer_list<const char*> names)
     return out;
 }
 
-class LadderTableTest : public cardtest::ScriptedCardTable<ladder::CLadderView> {
+class LadderTableTest : public cardtest::CardTableFixture<ladder::CLadderView> {
 protected:
     void SetUp() override
     {
-        startTable(&ladder::registerLadderCommands, 10);
-        auto sounds = std::make_unique<RecordingSound>();
-        played = &sounds->played;
-        table().setSounds(std::move(sounds));
-        joinAndSeat(kOwn, {kOwn, kNext, kOpposite, kPrev});
+        openTable(kOwn, &ladder::registerLadderCommands, 10);
+        joinAndSeat({kOwn, kNext, kOpposite, kPrev});
     }
 
     // A deal: the own seat gets own, the other seats 13 hidden cards.
@@ -99,8 +96,6 @@ protected:
             out.push_back(CCard(s.card.value, s.card.suit));
         return out;
     }
-
-    std::vector<uint32_t>* played = nullptr;
 };
 
 const CardList kOwnDeal = cards({"7S", "2S", "9S", "KH", "3H", "4C", "5C", "JC", "AD", "2D", "3D", "TD", "QD"});
