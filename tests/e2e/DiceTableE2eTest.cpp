@@ -13,14 +13,25 @@ protected:
     void SetUp() override
     {
         GamedRun::SetUp();
+        // The tables' own pauses (deal steps, shakes, the wait before playing by itself) at a fifth.
+        setenv("ATRIUM_PAUSE_PERCENT", "20", 1);
         setUpClients(DICE_PATH, 4, {"alice", "bob"});
+    }
+    void TearDown() override
+    {
+        // Every client asked to end at once: they shut down side by side, not one after another.
+        for (e2e::ClientSeat& s : m_seats)
+            if (s.harness)
+                s.harness->terminate();
+        unsetenv("ATRIUM_PAUSE_PERCENT");
+        CardTableRun::TearDown();
     }
     int handsOver(size_t i) { return e2e::occurrences(clientLog(i), "hand over"); }
 };
 
 TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)
 {
-    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "600000", "--turn-seconds", "20", "--next-hand-ms", "2000",
+    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "600000", "--turn-seconds", "20", "--next-hand-ms", "1000",
                                     "--seed", "5"}));
     startSeat(0, 301);
     startSeat(1, 302);

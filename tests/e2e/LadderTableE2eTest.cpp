@@ -16,7 +16,18 @@ protected:
     void SetUp() override
     {
         GamedRun::SetUp();
+        // The tables' own pauses (deal steps, shakes, the wait before playing by itself) at a fifth.
+        setenv("ATRIUM_PAUSE_PERCENT", "20", 1);
         setUpClients(LADDER_PATH, 10, {"alice", "bob", "carol", "dave"});
+    }
+    void TearDown() override
+    {
+        // Every client asked to end at once: they shut down side by side, not one after another.
+        for (e2e::ClientSeat& s : m_seats)
+            if (s.harness)
+                s.harness->terminate();
+        unsetenv("ATRIUM_PAUSE_PERCENT");
+        CardTableRun::TearDown();
     }
 };
 

@@ -421,6 +421,9 @@ void CMainDialog::resetForDeal()
     if (GetStatic(IdPot))
         GetStatic(IdPot)->SetText(u"");
     hideDice();
+    // The last hand's bid and result movies go with it.
+    for (DiceMovieWindow w : {BoastWindow, WinWindow, LoseWindow})
+        hideWindow(w);
     for (CuControl* c : std::initializer_list<CuControl*>{m_cups[Own], m_cups[Other], m_hand, readyButton,
                                                            GetButton(IdOpen), m_lastBidFace,
                                                            GetStatic(IdLastBidText), GetStatic(IdOpenMark)})
@@ -450,6 +453,19 @@ void CMainDialog::hidePopups()
         m_resultPopup->showWindow(platform::window::ShowState::Hidden);
     if (m_historyPopup)
         m_historyPopup->showWindow(platform::window::ShowState::Hidden);
+}
+
+}
+
+namespace dice {
+
+void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
+{
+    if (!m_view)
+        return;
+    m_view->shots().request(name, std::move(windows));
+    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
+    m_view->requestFrame();
 }
 
 }

@@ -113,6 +113,9 @@ public:
     static uint32_t shakeMs();
 
 private:
+    // Under the test policy: pictures the windows at the table's next frame,
+    // which is drawn even when nothing else on the table changes.
+    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onStart(const CDiceAL& state);
     void onReveal();

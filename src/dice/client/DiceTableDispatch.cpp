@@ -8,6 +8,7 @@
 #include "dice/commands/DiceCommands.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/TablePauses.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -18,7 +19,6 @@
 #include "ui/controls/CuStatic.h"
 #include "platform/window/Window.h"
 
-#include <cstdlib>
 #include <string>
 
 using namespace cardgame;
@@ -45,16 +45,7 @@ std::u16string grouped(int64_t v)
 }
 }
 
-uint32_t CMainDialog::shakeMs()
-{
-    // The whole-system tests shorten the table's pauses (a percentage of each).
-    static const uint32_t ms = [] {
-        const char* percent = std::getenv("ATRIUM_PAUSE_PERCENT");
-        long p = percent ? std::strtol(percent, nullptr, 10) : 100;
-        return static_cast<uint32_t>(5500 * (p >= 1 && p <= 100 ? p : 100) / 100);
-    }();
-    return ms;
-}
+uint32_t CMainDialog::shakeMs() { return tablePauseMs(5500); }
 
 void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
 {
@@ -120,8 +111,8 @@ void CMainDialog::setMyTurn(bool mine)
         KillTimer(TimerHand);
     if (mine && autoPilot) {
         if (m_view)
-            m_view->shots().request("turn", {m_frame});
-        SetTimer(TimerAutoPilot, 1200);
+            takePicture("turn", {m_frame});
+        SetTimer(TimerAutoPilot, tablePauseMs(1200));
     }
 }
 
@@ -162,6 +153,9 @@ void CMainDialog::onReveal()
 {
     KillTimer(TimerReveal);
     m_revealed = true;
+    // The shakes end with the reveal (their windows' own close may come a moment later).
+    hideWindow(OwnShakeWindow);
+    hideWindow(OtherShakeWindow);
     OnResize(GetWidth(), GetHeight());
     if (const CDicePlayer* own = ownPlayer())
         rollDice(Own, *own);
@@ -277,7 +271,7 @@ void CMainDialog::onScore(const CmGameScore& score)
     playMovie(WinWindow, u"Diceres/Win.swf", m, won ? h - 421 : -81, kOutcomeMs);
     playMovie(LoseWindow, u"Diceres/Lose.swf", m, won ? -31 : h - 371, kOutcomeMs);
     if (m_view)
-        m_view->shots().request("handend", {m_frame});
+        takePicture("handend", {m_frame});
 }
 
 void CMainDialog::onSnapshot(const CDiceAL& state)

@@ -3,28 +3,21 @@
 #include "dice/movies/DiceRowMovie.h"
 
 #include "platform/movie/MovieCanvas.h"
+#include "platform/movie/MovieShapes.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
 using platform::gfx::Color;
+using platform::movie::fillDisc;
 using platform::movie::MovieCanvas;
+using platform::movie::withAlpha;
 
 namespace dice {
 
 namespace {
 constexpr uint32_t kCentred = platform::gfx::kDtCenter | platform::gfx::kDtVCenter | platform::gfx::kDtSingleLine;
-
-Color withAlpha(Color c, uint32_t alpha) { return (alpha << 24) | (c & 0xFFFFFF); }
-
-void disc(MovieCanvas& canvas, int32_t cx, int32_t cy, int32_t r, Color color)
-{
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        auto half = static_cast<int32_t>(std::sqrt(static_cast<float>(r * r - dy * dy)));
-        canvas.fill({cx - half, cy + dy, cx + half + 1, cy + dy + 1}, color);
-    }
-}
 }
 
 const char* DiceEffectMovie::caption() const
@@ -115,13 +108,13 @@ void DiceEffectMovie::drawOutcome(MovieCanvas& canvas, float t, uint32_t alpha)
                 canvas.fill({x - 2, y - 2, x + 2, y + 2}, withAlpha(tone, alpha));
             }
         }
-        disc(canvas, cx, cy, r, withAlpha(tone, alpha));
+        fillDisc(canvas, cx, cy, r, withAlpha(tone, alpha));
     } else {
         // A cloud sinking a little, with rain.
         const auto sink = static_cast<int32_t>(t * static_cast<float>(h) / 8.0f);
         const int32_t cy = h / 3 + sink, r = std::min(w, h) / 7;
         for (int k = -1; k <= 1; ++k)
-            disc(canvas, cx + k * r * 6 / 5, cy + (k == 0 ? -r / 3 : 0), r, withAlpha(tone, alpha));
+            fillDisc(canvas, cx + k * r * 6 / 5, cy + (k == 0 ? -r / 3 : 0), r, withAlpha(tone, alpha));
         for (int i = 0; i < 7; ++i) {
             const int32_t x = cx - 3 * r + i * r;
             const auto y = cy + r + static_cast<int32_t>((elapsed() / 40 + static_cast<uint32_t>(i) * 7) % 30);

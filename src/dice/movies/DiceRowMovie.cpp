@@ -1,6 +1,7 @@
 #include "dice/movies/DiceRowMovie.h"
 
 #include "platform/movie/MovieCanvas.h"
+#include "platform/movie/MovieShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,14 @@
 
 using platform::gfx::Color;
 using platform::movie::MovieArgs;
+using platform::movie::fillDisc;
 using platform::movie::MovieCanvas;
+using platform::movie::withAlpha;
 using platform::movie::MovieValue;
 
 namespace dice {
 
 namespace {
-Color withAlpha(Color c, uint32_t alpha) { return (alpha << 24) | (c & 0xFFFFFF); }
-
 uint32_t faceOf(const MovieValue& v)
 {
     double n = v.kind == MovieValue::Kind::Int      ? v.integer
@@ -25,13 +26,6 @@ uint32_t faceOf(const MovieValue& v)
     return n >= 1 && n <= 6 ? static_cast<uint32_t>(n) : 0;
 }
 
-void disc(MovieCanvas& canvas, int32_t cx, int32_t cy, int32_t r, Color color)
-{
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        auto half = static_cast<int32_t>(std::sqrt(static_cast<float>(r * r - dy * dy)));
-        canvas.fill({cx - half, cy + dy, cx + half + 1, cy + dy + 1}, color);
-    }
-}
 }
 
 MovieValue DiceRowMovie::call(const std::string& name, const MovieArgs& args)
@@ -72,7 +66,7 @@ void DiceRowMovie::drawDie(MovieCanvas& canvas, int32_t x, int32_t y, int32_t si
         return;
     const int32_t r = std::max(2, size * (face == 1 ? 15 : 9) / 100);
     for (uint32_t i = 0; i < face; ++i)
-        disc(canvas, x + static_cast<int32_t>(kPips[face][i][0] * static_cast<float>(size)),
+        fillDisc(canvas, x + static_cast<int32_t>(kPips[face][i][0] * static_cast<float>(size)),
              y + static_cast<int32_t>(kPips[face][i][1] * static_cast<float>(size)), r,
              withAlpha(face == 1 ? kOnePip : kPip, alpha));
 }

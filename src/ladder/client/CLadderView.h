@@ -27,6 +27,7 @@ public:
     // An empty token counts as 1.
     void setDomain(const std::u16string& token);
     int32_t domain() const { return m_domain; }
+    const std::array<IuFlashView*, 2>& finishWindows() const { return m_finishWindows; }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;

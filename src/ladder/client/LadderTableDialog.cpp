@@ -6,9 +6,11 @@
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/TablePauses.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
+#include "platform/movie/MovieHost.h"
 #include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "platform/window/Window.h"
@@ -407,8 +409,8 @@ void CMainDialog::offerDecision()
     if (!autoPilot || entrusted)
         return;
     if (m_view)
-        m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, 1500);
+        takePicture("midhand", {m_frame});
+    SetTimer(TimerAutoPilot, tablePauseMs(1500));
 }
 
 void CMainDialog::OnPlay()
@@ -543,6 +545,12 @@ void CMainDialog::resetForDeal()
     m_surfaces.gatherDeck();
     m_surfaces.setColumnsVisible(false);
     m_strip.clear();
+    // A finish movie still up from the last hand goes with it.
+    for (IuFlashView* v : m_finishWindows)
+        if (platform::window::Window* win = v ? v->getWindow() : nullptr; win && win->isAlive()) {
+            v->movieHost().stop();
+            win->showWindow(platform::window::ShowState::Hidden);
+        }
     for (LadderPlayerPanel& p : m_panels) {
         p.setReadyMark(false);
         p.setTurnMarker(false);
@@ -600,6 +608,19 @@ void CMainDialog::createPopups()
     m_historyPopup = std::make_unique<CuHistoryRecordsView>();
     if (!m_historyPopup->create(m_frame))
         m_historyPopup.reset();
+}
+
+}
+
+namespace ladder {
+
+void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
+{
+    if (!m_view)
+        return;
+    m_view->shots().request(name, std::move(windows));
+    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
+    m_view->requestFrame();
 }
 
 }

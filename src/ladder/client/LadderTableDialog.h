@@ -119,6 +119,9 @@ public:
     int32_t seatOfPosition(uint32_t position) const;
 
 private:
+    // Under the test policy: pictures the windows at the table's next frame,
+    // which is drawn even when nothing else on the table changes.
+    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
     void onStart(const CmLadderStart& start);

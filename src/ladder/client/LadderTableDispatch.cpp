@@ -9,6 +9,7 @@
 #include "ladder/commands/LadderCommands.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/TablePauses.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -157,7 +158,7 @@ void CMainDialog::onStart(const CmLadderStart& start)
     OnResize(GetWidth(), GetHeight());
     m_state.sortHands();
     dispatchEnabled = 0;
-    SetTimer(TimerDeal, 150);
+    SetTimer(TimerDeal, tablePauseMs(150));
 }
 
 void CMainDialog::onDealStep()
@@ -169,7 +170,7 @@ void CMainDialog::onDealStep()
     KillTimer(TimerDeal);
     for (CCardSurface& s : m_surfaces.hand().surfaces())
         s.showBack();
-    SetTimer(TimerShowHand, 500);
+    SetTimer(TimerShowHand, tablePauseMs(500));
 }
 
 void CMainDialog::onShowHand()
@@ -253,7 +254,7 @@ void CMainDialog::onDiscard(uint32_t userId, const CCard& card)
     m_sounds->play(SoundDiscard);
     OnResize(GetWidth(), GetHeight());
     if (autoPilot && m_view && m_state.laidCount == kBoardPictureAt)
-        m_view->shots().request("board", {m_frame});
+        takePicture("board", {m_frame});
     nextTurn(userId);
 }
 
@@ -371,7 +372,7 @@ void CMainDialog::onScore(const CmGameScore& score)
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
     if (m_view)
-        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
+        takePicture("handend", {m_frame, m_resultPopup.get()});
 }
 
 void CMainDialog::onSnapshot(const CmCurGameInfo& info)

@@ -1,20 +1,21 @@
 #include "ladder/movies/LadderFinishMovie.h"
 
 #include "platform/movie/MovieCanvas.h"
+#include "platform/movie/MovieShapes.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <algorithm>
 
 using platform::gfx::Color;
+using platform::movie::fillDisc;
 using platform::movie::MovieCanvas;
+using platform::movie::withAlpha;
 
 namespace ladder {
 
 namespace {
 constexpr uint32_t kCentred = platform::gfx::kDtCenter | platform::gfx::kDtVCenter | platform::gfx::kDtSingleLine;
-
-Color withAlpha(Color c, uint32_t alpha) { return (alpha << 24) | (c & 0xFFFFFF); }
 }
 
 void LadderFinishMovie::draw(MovieCanvas& canvas)

@@ -1,6 +1,7 @@
 #include "platform/movie/TableEffectMovie.h"
 
 #include "platform/movie/MovieCanvas.h"
+#include "platform/movie/MovieShapes.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <algorithm>
@@ -9,18 +10,6 @@
 namespace platform::movie {
 
 namespace {
-
-gfx::Color withAlpha(gfx::Color c, uint32_t alpha) { return (alpha << 24) | (c & 0xFFFFFF); }
-
-// A filled disc built from one-pixel rows.
-void disc(MovieCanvas& canvas, int32_t cx, int32_t cy, int32_t r, gfx::Color color)
-{
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        auto half = static_cast<int32_t>(std::sqrt(static_cast<float>(r * r - dy * dy)));
-        canvas.fill({cx - half, cy + dy, cx + half + 1, cy + dy + 1}, color);
-    }
-}
-
 // Small squares scattered by a fixed pattern, twinkling with time.
 void sparkles(MovieCanvas& canvas, int32_t w, int32_t h, uint32_t elapsedMs, gfx::Color color)
 {
@@ -74,7 +63,7 @@ void TableEffectMovie::drawBomb(MovieCanvas& canvas, float t, uint32_t alpha)
     const int32_t r = std::min(w, h) / 7;
     if (t < 0.3f) {
         // The bomb, its fuse burning down to it.
-        disc(canvas, cx, cy, r, withAlpha(kDark, alpha));
+        fillDisc(canvas, cx, cy, r, withAlpha(kDark, alpha));
         const auto fuse = static_cast<int32_t>(static_cast<float>(r) * (1.0f - t / 0.3f));
         canvas.fill({cx - 2, cy - r - fuse, cx + 2, cy - r}, withAlpha(0xFF8B6B3D, alpha));
         const int32_t sy = cy - r - fuse;
@@ -84,8 +73,8 @@ void TableEffectMovie::drawBomb(MovieCanvas& canvas, float t, uint32_t alpha)
     // The burst: a flash that grows and cools from white to red, with the rings of the plain effect.
     const float u = (t - 0.3f) / 0.7f;
     const auto burst = static_cast<int32_t>(static_cast<float>(std::min(w, h)) * 0.42f * std::min(1.0f, u * 2));
-    disc(canvas, cx, cy, burst, withAlpha(u < 0.2f ? kWhite : kFlame, alpha / 2));
-    disc(canvas, cx, cy, burst * 2 / 3, withAlpha(u < 0.2f ? kGold : kRed, alpha));
+    fillDisc(canvas, cx, cy, burst, withAlpha(u < 0.2f ? kWhite : kFlame, alpha / 2));
+    fillDisc(canvas, cx, cy, burst * 2 / 3, withAlpha(u < 0.2f ? kGold : kRed, alpha));
     EffectMovie::draw(canvas);
     canvas.text({0, cy - 30, w, cy + 30}, caption(), gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine,
                 withAlpha(kWhite, alpha), 44);

@@ -2,12 +2,25 @@
 #include "dice/client/CDiceView.h"
 #include "dice/commands/DiceCommands.h"
 
+#include "dice/movies/DiceEffectMovie.h"
+#include "dice/movies/DiceRowMovie.h"
+
 #include "CardTableFixture.h"
+#include "TableMoviePackage.h"
+#include "cardgame/client/GameRecords.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/window/Window.h"
+#include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "ui/controls/CuDlgElement.h"
+#include "ui/controls/CuPanel.h"
 
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -45,7 +58,7 @@ protected:
     void press(int32_t id) { table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, id, nullptr, nullptr); }
 
     // A hand: own dice 1 1 3 4 6, the other's hidden, firstId bids first.
-    void start(uint32_t firstId)
+    void startWithoutReveal(uint32_t firstId)
     {
         dice::CgDiceStart s;
         s.m_state.players[0].userId = kOwn;
@@ -58,6 +71,10 @@ protected:
         s.m_state.nextActor = firstId;
         s.m_state.baseStake = 100;
         deliver(s);
+    }
+    void start(uint32_t firstId)
+    {
+        startWithoutReveal(firstId);
         advance(5600); // the shaking, then the reveal
     }
     void bid(uint32_t user, uint32_t count, uint32_t face)
@@ -172,6 +189,260 @@ TEST_F(DiceTableTest, AReconnectDuringTheBiddingShowsTheLastBidAndThePanel)
     EXPECT_EQ(panel().lastCount(), 3u);
     EXPECT_FALSE(table().button(CMainDialog::IdOpen)->GetVisible());
     EXPECT_EQ(table().label(CMainDialog::IdPot)->GetText(), u"1000"); // twice 100 × (1 + 4)
+}
+
+}
+
+namespace {
+
+// The table's movies, seat panels, records and nudge, with the packages
+// assetgen writes, so the movies load as in the program.
+class DiceMoviesTest : public DiceTableTest {
+protected:
+    static void SetUpTestSuite() { testsupport::TableMoviePackage::open(); }
+    static void TearDownTestSuite() { testsupport::TableMoviePackage::close(); }
+
+    IuFlashView* window(dice::DiceMovieWindow w) { return view->movieWindows()[w]; }
+    bool shown(dice::DiceMovieWindow w) { return window(w) && window(w)->getWindow()->isVisible(); }
+    std::pair<int32_t, int32_t> placeOf(dice::DiceMovieWindow w)
+    {
+        platform::window::WindowRect r = window(w)->getWindow()->windowRect();
+        return {r.left, r.top};
+    }
+    template <class Movie>
+    Movie* movieIn(dice::DiceMovieWindow w)
+    {
+        return window(w) ? dynamic_cast<Movie*>(window(w)->movieHost().standIn()) : nullptr;
+    }
+    std::array<uint32_t, 5> rowFaces(dice::DiceMovieWindow w)
+    {
+        auto* row = movieIn<dice::DiceRowMovie>(w);
+        return row ? row->faces() : std::array<uint32_t, 5>{};
+    }
+    // The open, the server's resolved state with the other player's dice, and the end.
+    void openAndEnd(std::array<uint8_t, 5> otherFaces)
+    {
+        dice::CgDiceOpen open;
+        open.m_userId = kOther;
+        deliver(open);
+        dice::CgCurGameInfo reveal;
+        reveal.m_state = table().state();
+        for (int i = 0; i < 5; ++i)
+            reveal.m_state.players[1].dice[i].face = otherFaces[static_cast<size_t>(i)];
+        reveal.m_state.players[1].flag = 0;
+        reveal.m_state.resolve();
+        deliver(reveal);
+        CmGameEnd end;
+        deliver(end);
+    }
+    void score(int64_t own, int64_t other, bool ownWon)
+    {
+        CmGameScore s;
+        s.baseScore = 100;
+        s.scores[0] = own, s.scores[1] = other;
+        s.extras[0] = ownWon ? 1 : 0, s.extras[1] = ownWon ? 0 : 1;
+        deliver(s);
+    }
+    int32_t c() { return (table().GetWidth() - 54) / 2; }
+    int32_t h() { return table().GetHeight(); }
+};
+
+TEST_F(DiceMoviesTest, EachMoviePlaysInItsWindowWhenTheHandGetsThere)
+{
+    using namespace dice;
+    startWithoutReveal(kOther);
+    // The cups shake on both sides; no die shows yet.
+    for (auto [w, x, y] : {std::tuple{OwnShakeWindow, c() - 165, h() - 342}, std::tuple{OtherShakeWindow, c() - 148, 0}}) {
+        ASSERT_TRUE(shown(w));
+        EXPECT_EQ(placeOf(w), std::pair(x, y));
+        auto* shake = movieIn<DiceEffectMovie>(w);
+        ASSERT_NE(shake, nullptr);
+        EXPECT_EQ(shake->kind(), DiceEffectMovie::Kind::Shake);
+        EXPECT_EQ(shake->duration(), 5500u);
+    }
+    EXPECT_FALSE(shown(OwnResultWindow));
+    EXPECT_FALSE(table().bidPanel().countButton(2)->GetVisible());
+
+    // The reveal: the own five dice in their movie, in dice order.
+    advance(5600);
+    ASSERT_TRUE(shown(OwnResultWindow));
+    EXPECT_EQ(placeOf(OwnResultWindow), std::pair(c() - 150, h() - 253));
+    EXPECT_EQ(rowFaces(OwnResultWindow), (std::array<uint32_t, 5>{1, 1, 3, 4, 6}));
+    EXPECT_FALSE(shown(OtherResultWindow));
+
+    // A bid: the bubble at the bidder's side, for 5 s.
+    bid(kOther, 3, 4);
+    ASSERT_TRUE(shown(BoastWindow));
+    EXPECT_EQ(placeOf(BoastWindow), std::pair(c() - 145, 100));
+    ASSERT_NE(movieIn<DiceEffectMovie>(BoastWindow), nullptr);
+    EXPECT_EQ(movieIn<DiceEffectMovie>(BoastWindow)->kind(), DiceEffectMovie::Kind::Boast);
+    EXPECT_EQ(movieIn<DiceEffectMovie>(BoastWindow)->duration(), 5000u);
+    bid(kOwn, 4, 4);
+    EXPECT_EQ(placeOf(BoastWindow), std::pair(c() - 145, h() - 439));
+
+    // The end shows both rows; the score plays the win at the winner's side.
+    openAndEnd({2, 2, 5, 6, 6});
+    ASSERT_TRUE(shown(OtherResultWindow));
+    EXPECT_EQ(placeOf(OtherResultWindow), std::pair(c() - 150, 88));
+    EXPECT_EQ(rowFaces(OtherResultWindow), (std::array<uint32_t, 5>{2, 2, 5, 6, 6}));
+    EXPECT_EQ(rowFaces(OwnResultWindow), (std::array<uint32_t, 5>{1, 1, 3, 4, 6}));
+    score(300, -300, true);
+    const int32_t m = c() - 500;
+    EXPECT_EQ(placeOf(WinWindow), std::pair(m, h() - 421));
+    EXPECT_EQ(placeOf(LoseWindow), std::pair(m, -31));
+    ASSERT_NE(movieIn<DiceEffectMovie>(WinWindow), nullptr);
+    EXPECT_EQ(movieIn<DiceEffectMovie>(WinWindow)->kind(), DiceEffectMovie::Kind::Win);
+    EXPECT_EQ(movieIn<DiceEffectMovie>(LoseWindow)->kind(), DiceEffectMovie::Kind::Lose);
+    EXPECT_EQ(movieIn<DiceEffectMovie>(WinWindow)->duration(), 2000u);
+    // The next hand hides the rows again; a loss puts the win on the other side.
+    startWithoutReveal(kOwn);
+    EXPECT_FALSE(shown(OwnResultWindow));
+    EXPECT_FALSE(shown(OtherResultWindow));
+    advance(5600);
+    openAndEnd({6, 6, 6, 6, 6});
+    score(-500, 500, false);
+    EXPECT_EQ(placeOf(WinWindow), std::pair(m, -81));
+    EXPECT_EQ(placeOf(LoseWindow), std::pair(m, h() - 371));
+
+    const std::vector<std::u16string> firstHand = {u"Diceres/Dice.swf",  u"Diceres/Dice.swf",  u"Diceres/Show_dice.swf",
+                                                   u"Diceres/boast.swf", u"Diceres/boast.swf", u"Diceres/Show_dice.swf",
+                                                   u"Diceres/Show_dice.swf", u"Diceres/Win.swf", u"Diceres/Lose.swf"};
+    ASSERT_GE(table().moviesPlayed().size(), firstHand.size());
+    EXPECT_EQ(std::vector<std::u16string>(table().moviesPlayed().begin(),
+                                          table().moviesPlayed().begin() + static_cast<std::ptrdiff_t>(firstHand.size())),
+              firstHand);
+}
+
+TEST_F(DiceMoviesTest, MoviesAnimateOnlyWhileTheyRun)
+{
+    using namespace dice;
+    startWithoutReveal(kOwn);
+    platform::movie::MovieHost& shake = window(OwnShakeWindow)->movieHost();
+    shake.advance(1); // the first advance starts it
+    EXPECT_GT(shake.nextAdvanceMs(), 0u);
+    shake.advance(5500);
+    EXPECT_EQ(shake.nextAdvanceMs(), 0u);
+    EXPECT_FALSE(shake.needsDraw() && shake.standIn()->animating());
+
+    advance(5600);
+    platform::movie::MovieHost& row = window(OwnResultWindow)->movieHost();
+    row.advance(1);
+    EXPECT_TRUE(row.standIn()->animating()); // the dice settle
+    row.advance(DiceRowMovie::kTumbleMs);
+    EXPECT_FALSE(row.standIn()->animating());
+    EXPECT_EQ(row.nextAdvanceMs(), 0u);
+    // A face outside one to six shows a blank die.
+    window(OwnResultWindow)->callFunction(NzFoundation::CzString(u"rollDices"), [] {
+        CuArgumentList args;
+        for (int32_t f : {1, 7, 0, 6, -2})
+            appendArgument(args, CuPrimitiveArg::makeInt(f));
+        return args;
+    }());
+    EXPECT_EQ(rowFaces(OwnResultWindow), (std::array<uint32_t, 5>{1, 0, 0, 6, 0}));
+}
+
+TEST_F(DiceMoviesTest, TheFrameIsNudgedASecondAfterTheRevealAndTheSnapshot)
+{
+    const int32_t left = frame.windowRect().left;
+    startWithoutReveal(kOwn);
+    advance(5600);
+    EXPECT_EQ(frame.windowRect().left, left);
+    advance(1000);
+    EXPECT_EQ(frame.windowRect().left, left + 1);
+    EXPECT_EQ(frame.windowRect().width(), 1028);
+    advance(3000);
+    EXPECT_EQ(frame.windowRect().left, left + 1); // once
+    dice::CgCurGameInfo info;
+    info.m_state = table().state();
+    deliver(info);
+    advance(1000);
+    EXPECT_EQ(frame.windowRect().left, left); // and back
+}
+
+TEST_F(DiceMoviesTest, RecordsOfTwoHandsAndThePotOfThreeBids)
+{
+    table().createPopups(); // as the program does at its start
+    startWithoutReveal(kOther);
+    advance(5600);
+    // Bids of 2, 5 and 7 at base 100: a pot of 100 × (1 + 1 + 2 + 4) shown twice over, the last stake 400.
+    bid(kOther, 2, 3);
+    bid(kOwn, 5, 3);
+    bid(kOther, 7, 3);
+    EXPECT_EQ(table().label(CMainDialog::IdPot)->GetText(), u"2400");
+    EXPECT_EQ(table().label(CMainDialog::IdStake)->GetText(), u"400");
+    openAndEnd({3, 3, 3, 3, 3});
+    score(300, -300, true);
+    const cardgame::HandResult& r = table().handResult().result();
+    EXPECT_EQ(r.names, (std::vector<std::u16string>{u"player301", u"player302"}));
+    EXPECT_EQ(r.balances, (std::vector<int64_t>{1300, 700}));
+    EXPECT_EQ(r.scores, (std::vector<int64_t>{300, -300}));
+    EXPECT_EQ(table().panel(CMainDialog::Own).chipsLabel()->GetText(), u"筹码：1,300");
+    // The hand result stays hidden: the movies and the dice show the result.
+    ASSERT_NE(table().resultPopup(), nullptr);
+    EXPECT_FALSE(table().resultPopup()->isVisible());
+
+    startWithoutReveal(kOwn);
+    advance(5600);
+    openAndEnd({1, 1, 1, 1, 1});
+    score(-500, 500, false);
+    // The history of (300, -300) and (-500, 500) sums to -200 and 200.
+    const auto& entries = table().history().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].hand, 1u);
+    EXPECT_EQ(entries[1].hand, 2u);
+    std::u16string doc = table().history().document();
+    EXPECT_NE(doc.find(u"<payoff>-200</payoff>"), std::u16string::npos) << NzFoundation::CzString(doc).utf8();
+    EXPECT_NE(doc.find(u"<payoff>200</payoff>"), std::u16string::npos);
+    EXPECT_EQ(table().handResult().result().balances, (std::vector<int64_t>{800, 1200}));
+    // Two names are all the record keeps.
+    dice::DiceResultRecord record;
+    EXPECT_TRUE(record.addPlayerName(u"a"));
+    EXPECT_TRUE(record.addPlayerName(u"b"));
+    EXPECT_FALSE(record.addPlayerName(u"c"));
+    EXPECT_EQ(record.result().names, (std::vector<std::u16string>{u"a", u"b"}));
+}
+
+TEST_F(DiceMoviesTest, PanelsShowAvatarsAndTheButtonsBlink)
+{
+    using dice::DicePlayerPanel;
+    DicePlayerPanel& own = table().panel(CMainDialog::Own);
+    EXPECT_EQ(own.avatarFile(), u"commonres/icon/player_3_s.dds");
+    ASSERT_NE(own.avatar(), nullptr);
+    EXPECT_EQ(own.avatar()->GetID(), CMainDialog::IdAvatar);
+    EXPECT_TRUE(own.avatar()->GetVisible());
+    EXPECT_EQ(own.honourLabel()->GetText(), u"荣誉：0");
+    ASSERT_NE(table().panel(CMainDialog::Other).avatar(), nullptr);
+    EXPECT_EQ(table().panel(CMainDialog::Other).avatar()->GetID(), CMainDialog::IdAvatar + 1);
+    const int32_t w = table().GetWidth(), d = (w - 54) / 2 - 400;
+    EXPECT_EQ(own.avatar()->GetBoundingBox().left, d);
+    // An avatar number above 1000 shows avatar 1.
+    CmUserInfoOp user;
+    user.m_userId = kOther;
+    user.m_mask = 0x01;
+    user.m_picture = 1500;
+    user.m_nikeName = NzFoundation::CzString("player302");
+    deliver(user);
+    EXPECT_EQ(table().panel(CMainDialog::Other).avatarFile(), u"commonres/icon/player_1_s.dds");
+
+    // After a hand's score the history button's face swaps halves every 400 ms until it is pressed.
+    startWithoutReveal(kOwn);
+    advance(5600);
+    openAndEnd({2, 2, 2, 2, 2});
+    score(100, -100, true);
+    auto face = [&] { return table().button(CMainDialog::IdHistory)->GetElement(0)->TextureRect.left; };
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 4; ++i) {
+        advance(400);
+        seen.push_back(face());
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{45, 0, 45, 0}));
+    press(CMainDialog::IdHistory);
+    advance(800);
+    EXPECT_EQ(face(), 0);
+    // A chat line makes the chat button blink the same way.
+    table().notifyChatActivity();
+    advance(400);
+    EXPECT_EQ(table().button(CMainDialog::IdChat)->GetElement(0)->TextureRect.left, 75);
 }
 
 }

@@ -4,9 +4,14 @@
 // client sends and drives the dialog timers with its own clock.
 #include "ladder/client/CLadderView.h"
 #include "ladder/client/LadderParams.h"
+#include "ladder/movies/LadderFinishMovie.h"
 #include "ladder/commands/LadderCommands.h"
 
 #include "CardTableFixture.h"
+#include "TableMoviePackage.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/window/Window.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -292,6 +297,157 @@ TEST_F(LadderTableTest, ASnapshotOfARunningHandRestoresTheBoardAndTheTurn)
     EXPECT_TRUE(visible(CMainDialog::IdPlay));
     EXPECT_EQ(table().surfaces().raisedCards(), cards({"9S"}));
     EXPECT_EQ(table().clock().seat, 0);
+}
+
+}
+
+namespace {
+
+// The face-down strip and the finish movies, with the packages assetgen
+// writes, so the movies load as in the program.
+class LadderStripAndMoviesTest : public LadderTableTest {
+protected:
+    static void SetUpTestSuite() { testsupport::TableMoviePackage::open(); }
+    static void TearDownTestSuite() { testsupport::TableMoviePackage::close(); }
+
+    ladder::CLadderBoard& strip() { return table().faceDownStrip(); }
+    // A running hand from a snapshot: the spade row from six to eight, the
+    // own hand, and one hidden card in every other hand.
+    void runningHand(const CardList& own)
+    {
+        ladder::CmCurGameInfo info;
+        ladder::LadderGameState& st = info.m_state;
+        st.setSeats(kOwn, kNext, kOpposite, kPrev);
+        st.phase = ladder::LadderGameState::kRunning;
+        st.rows[0] = cards({"6S", "7S", "8S"});
+        st.laidCount = 3;
+        st.toPlay = kNext;
+        st.players[0].hand = own;
+        for (int s = 1; s < 4; ++s)
+            st.players[s].hand.add(ladder::kHiddenCard);
+        deliver(info);
+    }
+    IuFlashView* finishWindow(size_t i)
+    {
+        const auto& windows = view->finishWindows();
+        return i < windows.size() ? windows[i] : nullptr;
+    }
+};
+
+TEST_F(LadderStripAndMoviesTest, TheStripShowsTheOwnFaceDownCardsSmallAndFaceUp)
+{
+    deal(kOwnDeal);
+    lead(kNext);
+    laid(kNext, "7H");
+    laid(kOpposite, "7C");
+    laid(kPrev, "6C");
+    struct Row {
+        const char* card;
+        uint32_t image;
+        const char16_t* value;
+        const char16_t* second;
+        uint32_t colour;
+    } rows[] = {
+        {"TD", ladder::CLadderBoard::kDiamondImage, u"1", u"0", ladder::CLadderBoard::kRed},
+        {"JC", ladder::CLadderBoard::kClubImage, u"J", u"", ladder::CLadderBoard::kBlack},
+        {"KH", ladder::CLadderBoard::kHeartImage, u"K", u"", ladder::CLadderBoard::kRed},
+        {"2S", ladder::CLadderBoard::kSpadeImage, u"2", u"", ladder::CLadderBoard::kBlack},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].card);
+        facedDown(kOwn, card(rows[i].card));
+        ASSERT_EQ(strip().shownCount(), i + 1);
+        ladder::CLadderBoard::Face f = strip().face(i);
+        EXPECT_TRUE(f.visible);
+        EXPECT_EQ(f.image, rows[i].image);
+        EXPECT_EQ(f.value, rows[i].value);
+        EXPECT_EQ(f.second, rows[i].second);
+        EXPECT_EQ(f.colour, rows[i].colour);
+        // Then the others: the turn comes round to this player again.
+        facedDown(kNext, ladder::kHiddenCard);
+        facedDown(kOpposite, ladder::kHiddenCard);
+        facedDown(kPrev, ladder::kHiddenCard);
+    }
+    EXPECT_EQ(strip().cards(), cards({"TD", "JC", "KH", "2S"}));
+    // 10 + 11 + 13 + 2
+    EXPECT_EQ(table().label(CMainDialog::IdOwnTotal)->GetText(), u"36");
+    EXPECT_FALSE(strip().face(4).visible);
+
+    // The hand's end: the cards still held join the strip, the own pile goes.
+    CardList held = table().state().players[0].hand;
+    CmGameEnd end;
+    deliver(end);
+    EXPECT_EQ(strip().shownCount(), 4 + held.count());
+    EXPECT_EQ(strip().shownCount(), 13u);
+    EXPECT_EQ(table().surfaces().pile(0).size(), 0u);
+
+    // A new deal empties it.
+    deal(kOwnDeal);
+    EXPECT_EQ(strip().shownCount(), 0u);
+    EXPECT_FALSE(strip().face(0).visible);
+}
+
+TEST_F(LadderStripAndMoviesTest, TheStripHoldsThirteenAndAReconnectRefillsIt)
+{
+    runningHand(cards({"9S", "QD"}));
+    ladder::CLadderBoard& s = strip();
+    EXPECT_EQ(s.shownCount(), 0u);
+    for (uint32_t v = 1; v <= 13; ++v)
+        s.addCard(v, 3);
+    s.addCard(1, 1); // a fourteenth changes nothing
+    EXPECT_EQ(s.shownCount(), 13u);
+    EXPECT_EQ(s.face(12).value, u"K");
+    EXPECT_EQ(s.cards().count(), 13u);
+
+    ladder::CmCurGameInfo info;
+    info.m_state = table().state();
+    info.m_state.players[0].faceDown = cards({"5H", "AC"});
+    deliver(info);
+    EXPECT_EQ(s.cards(), cards({"5H", "AC"}));
+    EXPECT_EQ(s.face(1).value, u"A");
+    EXPECT_EQ(table().label(CMainDialog::IdOwnTotal)->GetText(), u"6");
+}
+
+TEST_F(LadderStripAndMoviesTest, ALastCardLaidPlaysTheFinishMovieAtThatSeat)
+{
+    runningHand(cards({"9S", "QD"}));
+    const int32_t w = table().GetWidth(), c = (w - 51) / 2;
+    // The next seat lays its last card, not a seven, never having put one
+    // face down: the clean finish, at the next seat's place, for 2 s.
+    laid(kNext, "9S");
+    ASSERT_EQ(table().finishMovies(), std::vector<std::u16string>{u"LadderRes/jingshou.swf"});
+    IuFlashView* clean = finishWindow(0);
+    ASSERT_NE(clean, nullptr);
+    EXPECT_TRUE(clean->getWindow()->isVisible());
+    EXPECT_EQ(clean->getWindow()->windowRect().left, w - 210);
+    EXPECT_EQ(clean->getWindow()->windowRect().top, 238);
+    auto* movie = dynamic_cast<ladder::LadderFinishMovie*>(clean->movieHost().standIn());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->kind(), ladder::LadderFinishMovie::Kind::CleanHand);
+    EXPECT_EQ(movie->duration(), 2000u);
+    EXPECT_TRUE(movie->animating());
+
+    // The opposite seat lays a seven as its last card: the finish on a seven, 3 s.
+    laid(kOpposite, "7H");
+    ASSERT_EQ(table().finishMovies().size(), 2u);
+    EXPECT_EQ(table().finishMovies()[1], u"LadderRes/daolaqi.swf");
+    IuFlashView* seven = finishWindow(1);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->getWindow()->windowRect().left, c - 78);
+    EXPECT_EQ(seven->getWindow()->windowRect().top, 23);
+    auto* onSeven = dynamic_cast<ladder::LadderFinishMovie*>(seven->movieHost().standIn());
+    ASSERT_NE(onSeven, nullptr);
+    EXPECT_EQ(onSeven->kind(), ladder::LadderFinishMovie::Kind::OnSeven);
+    EXPECT_EQ(onSeven->duration(), 3000u);
+    // It animates while it runs and rests once it has played.
+    seven->movieHost().advance(1);
+    seven->movieHost().advance(3000);
+    EXPECT_FALSE(onSeven->animating());
+    EXPECT_EQ(seven->movieHost().nextAdvanceMs(), 0u);
+
+    // A seat that once put a card face down finishes without a movie.
+    facedDown(kPrev, ladder::kHiddenCard);
+    EXPECT_EQ(table().finishMovies().size(), 2u);
 }
 
 }
