@@ -71,10 +71,11 @@ protected:
         ASSERT_TRUE(store->addMessage(m_mateId, m_demoId, "hello"));
 
         std::string config = readAll(m_dir.file("AtriumConfig.xml"));
-        config = std::regex_replace(config, std::regex("<Port>[0-9]*</Port>"), "<Port>" + std::to_string(lobbyPort) + "</Port>");
+        config = std::regex_replace(config, std::regex("(<server><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
+                                    "$1<Port>" + std::to_string(lobbyPort) + "</Port>");
+        config = std::regex_replace(config, std::regex("(<web><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
+                                    "$1<Port>" + std::to_string(webPort) + "</Port>");
         config = std::regex_replace(config, std::regex("</chatSrv>"), "<Port>" + std::to_string(chatPort) + "</Port></chatSrv>");
-        config = std::regex_replace(config, std::regex("</config>"),
-                                    "<web><ip>127.0.0.1</ip><Port>" + std::to_string(webPort) + "</Port></web></config>");
         m_dir.write("AtriumConfig.xml", config);
     }
 
