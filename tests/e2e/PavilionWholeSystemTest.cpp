@@ -112,6 +112,25 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 
+    // Above the table: the chat pane's white log at the top left and, beside
+    // it, the player list with a row of dark text for each of the four players.
+    e2e::Picture side;
+    const auto sideDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!side.load(m_folder + "/tester-side.ppm") && std::chrono::steady_clock::now() < sideDeadline) {
+        pipeharness::ClientCommand entry;
+        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
+    }
+    ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+    const uint32_t white = 0xFFFFFF, ink = 0x000000;
+    EXPECT_GT(side.near(6, 4, 230, 180, white, 4), 230 * 180 * 9 / 10) << "chat log";
+    const int listLeft = 246 + 4, listTop = 2 + 20; // the list's place, its edge and its header
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
+        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
+    }
+    EXPECT_LT(side.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
+
     // The lobby asks the player to leave: during a hand the client confirms
     // (the test policy answers yes), tells the lobby and ends. Under take-over
     // the hand may be over before the request arrives; then the client only

@@ -107,6 +107,16 @@ void CuMJSideTable::showUserList(bool show)
         m_userList.showWindow(show ? ShowState::Normal : ShowState::Hidden);
 }
 
+bool CuMJSideTable::sideViewsFilled()
+{
+    if (!m_context || !m_chat.isAlive() || !m_chat.isVisible() || !m_userList.isVisible())
+        return false;
+    int32_t seated = 0;
+    for (uint32_t id : m_context->seatUserIds)
+        seated += id != 0;
+    return seated > 0 && m_userList.list().itemCount() == seated;
+}
+
 void CuMJSideTable::flashTaskbar()
 {
     if (m_frame)

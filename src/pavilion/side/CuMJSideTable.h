@@ -22,9 +22,10 @@ class CuMJRequest;
 
 class CuMJSideTable : public CuMJTablePicture, public IuMessageFilter {
 public:
-    // Where the side views sit in the table view at first (the player may move them).
+    // Where the side views sit in the table view: side by side in the empty
+    // band above the far player's tiles.
     static constexpr platform::window::WindowRect kChatRect{2, 0, 2 + 240, 233};
-    static constexpr platform::window::WindowRect kListRect{2, 235, 2 + 240, 235 + 116};
+    static constexpr platform::window::WindowRect kListRect{246, 0, 246 + 240, 116};
     static constexpr uint32_t kMinimiseHotKey = 1000;
 
     CuMJSideTable();
@@ -52,6 +53,8 @@ public:
 
     void showChatWindow(bool show);
     void showUserList(bool show);
+    // The chat pane shows and the player list has a row for every seated player.
+    bool sideViewsFilled();
 
     CuMJSoundMgr& sound() { return m_sound; }
     CuMJSettings& settings() { return m_settings; }
