@@ -18,7 +18,8 @@ CuMJSideTable::~CuMJSideTable()
 {
     if (m_filterLoop)
         m_filterLoop->removeMessageFilter(this);
-    // The chat pane and the list go before the view that holds them.
+    // The chat pane, the list and the dialog go before the windows that hold them.
+    m_settingsDialog.destroy();
     m_chat.destroy();
     m_userList.destroy();
 }
@@ -76,6 +77,8 @@ void CuMJSideTable::reloadSettings()
     m_musicOn = m_settings.enableBgMusic();
     m_speechOn = m_settings.enableSpeakCard();
 }
+
+bool CuMJSideTable::openSettingsDialog() { return m_frame && m_settingsDialog.create(*m_frame); }
 
 void CuMJSideTable::followFocus(bool foreground) { m_sound.followFocus(foreground, m_musicOn, m_speechOn); }
 

@@ -9,6 +9,7 @@
 #include "pavilion/game/CuMJTablePicture.h"
 #include "pavilion/side/CuMJMatchDialog.h"
 #include "pavilion/side/CuMJSettings.h"
+#include "pavilion/side/CuSittingDlg.h"
 #include "pavilion/side/CuUserListView.h"
 #include "pavilion/sound/CuMJSoundMgr.h"
 #include "pavilion/sound/CuMJSpeakers.h"
@@ -46,6 +47,9 @@ public:
     void followFocus(bool foreground);
     // The settings changed (the settings dialog): read them again.
     void reloadSettings();
+    // The side panel's settings button: the dialog over the frame.
+    bool openSettingsDialog();
+    CuSittingDlg& settingsDialog() { return m_settingsDialog; }
     bool preTranslateMessage(platform::window::Message& message) override;
 
     // How the match server's page is shown (tests script it).
@@ -83,6 +87,7 @@ private:
     CuMJSettings m_settings;
     std::unique_ptr<CuMJSpeakers> m_speakers;
     std::unique_ptr<CuMJMatchDialog> m_matchDialog;
+    CuSittingDlg m_settingsDialog{m_settings, [this] { reloadSettings(); }};
     CuChatView m_chat;
     CuUserListView m_userList;
     CuMessageLoop* m_filterLoop = nullptr;

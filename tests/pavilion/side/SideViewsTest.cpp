@@ -10,6 +10,7 @@
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "platform/controls/ControlMessages.h"
 #include "platform/os/Process.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/WindowSystem.h"
@@ -265,6 +266,45 @@ TEST_F(SideViewsTest, TypingOnTheTableWritesIntoTheShownChat)
     m_table.preTranslateMessage(typed);
     pump();
     EXPECT_EQ(chat.input().text(), u"好");
+}
+
+// The settings dialog opens with the stored values; OK stores all three and
+// the table follows them at once, Cancel stores nothing.
+TEST_F(SideViewsTest, SettingsDialogStoresOnlyOnOk)
+{
+    CuMJSettings stored(m_config.file("atrium"));
+    stored.setEnableBgMusic(false);
+    m_table.reloadSettings();
+    ASSERT_TRUE(m_table.openSettingsDialog());
+    CuSittingDlg& dialog = m_table.settingsDialog();
+    EXPECT_FALSE(dialog.musicBox().isChecked());
+    EXPECT_FALSE(dialog.cameraBox().isChecked());
+    EXPECT_TRUE(dialog.speechBox().isChecked());
+
+    // Cancel: the ticks go, the settings stay.
+    dialog.musicBox().click();
+    dialog.speechBox().click();
+    dialog.onCancel();
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_FALSE(stored.enableBgMusic());
+    EXPECT_TRUE(stored.enableSpeakCard());
+
+    // OK through the button: every value is stored and the table follows.
+    ASSERT_TRUE(m_table.openSettingsDialog());
+    dialog.cameraBox().click();
+    dialog.speechBox().click();
+    m_table.followFocus(true);
+    EXPECT_TRUE(m_table.sound().speakEnabled());
+    Message press{0, MsgCommand, platform::controls::commandWParam(CuSittingDlg::OkId,
+                                                                     platform::controls::NotifyButtonClicked), 0, 0};
+    press.window = dialog.id();
+    WindowSystem::dispatchMessage(press);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_FALSE(stored.enableBgMusic());
+    EXPECT_TRUE(stored.enableLastCameraPos());
+    EXPECT_FALSE(stored.enableSpeakCard());
+    m_table.followFocus(true);
+    EXPECT_FALSE(m_table.sound().speakEnabled());
 }
 
 }
