@@ -72,7 +72,7 @@ void CMainFrame::onFrameMove(uint32_t)
     }
     automaticPlay();
     // Sounds only while the player looks at the table.
-    m_table.followFocus(platform::window::isForegroundWindow(*this));
+    m_table.followFocus(platform::window::isForegroundWindow(*this) && !isMinimized());
     if (changed)
         m_view.invalidate();
     m_view.tick();
