@@ -13,6 +13,7 @@
 #include "platform/controls/ControlMessages.h"
 #include "platform/os/Process.h"
 #include "platform/window/HotKeys.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
 
 #include "TempFolder.h"
@@ -305,6 +306,19 @@ TEST_F(SideViewsTest, SettingsDialogStoresOnlyOnOk)
     EXPECT_FALSE(stored.enableSpeakCard());
     m_table.followFocus(true);
     EXPECT_FALSE(m_table.sound().speakEnabled());
+}
+
+// The taskbar entry flashes until the player looks, and not while the player looks.
+TEST_F(SideViewsTest, TaskbarFlashesOnlyWhileThePlayerLooksElsewhere)
+{
+    Window other;
+    ASSERT_TRUE(other.createTopLevel("other", {0, 0, 10, 10}, StyleHeadless));
+    bringToForeground(other);
+    m_table.flashTaskbar();
+    EXPECT_EQ(headlessFlashCount(m_frame), 1u);
+    bringToForeground(m_frame);
+    m_table.flashTaskbar();
+    EXPECT_EQ(headlessFlashCount(m_frame), 1u);
 }
 
 }
