@@ -95,12 +95,18 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The table once dealt: the own hand's ivory faces in a row across the
     // bottom, the wall's green backs around the middle, the felt between.
+    // A picture the program writes, waited for while the lobby's side is read.
+    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    };
     e2e::Picture table;
-    const auto shotDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!table.load(m_folder + "/tester-table.ppm") && std::chrono::steady_clock::now() < shotDeadline) {
-        pipeharness::ClientCommand entry;
-        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
-    }
+    waitForPicture("table", table);
+    ASSERT_TRUE(lobby.isAlive()) << "pavilion ended early";
     ASSERT_GT(table.width, 0u) << "no picture of the dealt table";
     ASSERT_EQ(table.width, 1028u);
     const int viewWidth = 1028 - 51, h = int(table.height);
@@ -115,11 +121,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     // Above the table: the chat pane's white log at the top left and, beside
     // it, the player list with a row of dark text for each of the four players.
     e2e::Picture side;
-    const auto sideDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!side.load(m_folder + "/tester-side.ppm") && std::chrono::steady_clock::now() < sideDeadline) {
-        pipeharness::ClientCommand entry;
-        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
-    }
+    waitForPicture("side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
     const uint32_t white = 0xFFFFFF, ink = 0x000000;
     EXPECT_GT(side.near(6, 4, 230, 180, white, 4), 230 * 180 * 9 / 10) << "chat log";

@@ -17,6 +17,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include "TempFolder.h"
+#include "WaitingCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -109,14 +110,12 @@ protected:
     std::vector<std::string> toLobby()
     {
         std::vector<std::string> out;
-        NzMessaging::CzMessage message;
-        while (m_lobbyEnd.receive(message) == 0)
-            while (auto c = message.takeCommand()) {
-                std::string name = c->getClassName();
-                if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
-                    name += " " + std::to_string(t->m_msgId) + " [" + t->text1.utf8() + "][" + t->text2.utf8() + "]";
-                out.push_back(name);
-            }
+        for (const auto& c : testsupport::takeWaitingCommands(m_lobbyEnd)) {
+            std::string name = c->getClassName();
+            if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
+                name += " " + std::to_string(t->m_msgId) + " [" + t->text1.utf8() + "][" + t->text2.utf8() + "]";
+            out.push_back(name);
+        }
         return out;
     }
 
