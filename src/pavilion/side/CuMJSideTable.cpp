@@ -181,6 +181,11 @@ void CuMJSideTable::clearPlayerList()
     showUserList(false);
 }
 
+bool CuMJSideTable::speakOwnVoice(uint8_t code)
+{
+    return m_speakers && m_context && m_speakers->speakAs(m_context->ownUserId, code);
+}
+
 void CuMJSideTable::handSpeakWin(uint32_t winner, uint16_t rule, uint8_t flags)
 {
     if (m_speakers)

@@ -74,6 +74,8 @@ public:
     void setChatRoom(uint32_t room) override;
     void startPlayerList() override;
     void clearPlayerList() override;
+    // A speech code in the player's own voice (the doubling dialog's buttons).
+    bool speakOwnVoice(uint8_t code);
     void speakCard(uint8_t code, bool male, uint8_t seat) override { m_sound.speakCard(code, male, seat); }
     void playSlang(bool male, uint8_t seat, uint8_t index) override { m_sound.playSlang(male, seat, index); }
     void handSpeakWin(uint32_t winner, uint16_t rule, uint8_t flags) override;
