@@ -95,12 +95,18 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The table once dealt: the own hand's ivory faces in a row across the
     // bottom, the wall's green backs around the middle, the felt between.
+    // A picture the program writes, waited for while the lobby's side is read.
+    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    };
     e2e::Picture table;
-    const auto shotDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!table.load(m_folder + "/tester-table.ppm") && std::chrono::steady_clock::now() < shotDeadline) {
-        pipeharness::ClientCommand entry;
-        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
-    }
+    waitForPicture("table", table);
+    ASSERT_TRUE(lobby.isAlive()) << "pavilion ended early";
     ASSERT_GT(table.width, 0u) << "no picture of the dealt table";
     ASSERT_EQ(table.width, 1028u);
     const int viewWidth = 1028 - 51, h = int(table.height);
@@ -111,6 +117,21 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     EXPECT_GT(table.near(viewWidth / 3, h / 2, viewWidth / 3, h / 10, felt, 8), 1000) << "felt";
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
+
+    // Above the table: the chat pane's white log at the top left and, beside
+    // it, the player list with a row of dark text for each of the four players.
+    e2e::Picture side;
+    waitForPicture("side", side);
+    ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+    const uint32_t white = 0xFFFFFF, ink = 0x000000;
+    EXPECT_GT(side.near(6, 4, 230, 180, white, 4), 230 * 180 * 9 / 10) << "chat log";
+    const int listLeft = 246 + 4, listTop = 2 + 20; // the list's place, its edge and its header
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
+        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
+    }
+    EXPECT_LT(side.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
 
     // The lobby asks the player to leave: during a hand the client confirms
     // (the test policy answers yes), tells the lobby and ends. Under take-over

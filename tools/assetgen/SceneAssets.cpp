@@ -81,7 +81,11 @@ void addSceneAssets(platform::storage::CompoundWriter& package)
     package.addStream(kChairPath, bytesOf(chairMesh()));
 }
 
-bool writeBasePackage(const std::string& folder, std::string* error)
+namespace {
+
+// Writes <folder>/datafiles/<name>, making the folder when it is missing.
+bool commitPackage(const std::string& folder, const char* name, const platform::storage::CompoundWriter& package,
+                   std::string* error)
 {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::path(folder) / "datafiles";
@@ -91,6 +95,13 @@ bool writeBasePackage(const std::string& folder, std::string* error)
             *error = ec.message();
         return false;
     }
+    return package.commit((dir / name).string(), error);
+}
+
+}
+
+bool writeBasePackage(const std::string& folder, std::string* error)
+{
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
     addRoomAssets(package);
@@ -100,10 +111,16 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addLordSounds(package);
     addPigArt(package);
     addMahjongArt(package);
-    addMahjongSounds(package);
     addLadderArt(package);
     addDiceArt(package);
-    return package.commit((dir / "base.zrr").string(), error);
+    return commitPackage(folder, "base.zrr", package, error);
+}
+
+bool writeMahjongSoundPackage(const std::string& folder, std::string* error)
+{
+    platform::storage::CompoundWriter package;
+    addMahjongSounds(package);
+    return commitPackage(folder, "mjsound.zrr", package, error);
 }
 
 }

@@ -27,7 +27,12 @@ inline constexpr float kFeltTile = 60.0f;
 
 void addSceneAssets(platform::storage::CompoundWriter& package);
 
-// Writes <folder>/datafiles/base.zrr with every asset; false with error on failure.
+// Writes <folder>/datafiles/base.zrr with every asset but the mahjong voices;
+// false with error on failure.
 bool writeBasePackage(const std::string& folder, std::string* error = nullptr);
+// The mahjong table's voices and music in a package of their own,
+// "<folder>/datafiles/mjsound.zrr": some eight hundred small sounds that only
+// the mahjong client reads, kept out of the base package tests write.
+bool writeMahjongSoundPackage(const std::string& folder, std::string* error = nullptr);
 
 }

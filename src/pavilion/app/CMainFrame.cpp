@@ -72,13 +72,16 @@ void CMainFrame::onFrameMove(uint32_t)
     }
     automaticPlay();
     // Sounds only while the player looks at the table.
-    m_table.followFocus(platform::window::isForegroundWindow(*this));
+    m_table.followFocus(platform::window::isForegroundWindow(*this) && !isMinimized());
     if (changed)
         m_view.invalidate();
     m_view.tick();
     // Whole-system tests picture the table once the deal lies on it.
     if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
         m_shots.request("table", {this});
+    // Then the side views once every seated player has a row.
+    if (m_shots.enabled() && m_shots.taken("table") && m_table.sideViewsFilled())
+        m_shots.request("side", {this});
     m_shots.onFrame();
 }
 

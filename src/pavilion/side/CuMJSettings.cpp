@@ -29,13 +29,15 @@ float within(float value, float low, float high) { return value > high ? high : 
 
 }
 
-CuMJSettings::CuMJSettings() : m_folder(SettingsStore::defaultFolder()) {}
+CuMJSettings::CuMJSettings() = default;
 
 CuMJSettings::CuMJSettings(std::string folder) : m_folder(std::move(folder)) {}
 
+std::string CuMJSettings::folder() const { return m_folder.empty() ? SettingsStore::defaultFolder() : m_folder; }
+
 bool CuMJSettings::readWordIfStored(std::string_view name, uint32_t& out) const
 {
-    SettingsStore store(m_folder);
+    SettingsStore store(folder());
     store.load();
     std::u16string text;
     if (!store.getText(kKey, name, text))
@@ -57,7 +59,7 @@ uint32_t CuMJSettings::readWord(std::string_view name, uint32_t fallback) const
 
 void CuMJSettings::writeWord(std::string_view name, uint32_t value)
 {
-    SettingsStore store(m_folder);
+    SettingsStore store(folder());
     store.load();
     store.setText(kKey, name, NzFoundation::utf8ToUtf16(std::to_string(value)));
     store.save();
@@ -76,7 +78,7 @@ bool CuMJSettings::readVector(const char* prefix, Vec3& out) const
 void CuMJSettings::setCamera(const Vec3& eye, const Vec3& at)
 {
     // One read and one write for all six values.
-    SettingsStore store(m_folder);
+    SettingsStore store(folder());
     store.load();
     auto put = [&](const char* name, float v) {
         store.setText(kKey, name, NzFoundation::utf8ToUtf16(std::to_string(bitsOf(v))));

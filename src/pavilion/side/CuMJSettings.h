@@ -17,7 +17,8 @@ class CuMJSettings {
 public:
     static constexpr const char* kKey = "Software\\Orvane\\Setting\\MJ";
 
-    // folder: where the settings file lives (the user's configuration folder by default).
+    // folder: where the settings file lives (the user's configuration folder,
+    // as it is when the settings are read, by default).
     CuMJSettings();
     explicit CuMJSettings(std::string folder);
 
@@ -41,6 +42,7 @@ public:
     static void clampCamera(platform::gfx::Vec3& eye, platform::gfx::Vec3& at);
 
 private:
+    std::string folder() const;
     uint32_t readWord(std::string_view name, uint32_t fallback) const;
     bool readWordIfStored(std::string_view name, uint32_t& out) const;
     void writeWord(std::string_view name, uint32_t value);

@@ -18,7 +18,8 @@ CuMJSideTable::~CuMJSideTable()
 {
     if (m_filterLoop)
         m_filterLoop->removeMessageFilter(this);
-    // The chat pane and the list go before the view that holds them.
+    // The chat pane, the list and the dialog go before the windows that hold them.
+    m_settingsDialog.destroy();
     m_chat.destroy();
     m_userList.destroy();
 }
@@ -77,6 +78,8 @@ void CuMJSideTable::reloadSettings()
     m_speechOn = m_settings.enableSpeakCard();
 }
 
+bool CuMJSideTable::openSettingsDialog() { return m_frame && m_settingsDialog.create(*m_frame); }
+
 void CuMJSideTable::followFocus(bool foreground) { m_sound.followFocus(foreground, m_musicOn, m_speechOn); }
 
 bool CuMJSideTable::preTranslateMessage(Message& message)
@@ -105,6 +108,16 @@ void CuMJSideTable::showUserList(bool show)
 {
     if (m_userList.isAlive())
         m_userList.showWindow(show ? ShowState::Normal : ShowState::Hidden);
+}
+
+bool CuMJSideTable::sideViewsFilled()
+{
+    if (!m_context || !m_chat.isAlive() || !m_chat.isVisible() || !m_userList.isVisible())
+        return false;
+    int32_t seated = 0;
+    for (uint32_t id : m_context->seatUserIds)
+        seated += id != 0;
+    return seated > 0 && m_userList.list().itemCount() == seated;
 }
 
 void CuMJSideTable::flashTaskbar()
@@ -166,6 +179,11 @@ void CuMJSideTable::clearPlayerList()
 {
     m_userList.clear();
     showUserList(false);
+}
+
+bool CuMJSideTable::speakOwnVoice(uint8_t code)
+{
+    return m_speakers && m_context && m_speakers->speakAs(m_context->ownUserId, code);
 }
 
 void CuMJSideTable::handSpeakWin(uint32_t winner, uint16_t rule, uint8_t flags)

@@ -9,6 +9,7 @@
 #include "pavilion/game/CuMJTablePicture.h"
 #include "pavilion/side/CuMJMatchDialog.h"
 #include "pavilion/side/CuMJSettings.h"
+#include "pavilion/side/CuSittingDlg.h"
 #include "pavilion/side/CuUserListView.h"
 #include "pavilion/sound/CuMJSoundMgr.h"
 #include "pavilion/sound/CuMJSpeakers.h"
@@ -22,9 +23,10 @@ class CuMJRequest;
 
 class CuMJSideTable : public CuMJTablePicture, public IuMessageFilter {
 public:
-    // Where the side views sit in the table view at first (the player may move them).
+    // Where the side views sit in the table view: side by side in the empty
+    // band above the far player's tiles.
     static constexpr platform::window::WindowRect kChatRect{2, 0, 2 + 240, 233};
-    static constexpr platform::window::WindowRect kListRect{2, 235, 2 + 240, 235 + 116};
+    static constexpr platform::window::WindowRect kListRect{246, 0, 246 + 240, 116};
     static constexpr uint32_t kMinimiseHotKey = 1000;
 
     CuMJSideTable();
@@ -45,6 +47,9 @@ public:
     void followFocus(bool foreground);
     // The settings changed (the settings dialog): read them again.
     void reloadSettings();
+    // The side panel's settings button: the dialog over the frame.
+    bool openSettingsDialog();
+    CuSittingDlg& settingsDialog() { return m_settingsDialog; }
     bool preTranslateMessage(platform::window::Message& message) override;
 
     // How the match server's page is shown (tests script it).
@@ -52,6 +57,8 @@ public:
 
     void showChatWindow(bool show);
     void showUserList(bool show);
+    // The chat pane shows and the player list has a row for every seated player.
+    bool sideViewsFilled();
 
     CuMJSoundMgr& sound() { return m_sound; }
     CuMJSettings& settings() { return m_settings; }
@@ -67,6 +74,8 @@ public:
     void setChatRoom(uint32_t room) override;
     void startPlayerList() override;
     void clearPlayerList() override;
+    // A speech code in the player's own voice (the doubling dialog's buttons).
+    bool speakOwnVoice(uint8_t code);
     void speakCard(uint8_t code, bool male, uint8_t seat) override { m_sound.speakCard(code, male, seat); }
     void playSlang(bool male, uint8_t seat, uint8_t index) override { m_sound.playSlang(male, seat, index); }
     void handSpeakWin(uint32_t winner, uint16_t rule, uint8_t flags) override;
@@ -80,6 +89,7 @@ private:
     CuMJSettings m_settings;
     std::unique_ptr<CuMJSpeakers> m_speakers;
     std::unique_ptr<CuMJMatchDialog> m_matchDialog;
+    CuSittingDlg m_settingsDialog{m_settings, [this] { reloadSettings(); }};
     CuChatView m_chat;
     CuUserListView m_userList;
     CuMessageLoop* m_filterLoop = nullptr;

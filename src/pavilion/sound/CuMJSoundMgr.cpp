@@ -83,9 +83,17 @@ bool CuMJSoundMgr::playBgMusic()
 
 void CuMJSoundMgr::setBgMusicPlaying(bool playing)
 {
-    if (!m_bgChannel.valid() || playing == m_musicPlaying)
+    if (!m_bgSound || playing == m_musicPlaying)
         return;
-    m_system->setPaused(m_bgChannel, !playing);
+    // Stopped rather than paused: a paused play would hold the sound device
+    // open (and the program awake) for as long as the table waits unseen.
+    if (playing) {
+        m_bgChannel = m_system->play(m_bgSound);
+        m_system->setVolume(m_bgChannel, kMusicVolume);
+    } else {
+        m_system->stop(m_bgChannel);
+        m_bgChannel = {};
+    }
     m_musicPlaying = playing;
 }
 

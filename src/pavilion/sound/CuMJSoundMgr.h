@@ -7,8 +7,9 @@
 // Only one speech and one phrase sound exist at a time: a new one ends the
 // previous even while it plays.
 //
-// The frame pauses the music and stops speech while another program owns the
-// foreground (followFocus); quick phrases ignore that switch. Failures leave
+// The frame stops the music and speech while another program owns the
+// foreground (followFocus; the tune starts again from its beginning when the
+// window comes back); quick phrases ignore that switch. Failures leave
 // the table silent and change nothing else.
 
 #include "platform/audio/AudioSystem.h"

@@ -15,6 +15,8 @@
 #include "platform/os/Net.h"
 #include "platform/os/Process.h"
 
+#include "WaitingCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,17 +144,15 @@ public:
     std::vector<std::string> toLobby()
     {
         std::vector<std::string> out;
-        NzMessaging::CzMessage message;
-        while (m_lobbyEnd.receive(message) == 0)
-            while (auto c = message.takeCommand()) {
-                std::string name = c->getClassName();
-                if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
-                    name += " " + std::to_string(t->m_msgId);
-                if (auto* op = dynamic_cast<CmJoinGameCmdOp*>(c.get()))
-                    name += " " + std::to_string(op->m_seats[0]) + std::to_string(op->m_seats[1]) +
-                            std::to_string(op->m_seats[2]) + std::to_string(op->m_seats[3]);
-                out.push_back(name);
-            }
+        for (const auto& c : testsupport::takeWaitingCommands(m_lobbyEnd)) {
+            std::string name = c->getClassName();
+            if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
+                name += " " + std::to_string(t->m_msgId);
+            if (auto* op = dynamic_cast<CmJoinGameCmdOp*>(c.get()))
+                name += " " + std::to_string(op->m_seats[0]) + std::to_string(op->m_seats[1]) +
+                        std::to_string(op->m_seats[2]) + std::to_string(op->m_seats[3]);
+            out.push_back(name);
+        }
         return out;
     }
 

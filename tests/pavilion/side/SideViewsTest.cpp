@@ -10,11 +10,14 @@
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "platform/controls/ControlMessages.h"
 #include "platform/os/Process.h"
 #include "platform/window/HotKeys.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
 
 #include "TempFolder.h"
+#include "WaitingCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -107,14 +110,12 @@ protected:
     std::vector<std::string> toLobby()
     {
         std::vector<std::string> out;
-        NzMessaging::CzMessage message;
-        while (m_lobbyEnd.receive(message) == 0)
-            while (auto c = message.takeCommand()) {
-                std::string name = c->getClassName();
-                if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
-                    name += " " + std::to_string(t->m_msgId) + " [" + t->text1.utf8() + "][" + t->text2.utf8() + "]";
-                out.push_back(name);
-            }
+        for (const auto& c : testsupport::takeWaitingCommands(m_lobbyEnd)) {
+            std::string name = c->getClassName();
+            if (auto* t = dynamic_cast<CmThrownMsg*>(c.get()))
+                name += " " + std::to_string(t->m_msgId) + " [" + t->text1.utf8() + "][" + t->text2.utf8() + "]";
+            out.push_back(name);
+        }
         return out;
     }
 
@@ -265,6 +266,58 @@ TEST_F(SideViewsTest, TypingOnTheTableWritesIntoTheShownChat)
     m_table.preTranslateMessage(typed);
     pump();
     EXPECT_EQ(chat.input().text(), u"好");
+}
+
+// The settings dialog opens with the stored values; OK stores all three and
+// the table follows them at once, Cancel stores nothing.
+TEST_F(SideViewsTest, SettingsDialogStoresOnlyOnOk)
+{
+    CuMJSettings stored(m_config.file("atrium"));
+    stored.setEnableBgMusic(false);
+    m_table.reloadSettings();
+    ASSERT_TRUE(m_table.openSettingsDialog());
+    CuSittingDlg& dialog = m_table.settingsDialog();
+    EXPECT_FALSE(dialog.musicBox().isChecked());
+    EXPECT_FALSE(dialog.cameraBox().isChecked());
+    EXPECT_TRUE(dialog.speechBox().isChecked());
+
+    // Cancel: the ticks go, the settings stay.
+    dialog.musicBox().click();
+    dialog.speechBox().click();
+    dialog.onCancel();
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_FALSE(stored.enableBgMusic());
+    EXPECT_TRUE(stored.enableSpeakCard());
+
+    // OK through the button: every value is stored and the table follows.
+    ASSERT_TRUE(m_table.openSettingsDialog());
+    dialog.cameraBox().click();
+    dialog.speechBox().click();
+    m_table.followFocus(true);
+    EXPECT_TRUE(m_table.sound().speakEnabled());
+    Message press{0, MsgCommand, platform::controls::commandWParam(CuSittingDlg::OkId,
+                                                                     platform::controls::NotifyButtonClicked), 0, 0};
+    press.window = dialog.id();
+    WindowSystem::dispatchMessage(press);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_FALSE(stored.enableBgMusic());
+    EXPECT_TRUE(stored.enableLastCameraPos());
+    EXPECT_FALSE(stored.enableSpeakCard());
+    m_table.followFocus(true);
+    EXPECT_FALSE(m_table.sound().speakEnabled());
+}
+
+// The taskbar entry flashes until the player looks, and not while the player looks.
+TEST_F(SideViewsTest, TaskbarFlashesOnlyWhileThePlayerLooksElsewhere)
+{
+    Window other;
+    ASSERT_TRUE(other.createTopLevel("other", {0, 0, 10, 10}, StyleHeadless));
+    bringToForeground(other);
+    m_table.flashTaskbar();
+    EXPECT_EQ(headlessFlashCount(m_frame), 1u);
+    bringToForeground(m_frame);
+    m_table.flashTaskbar();
+    EXPECT_EQ(headlessFlashCount(m_frame), 1u);
 }
 
 }

@@ -7,8 +7,11 @@
 
 #include "pavilion/game/CuMJCardsInRival.h"
 #include "pavilion/game/CuMJGameContext.h"
+#include "toolkit/IuPackageMgr.h"
 
 #include "MahjongSounds.h"
+#include "SceneAssets.h"
+#include "TempFolder.h"
 #include "ToneSynth.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,35 @@ TEST(MahjongSoundAssetsTest, EveryCodeHasItsOwnCall)
     // Male and female voices differ.
     EXPECT_NE(assetgen::mahjongSpeech(5, true, 1), assetgen::mahjongSpeech(5, false, 1));
     EXPECT_TRUE(assetgen::mahjongSpeech(9, true, 1).empty());
+}
+
+// The program finds every voice at the paths it asks for in the package
+// assetgen writes, through the resource packages.
+TEST(MahjongSoundAssetsTest, ThePackageHoldsEveryVoiceTheTableAsksFor)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::TempFolder dir("mjsound");
+    std::string error;
+    ASSERT_TRUE(assetgen::writeMahjongSoundPackage(dir.path().string(), &error)) << error;
+    IuPackageMgr* packages = getPackageMgr();
+    ASSERT_TRUE(packages);
+    ASSERT_TRUE(packages->init(NzFoundation::CzString((dir.path() / "datafiles").string().c_str()),
+                               NzFoundation::CzString(u"zrr")));
+    CuMJSoundMgr sound;
+    sound.init();
+    EXPECT_TRUE(sound.playBgMusic());
+    EXPECT_TRUE(sound.hasBgMusic());
+    // Each kind at its ends (a package lookup costs; every code's sound is checked above).
+    const uint8_t codes[] = {0, 18, 20, 36, 60, 66, 99, 100, 152};
+    for (bool male : {true, false})
+        for (uint16_t seat = 0; seat < 4; ++seat) {
+            for (uint8_t code : codes)
+                EXPECT_TRUE(sound.speakCard(code, male, seat)) << int(code) << " " << male << " " << seat;
+            for (uint8_t phrase : {0, assetgen::kMahjongPhrases - 1})
+                EXPECT_TRUE(sound.playSlang(male, seat, phrase)) << int(phrase);
+        }
+    sound.release();
+    packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
 }
 
 }
