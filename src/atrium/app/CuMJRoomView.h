@@ -9,8 +9,10 @@
 // while the lobby is in the background.
 //
 // Draws only when something changed: a camera move, the fly-in, a seat that
-// changed, a resize. An idle room polls the mouse at the frame rate and
-// draws nothing. UI thread only (the lobby core runs replies there).
+// changed, a resize. The room's clock (fly-in, mouse polling, drawing) runs at
+// the frame rate only while something moves or a button is held; an idle
+// room wakes for input messages and server answers, and otherwise only for
+// its occupancy timers. UI thread only (the lobby core runs replies there).
 
 #include "atrium/app/CuRoomMiniMapView.h"
 #include "atrium/app/CuViewStackMgr.h"
@@ -35,7 +37,9 @@ class CuDxInput;
 
 class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack {
 public:
-    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, QuickJoinRearm = 20, FrameTimer = 100 };
+    enum Timer : uint32_t {
+        VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, QuickJoinRearm = 20, FrameTimer = 100
+    };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4, BackButton = 10, QuickJoinButton = 11 };
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
     static constexpr float kFov = 0.6108653f;
@@ -74,8 +78,13 @@ public:
     bool chairScreenPoint(size_t table, uint32_t chair, int32_t& x, int32_t& y);
     // Pixel of a world point as the room projects it (what the table culling uses).
     void worldToScreen(const platform::gfx::Vec3& p, int32_t& x, int32_t& y) const;
-    // One frame of the room's own clock: fly-in, input, refresh; draws when due.
+    // One frame of the room's own clock: fly-in, input; draws when due.
     void onFrameMove(uint32_t elapsedMs);
+    // Input came that the polled devices will show (a press, a scripted
+    // hand): the room's clock runs until nothing moves again.
+    void onInput() { wakeClock(); }
+    // Whether the room's clock runs (false while the room idles).
+    bool isClockRunning() const { return m_clockRunning; }
     // Moves eye and look-at by the vector, clamped to the room.
     void moveCamera(const platform::gfx::Vec3& by, bool clamp = true);
     // Who sits where, on the mini map and in the title (every two seconds).
@@ -124,6 +133,11 @@ private:
     void askChairs(std::deque<uint32_t>& queue, const std::vector<int>& tables);
     void startTimers(bool foreground);
     void handleMouse();
+    void wakeClock();
+    // Stops the clock once nothing moves, nothing is held and nothing waits to be drawn.
+    void restClockWhenIdle();
+    // The occupancy timers' pace follows whether the lobby is in front.
+    void checkForeground();
     bool isOverPane(int32_t x, int32_t y) const;
     bool keyMove(uint32_t key);
     void clampCamera();
@@ -158,12 +172,12 @@ private:
     uint32_t m_roomId = 0;
     uint32_t m_ownChair = 0;
     uint32_t m_pendingChair = 0;
-    uint32_t m_refreshClock = 0;
     uint32_t m_framesDrawn = 0;
     uint32_t m_chairsPerTable = 4;
     std::u16string m_lastTitle;
     bool m_flyIn = false;
     bool m_fastTimers = true;
+    bool m_clockRunning = false;
     bool m_mouseWasDown = false;
     bool m_gameStarted = false;
     bool m_tablesReady = false;
