@@ -135,13 +135,6 @@ struct RoomWindow {
         std::vector<uint32_t> px;
         uint32_t w, h;
         scene.device().get()->readBackBuffer(px, w, h);
-        if (const char* dump = getenv("ROOM_DUMP")) {
-            static int n = 0;
-            FILE* f = fopen((std::string(dump) + std::to_string(n++) + ".ppm").c_str(), "wb");
-            fprintf(f, "P6 %u %u 255\n", w, h);
-            for (uint32_t p : px) { unsigned char c[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)}; fwrite(c, 1, 3, f); }
-            fclose(f);
-        }
     }
     fs::path dir;
     bool ok = false;
