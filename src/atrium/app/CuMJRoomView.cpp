@@ -217,7 +217,9 @@ void CuMJRoomView::startTimers(bool foreground)
     m_fastTimers = foreground;
     setTimer(VisibleChairs, foreground ? 1500 : 5000);
     setTimer(HiddenChairs, foreground ? 3000 : 9000);
-    setTimer(UserInfo, foreground ? 400 : 1000);
+    // The records timer runs only while records wait to be asked for.
+    if (!m_userQueue.empty())
+        setTimer(UserInfo, foreground ? 400 : 1000);
     setTimer(Occupancy, kRefreshMs);
 }
 
@@ -585,6 +587,8 @@ void CuMJRoomView::onTimer(uint32_t timerId)
             m_frame.core().request().getUserInfo(ids.data(), static_cast<uint32_t>(ids.size()),
                                                  CmUserInfoOp::Base | CmUserInfoOp::Wealth | CmUserInfoOp::Group16, 0,
                                                  this, 10);
+        if (m_userQueue.empty())
+            killTimer(UserInfo);
         break;
     }
     case QuickJoinRearm:
@@ -621,6 +625,8 @@ void CuMJRoomView::takeOccupancy(CzCommand& command)
         if (user && addHallUser(hall.users, user, CgUserData())) {
             if (auto* added = dynamic_cast<CuHallUser*>(hall.users.findUser(user)))
                 added->infoReceived = 0;
+            if (m_userQueue.empty())
+                setTimer(UserInfo, m_fastTimers ? 400 : 1000);
             m_userQueue.push_back(user);
         }
         const int k = tableIndexOf(table);
