@@ -5,8 +5,8 @@
 // buttons and clicks on the mini map. A press on a chair asks the server for
 // that seat; the answer starts the table's game client over the pipe pair.
 // Timers ask the server who sits at the tables on screen (1.5 s), at the
-// others (3 s), and for the records of newly seen players (0.4 s); slower
-// while the lobby is in the background.
+// others (3 s), and for the records of newly seen players (0.4 s, while any
+// wait); slower while the lobby is in the background.
 //
 // Draws only when something changed: a camera move, the fly-in, a seat that
 // changed, a resize. The room's clock (fly-in, mouse polling, drawing) runs at

@@ -79,15 +79,8 @@ void CuText3D::drawFlat(IGfxDevice& device)
 {
     // Texels the text covers pass, the rest leaves the pixels behind alone,
     // as the mesh would: no blending, so no order among labels matters.
-    const uint32_t alphaTest = device.getRenderState(RenderState::AlphaTestEnable);
-    const uint32_t alphaRef = device.getRenderState(RenderState::AlphaRef);
-    const uint32_t alphaFunc = device.getRenderState(RenderState::AlphaFunc);
-    const uint32_t blend = device.getRenderState(RenderState::AlphaBlendEnable);
-    const uint32_t colorOp = device.getTextureStageState(0, TextureStageState::ColorOp);
-    const uint32_t colorArg1 = device.getTextureStageState(0, TextureStageState::ColorArg1);
-    const uint32_t colorArg2 = device.getTextureStageState(0, TextureStageState::ColorArg2);
-    const uint32_t alphaOp = device.getTextureStageState(0, TextureStageState::AlphaOp);
-    const uint32_t alphaArg1 = device.getTextureStageState(0, TextureStageState::AlphaArg1);
+    std::unique_ptr<IGfxStateBlock> saved;
+    device.createStateBlock(StateBlockType::PixelState, saved);
     device.setRenderState(RenderState::AlphaTestEnable, 1);
     device.setRenderState(RenderState::AlphaRef, 0x80);
     device.setRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
@@ -100,13 +93,6 @@ void CuText3D::drawFlat(IGfxDevice& device)
     device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
     device.setTexture(0, m_shape->texture);
     device.drawSubset(*m_shape->quad, 0);
-    device.setRenderState(RenderState::AlphaTestEnable, alphaTest);
-    device.setRenderState(RenderState::AlphaRef, alphaRef);
-    device.setRenderState(RenderState::AlphaFunc, alphaFunc);
-    device.setRenderState(RenderState::AlphaBlendEnable, blend);
-    device.setTextureStageState(0, TextureStageState::ColorOp, colorOp);
-    device.setTextureStageState(0, TextureStageState::ColorArg1, colorArg1);
-    device.setTextureStageState(0, TextureStageState::ColorArg2, colorArg2);
-    device.setTextureStageState(0, TextureStageState::AlphaOp, alphaOp);
-    device.setTextureStageState(0, TextureStageState::AlphaArg1, alphaArg1);
+    if (saved)
+        saved->apply();
 }

@@ -397,6 +397,14 @@ void update(T& shadowed, T value, bool valid, F&& set)
     set();
 }
 
+void enable(GLenum capability, bool on)
+{
+    if (on)
+        GLC(glEnable(capability));
+    else
+        GLC(glDisable(capability));
+}
+
 // Sets the GL states a draw needs, leaving those that already hold; false
 // when the states' program does not build.
 bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor)
@@ -423,12 +431,7 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
         GLC(glDepthRange(vp.minZ, vp.maxZ));
     }
     const bool depthTest = rs(RenderState::ZEnable) != 0;
-    update(sh.depthTest, depthTest, valid, [&] {
-        if (depthTest)
-            GLC(glEnable(GL_DEPTH_TEST));
-        else
-            GLC(glDisable(GL_DEPTH_TEST));
-    });
+    update(sh.depthTest, depthTest, valid, [&] { enable(GL_DEPTH_TEST, depthTest); });
     if (depthTest) {
         const GLenum func = compareFunc(rs(RenderState::ZFunc));
         update(sh.depthFunc, func, valid, [&] { GLC(glDepthFunc(func)); });
@@ -436,12 +439,7 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     const bool depthWrite = rs(RenderState::ZWriteEnable) != 0;
     update(sh.depthWrite, depthWrite, valid, [&] { GLC(glDepthMask(depthWrite ? GL_TRUE : GL_FALSE)); });
     const bool blend = rs(RenderState::AlphaBlendEnable) != 0;
-    update(sh.blend, blend, valid, [&] {
-        if (blend)
-            GLC(glEnable(GL_BLEND));
-        else
-            GLC(glDisable(GL_BLEND));
-    });
+    update(sh.blend, blend, valid, [&] { enable(GL_BLEND, blend); });
     if (blend) {
         const GLenum src = blendFactor(rs(RenderState::SrcBlend)), dst = blendFactor(rs(RenderState::DestBlend));
         // A frame composed with its alpha keeps each pixel's coverage in
@@ -458,12 +456,8 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     const uint32_t cullMode = rs(RenderState::CullMode);
     const bool cull = !(cullMode == kCullNone || pretransformed);
     update(sh.cull, cull, valid, [&] {
-        if (cull) {
-            GLC(glEnable(GL_CULL_FACE));
-            GLC(glCullFace(GL_BACK));
-        } else {
-            GLC(glDisable(GL_CULL_FACE));
-        }
+        enable(GL_CULL_FACE, cull);
+        GLC(glCullFace(GL_BACK));
     });
     if (cull) {
         const GLenum front = cullMode == kCullCcw ? GL_CW : GL_CCW;
