@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,7 @@ namespace {
 
 constexpr uint32_t kRoom = 1001;
 constexpr uint32_t kPlayers = 300;
+constexpr Vec3 kEye{0, 4.0f, -8.55f};
 
 class RoomScene : public CuD3dView {
 public:
@@ -55,7 +57,7 @@ public:
             floor[k].assign(models->loadProgModel(NzFoundation::CzString("/Hall3D/RectTable/floor3D.X")));
             floor[k].setPosition(roomlayout::kBlockOffset[k].x, 0, roomlayout::kBlockOffset[k].z);
         }
-        camera.setLookAt(Vec3{0, 4.0f, -8.55f}, Vec3{0, 0, 0.7f});
+        camera.setLookAt(kEye, Vec3{0, 0, 0.7f});
         const WindowRect r = clientRect();
         camera.setProjection(0.6108653f, float(r.width()) / float(r.height()), 1.0f, 1000.0f);
     }
@@ -66,14 +68,26 @@ public:
             d->setRenderState(RenderState::Ambient, 0xFFB4B4B4);
             d->setRenderState(RenderState::ZEnable, 1);
             d->setRenderState(RenderState::CullMode, kCullCcw);
+            // The room's own light and filtering (CuMJRoomView::setRenderStates).
+            d->setSamplerState(0, SamplerState::MinFilter, kFilterLinear);
+            Light light;
+            light.direction = {0.3f, -1.0f, 0.5f};
+            light.diffuse = {0.4f, 0.4f, 0.4f, 1};
+            d->setLight(0, light);
+            d->lightEnable(0, true);
         }
     }
     bool drawScene() override
     {
         setCameraTransforms(device(), camera);
+        // In the room's order: nearest first.
+        std::vector<int> order;
         for (size_t k = 0; k < roomlayout::kTables; ++k)
             if (drawAll || k % 16 < 8)
-                tables[k].render();
+                order.push_back(static_cast<int>(k));
+        roomlayout::sortNearestFirst(order, kEye);
+        for (int k : order)
+            tables[static_cast<size_t>(k)].render();
         for (CuProgModel3D& piece : floor)
             piece.draw();
         return true;
@@ -167,10 +181,39 @@ void BM_RoomFrame(benchmark::State& state)
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
             faces += t.label(i).getMesh() ? t.label(i).getMesh()->faceCount() : 0;
+    // The software rasteriser builds its code for each state combination at
+    // the first draws that use it: those frames are not the room's.
+    for (int i = 0; i < 20; ++i)
+        r.scene.render();
+    r.finish();
     for (auto _ : state)
         r.scene.render();
     r.finish();
+    uint64_t sceneFaces = 0, draws = 0;
+    auto count = [&](const CuProgModel3D& m) {
+        if (!m.isVisible() || !m.progMesh())
+            return;
+        m.progMesh()->setNumFaces(m.faceCount());
+        sceneFaces += m.progMesh()->current()->faceCount();
+        draws += std::max<size_t>(1, m.materials().size());
+    };
+    for (auto& t : r.scene.tables) {
+        count(t.table());
+        for (uint32_t i = 0; i < t.chairCount(); ++i) {
+            count(t.chair(i));
+            count(t.figure(i));
+        }
+    }
+    for (auto& f : r.scene.floor)
+        count(f);
+    uint64_t meshLabels = 0;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            meshLabels += t.label(i).isVisible() && !t.label(i).drewFlat() ? 1 : 0;
     state.counters["labelFaces"] = double(faces);
+    state.counters["meshLabels"] = double(meshLabels);
+    state.counters["modelFaces"] = double(sceneFaces);
+    state.counters["modelDraws"] = double(draws);
     state.counters["figures"] = kPlayers;
 }
 // First: 1 all 96 tables, 0 half of them (about what the room's camera

@@ -62,7 +62,11 @@ void BM_DealtTableFrame(benchmark::State& state)
         return;
     }
     table->deal(kHand);
-    table->view().render(); // uploads meshes and textures
+    // The first frames upload meshes and textures and have the software
+    // rasteriser build its code for each state combination.
+    for (int i = 0; i < 20; ++i)
+        table->view().render();
+    finish(table->view());
     for (auto _ : state)
         table->view().render();
     finish(table->view());

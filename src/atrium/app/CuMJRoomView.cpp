@@ -152,6 +152,7 @@ void CuMJRoomView::OnDeviceReset()
 {
     layoutPanes();
     requestFrame();
+    wakeClock();
 }
 
 // ------------------------------------------------------------------ room
@@ -215,14 +216,14 @@ void CuMJRoomView::setRoom(uint32_t roomId)
             return table;
         }()) < 0)
         m_ownChair = 0;
-    m_refreshClock = 0;
 }
 
 void CuMJRoomView::show(uint32_t)
 {
     startTimers(true);
     startShortMessageCount();
-    setTimer(FrameTimer, kFrameMs);
+    refreshOccupancy();
+    wakeClock();
     // The first occupancy requests at once: a new room is empty until they come back.
     onTimer(VisibleChairs);
     for (int i = 0; i < 4; ++i)
@@ -234,8 +235,9 @@ void CuMJRoomView::show(uint32_t)
 
 void CuMJRoomView::hide()
 {
-    for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, ChatBlink, QuickJoinRearm, FrameTimer})
+    for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, Occupancy, ChatBlink, QuickJoinRearm, FrameTimer})
         killTimer(t);
+    m_clockRunning = false;
     m_userList.stop();
     m_userList.showWindow(ShowState::Hidden);
     m_chat.window().showWindow(ShowState::Hidden);
@@ -329,7 +331,10 @@ void CuMJRoomView::startTimers(bool foreground)
     m_fastTimers = foreground;
     setTimer(VisibleChairs, foreground ? 1500 : 5000);
     setTimer(HiddenChairs, foreground ? 3000 : 9000);
-    setTimer(UserInfo, foreground ? 400 : 1000);
+    // The records timer runs only while records wait to be asked for.
+    if (!m_userQueue.empty())
+        setTimer(UserInfo, foreground ? 400 : 1000);
+    setTimer(Occupancy, kRefreshMs);
 }
 
 int CuMJRoomView::tableIndexOf(uint32_t tableId) const
@@ -356,6 +361,7 @@ void CuMJRoomView::setCamera(const Vec3& eye, const Vec3& at)
     m_at = at;
     m_camera.setLookAt(eye, at);
     requestFrame();
+    wakeClock();
 }
 
 void CuMJRoomView::clampCamera()
@@ -492,7 +498,9 @@ bool CuMJRoomView::drawScene()
     setCameraTransforms(device(), m_camera);
     if (m_tablesReady && isVisible()) {
         cullTables();
-        for (int k : m_visible)
+        std::vector<int> order = m_visible;
+        roomlayout::sortNearestFirst(order, m_eye);
+        for (int k : order)
             m_tables[static_cast<size_t>(k)].render();
     }
     for (CuProgModel3D& piece : m_floor)
@@ -580,7 +588,7 @@ void CuMJRoomView::handleMouse()
     m_mouseWasDown = false;
 }
 
-void CuMJRoomView::onFrameMove(uint32_t elapsedMs)
+void CuMJRoomView::onFrameMove(uint32_t)
 {
     if (isMinimized() || !isVisible())
         return;
@@ -594,20 +602,38 @@ void CuMJRoomView::onFrameMove(uint32_t elapsedMs)
             m_flyIn = false;
         setCamera(eye, m_flyAt);
     }
+    checkForeground();
+    handleMouse();
+    tick();
+    m_miniMap.tick();
+}
+
+void CuMJRoomView::checkForeground()
+{
     // The occupancy timers slow down while another program is in front.
     const bool keyboard = m_input && m_input->update();
     const bool foreground = !m_input || !m_input->device() || keyboard;
     if (foreground != m_fastTimers)
         startTimers(foreground);
-    handleMouse();
-    if (m_refreshClock >= 1 && m_refreshClock <= kRefreshMs) {
-        m_refreshClock += elapsedMs;
-    } else {
-        m_refreshClock = 1;
-        refreshOccupancy();
-    }
-    tick();
-    m_miniMap.tick();
+}
+
+void CuMJRoomView::wakeClock()
+{
+    if (m_clockRunning || !isVisible())
+        return;
+    // Motion piled up while the clock rested is not a drag.
+    if (m_input)
+        m_input->update();
+    m_clockRunning = true;
+    setTimer(FrameTimer, kFrameMs);
+}
+
+void CuMJRoomView::restClockWhenIdle()
+{
+    if (!m_clockRunning || m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())
+        return;
+    killTimer(FrameTimer);
+    m_clockRunning = false;
 }
 
 bool CuMJRoomView::sitAtChair(uint32_t chairId)
@@ -657,6 +683,16 @@ void CuMJRoomView::onTimer(uint32_t timerId)
     switch (timerId) {
     case FrameTimer:
         onFrameMove(kFrameMs);
+        restClockWhenIdle();
+        break;
+    case Occupancy:
+        if (isMinimized() || !isVisible())
+            break;
+        if (!m_clockRunning)
+            checkForeground();
+        refreshOccupancy();
+        if (needsDrawing() || m_miniMap.needsDrawing())
+            wakeClock();
         break;
     case VisibleChairs:
         askChairs(m_visibleQueue, m_visible);
@@ -674,6 +710,8 @@ void CuMJRoomView::onTimer(uint32_t timerId)
             m_frame.core().request().getUserInfo(ids.data(), static_cast<uint32_t>(ids.size()),
                                                  CmUserInfoOp::Base | CmUserInfoOp::Wealth | CmUserInfoOp::Group16, 0,
                                                  this, 10);
+        if (m_userQueue.empty())
+            killTimer(UserInfo);
         break;
     }
     case QuickJoinRearm:
@@ -714,6 +752,8 @@ void CuMJRoomView::takeOccupancy(CzCommand& command)
         if (user && addHallUser(hall.users, user, CgUserData())) {
             if (auto* added = dynamic_cast<CuHallUser*>(hall.users.findUser(user)))
                 added->infoReceived = 0;
+            if (m_userQueue.empty())
+                setTimer(UserInfo, m_fastTimers ? 400 : 1000);
             m_userQueue.push_back(user);
         }
         const int k = tableIndexOf(table);
@@ -726,8 +766,10 @@ void CuMJRoomView::takeOccupancy(CzCommand& command)
         m_tables[static_cast<size_t>(k)].setSeatUser(user, seat, true);
         changed = changed || before != seatPicture(static_cast<size_t>(k));
     }
-    if (changed)
+    if (changed) {
         requestFrame();
+        wakeClock();
+    }
 }
 
 bool CuMJRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
@@ -751,6 +793,7 @@ bool CuMJRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagi
                 if (m_tables[k].chairUser(i, &there) && there == info->m_userId) {
                     m_tables[k].setSeatUser(there, static_cast<int>(i), true);
                     requestFrame();
+                    wakeClock();
                 }
             }
     } else if (auto* seat = commandAs<CmSrvInfo>(command)) {
@@ -813,6 +856,7 @@ void CuMJRoomView::onUserLocationChanged(uint32_t chairId)
     }
     refreshOccupancy();
     requestFrame();
+    wakeClock();
 }
 
 void CuMJRoomView::launchFor(uint32_t chairId, uint32_t serverAddress, uint16_t port, const CzString& ticket)
@@ -887,6 +931,12 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
     case MsgLButtonDown:
         handled = true;
         setFocus();
+        wakeClock();
+        // The press is read now: a click shorter than a frame still picks.
+        if (m_input) {
+            m_input->update();
+            handleMouse();
+        }
         return 0;
     case CuRoomMiniMapView::MsgMiniMapClick: {
         handled = true;

@@ -5,12 +5,14 @@
 // buttons and clicks on the mini map. A press on a chair asks the server for
 // that seat; the answer starts the table's game client over the pipe pair.
 // Timers ask the server who sits at the tables on screen (1.5 s), at the
-// others (3 s), and for the records of newly seen players (0.4 s); slower
-// while the lobby is in the background.
+// others (3 s), and for the records of newly seen players (0.4 s, while any
+// wait); slower while the lobby is in the background.
 //
 // Draws only when something changed: a camera move, the fly-in, a seat that
-// changed, a resize. An idle room polls the mouse at the frame rate and
-// draws nothing. UI thread only (the lobby core runs replies there).
+// changed, a resize. The room's clock (fly-in, mouse polling, drawing) runs at
+// the frame rate only while something moves or a button is held; an idle
+// room wakes for input messages and server answers, and otherwise only for
+// its occupancy timers. UI thread only (the lobby core runs replies there).
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
@@ -41,7 +43,7 @@ class CuShortMsgDlg;
 class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack,
                      private IuCtrlBarListener {
 public:
-    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, ChatBlink = 12, QuickJoinRearm = 20,
+    enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
     // The floating panes: the player list at the top right, the chat at the top left.
@@ -100,8 +102,13 @@ public:
     bool chairScreenPoint(size_t table, uint32_t chair, int32_t& x, int32_t& y);
     // Pixel of a world point as the room projects it (what the table culling uses).
     void worldToScreen(const platform::gfx::Vec3& p, int32_t& x, int32_t& y) const;
-    // One frame of the room's own clock: fly-in, input, refresh; draws when due.
+    // One frame of the room's own clock: fly-in, input; draws when due.
     void onFrameMove(uint32_t elapsedMs);
+    // Input came that the polled devices will show (a press, a scripted
+    // hand): the room's clock runs until nothing moves again.
+    void onInput() { wakeClock(); }
+    // Whether the room's clock runs (false while the room idles).
+    bool isClockRunning() const { return m_clockRunning; }
     // Moves eye and look-at by the vector, clamped to the room.
     void moveCamera(const platform::gfx::Vec3& by, bool clamp = true);
     // Who sits where, on the mini map and in the title (every two seconds).
@@ -156,6 +163,11 @@ private:
     void askChairs(std::deque<uint32_t>& queue, const std::vector<int>& tables);
     void startTimers(bool foreground);
     void handleMouse();
+    void wakeClock();
+    // Stops the clock once nothing moves, nothing is held and nothing waits to be drawn.
+    void restClockWhenIdle();
+    // The occupancy timers' pace follows whether the lobby is in front.
+    void checkForeground();
     bool isOverPane(int32_t x, int32_t y) const;
     bool keyMove(uint32_t key);
     void clampCamera();
@@ -194,12 +206,12 @@ private:
     uint32_t m_roomId = 0;
     uint32_t m_ownChair = 0;
     uint32_t m_pendingChair = 0;
-    uint32_t m_refreshClock = 0;
     uint32_t m_framesDrawn = 0;
     uint32_t m_chairsPerTable = 4;
     std::u16string m_lastTitle;
     bool m_flyIn = false;
     bool m_fastTimers = true;
+    bool m_clockRunning = false;
     bool m_mouseWasDown = false;
     bool m_gameStarted = false;
     bool m_tablesReady = false;

@@ -143,6 +143,7 @@ bool CuTestScript::sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed)
         }
         m_input->moveTo(x, y);
         m_input->setButton(0, true);
+        room.onInput();
         m_sitPhase = 2;
         return false;
     }
@@ -150,6 +151,7 @@ bool CuTestScript::sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed)
         if (room.pendingChair() != static_cast<uint32_t>(chairId) && room.ownChair() != static_cast<uint32_t>(chairId))
             return false;
         m_input->setButton(0, false);
+        room.onInput();
         m_sitPhase = 0;
         return true;
     }

@@ -4,7 +4,9 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace roomlayout {
 
@@ -26,6 +28,17 @@ inline platform::gfx::Vec3 tablePosition(size_t i)
     const platform::gfx::Vec3& block = kBlockOffset[(i / 16) % kBlocks];
     const size_t cell = i % 16;
     return {block.x + kCellX[cell % 4], block.y, block.z + kCellZ[cell / 4]};
+}
+
+// Tables in the order to draw them: nearest the eye first, so the depth
+// test spares the pixels of those behind.
+inline void sortNearestFirst(std::vector<int>& tables, const platform::gfx::Vec3& eye)
+{
+    auto distance = [&](int k) {
+        const platform::gfx::Vec3 p = tablePosition(static_cast<size_t>(k));
+        return (p.x - eye.x) * (p.x - eye.x) + (p.z - eye.z) * (p.z - eye.z);
+    };
+    std::stable_sort(tables.begin(), tables.end(), [&](int a, int b) { return distance(a) < distance(b); });
 }
 
 struct WallPiece {

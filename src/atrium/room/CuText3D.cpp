@@ -1,13 +1,16 @@
 #include "atrium/room/CuText3D.h"
 
-#include "foundation/core/Utf8.h"
+#include "atrium/room/CuLabelShape.h"
 #include "toolkit/CuDeviceManager.h"
+
+#include <cmath>
 
 using namespace platform::gfx;
 
 void CuText3D::release()
 {
     CuDeviceLock lock(m_device);
+    m_shape.reset();
     CuModel3D::release();
 }
 
@@ -17,8 +20,9 @@ bool CuText3D::create(const CuD3dDevice& device, const CuLabelFont& font, const 
     release();
     m_font = font;
     m_text = text;
-    TextMeshFont face{NzFoundation::utf16ToUtf8(font.faceName), font.weight, font.italic};
-    setMesh(device, createTextMesh(face, text, kDeviation, kExtrusion));
+    auto shape = CuLabelShape::get(device.device(), font, text, kDeviation, kExtrusion);
+    setMesh(device, shape ? shape->mesh : nullptr);
+    m_shape = std::move(shape);
     return isLoaded();
 }
 
@@ -41,10 +45,54 @@ void CuText3D::draw()
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
-    if (!m_textures.empty())
-        device->setTexture(0, m_textures.front());
-    device->drawSubset(*m_mesh, 0);
+    m_drewFlat = m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(*device) <= kMeshPixels;
+    if (m_drewFlat) {
+        drawFlat(*device);
+    } else {
+        if (!m_textures.empty())
+            device->setTexture(0, m_textures.front());
+        device->drawSubset(*m_mesh, 0);
+    }
     device->setTexture(0, nullptr);
     device->setRenderState(RenderState::CullMode, cull);
     device->setMaterial(saved);
+}
+
+float CuText3D::screenHeight(const IGfxDevice& device) const
+{
+    if (!m_shape)
+        return 0;
+    const Matrix view = device.getTransform(TransformKind::View);
+    const Matrix projection = device.getTransform(TransformKind::Projection);
+    const Viewport viewport = device.getViewport();
+    // Depth of the label's origin in front of the eye (row vectors: p * view).
+    const float depth = m_world.m[3][0] * view.m[0][2] + m_world.m[3][1] * view.m[1][2]
+        + m_world.m[3][2] * view.m[2][2] + view.m[3][2];
+    if (depth <= 0)
+        return 0;
+    const float scale = std::sqrt(m_world.m[1][0] * m_world.m[1][0] + m_world.m[1][1] * m_world.m[1][1]
+                                  + m_world.m[1][2] * m_world.m[1][2]);
+    return m_shape->height * scale * projection.m[1][1] * float(viewport.height) / (2.0f * depth);
+}
+
+void CuText3D::drawFlat(IGfxDevice& device)
+{
+    // Texels the text covers pass, the rest leaves the pixels behind alone,
+    // as the mesh would: no blending, so no order among labels matters.
+    std::unique_ptr<IGfxStateBlock> saved;
+    device.createStateBlock(StateBlockType::PixelState, saved);
+    device.setRenderState(RenderState::AlphaTestEnable, 1);
+    device.setRenderState(RenderState::AlphaRef, 0x80);
+    device.setRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
+    device.setRenderState(RenderState::AlphaBlendEnable, 0);
+    // The texture is white: the lit material colour shows, the texture says where.
+    device.setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
+    device.setTextureStageState(0, TextureStageState::ColorArg1, kTaTexture);
+    device.setTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
+    device.setTextureStageState(0, TextureStageState::AlphaOp, kTopSelectArg1);
+    device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
+    device.setTexture(0, m_shape->texture);
+    device.drawSubset(*m_shape->quad, 0);
+    if (saved)
+        saved->apply();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// A floating label: a text extruded into a mesh of its own with the label
-// font. Drawn with its first material and texture, leaving the device's
-// material as it was.
+// A floating label: a text extruded into a mesh with the label font (shared
+// by the labels showing the same text). Drawn with its first material,
+// leaving the device's material as it was: as the mesh where it shows
+// taller than kMeshPixels on screen, farther away as the mesh's flat
+// stand-in (CuLabelShape), whose depth would not show there.
 
-#include "platform/ui/GfxTextMesh.h"
 #include "toolkit/CuModel3D.h"
+
+#include <memory>
 
 // The label font as the lobby's configuration describes it.
 struct CuLabelFont {
@@ -17,10 +20,13 @@ struct CuLabelFont {
     bool strikeOut = false;
 };
 
+class CuLabelShape;
+
 class CuText3D : public CuModel3D {
 public:
     static constexpr float kDeviation = 0.01f;
     static constexpr float kExtrusion = 0.12f;
+    static constexpr float kMeshPixels = 32.0f;
 
     int getModelType() const override { return 3; }
     void release() override;
@@ -33,8 +39,17 @@ public:
     void setSingleMaterial(const platform::gfx::Material& material);
     const CuLabelFont& font() const { return m_font; }
     const std::u16string& text() const { return m_text; }
+    // The label's height in pixels as the device's transforms and viewport
+    // show it (0 behind the eye).
+    float screenHeight(const platform::gfx::IGfxDevice& device) const;
+    // Whether the last draw used the flat stand-in.
+    bool drewFlat() const { return m_drewFlat; }
 
 private:
+    void drawFlat(platform::gfx::IGfxDevice& device);
+
+    std::shared_ptr<const CuLabelShape> m_shape;
+    bool m_drewFlat = false;
     CuLabelFont m_font;
     std::u16string m_text;
 };

@@ -1,10 +1,13 @@
 #include "pavilion/table/CuMJTileModels.h"
 
+#include "foundation/core/CzByteStream.h"
 #include "foundation/core/CzString.h"
 #include "platform/gfx/GfxMath.h"
+#include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuResStore.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace platform::gfx;
 
@@ -22,27 +25,51 @@ std::string backPath(const char* stem, int style)
     return "/cards/" + std::string(stem) + (style ? "_" + std::to_string(style) : std::string()) + ".jpg";
 }
 
+// The picture of the file; left empty when it is missing or does not decode.
+void readPicture(CuResStore& store, const std::string& path, DecodedImage& out)
+{
+    out = DecodedImage();
+    NzFoundation::CzByteStream bytes;
+    if (!store.m_resFileStore(name(path), bytes) || bytes.size() == 0 || !decodeImage(bytes.data(), bytes.size(), out))
+        out = DecodedImage();
+}
+
 }
 
 bool CuMJTileModels::load(CuResStore& store)
 {
     release();
+    const TexturePtr face = store.loadTexture(name(kFaceName));
+    std::array<TexturePtr, kBackParts> backs;
+    for (int part = 0; part < kBackParts; ++part)
+        backs[part] = store.loadTexture(name(backPath(kBackStems[part], 0)));
     for (int m = 0; m < kMeshes; ++m) {
         m_models[m] = store.loadModel(name(kMeshPaths[m]));
         if (!m_models[m].getMesh())
             return false;
         m_shownCode[m] = 255;
+        // Which picture each material shows, by the texture the mesh names for it.
+        std::vector<int>& slots = m_slotOf[m];
+        const auto& textures = m_models[m].textures();
+        slots.assign(std::max<size_t>(1, m_models[m].materials().size()), -1);
+        for (size_t i = 0; i < slots.size() && i < textures.size(); ++i) {
+            if (textures[i] && textures[i] == face)
+                slots[i] = kFaceMaterial;
+            for (int part = 0; part < kBackParts; ++part)
+                if (textures[i] && textures[i] == backs[part])
+                    slots[i] = kFaces + part;
+        }
     }
     for (int code = 0; code < kFaces; ++code) {
         if (code < 30 && code % 10 == 9)
             continue;
         char path[32];
         std::snprintf(path, sizeof path, "/cards/LN_MJ_%d.jpg", code);
-        m_faces[code] = store.loadTexture(name(path));
+        readPicture(store, path, m_faces[code]);
     }
     for (int style = 0; style < kStyles; ++style)
         for (int part = 0; part < kBackParts; ++part)
-            m_backs[style][part] = store.loadTexture(name(backPath(kBackStems[part], style)));
+            readPicture(store, backPath(kBackStems[part], style), m_backs[style][part]);
     m_loaded = true;
     setBackStyle(m_style);
     return true;
@@ -52,21 +79,50 @@ void CuMJTileModels::release()
 {
     for (CuModel3D& model : m_models)
         model.release();
-    m_faces.fill(nullptr);
+    for (auto& style : m_tiles)
+        for (auto& mesh : style)
+            for (CuModel3D& tile : mesh)
+                tile.release();
+    m_faces.fill(DecodedImage());
     for (auto& style : m_backs)
-        style.fill(nullptr);
+        style.fill(DecodedImage());
+    m_styleMade.fill(false);
     m_loaded = false;
+}
+
+void CuMJTileModels::makeStyle(uint8_t style)
+{
+    std::array<const DecodedImage*, CuMJTileAtlas::kSlots> pictures{};
+    for (int code = 0; code < kFaces; ++code)
+        pictures[code] = m_faces[code].width ? &m_faces[code] : nullptr;
+    for (int part = 0; part < kBackParts; ++part)
+        pictures[kFaces + part] = m_backs[style][part].width ? &m_backs[style][part] : nullptr;
+    const CuMJTileAtlas atlas(pictures);
+    const CuD3dDevice& device = m_models[0].device();
+    CuDeviceLock lock(device);
+    TexturePtr texture;
+    if (!device || !succeeded(device.get()->createTexture(atlas.width(), atlas.height(), atlas.pixels().data(), texture)))
+        return;
+    for (int m = 0; m < kMeshes; ++m)
+        for (int code = 0; code < kFaces; ++code) {
+            if (!pictures[code] && code != 0)
+                continue;
+            std::vector<int> slots = m_slotOf[m];
+            for (int& slot : slots)
+                slot = slot == kFaceMaterial ? code : slot;
+            CuModel3D& tile = m_tiles[style][m][code];
+            tile.setMesh(device, atlas.remap(*m_models[m].getMesh(), slots));
+            tile.addMaterial(m_models[m].materials().empty() ? Material{} : m_models[m].materials().front());
+            tile.addTexture(texture, NzFoundation::CzString());
+        }
+    m_styleMade[style] = true;
 }
 
 void CuMJTileModels::setBackStyle(uint8_t style)
 {
     m_style = style < kStyles ? style : 0;
-    if (!m_loaded)
-        return;
-    for (CuModel3D& model : m_models)
-        for (int part = 0; part < kBackParts; ++part)
-            if (m_backs[m_style][part])
-                model.setTexture(name(backPath(kBackStems[part], 0)), m_backs[m_style][part]);
+    if (m_loaded && !m_styleMade[m_style])
+        makeStyle(m_style);
 }
 
 void CuMJTileModels::draw(const MjTilePlacement& p)
@@ -74,14 +130,12 @@ void CuMJTileModels::draw(const MjTilePlacement& p)
     if (!m_loaded)
         return;
     const int m = static_cast<int>(p.mesh);
-    CuModel3D& model = m_models[m];
     // A tile seen from behind keeps whatever face it had.
-    if (p.code < kFaces && p.code != m_shownCode[m] && m_faces[p.code]) {
-        model.setTexture(name(kFaceName), m_faces[p.code]);
+    if (p.code < kFaces && m_faces[p.code].width)
         m_shownCode[m] = p.code;
-    }
+    CuModel3D& tile = m_tiles[m_style][m][m_shownCode[m] < kFaces ? m_shownCode[m] : 0];
     Matrix world = matrixMultiply(matrixRotationX(p.rotationX), matrixRotationY(p.rotationY));
     world = matrixMultiply(world, matrixTranslation(p.x, p.y, p.z));
-    model.setWorldMatrix(world);
-    model.draw();
+    tile.setWorldMatrix(world);
+    tile.draw();
 }

@@ -1,21 +1,25 @@
 #pragma once
 // The four tile models of the table (standing, the rivals' smaller standing
 // tile, lying face down, lying face up), each drawn at any number of places a
-// frame with the face of the tile it shows swapped in, and the back style the
-// table alternates by hand.
+// frame showing the face of its tile, and the back style the table
+// alternates by hand. Every picture of a back style shares one texture
+// (CuMJTileAtlas), and each model has a copy per face reading its face from
+// it: a tile is one draw.
 
 #include "pavilion/game/CuMJTableLayout.h"
+#include "pavilion/table/CuMJTileAtlas.h"
 
 #include "platform/gfx/GfxTexture.h"
 #include "toolkit/CuModel3D.h"
 
 #include <array>
+#include <vector>
 
 class CuResStore;
 
 class CuMJTileModels {
 public:
-    // Loads the meshes and every face and back texture; false when the
+    // Loads the meshes and every face and back picture; false when the
     // package lacks a mesh (the table then draws no tiles).
     bool load(CuResStore& store);
     void release();
@@ -27,13 +31,22 @@ public:
 
 private:
     static constexpr int kMeshes = 4;
-    static constexpr int kFaces = 37;
-    static constexpr int kBackParts = 4; // back, sides, top edge, bottom edge
+    static constexpr int kFaces = CuMJTileAtlas::kFaces;
+    static constexpr int kBackParts = CuMJTileAtlas::kBackParts;
     static constexpr int kStyles = 3;
+    // The slot of the material showing the tile's face.
+    static constexpr int kFaceMaterial = -2;
+
+    // The copies of a back style, made at its first use.
+    void makeStyle(uint8_t style);
 
     std::array<CuModel3D, kMeshes> m_models;
-    std::array<platform::gfx::TexturePtr, kFaces> m_faces{};
-    std::array<std::array<platform::gfx::TexturePtr, kBackParts>, kStyles> m_backs{};
+    // Per mesh: each material's atlas slot (kFaceMaterial for the face, -1 none).
+    std::array<std::vector<int>, kMeshes> m_slotOf;
+    std::array<platform::gfx::DecodedImage, kFaces> m_faces;
+    std::array<std::array<platform::gfx::DecodedImage, kBackParts>, kStyles> m_backs;
+    std::array<std::array<std::array<CuModel3D, kFaces>, kMeshes>, kStyles> m_tiles;
+    std::array<bool, kStyles> m_styleMade{};
     std::array<uint8_t, kMeshes> m_shownCode{};
     uint8_t m_style = 0;
     bool m_loaded = false;

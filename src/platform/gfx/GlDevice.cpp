@@ -25,106 +25,6 @@ namespace platform::gfx {
 namespace {
 
 // ---------------------------------------------------------------- shaders
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uWorld;
-uniform mat4 uViewProj;
-uniform bool uPretransformed;
-uniform vec4 uViewport;      // x, y, width, height in pixels
-uniform bool uLighting;
-uniform bool uUseVertexColor;
-uniform vec4 uAmbient;       // the ambient render state
-uniform vec4 uMatDiffuse, uMatAmbient, uMatEmissive;
-uniform int uLightCount;
-// Directional lights: xyz the direction the light shines in, w 0. Point
-// lights: xyz the position in world space, w 1.
-uniform vec4 uLightVec[4];
-uniform vec4 uLightAtten[4]; // point lights: constant, linear, quadratic, range
-uniform vec4 uLightDiffuse[4];
-uniform vec4 uLightAmbient[4];
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    if (uPretransformed) {
-        vec2 ndc = vec2((aPos.x - uViewport.x) / uViewport.z * 2.0 - 1.0,
-                        1.0 - (aPos.y - uViewport.y) / uViewport.w * 2.0);
-        gl_Position = vec4(ndc, aPos.z * 2.0 - 1.0, 1.0);
-        vColor = aColor;
-    } else {
-        vec4 world = uWorld * vec4(aPos, 1.0);
-        vec4 clip = uViewProj * world;
-        clip.z = clip.z * 2.0 - clip.w; // depth 0..1 to GL's -1..1
-        gl_Position = clip;
-        vec4 diffuse = uUseVertexColor ? aColor : uMatDiffuse;
-        if (uLighting) {
-            vec3 n = normalize(mat3(uWorld) * aNormal);
-            vec3 c = uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb;
-            for (int i = 0; i < uLightCount; ++i) {
-                vec3 toLight = -uLightVec[i].xyz;
-                float atten = 1.0;
-                if (uLightVec[i].w > 0.5) {
-                    vec3 d = uLightVec[i].xyz - world.xyz;
-                    float dist = length(d);
-                    vec4 a = uLightAtten[i];
-                    if (dist > a.w)
-                        continue; // out of range: not even its ambient part
-                    float k = a.x + a.y * dist + a.z * dist * dist;
-                    atten = k > 0.0 ? 1.0 / k : 1.0;
-                    toLight = dist > 0.0 ? d / dist : n;
-                }
-                c += atten * uLightAmbient[i].rgb * uMatAmbient.rgb;
-                c += atten * uLightDiffuse[i].rgb * diffuse.rgb * max(dot(n, toLight), 0.0);
-            }
-            vColor = vec4(clamp(c, 0.0, 1.0), diffuse.a);
-        } else {
-            vColor = uUseVertexColor ? aColor : vec4(1.0);
-        }
-    }
-    vUv = aUv;
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform bool uHasTexture;
-uniform int uColorOp, uColorArg1, uColorArg2, uAlphaOp, uAlphaArg1, uAlphaArg2;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
-out vec4 fragColor;
-vec4 arg(int a, vec4 tex) { return a == 2 ? tex : vColor; } // texture, else diffuse/current
-vec4 op(int o, int a1, int a2, vec4 tex) {
-    if (o == 2) return arg(a1, tex);
-    if (o == 3) return arg(a2, tex);
-    if (o == 4) return arg(a1, tex) * arg(a2, tex);
-    return vColor;
-}
-bool passes(float a) {
-    if (uAlphaFunc == 1) return false;
-    if (uAlphaFunc == 2) return a < uAlphaRef;
-    if (uAlphaFunc == 3) return a == uAlphaRef;
-    if (uAlphaFunc == 4) return a <= uAlphaRef;
-    if (uAlphaFunc == 5) return a > uAlphaRef;
-    if (uAlphaFunc == 6) return a != uAlphaRef;
-    if (uAlphaFunc == 7) return a >= uAlphaRef;
-    return true;
-}
-void main() {
-    vec4 tex = uHasTexture ? texture(uTexture, vUv) : vec4(1.0);
-    int colorOp = uColorOp, alphaOp = uAlphaOp;
-    // A stage without a texture passes the diffuse colour on.
-    if (!uHasTexture) { colorOp = 0; alphaOp = 0; }
-    vec4 c = vec4(op(colorOp, uColorArg1, uColorArg2, tex).rgb, op(alphaOp, uAlphaArg1, uAlphaArg2, tex).a);
-    if (uAlphaTest && !passes(c.a)) discard;
-    fragColor = c;
-}
-)";
-
 GLuint compile(GLenum type, const char* source)
 {
     GLuint s = glCreateShader(type);
@@ -185,6 +85,7 @@ public:
             glDeleteTextures(1, &name);
     }
     GLuint name = 0;
+    GLint sampling[4] = {}; // magnification, minification, wrap s, wrap t as last set
     SDL_GLContext owner;
 };
 
@@ -251,6 +152,7 @@ struct UpVertex {
 
 bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
 {
+    forgetGlStates();
     freeFrame();
     width = w, height = h;
     GLC(glGenTextures(1, &colorTex));
@@ -306,9 +208,6 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
     }
     if (!d.makeFrame(params.backBufferWidth, params.backBufferHeight))
         return kNotAvailable;
-    d.program = linkProgram(kVertexShader, kFragmentShader);
-    if (!d.program)
-        return kDriverInternalError;
     GLC(glGenVertexArrays(1, &d.upVao));
     GLC(glGenBuffers(1, &d.upVbo));
     device->m_params = params;
@@ -326,17 +225,19 @@ GlDevice::~GlDevice()
     list.erase(std::remove(list.begin(), list.end(), &d), list.end());
     if (list.empty())
         glComposition().erase(d.sdl);
+    forgetGlStates();
     // The context may already be gone with its window; GL names die with it.
     if ((window::WindowSystem::find(d.windowId) != nullptr)) {
         d.makeCurrent();
         d.freeFrame();
-        glDeleteProgram(d.program);
         glDeleteBuffers(1, &d.upVbo);
         glDeleteVertexArrays(1, &d.upVao);
         if (d.composeProgram) {
             glDeleteProgram(d.composeProgram);
             glDeleteVertexArrays(1, &d.composeVao);
         }
+    } else {
+        d.programs.abandon();
     }
 }
 
@@ -363,6 +264,7 @@ GfxResult GlDevice::clear(uint32_t flags, Color color, float z, uint32_t stencil
 {
     Impl& d = *m_impl;
     d.makeCurrent();
+    forgetGlStates();
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     const Viewport& vp = m_state.viewport;
     GLC(glEnable(GL_SCISSOR_TEST));
@@ -395,6 +297,7 @@ GfxResult GlDevice::beginScene()
         return kInvalidCall;
     m_impl->inScene = true;
     m_impl->makeCurrent();
+    forgetGlStates();
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo));
     return kOk;
 }
@@ -413,6 +316,7 @@ GfxResult GlDevice::present()
     if (!(window::WindowSystem::find(d.windowId) != nullptr))
         return kDeviceLost;
     d.makeCurrent();
+    forgetGlStates();
     composeAndSwap(*d.window->topLevel(), d.sdl);
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     return kOk;
@@ -422,6 +326,7 @@ GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width,
 {
     Impl& d = *m_impl;
     d.makeCurrent();
+    forgetGlStates();
     width = d.width, height = d.height;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
@@ -455,6 +360,7 @@ GfxResult GlDevice::createTexture(uint32_t width, uint32_t height, const uint32_
     if (width == 0 || height == 0)
         return kInvalidArg;
     m_impl->makeCurrent();
+    forgetGlStates();
     auto tex = std::make_shared<GlTexture>(width, height);
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
@@ -469,6 +375,7 @@ GfxResult GlDevice::updateTexture(GfxTexture& texture, const uint32_t* argb)
     if (!tex || !argb)
         return kInvalidArg;
     m_impl->makeCurrent();
+    forgetGlStates();
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_BGRA, GL_UNSIGNED_BYTE, argb));
     return kOk;
@@ -476,48 +383,91 @@ GfxResult GlDevice::updateTexture(GfxTexture& texture, const uint32_t* argb)
 
 namespace {
 
-void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor)
+// The device whose shadow describes the current context; none after
+// anything else (composition, the native controls, texture uploads, a
+// clear) may have changed it.
+const GlDevice::Impl* g_shadowOwner = nullptr;
+
+template <typename T, typename F>
+void update(T& shadowed, T value, bool valid, F&& set)
+{
+    if (valid && shadowed == value)
+        return;
+    shadowed = value;
+    set();
+}
+
+void enable(GLenum capability, bool on)
+{
+    if (on)
+        GLC(glEnable(capability));
+    else
+        GLC(glDisable(capability));
+}
+
+// Sets the GL states a draw needs, leaving those that already hold; false
+// when the states' program does not build.
+bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor)
 {
     auto rs = [&](RenderState r) { return s.renderStates[static_cast<size_t>(r)]; };
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
-    const Viewport& vp = s.viewport;
-    GLC(glViewport(vp.x, static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), vp.width, vp.height));
-    GLC(glDepthRange(vp.minZ, vp.maxZ));
-    if (rs(RenderState::ZEnable)) {
-        GLC(glEnable(GL_DEPTH_TEST));
-        GLC(glDepthFunc(compareFunc(rs(RenderState::ZFunc))));
-    } else {
-        GLC(glDisable(GL_DEPTH_TEST));
+    GlStateShadow& sh = d.shadow;
+    if (g_shadowOwner != &d) {
+        sh.forget();
+        g_shadowOwner = &d;
     }
-    GLC(glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE));
-    if (rs(RenderState::AlphaBlendEnable)) {
-        GLC(glEnable(GL_BLEND));
-        GLenum src = blendFactor(rs(RenderState::SrcBlend)), dst = blendFactor(rs(RenderState::DestBlend));
+    const bool valid = sh.valid;
+    if (!valid)
+        GLC(glActiveTexture(GL_TEXTURE0));
+    update(sh.framebuffer, d.fbo, valid, [&] { GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo)); });
+    const Viewport& vp = s.viewport;
+    const int box[4] = {int(vp.x), static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), int(vp.width),
+                        int(vp.height)};
+    if (!valid || std::memcmp(box, sh.viewport, sizeof box) != 0) {
+        std::memcpy(sh.viewport, box, sizeof box);
+        GLC(glViewport(box[0], box[1], box[2], box[3]));
+    }
+    if (!valid || sh.depthRange[0] != vp.minZ || sh.depthRange[1] != vp.maxZ) {
+        sh.depthRange[0] = vp.minZ, sh.depthRange[1] = vp.maxZ;
+        GLC(glDepthRange(vp.minZ, vp.maxZ));
+    }
+    const bool depthTest = rs(RenderState::ZEnable) != 0;
+    update(sh.depthTest, depthTest, valid, [&] { enable(GL_DEPTH_TEST, depthTest); });
+    if (depthTest) {
+        const GLenum func = compareFunc(rs(RenderState::ZFunc));
+        update(sh.depthFunc, func, valid, [&] { GLC(glDepthFunc(func)); });
+    }
+    const bool depthWrite = rs(RenderState::ZWriteEnable) != 0;
+    update(sh.depthWrite, depthWrite, valid, [&] { GLC(glDepthMask(depthWrite ? GL_TRUE : GL_FALSE)); });
+    const bool blend = rs(RenderState::AlphaBlendEnable) != 0;
+    update(sh.blend, blend, valid, [&] { enable(GL_BLEND, blend); });
+    if (blend) {
+        const GLenum src = blendFactor(rs(RenderState::SrcBlend)), dst = blendFactor(rs(RenderState::DestBlend));
         // A frame composed with its alpha keeps each pixel's coverage in
         // alpha: it accumulates as one layer over another, so source-alpha
         // draws over a clear of 0x00000000 leave premultiplied colours.
-        if (d.composeWithAlpha) {
-            GLC(glBlendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
-        } else {
-            GLC(glBlendFunc(src, dst));
+        const unsigned int factors[4] = {src, dst, d.composeWithAlpha ? GLenum(GL_ONE) : src,
+                                         d.composeWithAlpha ? GLenum(GL_ONE_MINUS_SRC_ALPHA) : dst};
+        if (!valid || std::memcmp(factors, sh.blendFactors, sizeof factors) != 0) {
+            std::memcpy(sh.blendFactors, factors, sizeof factors);
+            GLC(glBlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]));
         }
-    } else {
-        GLC(glDisable(GL_BLEND));
     }
     // Front faces are clockwise on screen; the cull mode names the winding culled.
-    uint32_t cull = rs(RenderState::CullMode);
-    if (cull == kCullNone || pretransformed) {
-        GLC(glDisable(GL_CULL_FACE));
-    } else {
-        GLC(glEnable(GL_CULL_FACE));
+    const uint32_t cullMode = rs(RenderState::CullMode);
+    const bool cull = !(cullMode == kCullNone || pretransformed);
+    update(sh.cull, cull, valid, [&] {
+        enable(GL_CULL_FACE, cull);
         GLC(glCullFace(GL_BACK));
-        GLC(glFrontFace(cull == kCullCcw ? GL_CW : GL_CCW));
+    });
+    if (cull) {
+        const GLenum front = cullMode == kCullCcw ? GL_CW : GL_CCW;
+        update(sh.frontFace, front, valid, [&] { GLC(glFrontFace(front)); });
     }
-    GLC(glPolygonMode(GL_FRONT_AND_BACK, rs(RenderState::FillMode) == kFillWireframe ? GL_LINE : GL_FILL));
+    const GLenum fill = rs(RenderState::FillMode) == kFillWireframe ? GL_LINE : GL_FILL;
+    update(sh.polygonMode, fill, valid, [&] { GLC(glPolygonMode(GL_FRONT_AND_BACK, fill)); });
 
-    GLC(glUseProgram(d.program));
-    Matrix viewProj{};
-    {
+    if (!pretransformed && (std::memcmp(&d.viewProjOf[0], &s.view, sizeof s.view) != 0
+                            || std::memcmp(&d.viewProjOf[1], &s.projection, sizeof s.projection) != 0)) {
         // Row vectors: clip = p * world * view * proj. Uploading the row-major
         // matrices unchanged gives GLSL their transposes, so M * v is right.
         float r[4][4] = {};
@@ -525,82 +475,47 @@ void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
             for (int j = 0; j < 4; ++j)
                 for (int k = 0; k < 4; ++k)
                     r[i][j] += s.view.m[i][k] * s.projection.m[k][j];
-        std::memcpy(viewProj.m, r, sizeof r);
+        std::memcpy(d.viewProj.m, r, sizeof r);
+        d.viewProjOf[0] = s.view, d.viewProjOf[1] = s.projection;
     }
-    GLC(glUniformMatrix4fv(d.loc("uWorld"), 1, GL_FALSE, &s.world.m[0][0]));
-    GLC(glUniformMatrix4fv(d.loc("uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]));
-    GLC(glUniform1i(d.loc("uPretransformed"), pretransformed ? 1 : 0));
-    GLC(glUniform4f(d.loc("uViewport"), float(vp.x), float(vp.y), float(vp.width), float(vp.height)));
-    GLC(glUniform1i(d.loc("uLighting"), rs(RenderState::Lighting) ? 1 : 0));
-    GLC(glUniform1i(d.loc("uUseVertexColor"), vertexColor && rs(RenderState::ColorVertex) ? 1 : 0));
-    Color amb = rs(RenderState::Ambient);
-    GLC(glUniform4f(d.loc("uAmbient"), ((amb >> 16) & 0xFF) / 255.0f, ((amb >> 8) & 0xFF) / 255.0f,
-                    (amb & 0xFF) / 255.0f, ((amb >> 24) & 0xFF) / 255.0f));
-    const Material& m = s.material;
-    GLC(glUniform4f(d.loc("uMatDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a));
-    GLC(glUniform4f(d.loc("uMatAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a));
-    GLC(glUniform4f(d.loc("uMatEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a));
-    int count = 0;
-    float vecs[kMaxLights * 4], attens[kMaxLights * 4], diffs[kMaxLights * 4], ambs[kMaxLights * 4];
-    for (uint32_t i = 0; i < kMaxLights; ++i) {
-        if (!s.lightOn[i])
-            continue;
-        const Light& l = s.lights[i];
-        float* v = &vecs[count * 4];
-        if (l.type == LightType::Directional) {
-            Vec3 dir = l.direction;
-            float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-            if (len > 0)
-                dir = {dir.x / len, dir.y / len, dir.z / len};
-            v[0] = dir.x, v[1] = dir.y, v[2] = dir.z, v[3] = 0;
-        } else {
-            // A spot light's cone is not kept: it lights as a point light.
-            v[0] = l.position.x, v[1] = l.position.y, v[2] = l.position.z, v[3] = 1;
-        }
-        float* a = &attens[count * 4];
-        a[0] = l.attenuation0, a[1] = l.attenuation1, a[2] = l.attenuation2, a[3] = l.range;
-        diffs[count * 4] = l.diffuse.r, diffs[count * 4 + 1] = l.diffuse.g, diffs[count * 4 + 2] = l.diffuse.b,
-                     diffs[count * 4 + 3] = l.diffuse.a;
-        ambs[count * 4] = l.ambient.r, ambs[count * 4 + 1] = l.ambient.g, ambs[count * 4 + 2] = l.ambient.b,
-                    ambs[count * 4 + 3] = l.ambient.a;
-        ++count;
-    }
-    GLC(glUniform1i(d.loc("uLightCount"), count));
-    if (count) {
-        GLC(glUniform4fv(d.loc("uLightVec"), count, vecs));
-        GLC(glUniform4fv(d.loc("uLightAtten"), count, attens));
-        GLC(glUniform4fv(d.loc("uLightDiffuse"), count, diffs));
-        GLC(glUniform4fv(d.loc("uLightAmbient"), count, ambs));
-    }
-    auto tss = [&](TextureStageState t) { return static_cast<GLint>(s.stageStates[0][static_cast<size_t>(t)]); };
+    if (!valid)
+        sh.program = 0;
+    sh.valid = true;
+    if (!d.programs.prepare(s, pretransformed, vertexColor, d.viewProj, sh.program))
+        return false;
+
     auto* tex = dynamic_cast<GlTexture*>(s.textures[0].get());
-    GLC(glActiveTexture(GL_TEXTURE0));
-    GLC(glBindTexture(GL_TEXTURE_2D, tex ? tex->name : 0));
-    GLC(glUniform1i(d.loc("uTexture"), 0));
-    GLC(glUniform1i(d.loc("uHasTexture"), tex && tss(TextureStageState::ColorOp) != kTopDisable ? 1 : 0));
+    const GLuint name = tex ? tex->name : 0;
+    update(sh.texture, name, valid, [&] { GLC(glBindTexture(GL_TEXTURE_2D, name)); });
     if (tex) {
         auto smp = [&](SamplerState t) { return s.samplerStates[0][static_cast<size_t>(t)]; };
-        auto filter = [](uint32_t f) { return f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR; };
+        auto filter = [](uint32_t f) { return GLint(f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR); };
         auto wrap = [](uint32_t a) {
-            return a == kAddressClamp ? GL_CLAMP_TO_EDGE : a == kAddressMirror ? GL_MIRRORED_REPEAT : GL_REPEAT;
+            return GLint(a == kAddressClamp ? GL_CLAMP_TO_EDGE : a == kAddressMirror ? GL_MIRRORED_REPEAT : GL_REPEAT);
         };
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(smp(SamplerState::MagFilter))));
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(smp(SamplerState::MinFilter))));
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(smp(SamplerState::AddressU))));
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(smp(SamplerState::AddressV))));
+        // Sampling parameters belong to the texture: set when they change.
+        const GLint params[4] = {filter(smp(SamplerState::MagFilter)), filter(smp(SamplerState::MinFilter)),
+                                 wrap(smp(SamplerState::AddressU)), wrap(smp(SamplerState::AddressV))};
+        if (std::memcmp(params, tex->sampling, sizeof params) != 0) {
+            std::memcpy(tex->sampling, params, sizeof params);
+            GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, params[0]));
+            GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, params[1]));
+            GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, params[2]));
+            GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, params[3]));
+        }
     }
-    GLC(glUniform1i(d.loc("uColorOp"), tss(TextureStageState::ColorOp)));
-    GLC(glUniform1i(d.loc("uColorArg1"), tss(TextureStageState::ColorArg1)));
-    GLC(glUniform1i(d.loc("uColorArg2"), tss(TextureStageState::ColorArg2)));
-    GLC(glUniform1i(d.loc("uAlphaOp"), tss(TextureStageState::AlphaOp)));
-    GLC(glUniform1i(d.loc("uAlphaArg1"), tss(TextureStageState::AlphaArg1)));
-    GLC(glUniform1i(d.loc("uAlphaArg2"), tss(TextureStageState::AlphaArg2)));
-    GLC(glUniform1i(d.loc("uAlphaTest"), rs(RenderState::AlphaTestEnable) ? 1 : 0));
-    GLC(glUniform1i(d.loc("uAlphaFunc"), static_cast<GLint>(rs(RenderState::AlphaFunc))));
-    GLC(glUniform1f(d.loc("uAlphaRef"), (rs(RenderState::AlphaRef) & 0xFF) / 255.0f));
+    return true;
+}
+
+void bindVertexArray(GlStateShadow& sh, GLuint vao)
+{
+    update(sh.vertexArray, vao, true, [&] { GLC(glBindVertexArray(vao)); });
 }
 
 }
+
+// Anything drawn or uploaded outside the draws may have changed the context.
+void forgetGlStates() { g_shadowOwner = nullptr; }
 
 GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
 {
@@ -608,6 +523,7 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
     d.makeCurrent();
     auto* data = dynamic_cast<GlMeshData*>(mesh.backendData());
     if (!data || data->revision != mesh.revision()) {
+        forgetGlStates();
         auto fresh = std::make_unique<GlMeshData>();
         GLC(glGenVertexArrays(1, &fresh->vao));
         GLC(glGenBuffers(1, &fresh->vbo));
@@ -626,19 +542,29 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
         GLC(glDisableVertexAttribArray(2));
         GLC(glEnableVertexAttribArray(3));
         GLC(glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv)));
+        GLC(glBindVertexArray(0));
         fresh->revision = mesh.revision();
         data = fresh.get();
         mesh.setBackendData(std::move(fresh));
     }
-    applyStates(d, m_state, false, false);
-    GLC(glBindVertexArray(data->vao));
-    GLC(glVertexAttrib4f(2, 1, 1, 1, 1));
+    bool any = false;
+    for (const MeshSubset& s : mesh.subsets())
+        any = any || (s.attributeId == attributeId && s.indexCount != 0);
+    if (!any)
+        return kOk;
+    if (!applyStates(d, m_state, false, false))
+        return kDriverInternalError;
+    bindVertexArray(d.shadow, data->vao);
+    // Meshes carry no colours: the vertex colour reads as white.
+    if (!d.shadow.whiteVertexColor) {
+        GLC(glVertexAttrib4f(2, 1, 1, 1, 1));
+        d.shadow.whiteVertexColor = true;
+    }
     for (const MeshSubset& s : mesh.subsets()) {
         if (s.attributeId != attributeId || s.indexCount == 0)
             continue;
         GLC(glDrawElements(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t(s.indexStart) * 4)));
     }
-    GLC(glBindVertexArray(0));
     return kOk;
 }
 
@@ -659,20 +585,23 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
                  {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
                  {v.uv.x, v.uv.y}};
     }
-    applyStates(d, m_state, pretransformed, true);
-    GLC(glBindVertexArray(d.upVao));
+    if (!applyStates(d, m_state, pretransformed, true))
+        return kDriverInternalError;
+    bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));
     GLC(glBufferData(GL_ARRAY_BUFFER, up.size() * sizeof(UpVertex), up.data(), GL_STREAM_DRAW));
-    GLC(glEnableVertexAttribArray(0));
-    GLC(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, pos)));
-    GLC(glEnableVertexAttribArray(1));
-    GLC(glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, normal)));
-    GLC(glEnableVertexAttribArray(2));
-    GLC(glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UpVertex), (void*)offsetof(UpVertex, color)));
-    GLC(glEnableVertexAttribArray(3));
-    GLC(glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, uv)));
+    if (!d.upLaidOut) {
+        GLC(glEnableVertexAttribArray(0));
+        GLC(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, pos)));
+        GLC(glEnableVertexAttribArray(1));
+        GLC(glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, normal)));
+        GLC(glEnableVertexAttribArray(2));
+        GLC(glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UpVertex), (void*)offsetof(UpVertex, color)));
+        GLC(glEnableVertexAttribArray(3));
+        GLC(glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, uv)));
+        d.upLaidOut = true;
+    }
     GLC(glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(vertexCount)));
-    GLC(glBindVertexArray(0));
     return kOk;
 }
 

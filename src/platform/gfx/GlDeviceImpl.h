@@ -3,8 +3,10 @@
 // (composition): GL call checking, the device's GL objects and the devices
 // of each native window. Not for use outside platform/gfx.
 
-#include "platform/gfx/GlProgram.h"
 #include "platform/gfx/GlDevice.h"
+#include "platform/gfx/GlFixedFunction.h"
+#include "platform/gfx/GlProgram.h"
+#include "platform/gfx/GlStateShadow.h"
 #include "platform/window/Window.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -42,9 +44,12 @@ struct GlDevice::Impl {
     SDL_GLContext context = nullptr;
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
     uint32_t width = 0, height = 0;
-    GLuint program = 0;
+    GlFixedFunction programs;
+    GlStateShadow shadow;
+    // The view times projection of the last draw, and what it was made of.
+    Matrix viewProj, viewProjOf[2];
     GLuint upVao = 0, upVbo = 0;
-    std::map<std::string, GLint> uniforms;
+    bool upLaidOut = false; // the attribute layout of upVao is set (it stays with the vertex array)
     bool inScene = false;
     // Composed over what lies beneath by its alpha (PresentParameters).
     bool composeWithAlpha = false;
@@ -52,16 +57,11 @@ struct GlDevice::Impl {
     GLuint composeProgram = 0, composeVao = 0;
     bool composeTried = false;
 
-    GLint loc(const char* name)
+    void makeCurrent()
     {
-        auto it = uniforms.find(name);
-        if (it != uniforms.end())
-            return it->second;
-        GLint l = glGetUniformLocation(program, name);
-        uniforms[name] = l;
-        return l;
+        if (SDL_GL_GetCurrentContext() != context || SDL_GL_GetCurrentWindow() != sdl)
+            SDL_GL_MakeCurrent(sdl, context);
     }
-    void makeCurrent() { SDL_GL_MakeCurrent(sdl, context); }
     bool makeFrame(uint32_t w, uint32_t h);
     void freeFrame();
     bool prepareCompose();
@@ -70,6 +70,10 @@ struct GlDevice::Impl {
 // The devices of each native window, in the order they were made;
 // composition takes them in the window tree's z-order.
 std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
+
+// Makes the next draw of any device set every GL state again: call after
+// touching the context's states outside the draws.
+void forgetGlStates();
 
 // Composes every device frame of the native window in z-order, runs the
 // overlay painter and swaps. The window's context must be current.

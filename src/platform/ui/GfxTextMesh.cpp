@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 #include <ft2build.h>
+#include <meshoptimizer.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -256,6 +257,17 @@ MeshPtr createTextMesh(const TextMeshFont& font, const std::u16string& text, flo
     }
     if (mesh->indices().empty())
         return nullptr;
+    // Corners shared by neighbouring triangles become one vertex: the same
+    // triangles, a fraction of the vertices to transform.
+    std::vector<unsigned int> remap(mesh->vertices().size());
+    const size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, mesh->vertices().size(),
+                                                      mesh->vertices().data(), mesh->vertices().size(), sizeof(MeshVertex));
+    std::vector<MeshVertex> welded(unique);
+    meshopt_remapVertexBuffer(welded.data(), mesh->vertices().data(), mesh->vertices().size(), sizeof(MeshVertex),
+                              remap.data());
+    meshopt_remapIndexBuffer(mesh->indices().data(), nullptr, mesh->indices().size(), remap.data());
+    meshopt_optimizeVertexCache(mesh->indices().data(), mesh->indices().data(), mesh->indices().size(), unique);
+    mesh->vertices() = std::move(welded);
     mesh->subsets().push_back({0, 0, static_cast<uint32_t>(mesh->indices().size())});
     return mesh;
 }

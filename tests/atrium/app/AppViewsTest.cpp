@@ -125,6 +125,15 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     ASSERT_TRUE(pumpUntil([&] { return room.miniMap().tableState(1) == CuRoomMiniMapView::SomeSeated; }));
     EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Empty);
 
+    // Once nothing moves the room's clock rests: no polling, no drawing. Input
+    // wakes it; input that moved nothing draws nothing before it rests again.
+    ASSERT_TRUE(pumpUntil([&] { return !room.isClockRunning(); }));
+    const uint32_t drawn = room.framesDrawn();
+    room.onInput();
+    EXPECT_TRUE(room.isClockRunning());
+    ASSERT_TRUE(pumpUntil([&] { return !room.isClockRunning(); }));
+    EXPECT_EQ(room.framesDrawn(), drawn);
+
     // A taken chair: told on the status line, the player does not sit.
     ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
     ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));

@@ -9,6 +9,7 @@
 #include "atrium/room/CuText3D.h"
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/NullDevice.h"
+#include "platform/ui/GfxTextMesh.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuPackageMgrImpl.h"

@@ -1,0 +1,135 @@
+#include "atrium/room/CuLabelShape.h"
+
+#include "atrium/room/CuText3D.h"
+#include "foundation/core/Utf8.h"
+#include "platform/ui/GfxTextMesh.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr int kSamples = 4; // per texel side
+
+struct CacheEntry {
+    std::weak_ptr<IGfxDevice> device;
+    std::weak_ptr<const CuLabelShape> shape;
+};
+using CacheKey = std::tuple<const IGfxDevice*, std::u16string, uint32_t, bool, std::u16string, float, float>;
+
+std::map<CacheKey, CacheEntry>& cache()
+{
+    static std::map<CacheKey, CacheEntry> entries;
+    return entries;
+}
+
+// Front and back face of the box, textured with the coverage.
+MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
+{
+    auto quad = std::make_shared<GfxMesh>();
+    const float zs[2] = {0, depth};
+    for (int side = 0; side < 2; ++side) {
+        const Vec3 n{0, 0, side == 0 ? -1.0f : 1.0f};
+        quad->vertices().push_back({{x0, y0, zs[side]}, n, {0, 1}});
+        quad->vertices().push_back({{x1, y0, zs[side]}, n, {1, 1}});
+        quad->vertices().push_back({{x1, y1, zs[side]}, n, {1, 0}});
+        quad->vertices().push_back({{x0, y1, zs[side]}, n, {0, 0}});
+    }
+    quad->indices() = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+    quad->subsets().push_back({0, 0, 12});
+    return quad;
+}
+
+}
+
+std::vector<uint32_t> CuLabelShape::coverage(const GfxMesh& mesh, float minX, float maxY, uint32_t width,
+                                             uint32_t height)
+{
+    std::vector<uint16_t> hits(size_t(width) * height, 0); // one bit per sample
+    const auto& v = mesh.vertices();
+    const auto& idx = mesh.indices();
+    const float step = 1.0f / (kTexelsPerUnit * kSamples);
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        if (idx[t] >= v.size() || idx[t + 1] >= v.size() || idx[t + 2] >= v.size())
+            continue;
+        const MeshVertex& a = v[idx[t]];
+        const MeshVertex& b = v[idx[t + 1]];
+        const MeshVertex& c = v[idx[t + 2]];
+        if (a.position.z != 0 || b.position.z != 0 || c.position.z != 0 || a.normal.z >= 0)
+            continue;
+        const float area = (b.position.x - a.position.x) * (c.position.y - a.position.y)
+            - (b.position.y - a.position.y) * (c.position.x - a.position.x);
+        if (area == 0)
+            continue;
+        const float sign = area > 0 ? 1.0f : -1.0f;
+        auto edge = [&](const Vec3& p, const Vec3& q, float x, float y) {
+            return sign * ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x));
+        };
+        // The samples in the triangle's box: column i at minX + (i + 0.5) * step,
+        // row j (downwards) at maxY - (j + 0.5) * step.
+        const float lox = std::min({a.position.x, b.position.x, c.position.x});
+        const float hix = std::max({a.position.x, b.position.x, c.position.x});
+        const float loy = std::min({a.position.y, b.position.y, c.position.y});
+        const float hiy = std::max({a.position.y, b.position.y, c.position.y});
+        const int cols = static_cast<int>(width) * kSamples, rows = static_cast<int>(height) * kSamples;
+        const int i0 = std::max(0, static_cast<int>(std::floor((lox - minX) / step - 0.5f)));
+        const int i1 = std::min(cols - 1, static_cast<int>(std::ceil((hix - minX) / step - 0.5f)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((maxY - hiy) / step - 0.5f)));
+        const int j1 = std::min(rows - 1, static_cast<int>(std::ceil((maxY - loy) / step - 0.5f)));
+        for (int j = j0; j <= j1; ++j) {
+            const float y = maxY - (float(j) + 0.5f) * step;
+            for (int i = i0; i <= i1; ++i) {
+                const float x = minX + (float(i) + 0.5f) * step;
+                if (edge(a.position, b.position, x, y) < 0 || edge(b.position, c.position, x, y) < 0
+                    || edge(c.position, a.position, x, y) < 0)
+                    continue;
+                hits[size_t(j / kSamples) * width + size_t(i / kSamples)] |=
+                    uint16_t(1u << ((j % kSamples) * kSamples + i % kSamples));
+            }
+        }
+    }
+    std::vector<uint32_t> argb(hits.size());
+    for (size_t k = 0; k < hits.size(); ++k) {
+        const uint32_t alpha = uint32_t(std::popcount(hits[k])) * 255 / (kSamples * kSamples);
+        argb[k] = alpha << 24 | 0xFFFFFF;
+    }
+    return argb;
+}
+
+std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, const CuLabelFont& font,
+                                                      const std::u16string& text, float deviation, float extrusion)
+{
+    auto& entries = cache();
+    const CacheKey key{device.get(), font.faceName, font.weight, font.italic, text, deviation, extrusion};
+    auto found = entries.find(key);
+    if (found != entries.end()) {
+        auto shape = found->second.shape.lock();
+        if (shape && found->second.device.lock() == device)
+            return shape;
+    }
+    // Shapes no label shows any more go.
+    std::erase_if(entries, [](const auto& e) { return e.second.shape.expired(); });
+
+    const TextMeshFont face{NzFoundation::utf16ToUtf8(font.faceName), font.weight, font.italic};
+    auto shape = std::make_shared<CuLabelShape>();
+    shape->mesh = createTextMesh(face, text, deviation, extrusion);
+    Vec3 lo, hi;
+    if (!shape->mesh || !shape->mesh->boundingBox(lo, hi))
+        return nullptr;
+    const float pad = 1.0f / kTexelsPerUnit;
+    const float minX = lo.x - pad, maxY = hi.y + pad;
+    const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;
+    const auto height = static_cast<uint32_t>(std::ceil((hi.y - lo.y) * kTexelsPerUnit)) + 2;
+    const std::vector<uint32_t> pixels = coverage(*shape->mesh, minX, maxY, width, height);
+    if (device && succeeded(device->createTexture(width, height, pixels.data(), shape->texture))) {
+        shape->height = float(height) / kTexelsPerUnit;
+        shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
+    }
+    entries[key] = {device, shape};
+    return shape;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What a floating label is drawn from, made once per text, font and device
+// and shared by every label showing that text: the extruded text mesh, and
+// for labels too small on screen for their depth to show, a flat stand-in
+// of two quads (front and back face of the text, where the mesh has them)
+// carrying a texture of the front face's coverage. Drawn with an alpha test,
+// the stand-in covers the pixels the mesh would, in the mesh's colour, for
+// four triangles instead of the text's thousands.
+
+#include "platform/gfx/GfxMesh.h"
+#include "platform/gfx/GfxTexture.h"
+#include "platform/gfx/IGfxDevice.h"
+
+#include <memory>
+#include <string>
+
+struct CuLabelFont;
+
+class CuLabelShape {
+public:
+    // Texture texels per unit of font height.
+    static constexpr float kTexelsPerUnit = 40.0f;
+
+    // The shared shape of the text; null when the text has no outlines. The
+    // flat stand-in is left out (quad and texture null) when the device
+    // cannot make its texture.
+    static std::shared_ptr<const CuLabelShape> get(const platform::gfx::DevicePtr& device, const CuLabelFont& font,
+                                                   const std::u16string& text, float deviation, float extrusion);
+
+    // The front face's coverage of a text mesh as 0xAARRGGBB (white, alpha
+    // the share of each texel the front triangles cover, 4 x 4 samples), rows
+    // top to bottom, over [minX, minX + width / kTexelsPerUnit] by
+    // [maxY - height / kTexelsPerUnit, maxY]. Front triangles are those whose
+    // corners all lie at z = 0 facing -z.
+    static std::vector<uint32_t> coverage(const platform::gfx::GfxMesh& mesh, float minX, float maxY, uint32_t width,
+                                          uint32_t height);
+
+    platform::gfx::MeshPtr mesh;
+    platform::gfx::MeshPtr quad;
+    platform::gfx::TexturePtr texture;
+    // Height of the text's box in mesh units (the stand-in's quads span it).
+    float height = 0;
+};
