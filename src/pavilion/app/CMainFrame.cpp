@@ -1,6 +1,7 @@
 #include "pavilion/app/CMainFrame.h"
 
 #include "platform/controls/MessageBox.h"
+#include "toolkit/flash/CuSetRecordListView.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 
@@ -26,7 +27,8 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
                         [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
-    m_table.setContext(&m_core.context());
+    m_table.attachContext(&m_core.context());
+    m_view.setOverlay(&m_table.dialogs());
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
     m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
@@ -36,6 +38,7 @@ CMainFrame::~CMainFrame()
 {
     m_thread.stop();
     m_thread.join();
+    m_table.dialogs().detach();
 }
 
 bool CMainFrame::create()
@@ -62,12 +65,18 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
+    m_table.dialogs().onFrame();
     if (changed)
         m_view.invalidate();
     m_view.tick();
     // Whole-system tests picture the table once the deal lies on it.
     if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
         m_shots.request("table", {this});
+    // And the result of the first hand played to its end, once its movie had a second to show the rows.
+    CuSetRecordListView* result = m_table.dialogs().resultPopup();
+    m_resultShownFrames = result && result->isVisible() ? m_resultShownFrames + 1 : 0;
+    if (m_shots.enabled() && m_shots.taken("table") && m_resultShownFrames > 20)
+        m_shots.request("result", {result});
     m_shots.onFrame();
 }
 

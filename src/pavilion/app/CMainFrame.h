@@ -43,4 +43,5 @@ private:
     CuMJGameTableView m_view{m_table};
     cardgame::TableShots m_shots;
     bool m_takeOverAsked = false;
+    uint32_t m_resultShownFrames = 0;
 };

@@ -1,0 +1,106 @@
+#include "pavilion/ui/CuMJDialogTable.h"
+
+#include "pavilion/game/CuMJGameContext.h"
+#include "pavilion/game/CuMJRequest.h"
+
+#include "foundation/core/CzLog.h"
+
+namespace {
+const NzFoundation::CzLogCategory kTableLog{7, 6};
+}
+
+CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)
+{
+    m_dialogs.setFrame(frame);
+}
+
+void CuMJDialogTable::attachContext(CuMJGameContext* context)
+{
+    m_context = context;
+    setContext(context);
+    m_dialogs.setContext(context);
+}
+
+void CuMJDialogTable::reset()
+{
+    CuMJTablePicture::reset();
+    m_dialogs.reset();
+}
+
+void CuMJDialogTable::resetWhenOneQuit()
+{
+    CuMJTablePicture::resetWhenOneQuit();
+    m_dialogs.resetWhenOneQuit();
+    if (m_context) {
+        m_context->handNumber = 0;
+        m_context->takeOverActive = false;
+    }
+}
+
+void CuMJDialogTable::setIdAndLoopNum(uint32_t dealer, const uint32_t* seats, uint16_t wind, uint16_t hand)
+{
+    reset();
+    CuMJTablePicture::setIdAndLoopNum(dealer, seats, wind, hand);
+    uint8_t ownSeat = 0;
+    if (m_context)
+        for (uint8_t i = 0; i < 4; ++i)
+            if (seats[i] == m_context->ownUserId)
+                ownSeat = i;
+    m_dialogs.setIdAndLoopNum(wind, ownSeat);
+}
+
+void CuMJDialogTable::setSeatWinds(uint16_t wind, uint8_t ownSeat)
+{
+    CuMJTablePicture::setSeatWinds(wind, ownSeat);
+    m_dialogs.setSeatWinds(wind, ownSeat);
+}
+
+void CuMJDialogTable::startTurnClock(uint16_t seconds, uint8_t type)
+{
+    m_dialogs.startTurnClock(seconds, type);
+    flashTaskbar();
+}
+
+void CuMJDialogTable::format()
+{
+    CuMJTablePicture::format();
+    const bool ownDealer = m_context && m_context->dealerUserId == m_context->ownUserId;
+    if (m_context)
+        m_context->myTurn = ownDealer;
+    m_dialogs.afterFormat(ownDealer);
+}
+
+void CuMJDialogTable::setDiceWildWhenDoubleWeight(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2)
+{
+    CuMJTablePicture::setDiceWildWhenDoubleWeight(dice, throw3, w1, w2);
+    m_dialogs.showWildcards(w1, w2);
+    m_dialogs.reconnectNotice().SetVisible(false);
+}
+
+void CuMJDialogTable::setDiceWildAndCardRemoveOnTable(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2,
+                                                      uint8_t fromStart, uint8_t fromEnd)
+{
+    CuMJTablePicture::setDiceWildAndCardRemoveOnTable(dice, throw3, w1, w2, fromStart, fromEnd);
+    m_dialogs.showWildcards(w1, w2);
+    m_dialogs.wildcardPanel().SetVisible(true);
+}
+
+void CuMJDialogTable::setAllCardsAndSigh(const CmRetrieveCurrMJSetInfoOp& snapshot)
+{
+    CuMJTablePicture::setAllCardsAndSigh(snapshot);
+    m_dialogs.reconnectNotice().SetVisible(false);
+    NZ_TRACE(kTableLog, "CuMJGameTableView::setAllCardsAndSigh()-> End \n");
+}
+
+void CuMJDialogTable::setTakeOver(bool on, bool forced)
+{
+    CuMJTablePicture::setTakeOver(on, forced);
+    m_dialogs.setTakeOver(on, forced);
+    if (m_context)
+        m_context->takeOverActive = on || forced;
+}
+
+void CuMJDialogTable::showStartButton(bool show)
+{
+    m_dialogs.startDialog().setBtnVisible(show, show);
+}
