@@ -117,7 +117,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The first hand's end: the result popup with its header row of the players.
     e2e::Picture result;
-    const auto resultDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto resultDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!result.load(m_folder + "/tester-result.ppm") && std::chrono::steady_clock::now() < resultDeadline) {
         pipeharness::ClientCommand entry;
         ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";

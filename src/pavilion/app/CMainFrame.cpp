@@ -2,6 +2,9 @@
 
 #include "platform/controls/MessageBox.h"
 #include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 
@@ -29,6 +32,7 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
     m_core.context().loginName = NzFoundation::CzString(loginName);
     m_table.attachContext(&m_core.context());
     m_view.setOverlay(&m_table.dialogs());
+    m_table.dialogs().setNicknameHook([this](const std::u16string& name) { m_panel.setNickname(NzFoundation::CzString(name)); });
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
     m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
@@ -49,6 +53,8 @@ bool CMainFrame::create()
         return false;
     const WindowRect client = clientRect();
     m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
+    m_panel.create(*this, {client.width() - kSidePanelWidth, 0, client.width(), client.height()},
+                   m_core.context().loginName);
     // Always minimised at first: the server's first start request shows the table.
     showWindow(ShowState::Minimized);
     return m_thread.start();
@@ -66,17 +72,25 @@ void CMainFrame::onFrameMove(uint32_t)
     }
     automaticPlay();
     m_table.dialogs().onFrame();
+    // The side bar checks for short messages more often while the player is here.
+    m_panel.setActive(platform::window::isForegroundWindow(*this)
+                      || (m_panel.shortMsgWindow() && m_panel.shortMsgWindow()->isAlive()
+                          && platform::window::isForegroundWindow(*m_panel.shortMsgWindow())));
     if (changed)
         m_view.invalidate();
     m_view.tick();
     // Whole-system tests picture the table once the deal lies on it.
     if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
         m_shots.request("table", {this});
-    // And the result of the first hand played to its end, once its movie had a second to show the rows.
+    // And the result of the first hand played to its end, once its movie holds the rows.
     CuSetRecordListView* result = m_table.dialogs().resultPopup();
-    m_resultShownFrames = result && result->isVisible() ? m_resultShownFrames + 1 : 0;
-    if (m_shots.enabled() && m_shots.taken("table") && m_resultShownFrames > 20)
+    if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
+        && m_table.dialogs().resultShown()) {
         m_shots.request("result", {result});
+        // The popup presents only when it changes: it draws once more for the picture.
+        if (IuFlashView* movie = result->flashView())
+            movie->invalidateRgn(false);
+    }
     m_shots.onFrame();
 }
 
@@ -101,8 +115,11 @@ void CMainFrame::layOutView()
 {
     // A minimised frame keeps the table's size for when it comes back.
     const WindowRect client = clientRect();
-    if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0)
+    if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0) {
         m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
+        if (m_panel.isAlive())
+            m_panel.moveWindow({client.width() - kSidePanelWidth, 0, client.width(), client.height()});
+    }
 }
 
 void CMainFrame::automaticPlay()

@@ -219,17 +219,7 @@ bool CuCtrlBarDlg::setPosText(uint32_t wind)
         NZ_ERROR(kBarLog, "[Error]CuCtrlBarDlg::setPosText()->m_pPosiTionPanel is NULL! \n");
         return false;
     }
-    if (wind == 4) {
-        if (m_dealer)
-            m_dealer->SetVisible(true);
-        return true;
-    }
-    const int32_t x = 21 * static_cast<int32_t>(wind);
-    m_wind->SetTextureRect(CuRect{x, 0, x + 21, 21});
-    m_wind->SetVisible(true);
-    if (m_dealer)
-        m_dealer->SetVisible(false);
-    return true;
+    return mjlook::showSeatWind(m_wind, m_dealer, wind);
 }
 
 void CuCtrlBarDlg::hidePosText()

@@ -23,13 +23,13 @@ void CuMJDialogTable::attachContext(CuMJGameContext* context)
 
 void CuMJDialogTable::reset()
 {
-    CuMJTablePicture::reset();
+    Base::reset();
     m_dialogs.reset();
 }
 
 void CuMJDialogTable::resetWhenOneQuit()
 {
-    CuMJTablePicture::resetWhenOneQuit();
+    Base::resetWhenOneQuit();
     m_dialogs.resetWhenOneQuit();
     if (m_context) {
         m_context->handNumber = 0;
@@ -40,7 +40,7 @@ void CuMJDialogTable::resetWhenOneQuit()
 void CuMJDialogTable::setIdAndLoopNum(uint32_t dealer, const uint32_t* seats, uint16_t wind, uint16_t hand)
 {
     reset();
-    CuMJTablePicture::setIdAndLoopNum(dealer, seats, wind, hand);
+    Base::setIdAndLoopNum(dealer, seats, wind, hand);
     uint8_t ownSeat = 0;
     if (m_context)
         for (uint8_t i = 0; i < 4; ++i)
@@ -51,19 +51,20 @@ void CuMJDialogTable::setIdAndLoopNum(uint32_t dealer, const uint32_t* seats, ui
 
 void CuMJDialogTable::setSeatWinds(uint16_t wind, uint8_t ownSeat)
 {
-    CuMJTablePicture::setSeatWinds(wind, ownSeat);
+    Base::setSeatWinds(wind, ownSeat);
     m_dialogs.setSeatWinds(wind, ownSeat);
 }
 
 void CuMJDialogTable::startTurnClock(uint16_t seconds, uint8_t type)
 {
+    Base::startTurnClock(seconds, type);
     m_dialogs.startTurnClock(seconds, type);
     flashTaskbar();
 }
 
 void CuMJDialogTable::format()
 {
-    CuMJTablePicture::format();
+    Base::format();
     const bool ownDealer = m_context && m_context->dealerUserId == m_context->ownUserId;
     if (m_context)
         m_context->myTurn = ownDealer;
@@ -72,7 +73,7 @@ void CuMJDialogTable::format()
 
 void CuMJDialogTable::setDiceWildWhenDoubleWeight(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2)
 {
-    CuMJTablePicture::setDiceWildWhenDoubleWeight(dice, throw3, w1, w2);
+    Base::setDiceWildWhenDoubleWeight(dice, throw3, w1, w2);
     m_dialogs.showWildcards(w1, w2);
     m_dialogs.reconnectNotice().SetVisible(false);
 }
@@ -80,21 +81,21 @@ void CuMJDialogTable::setDiceWildWhenDoubleWeight(const uint8_t* dice, uint8_t t
 void CuMJDialogTable::setDiceWildAndCardRemoveOnTable(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2,
                                                       uint8_t fromStart, uint8_t fromEnd)
 {
-    CuMJTablePicture::setDiceWildAndCardRemoveOnTable(dice, throw3, w1, w2, fromStart, fromEnd);
+    Base::setDiceWildAndCardRemoveOnTable(dice, throw3, w1, w2, fromStart, fromEnd);
     m_dialogs.showWildcards(w1, w2);
     m_dialogs.wildcardPanel().SetVisible(true);
 }
 
 void CuMJDialogTable::setAllCardsAndSigh(const CmRetrieveCurrMJSetInfoOp& snapshot)
 {
-    CuMJTablePicture::setAllCardsAndSigh(snapshot);
+    Base::setAllCardsAndSigh(snapshot);
     m_dialogs.reconnectNotice().SetVisible(false);
     NZ_TRACE(kTableLog, "CuMJGameTableView::setAllCardsAndSigh()-> End \n");
 }
 
 void CuMJDialogTable::setTakeOver(bool on, bool forced)
 {
-    CuMJTablePicture::setTakeOver(on, forced);
+    Base::setTakeOver(on, forced);
     m_dialogs.setTakeOver(on, forced);
     if (m_context)
         m_context->takeOverActive = on || forced;
@@ -102,5 +103,6 @@ void CuMJDialogTable::setTakeOver(bool on, bool forced)
 
 void CuMJDialogTable::showStartButton(bool show)
 {
+    Base::showStartButton(show);
     m_dialogs.startDialog().setBtnVisible(show, show);
 }

@@ -8,6 +8,9 @@
 #include "pavilion/ui/CuMJTableDialogs.h"
 
 class CuMJDialogTable : public CuMJTablePicture {
+    // What the dialogs sit on; each operation here runs the base's first.
+    using Base = CuMJTablePicture;
+
 public:
     explicit CuMJDialogTable(platform::window::Window* frame = nullptr);
 
@@ -61,6 +64,7 @@ public:
 
     void rivalSlang(MjRival r, const std::u16string& text, uint8_t index) override
     {
+        Base::rivalSlang(r, text, index);
         m_dialogs.rivalSlang(r, text, index);
     }
     void rivalLabels(MjRival r, const std::u16string& name, int64_t wealth, uint32_t honour, int32_t model) override

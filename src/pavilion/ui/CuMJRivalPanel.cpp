@@ -163,15 +163,7 @@ bool CuMJRivalPanel::setPosText(uint32_t p)
         NZ_ERROR(kRivalLog, "[Error]CuMJCardsInRival::setPosText()->m_pPosTextPanel is NULL! \n");
         return false;
     }
-    if (p == 4) {
-        m_dealer->SetVisible(true);
-        return true;
-    }
-    const int32_t x = 21 * static_cast<int32_t>(p);
-    m_posText->SetTextureRect(CuRect{x, 0, x + 21, 21});
-    m_posText->SetVisible(true);
-    m_dealer->SetVisible(false);
-    return true;
+    return mjlook::showSeatWind(m_posText, m_dealer, p);
 }
 
 void CuMJRivalPanel::hidePosText()

@@ -11,6 +11,8 @@
 #include "cardgame/client/TableHistoryPopup.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/movie/RecordTableMovie.h"
 #include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/window/Window.h"
@@ -324,11 +326,7 @@ void CuMJTableDialogs::reset()
 
 void CuMJTableDialogs::resetWhenOneQuit()
 {
-    m_bar.resetIcons();
-    m_claim.hideButtons();
-    m_wildcard.SetVisible(false);
-    m_pendingTurnTime = 0;
-    m_pendingClockType = 0;
+    reset();
     m_clock.stop();
     m_bar.hidePosText();
     for (MjRival r : kRivals)
@@ -474,6 +472,8 @@ void CuMJTableDialogs::barLabels(const std::u16string& name, int64_t wealth, uin
     m_bar.setWealth(NzFoundation::utf8ToUtf16(std::to_string(wealth)));
     m_bar.setHonour(static_cast<int32_t>(honour));
     m_bar.setInfoVisible(true);
+    if (m_nickname)
+        m_nickname(name);
 }
 
 void CuMJTableDialogs::rivalLabels(MjRival r, const std::u16string& name, int64_t wealth, uint32_t honour,
@@ -529,6 +529,15 @@ void CuMJTableDialogs::setHistory(const CmRetrieveHistoryRecordListOp& list)
     const std::u16string xml = mjrecords::historyXml(list, [this](uint32_t id) { return nickname(id); });
     m_history->setData(NzFoundation::CzString(xml));
     m_history->showWindow(ShowState::Normal);
+}
+
+bool CuMJTableDialogs::resultShown() const
+{
+    if (!m_result || !m_result->isVisible() || !m_result->flashView())
+        return false;
+    const auto* movie = dynamic_cast<const platform::movie::RecordTableMovie*>(
+        m_result->flashView()->movieHost().standIn());
+    return movie && !movie->rows().empty();
 }
 
 IuFlashView* CuMJTableDialogs::effectView(const std::string& key) const

@@ -63,6 +63,8 @@ public:
     void setChatPaneHook(std::function<void(bool show)> hook, std::function<bool()> isShown);
     // Asked when the player's own doubling choice should be heard.
     void setVoiceHook(std::function<void(uint8_t voice)> hook) { m_voice = std::move(hook); }
+    // Told the player's own nickname when it arrives (the side bar's short messages).
+    void setNicknameHook(std::function<void(const std::u16string&)> hook) { m_nickname = std::move(hook); }
 
     // IuMJTableOverlay.
     void onDeviceCreated(CuD3dView& view) override;
@@ -131,6 +133,8 @@ public:
     CuMJRivalPanel& rivalPanel(MjRival r) { return m_rivals[static_cast<int>(r) - 1]; }
     CuMJDiceView& dice() { return m_dice; }
     CuSetRecordListView* resultPopup() const { return m_result.get(); }
+    // The result popup is up and its movie holds the hand's rows.
+    bool resultShown() const;
     cardgame::TableHistoryPopup* historyPopup() const { return m_history.get(); }
     uint32_t clockType() const { return m_clockType; }
     uint8_t diceStep() const { return m_diceStep; }
@@ -178,4 +182,5 @@ private:
     std::function<void(bool)> m_showChat;
     std::function<bool()> m_chatShown;
     std::function<void(uint8_t)> m_voice;
+    std::function<void(const std::u16string&)> m_nickname;
 };

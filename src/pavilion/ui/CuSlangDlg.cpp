@@ -2,11 +2,10 @@
 
 #include "pavilion/game/CuMJRequest.h"
 #include "pavilion/ui/IuMJDialogOwner.h"
+#include "pavilion/ui/MjDialogLook.h"
 
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
-
-using platform::window::ShowState;
 
 CuSlangDlg::~CuSlangDlg()
 {
@@ -18,30 +17,12 @@ bool CuSlangDlg::OnInit()
 {
     if (m_movie)
         m_movie->destroy();
-    m_movie = nullptr;
-    if (!m_parent)
-        return true;
-    m_movie = createFlexView();
-    if (!m_movie->create(m_parent, {0, 0, kWidth, kHeight}, this)) {
-        m_movie->destroy();
-        m_movie = nullptr;
-        return true;
-    }
-    m_movie->loadMovie(NzFoundation::CzString(u"/flex/common/Slang.swf"));
+    m_movie = mjlook::movieWindow(m_parent, kWidth, kHeight, this, u"/flex/common/Slang.swf");
     place();
     return true;
 }
 
-void CuSlangDlg::place()
-{
-    if (!m_movie)
-        return;
-    if (platform::window::Window* w = m_movie->getWindow()) {
-        const int32_t x = m_tableWidth - 426, y = m_tableHeight - 343;
-        w->setWindowPos({x, y, x + kWidth, y + kHeight});
-        w->showWindow(m_shown ? ShowState::Normal : ShowState::Hidden);
-    }
-}
+void CuSlangDlg::place() { mjlook::placeMovie(m_movie, m_tableWidth - 426, m_tableHeight - 343, kWidth, kHeight, m_shown); }
 
 void CuSlangDlg::show(bool shown)
 {

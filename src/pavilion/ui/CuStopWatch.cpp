@@ -1,9 +1,9 @@
 #include "pavilion/ui/CuStopWatch.h"
 
+#include "pavilion/ui/MjDialogLook.h"
+
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
-
-using platform::window::ShowState;
 
 CuStopWatch::~CuStopWatch()
 {
@@ -17,16 +17,7 @@ bool CuStopWatch::OnInit()
     m_pendingSeconds = 0;
     if (m_movie)
         m_movie->destroy();
-    m_movie = nullptr;
-    if (!m_parent)
-        return true;
-    m_movie = createFlexView();
-    if (!m_movie->create(m_parent, {0, 0, kWidth, kHeight}, this)) {
-        m_movie->destroy();
-        m_movie = nullptr;
-        return true;
-    }
-    m_movie->loadMovie(NzFoundation::CzString(u"/flex/common/clock.swf"));
+    m_movie = mjlook::movieWindow(m_parent, kWidth, kHeight, this, u"/flex/common/clock.swf");
     place(false);
     return true;
 }
@@ -34,12 +25,7 @@ bool CuStopWatch::OnInit()
 void CuStopWatch::place(bool show)
 {
     m_shown = show;
-    if (!m_movie)
-        return;
-    if (platform::window::Window* w = m_movie->getWindow()) {
-        w->setWindowPos({m_px, m_py, m_px + kWidth, m_py + kHeight});
-        w->showWindow(show ? ShowState::Normal : ShowState::Hidden);
-    }
+    mjlook::placeMovie(m_movie, m_px, m_py, kWidth, kHeight, show);
 }
 
 void CuStopWatch::callMovie(const char16_t* name, int32_t seconds, bool withArgument)

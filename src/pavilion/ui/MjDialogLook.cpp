@@ -1,6 +1,8 @@
 #include "pavilion/ui/MjDialogLook.h"
 
 #include "cardgame/client/ButtonSkin.h"
+#include "platform/window/Window.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
@@ -47,6 +49,47 @@ void show(CuButton* button, bool shown)
         return;
     button->SetVisible(shown);
     button->SetEnabled(shown);
+}
+
+bool showSeatWind(CuPanel* wind, CuPanel* dealer, uint32_t p)
+{
+    if (p > 4 || !wind)
+        return false;
+    if (p == 4) {
+        if (dealer)
+            dealer->SetVisible(true);
+        return true;
+    }
+    const int32_t x = 21 * static_cast<int32_t>(p);
+    wind->SetTextureRect(CuRect{x, 0, x + 21, 21});
+    wind->SetVisible(true);
+    if (dealer)
+        dealer->SetVisible(false);
+    return true;
+}
+
+IuFlashView* movieWindow(platform::window::Window* parent, int32_t w, int32_t h, CuAsProcessor* processor,
+                         const char16_t* path)
+{
+    if (!parent)
+        return nullptr;
+    IuFlashView* movie = createFlexView();
+    if (!movie->create(parent, {0, 0, w, h}, processor)) {
+        movie->destroy();
+        return nullptr;
+    }
+    movie->loadMovie(NzFoundation::CzString(path));
+    placeMovie(movie, 0, 0, w, h, false);
+    return movie;
+}
+
+void placeMovie(IuFlashView* movie, int32_t x, int32_t y, int32_t w, int32_t h, bool shown)
+{
+    platform::window::Window* window = movie ? movie->getWindow() : nullptr;
+    if (!window)
+        return;
+    window->setWindowPos({x, y, x + w, y + h});
+    window->showWindow(shown ? platform::window::ShowState::Normal : platform::window::ShowState::Hidden);
 }
 
 }

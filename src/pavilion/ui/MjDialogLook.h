@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <string>
 
+class CuAsProcessor;
 class CuButton;
+class IuFlashView;
 class CuDialog;
 class CuPanel;
 class CuStatic;
 struct CuRect;
+
+namespace platform::window {
+class Window;
+}
 
 namespace mjlook {
 
@@ -31,5 +37,16 @@ CuStatic* label(CuDialog& dialog, int32_t id, const std::u16string& text, int32_
 
 // Shown: visible and enabled.
 void show(CuButton* button, bool shown);
+
+// The seat-wind label (0-3: 东 南 西 北, the dealer mark hidden) or, for 4, the
+// dealer mark beside it; false above 4 or without the label.
+bool showSeatWind(CuPanel* wind, CuPanel* dealer, uint32_t p);
+
+// A windowed movie of w x h as a hidden child of parent playing path; null
+// when none can be made.
+IuFlashView* movieWindow(platform::window::Window* parent, int32_t w, int32_t h, CuAsProcessor* processor,
+                         const char16_t* path);
+// Moves the movie window to (x, y), w x h, and shows or hides it.
+void placeMovie(IuFlashView* movie, int32_t x, int32_t y, int32_t w, int32_t h, bool shown);
 
 }

@@ -2,6 +2,8 @@
 
 #include "pavilion/commands/MjResultCommands.h"
 
+#include "cardgame/client/GameRecords.h"
+
 #include "foundation/core/Utf8.h"
 
 namespace mjrecords {
@@ -13,21 +15,6 @@ std::u16string number(int64_t v) { return NzFoundation::utf8ToUtf16(std::to_stri
 std::u16string wrap(const char16_t* tag, const std::u16string& content)
 {
     return u"<" + std::u16string(tag) + u">" + content + u"</" + tag + u">";
-}
-
-// A nickname as character data; "]]>" inside it would end the section, so it is split.
-std::u16string cdata(const std::u16string& text)
-{
-    std::u16string out = u"<![CDATA[";
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, u"]]>") == 0) {
-            out += u"]]]]><![CDATA[>";
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out + u"]]>";
 }
 
 // Server text as element content.
@@ -51,7 +38,7 @@ std::u16string players(const std::vector<uint32_t>& ids, const NameOf& nameOf)
 {
     std::u16string out;
     for (uint32_t id : ids)
-        out += u"<player><nikename>" + cdata(nameOf(id)) + u"</nikename></player>\n";
+        out += u"<player><nikename>" + cardgame::cdataSection(nameOf(id)) + u"</nikename></player>\n";
     return wrap(u"players", out);
 }
 
@@ -103,7 +90,7 @@ std::u16string setResultXml(const CmGameRecordList& list, const NameOf& nameOf, 
     for (uint32_t id : list.m_playerIds) {
         const std::u16string inner = wrap(u"setname", u"第" + number(list.m_handNumber) + u"局") + u"\n"
                                      + wrap(u"compass", compassText(id, seats, dealerId)) + u"\n"
-                                     + wrap(u"nikename", cdata(nameOf(id))) + u"\n";
+                                     + wrap(u"nikename", cardgame::cdataSection(nameOf(id))) + u"\n";
         people += wrap(u"player", inner);
     }
     std::u16string rows;

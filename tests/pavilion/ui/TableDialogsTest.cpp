@@ -8,7 +8,10 @@
 #include "pavilion/commands/MjStartCommands.h"
 #include "pavilion/rules/CgMjTile.h"
 #include "pavilion/ui/CuWildCardDlg.h"
+#include "platform/movie/SideBarMovie.h"
 #include "platform/movie/SlangMovie.h"
+#include "pavilion/ui/CuMJPanelView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "platform/movie/RecordTableMovie.h"
 #include "toolkit/flash/CuSetRecordListView.h"
@@ -364,10 +367,42 @@ TEST_F(TableDialogsTest, AHandsResultShowsInItsPopup)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     advance(popup->flashView(), 60);
+    EXPECT_TRUE(dialogs().resultShown());
     auto* movie = dynamic_cast<platform::movie::RecordTableMovie*>(popup->flashView()->movieHost().standIn());
     ASSERT_NE(movie, nullptr);
     ASSERT_EQ(movie->rows().size(), 1u);
     EXPECT_EQ(movie->rows()[0], (std::vector<std::string>{"本局输赢", "-30", "10", "10", "10"}));
+}
+
+}
+
+namespace {
+
+TEST_F(TableDialogsTest, SideBarChecksMoreOftenWhileActive)
+{
+    CuMJPanelView panel;
+    ASSERT_TRUE(panel.create(frame, {1028 - 51, 0, 1028, kViewHeight}, NzFoundation::CzString(u"tester")));
+    ASSERT_NE(panel.movie(), nullptr);
+    advance(panel.movie(), 10);
+    auto* bar = dynamic_cast<platform::movie::SideBarMovie*>(panel.movie()->movieHost().standIn());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->loginName(), "tester");
+    EXPECT_EQ(bar->checkPeriodMs(), CuMJPanelView::kIdleCheckMs);
+    const uint32_t expected[] = {10000, 10000, 30000, 30000, 10000};
+    const bool active[] = {true, true, false, false, true};
+    for (size_t i = 0; i < 5; ++i) {
+        panel.setActive(active[i]);
+        EXPECT_EQ(panel.checkInterval(), expected[i]) << i;
+        EXPECT_EQ(bar->checkPeriodMs(), expected[i]) << i;
+    }
+    // No nickname yet: the short-message window does not open.
+    panel.showShortMsgWin();
+    EXPECT_FALSE(panel.shortMsgWindow()->isAlive());
+    int opened = 0;
+    panel.setSettingsOpener([&] { ++opened; });
+    panel.onCall(panel.movie(), NzFoundation::CzString(u"onSettingClicked"), {});
+    EXPECT_EQ(opened, 1);
+    panel.destroy();
 }
 
 }
