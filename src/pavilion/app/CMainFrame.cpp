@@ -32,7 +32,8 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
     m_core.context().loginName = NzFoundation::CzString(loginName);
     m_table.attachContext(&m_core.context());
     m_view.setOverlay(&m_table.dialogs());
-    m_table.dialogs().setNicknameHook([this](const std::u16string& name) { m_panel.setNickname(NzFoundation::CzString(name)); });
+    m_table.dialogs().setNicknameHook(
+        [this](const std::u16string& name) { m_panel.setNickname(NzFoundation::CzString(name)); });
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
     m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
@@ -87,10 +88,12 @@ void CMainFrame::onFrameMove(uint32_t)
     if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
         && m_table.dialogs().resultShown()) {
         m_shots.request("result", {result});
-        // The popup presents only when it changes: it draws once more for the picture.
+        NZ_TRACE(kFrameLog, "CMainFrame::onFrameMove()-> the result popup is pictured \n");
+    }
+    // The popup presents only when it changes: it draws again until it is pictured.
+    if (result && m_shots.pending() && !m_shots.taken("result") && m_shots.taken("table"))
         if (IuFlashView* movie = result->flashView())
             movie->invalidateRgn(false);
-    }
     m_shots.onFrame();
 }
 

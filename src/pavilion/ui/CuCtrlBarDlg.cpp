@@ -154,7 +154,8 @@ void CuCtrlBarDlg::setShowChatHalf(bool right)
     if (!b)
         return;
     if (CuDlgElement* face = b->GetElement(0)) {
-        face->TextureRect = right ? CuRect{kChatWidth, 0, 2 * kChatWidth, kChatHeight} : CuRect{0, 0, kChatWidth, kChatHeight};
+        const int32_t left = right ? kChatWidth : 0;
+        face->TextureRect = CuRect{left, 0, left + kChatWidth, kChatHeight};
         b->Invalidate();
     }
 }

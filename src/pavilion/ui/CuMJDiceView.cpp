@@ -1,5 +1,6 @@
 #include "pavilion/ui/CuMJDiceView.h"
 
+#include "foundation/core/Utf8.h"
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
 
@@ -32,8 +33,7 @@ void CuMJDiceView::play(uint8_t sum)
         return;
     m_played = sum;
     m_view->resize(kWidth, kHeight);
-    const std::u16string path = u"/dice/" + std::u16string(sum >= 10 ? 1 : 0, u'1') + char16_t(u'0' + sum % 10) + u".swf";
-    m_view->loadMovie(NzFoundation::CzString(path));
+    m_view->loadMovie(NzFoundation::CzString(NzFoundation::utf8ToUtf16("/dice/" + std::to_string(sum) + ".swf")));
 }
 
 void CuMJDiceView::move(int32_t x, int32_t y)

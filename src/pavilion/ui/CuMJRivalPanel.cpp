@@ -116,7 +116,8 @@ void CuMJRivalPanel::setAvatar(int32_t n)
     }
     const uint32_t texture = kAvatarTextureBase + static_cast<uint32_t>(n);
     if (!m_panel.GetTexture(texture)) {
-        m_panel.SetTexture(texture, NzFoundation::utf8ToUtf16("/commonres/icon/player_" + std::to_string(n) + "_s.dds"));
+        const std::string file = "/commonres/icon/player_" + std::to_string(n) + "_s.dds";
+        m_panel.SetTexture(texture, NzFoundation::utf8ToUtf16(file));
         createBubble();
     }
     m_avatar->SetTextureIndex(static_cast<int32_t>(texture));

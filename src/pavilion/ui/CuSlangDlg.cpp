@@ -22,7 +22,10 @@ bool CuSlangDlg::OnInit()
     return true;
 }
 
-void CuSlangDlg::place() { mjlook::placeMovie(m_movie, m_tableWidth - 426, m_tableHeight - 343, kWidth, kHeight, m_shown); }
+void CuSlangDlg::place()
+{
+    mjlook::placeMovie(m_movie, m_tableWidth - 426, m_tableHeight - 343, kWidth, kHeight, m_shown != 0);
+}
 
 void CuSlangDlg::show(bool shown)
 {

@@ -58,8 +58,9 @@ void DiceMovie::draw(MovieCanvas& canvas)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    // Pip places on a 3 x 3 grid, by face.
-    static const char* const kPips[7] = {"", "    x    ", "x       x", "x   x   x", "x x   x x", "x x x x x", "x xx x xx"};
+    // Pip places on a 3 x 3 grid (row by row), by face.
+    static const char* const kPips[7] = {"",          "    x    ", "x       x", "x   x   x",
+                                         "x x   x x", "x x x x x", "x xx xx x"};
     for (int die = 0; die < 2; ++die) {
         const gfx::Rect box = dieBox(die);
         const int32_t side = box.right - box.left;

@@ -8,8 +8,13 @@ namespace platform::movie {
 
 namespace {
 const char* const kPhrases[] = {
-    "大家好，很高兴见到各位！", "快点吧，我等得花儿都谢了！", "不要走，决战到天亮！", "你的牌打得也太好了！",
-    "不好意思，我要离开一会儿。", "和你合作真是太愉快了！",   "再见了，我会想念大家的！",
+    "大家好，很高兴见到各位！",
+    "快点吧，我等得花儿都谢了！",
+    "不要走，决战到天亮！",
+    "你的牌打得也太好了！",
+    "不好意思，我要离开一会儿。",
+    "和你合作真是太愉快了！",
+    "再见了，我会想念大家的！",
 };
 }
 
@@ -48,7 +53,10 @@ void SlangMovie::draw(MovieCanvas& canvas)
 }
 
 namespace {
-bool contains(const gfx::Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool contains(const gfx::Rect& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 }
 
 bool SlangMovie::mouse(uint32_t msg, int32_t x, int32_t y)

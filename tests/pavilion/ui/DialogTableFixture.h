@@ -126,7 +126,11 @@ public:
         if (auto* v = dynamic_cast<CuMovieView*>(movie))
             v->advanceMovie(ms);
     }
-    static void click(CuDialog& dialog, int32_t id) { dynamic_cast<IuGUIControlsEvent&>(dialog).OnGUIEvent(0x101, id, nullptr, nullptr); }
+    // A click on the dialog's control id, as the dialog reports it.
+    static void click(CuDialog& dialog, int32_t id)
+    {
+        dynamic_cast<IuGUIControlsEvent&>(dialog).OnGUIEvent(0x101, id, nullptr, nullptr);
+    }
 
     CuMJGameContext context;
     CuMJRequest request{context};

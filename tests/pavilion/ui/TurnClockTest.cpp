@@ -119,3 +119,27 @@ TEST_F(TurnClockTest, StopBeforeTheMovieIsReadyForgetsTheStart)
 }
 
 }
+
+namespace {
+
+// The dice movie comes to rest on faces that add up to its sum.
+TEST(DiceMovie, RestsOnFacesOfItsSum)
+{
+    for (int sum = 2; sum <= 12; ++sum) {
+        SCOPED_TRACE(sum);
+        platform::movie::DiceMovie dice;
+        dice.configure({{"sum", std::to_string(sum)}});
+        dice.setSize(350, 200);
+        EXPECT_FALSE(dice.resting());
+        dice.advance(platform::movie::DiceMovie::kDefaultRollMs);
+        ASSERT_TRUE(dice.resting());
+        EXPECT_EQ(dice.face(0) + dice.face(1), sum);
+        EXPECT_GE(dice.face(1), 1);
+        EXPECT_LE(dice.face(0), 6);
+    }
+    platform::movie::DiceMovie odd;
+    odd.configure({{"sum", "13"}});
+    EXPECT_EQ(odd.sum(), 7) << "a sum no two dice throw keeps the default";
+}
+
+}
