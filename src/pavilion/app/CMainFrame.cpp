@@ -4,6 +4,7 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
+#include "platform/window/HotKeys.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
@@ -34,7 +35,12 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
     m_view.setOverlay(&m_table.dialogs());
     m_table.dialogs().setNicknameHook(
         [this](const std::u16string& name) { m_panel.setNickname(NzFoundation::CzString(name)); });
+    m_table.attachSide(*this, m_core.context(), m_core.request());
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
+    platform::gfx::Vec3 eye, at;
+    m_table.settings().startCamera(CuMJGameTableView::kDefaultEye, CuMJGameTableView::kDefaultLookAt, eye, at);
+    m_view.placeCamera(eye, at);
+    m_view.setCameraMovedHandler([this](const CuCamera& camera) { m_table.settings().setCamera(camera.eye(), camera.lookAt()); });
     m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
 }
@@ -56,6 +62,8 @@ bool CMainFrame::create()
     m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
     m_panel.create(*this, {client.width() - kSidePanelWidth, 0, client.width(), client.height()},
                    m_core.context().loginName);
+    m_table.createSideViews(m_view);
+    m_table.registerHotKey();
     // Always minimised at first: the server's first start request shows the table.
     showWindow(ShowState::Minimized);
     return m_thread.start();
@@ -77,6 +85,8 @@ void CMainFrame::onFrameMove(uint32_t)
     m_panel.setActive(platform::window::isForegroundWindow(*this)
                       || (m_panel.shortMsgWindow() && m_panel.shortMsgWindow()->isAlive()
                           && platform::window::isForegroundWindow(*m_panel.shortMsgWindow())));
+    // Sounds only while the player looks at the table.
+    m_table.followFocus(platform::window::isForegroundWindow(*this));
     if (changed)
         m_view.invalidate();
     m_view.tick();
@@ -158,7 +168,7 @@ void CMainFrame::onClose()
     destroy();
 }
 
-intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled)
+intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)
 {
     switch (msg) {
     case MsgClose:
@@ -168,7 +178,12 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& hand
     case MsgWindowPosChanged:
         layOutView();
         return 0;
+    case platform::window::MsgHotKey:
+        m_table.onHotKey(wParam);
+        handled = true;
+        return 0;
     case MsgDestroy:
+        m_table.unregisterHotKey();
         m_thread.stop();
         WindowSystem::postQuitMessage(0);
         handled = true;

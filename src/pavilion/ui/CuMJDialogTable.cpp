@@ -12,6 +12,13 @@ const NzFoundation::CzLogCategory kTableLog{7, 6};
 CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)
 {
     m_dialogs.setFrame(frame);
+    // The control bar's chat buttons show and hide the side table's chat pane.
+    m_dialogs.setChatPaneHook([this](bool show) { showChatWindow(show); },
+                              [this] { return chatPane().isAlive() && chatPane().isVisible(); });
+    m_dialogs.setVoiceHook([this](uint8_t voice) {
+        if (m_context)
+            speakCard(voice, m_context->playerMgr.isMale(m_context->ownUserId), m_context->ownSeatIndex());
+    });
 }
 
 void CuMJDialogTable::attachContext(CuMJGameContext* context)

@@ -4,12 +4,12 @@
 // before and, here, also what the player sees and answers. The frame's table
 // adds the frame's own operations.
 
-#include "pavilion/game/CuMJTablePicture.h"
+#include "pavilion/side/CuMJSideTable.h"
 #include "pavilion/ui/CuMJTableDialogs.h"
 
-class CuMJDialogTable : public CuMJTablePicture {
+class CuMJDialogTable : public CuMJSideTable {
     // What the dialogs sit on; each operation here runs the base's first.
-    using Base = CuMJTablePicture;
+    using Base = CuMJSideTable;
 
 public:
     explicit CuMJDialogTable(platform::window::Window* frame = nullptr);
