@@ -2,11 +2,14 @@
 //   - a frame of the table with all hands dealt and the wall the deal left
 //     (every one of the 136 tiles on the table), side by side with its
 //     anchor, a bare clear and present of a view of the same size;
+//   - the same table with every panel and dialog over it (--wait-dialogs
+//     waits with them);
 //   - with --wait, a table nobody touches, run by the frame loop at the
 //     program's 20 frames a second until SIGTERM: it must not draw. Measure
 //     it with idle_cost (pavilion_table_speed.sh does both).
 //   xvfb-run -a -s "-screen 0 1280x1024x24" pavilion_table_bench
 #include "pavilion/table/DealtTableWindow.h"
+#include "pavilion/ui/CuMJDialogTable.h"
 
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 using testsupport::DealtTableWindow;
 
@@ -74,6 +78,39 @@ void BM_DealtTableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DealtTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+using DialogTableWindow = testsupport::BasicDealtTableWindow<CuMJDialogTable>;
+
+// The player's own labels, the rivals' panels, the winds and wildcards, and
+// a claim offer over the dealt table: everything the table shows at once.
+void dressTable(DialogTableWindow& table)
+{
+    CuMJDialogTable& t = table.picture();
+    t.barLabels(u"tester", 9960, 3);
+    t.rivalLabels(MjRival::Right, u"电脑1", 10000, 0, 1);
+    t.rivalLabels(MjRival::Front, u"电脑2", 10040, 0, 2);
+    t.rivalLabels(MjRival::Left, u"电脑3", 10080, 0, 3);
+    t.setSeatWinds(1, 0);
+    t.showWildcards(14, 15);
+    t.offerPengGang();
+    table.view().invalidate();
+}
+
+void BM_DealtTableWithDialogsFrame(benchmark::State& state)
+{
+    auto table = std::make_unique<DialogTableWindow>();
+    if (!table->ok()) {
+        state.SkipWithError(table->error().c_str());
+        return;
+    }
+    table->deal(kHand);
+    dressTable(*table);
+    table->view().render();
+    for (auto _ : state)
+        table->view().render();
+    finish(table->view());
+}
+BENCHMARK(BM_DealtTableWithDialogsFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 std::atomic<bool> g_stop{false};
 
 // The frame handler of a waiting table: what the program's frame does when
@@ -95,16 +132,20 @@ private:
     uint32_t m_drawn = 0;
 };
 
+template <class Table>
 int waitForTurn()
 {
     std::signal(SIGTERM, [](int) { g_stop = true; });
     std::signal(SIGINT, [](int) { g_stop = true; });
-    DealtTableWindow table;
+    Table table;
     if (!table.ok()) {
         std::fprintf(stderr, "pavilion_table_bench: %s\n", table.error().c_str());
         return 1;
     }
     table.deal(kHand);
+    if constexpr (std::is_same_v<Table, DialogTableWindow>) {
+        dressTable(table);
+    }
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
     WaitingTable waiting(table.view());
@@ -125,9 +166,12 @@ int waitForTurn()
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wait") == 0)
-            return waitForTurn();
+            return waitForTurn<DealtTableWindow>();
+        if (std::strcmp(argv[i], "--wait-dialogs") == 0)
+            return waitForTurn<DialogTableWindow>();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

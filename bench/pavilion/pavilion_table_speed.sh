@@ -9,3 +9,4 @@ set -euo pipefail
 B=$(cd "${1:-build/release}" && pwd)
 "$B/bench/pavilion/pavilion_table_bench" 2>/dev/null | grep -E 'BM_|Benchmark'
 "$B/bench/toolkit/idle_cost" --seconds 10 --warmup 8 "$B/bench/pavilion/pavilion_table_bench --wait"
+"$B/bench/toolkit/idle_cost" --seconds 10 --warmup 8 "$B/bench/pavilion/pavilion_table_bench --wait-dialogs"

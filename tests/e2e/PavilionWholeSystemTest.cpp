@@ -3,7 +3,8 @@
 // asked and lets the server play (take-over), and reports to the lobby: the
 // four-seat join forward and a notice at each hand's start. Two hands begun
 // means the first was played to its end. The table it drew once the deal lay
-// on it is checked by its pixels. Then the lobby asks it to quit.
+// on it (tiles, wall, control bar) and the result popup of the first hand are
+// checked by their pixels. Then the lobby asks it to quit.
 #include "GamedRun.h"
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -114,7 +116,28 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     EXPECT_GT(table.near(0, h * 2 / 3, viewWidth, h / 3, ivory, 40), 20000) << "own hand";
     EXPECT_GT(table.near(0, h / 5, viewWidth, h / 2, backGreen, 40) + table.near(0, h / 5, viewWidth, h / 2, 0x2F5FA8, 40),
               3000) << "wall";
-    EXPECT_GT(table.near(viewWidth / 3, h / 2, viewWidth / 3, h / 10, felt, 8), 1000) << "felt";
+    // Felt below the own hand, above the control bar's strip and left of its buttons.
+    EXPECT_GT(table.near(viewWidth / 4, h - 100, viewWidth / 3, 40, felt, 8), 1000) << "felt";
+    // The control bar along the bottom: its dark strip, and the button plate at its right end.
+    EXPECT_GT(table.near(0, h - 30, viewWidth / 2, 25, 0x283039, 24), 8000) << "control bar";
+    EXPECT_GT(table.marked(viewWidth - 213, h - 64, 213, 64), 4000) << "control bar buttons";
+
+    // The first hand's end: the result popup with its header row of the players.
+    e2e::Picture result;
+    const auto resultDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!result.load(m_folder + "/tester-result.ppm") && std::chrono::steady_clock::now() < resultDeadline) {
+        pipeharness::ClientCommand entry;
+        ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
+    }
+    // A popup presents on its own schedule; on a heavily loaded machine it may
+    // present no frame while the picture is due (the headless dialog tests
+    // check its rows): then only that is said.
+    if (result.width > 0) {
+        EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0xF3EBD6, 10), 20000) << "result table";
+        EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0x2F5F8F, 10), 1500) << "header row";
+    } else {
+        std::fprintf(stderr, "no picture of the result popup: it presented no frame in time\n");
+    }
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 

@@ -1,6 +1,7 @@
 #include "MahjongArt.h"
 
 #include "CardArt.h"
+#include "MahjongDialogArt.h"
 #include "XMeshWriter.h"
 
 #include "platform/storage/CompoundFile.h"
@@ -165,6 +166,7 @@ void addMahjongArt(platform::storage::CompoundWriter& package)
         package.addStream(suffixed("LN_MJ_SHANG", style), edgePicture(style).toJpeg());
         package.addStream(suffixed("LN_MJ_XIA", style), edgePicture(style).toJpeg());
     }
+    addMahjongDialogArt(package);
 }
 
 }

@@ -4,14 +4,9 @@
 
 namespace cardgame {
 
-namespace {
-
-std::u16string u(const std::string& utf8) { return NzFoundation::CzString(utf8.c_str()).text(); }
-std::u16string num(int64_t v) { return u(std::to_string(v)); }
-
-// CDATA cannot hold "]]>": split it across two sections.
-std::u16string cdata(const std::u16string& text)
+std::u16string cdataSection(const std::u16string& text)
 {
+    // CDATA cannot hold "]]>": split it across two sections.
     std::u16string out = u"<![CDATA[";
     for (size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 3, u"]]>") == 0) {
@@ -24,9 +19,14 @@ std::u16string cdata(const std::u16string& text)
     return out + u"]]>";
 }
 
+namespace {
+
+std::u16string u(const std::string& utf8) { return NzFoundation::CzString(utf8.c_str()).text(); }
+std::u16string num(int64_t v) { return u(std::to_string(v)); }
+
 std::u16string player(const std::u16string& name)
 {
-    return u"<player>\n<nikename>" + cdata(name) + u"</nikename>\n</player>\n";
+    return u"<player>\n<nikename>" + cdataSection(name) + u"</nikename>\n</player>\n";
 }
 
 std::u16string players(const std::vector<std::u16string>& names, uint32_t seats)

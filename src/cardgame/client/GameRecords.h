@@ -11,6 +11,9 @@
 
 namespace cardgame {
 
+// Text as a CDATA section of a record document ("]]>" inside is split).
+std::u16string cdataSection(const std::u16string& text);
+
 // Names fill the first empty slot; false when all are taken.
 bool addName(std::vector<std::u16string>& slots, const std::u16string& name);
 

@@ -1,6 +1,9 @@
 #include "pavilion/app/CMainFrame.h"
 
 #include "platform/controls/MessageBox.h"
+#include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
@@ -28,7 +31,10 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
                         [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
-    m_table.setContext(&m_core.context());
+    m_table.attachContext(&m_core.context());
+    m_view.setOverlay(&m_table.dialogs());
+    m_table.dialogs().setNicknameHook(
+        [this](const std::u16string& name) { m_panel.setNickname(NzFoundation::CzString(name)); });
     m_table.attachSide(*this, m_core.context(), m_core.request());
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
     platform::gfx::Vec3 eye, at;
@@ -43,6 +49,7 @@ CMainFrame::~CMainFrame()
 {
     m_thread.stop();
     m_thread.join();
+    m_table.dialogs().detach();
 }
 
 bool CMainFrame::create()
@@ -53,7 +60,10 @@ bool CMainFrame::create()
         return false;
     const WindowRect client = clientRect();
     m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
+    m_panel.create(*this, {client.width() - kSidePanelWidth, 0, client.width(), client.height()},
+                   m_core.context().loginName);
     m_table.createSideViews(m_view);
+    m_panel.setSettingsOpener([this] { m_table.openSettingsDialog(); });
     m_table.registerHotKey();
     // Always minimised at first: the server's first start request shows the table.
     showWindow(ShowState::Minimized);
@@ -71,6 +81,11 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
+    m_table.dialogs().onFrame();
+    // The side bar checks for short messages more often while the player is here.
+    m_panel.setActive(platform::window::isForegroundWindow(*this)
+                      || (m_panel.shortMsgWindow() && m_panel.shortMsgWindow()->isAlive()
+                          && platform::window::isForegroundWindow(*m_panel.shortMsgWindow())));
     // Sounds only while the player looks at the table.
     m_table.followFocus(platform::window::isForegroundWindow(*this) && !isMinimized());
     if (changed)
@@ -82,6 +97,17 @@ void CMainFrame::onFrameMove(uint32_t)
     // Then the side views once every seated player has a row.
     if (m_shots.enabled() && m_shots.taken("table") && m_table.sideViewsFilled())
         m_shots.request("side", {this});
+    // And the result of the first hand played to its end, once its movie holds the rows.
+    CuSetRecordListView* result = m_table.dialogs().resultPopup();
+    if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
+        && m_table.dialogs().resultShown()) {
+        m_shots.request("result", {result});
+        NZ_TRACE(kFrameLog, "CMainFrame::onFrameMove()-> the result popup is pictured \n");
+    }
+    // The popup presents only when it changes: it draws again until it is pictured.
+    if (result && m_shots.pending() && !m_shots.taken("result") && m_shots.taken("table"))
+        if (IuFlashView* movie = result->flashView())
+            movie->invalidateRgn(false);
     m_shots.onFrame();
 }
 
@@ -106,8 +132,11 @@ void CMainFrame::layOutView()
 {
     // A minimised frame keeps the table's size for when it comes back.
     const WindowRect client = clientRect();
-    if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0)
+    if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0) {
         m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
+        if (m_panel.isAlive())
+            m_panel.moveWindow({client.width() - kSidePanelWidth, 0, client.width(), client.height()});
+    }
 }
 
 void CMainFrame::automaticPlay()

@@ -9,6 +9,7 @@
 #include "pavilion/game/CuMJClientCore.h"
 #include "pavilion/game/CuMJGameMsgThread.h"
 #include "pavilion/table/CuMJGameTableView.h"
+#include "pavilion/ui/CuMJPanelView.h"
 
 #include "cardgame/client/TableShots.h"
 
@@ -26,6 +27,7 @@ public:
     void onFrameMove(uint32_t elapsedMs) override;
     CuMJClientCore& core() { return m_core; }
     CuMJGameTableView& tableView() { return m_view; }
+    CuMJPanelView& panelView() { return m_panel; }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
@@ -41,6 +43,7 @@ private:
     CuMJGameMsgThread m_thread;
     CuMJClientCore m_core;
     CuMJGameTableView m_view{m_table};
+    CuMJPanelView m_panel;
     cardgame::TableShots m_shots;
     bool m_takeOverAsked = false;
 };

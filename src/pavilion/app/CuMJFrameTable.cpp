@@ -10,7 +10,7 @@
 using platform::controls::MessageBox;
 using platform::window::ShowState;
 
-CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : m_frame(frame)
+CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : CuMJDialogTable(&frame), m_frame(frame)
 {
     const char* policy = std::getenv("PAVILION_AUTOPLAY");
     m_autoPlay = policy && std::strcmp(policy, "takeover") == 0;

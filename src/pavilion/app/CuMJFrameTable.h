@@ -1,18 +1,17 @@
 #pragma once
-// The table's operations as the program has them while the 3D table is not
-// built: the frame is shown, minimised, hidden and closed, questions are
-// message boxes, the tiles are kept in the game picture, and the rest does
-// nothing (the null scene). With the
+// The table's operations as the program has them: the frame is shown,
+// minimised, hidden and closed, questions are message boxes, and the tiles,
+// dialogs and panels are those of the dialog table. With the
 // environment PAVILION_AUTOPLAY=takeover the player presses start whenever
 // asked and lets the server play every hand (for whole-system runs).
 
-#include "pavilion/side/CuMJSideTable.h"
+#include "pavilion/ui/CuMJDialogTable.h"
 
 namespace platform::window {
 class Window;
 }
 
-class CuMJFrameTable : public CuMJSideTable {
+class CuMJFrameTable : public CuMJDialogTable {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 
@@ -23,7 +22,11 @@ public:
     void closeFrame() override;
     void messageBox(const std::u16string& text, const std::u16string& title) override;
     bool askReconnect() override;
-    void showStartButton(bool show) override { m_startShown = show; }
+    void showStartButton(bool show) override
+    {
+        m_startShown = show;
+        CuMJDialogTable::showStartButton(show);
+    }
 
     bool autoPlay() const { return m_autoPlay; }
     // The start button waits for a press (taken once).

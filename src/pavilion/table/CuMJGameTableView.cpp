@@ -58,12 +58,27 @@ void CuMJGameTableView::OnDeviceCreated()
         m_tiles.load(*store);
     m_backStyle = 255;
     setRenderStates();
+    if (m_overlay) {
+        m_overlay->onDeviceCreated(*this);
+        const WindowRect r = clientRect();
+        m_overlay->onDeviceReset(r.width(), r.height());
+    }
     requestFrame();
+}
+
+void CuMJGameTableView::OnDeviceLost()
+{
+    if (m_overlay)
+        m_overlay->onDeviceLost();
 }
 
 void CuMJGameTableView::OnDeviceReset()
 {
     setRenderStates();
+    if (m_overlay) {
+        const WindowRect r = clientRect();
+        m_overlay->onDeviceReset(r.width(), r.height());
+    }
     requestFrame();
 }
 
@@ -78,6 +93,8 @@ bool CuMJGameTableView::drawScene()
     for (const MjTilePlacement& p : tiles)
         m_tiles.draw(p);
     m_tilesDrawn = static_cast<uint32_t>(tiles.size());
+    if (m_overlay)
+        m_overlay->render();
     return true;
 }
 
@@ -121,7 +138,18 @@ void CuMJGameTableView::updateHover(int32_t x, int32_t y)
 
 intptr_t CuMJGameTableView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
+    // The dialogs over the table see the input first; a click they take plays no tile.
+    if (m_overlay && isInputMessage(msg) && m_overlay->msgProc(msg, wParam, lParam) && msg != MsgMouseMove) {
+        handled = true;
+        return 0;
+    }
     switch (msg) {
+    case MsgTimer:
+        if (m_overlay && m_overlay->onViewTimer(static_cast<uint32_t>(wParam))) {
+            handled = true;
+            return 0;
+        }
+        return CuD3dView::handleMessage(msg, wParam, lParam, handled);
     case MsgMouseWheel:
         handled = true;
         if (m_camera.onMouseWheel(wParam, lParam)) {
@@ -139,7 +167,9 @@ intptr_t CuMJGameTableView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
         return 0;
     case MsgLButtonDown: {
         handled = true;
-        if (m_picture.inputBlocked())
+        if (m_picture.inputBlocked() || (m_overlay && m_overlay->inputBlocked()))
+            return 0;
+        if (m_overlay && m_overlay->takesClick(pointX(lParam), pointY(lParam)))
             return 0;
         const uint8_t slot = pickSlot(pointX(lParam), pointY(lParam));
         if (slot != CuMJTableLayout::kNoSlot && m_onTileClick)

@@ -7,6 +7,7 @@
 // every command it ran).
 
 #include "pavilion/game/CuMJTablePicture.h"
+#include "pavilion/table/IuMJTableOverlay.h"
 #include "pavilion/table/CuMJTileModels.h"
 
 #include "toolkit/CuCamera.h"
@@ -28,6 +29,8 @@ public:
     void setCameraMovedHandler(std::function<void(const CuCamera&)> handler) { m_onCameraMoved = std::move(handler); }
     // Asked with the hand slot the player clicked.
     void setTileClickHandler(std::function<void(uint8_t slot)> handler) { m_onTileClick = std::move(handler); }
+    // The dialogs and panels drawn over the tiles; set before create().
+    void setOverlay(IuMJTableOverlay* overlay) { m_overlay = overlay; }
     // The hand slot whose tile the ray through client point (x, y) hits
     // nearest; CuMJTableLayout::kNoSlot for none.
     uint8_t pickSlot(int32_t x, int32_t y);
@@ -40,6 +43,7 @@ public:
     void setRenderStates() override;
     void OnDeviceCreated() override;
     void OnDeviceReset() override;
+    void OnDeviceLost() override;
     bool drawScene() override;
 
 protected:
@@ -56,4 +60,5 @@ private:
     uint32_t m_tilesDrawn = 0;
     std::function<void(uint8_t)> m_onTileClick;
     std::function<void(const CuCamera&)> m_onCameraMoved;
+    IuMJTableOverlay* m_overlay = nullptr;
 };

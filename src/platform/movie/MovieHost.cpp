@@ -2,7 +2,9 @@
 
 #include "platform/movie/BannerMovie.h"
 #include "platform/movie/BulletinBarMovie.h"
+#include "platform/movie/CaptionEffectMovie.h"
 #include "platform/movie/ClockMovie.h"
+#include "platform/movie/DiceMovie.h"
 #include "platform/movie/EffectMovie.h"
 #include "platform/movie/MatchRoomMovie.h"
 #include "platform/movie/MiniGameMovie.h"
@@ -11,6 +13,7 @@
 #include "platform/movie/RecordTableMovie.h"
 #include "platform/movie/CityMapMovie.h"
 #include "platform/movie/SideBarMovie.h"
+#include "platform/movie/SlangMovie.h"
 #include "platform/movie/SlotsLotteryMovie.h"
 #include "platform/movie/TableEffectMovie.h"
 #include "platform/movie/UserInfoMovie.h"
@@ -35,6 +38,9 @@ std::map<std::string, MovieHost::Factory>& registry()
         t["historyrecords.swf"] = [] { return std::make_unique<RecordTableMovie>(RecordTableMovie::Kind::History); };
         t["zrsetresult.swf"] = [] { return std::make_unique<RecordTableMovie>(RecordTableMovie::Kind::SetResult); };
         t["effect"] = [] { return std::make_unique<EffectMovie>(); };
+        t["dice"] = [] { return std::make_unique<DiceMovie>(); };
+        t["caption"] = [] { return std::make_unique<CaptionEffectMovie>(); };
+        t["slang.swf"] = [] { return std::make_unique<SlangMovie>(); };
         t["clock.swf"] = [] { return std::make_unique<ClockMovie>(); };
         t["sidebar.swf"] = [] { return std::make_unique<SideBarMovie>(); };
         t["bulletinbar.swf"] = [] { return std::make_unique<BulletinBarMovie>(); };

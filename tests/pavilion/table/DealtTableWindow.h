@@ -18,14 +18,17 @@
 
 namespace testsupport {
 
-class DealtTableWindow {
+// Picture: the game picture the view draws; a picture with dialogs of its
+// own (dialogs()) also has them drawn over the tiles.
+template <class Picture>
+class BasicDealtTableWindow {
 public:
     // The frame's size, and the table's: the frame less its side panel.
     static constexpr int32_t kFrameWidth = 1028, kViewWidth = 977, kViewHeight = 744;
     static constexpr uint32_t kOwn = 7, kRight = 8, kFront = 9, kLeft = 10;
     static constexpr uint8_t kWildcard = 30;
 
-    DealtTableWindow() : m_folder("pavilion-table")
+    BasicDealtTableWindow() : m_folder("pavilion-table")
     {
         platform::gfx::setBackend(platform::gfx::Backend::OpenGL);
         if (!assetgen::writeBasePackage(m_folder.path().string(), &m_error))
@@ -38,7 +41,12 @@ public:
         m_context.ownUserId = kOwn;
         const uint32_t seats[4] = {kOwn, kRight, kFront, kLeft};
         m_context.setSeats(seats);
-        m_picture.setContext(&m_context);
+        if constexpr (requires(Picture p) { p.dialogs(); }) {
+            m_picture.attachContext(&m_context);
+            m_view.setOverlay(&m_picture.dialogs());
+        } else {
+            m_picture.setContext(&m_context);
+        }
         if (!m_frame.createTopLevel("pavilion table", {0, 0, kFrameWidth, kViewHeight})) {
             m_error = "no OpenGL window (run under Xvfb)";
             return;
@@ -50,7 +58,7 @@ public:
         m_view.moveWindow({0, 0, kViewWidth, kViewHeight});
         m_ok = true;
     }
-    ~DealtTableWindow()
+    ~BasicDealtTableWindow()
     {
         m_view.destroy();
         m_frame.destroy();
@@ -72,7 +80,7 @@ public:
     bool ok() const { return m_ok; }
     const std::string& error() const { return m_error; }
     platform::window::Window& frame() { return m_frame; }
-    CuMJTablePicture& picture() { return m_picture; }
+    Picture& picture() { return m_picture; }
     CuMJGameTableView& view() { return m_view; }
 
 private:
@@ -80,9 +88,12 @@ private:
     std::string m_error;
     bool m_ok = false;
     CuMJGameContext m_context;
-    CuMJTablePicture m_picture;
+    Picture m_picture;
     platform::window::Window m_frame;
     CuMJGameTableView m_view{m_picture};
 };
+
+
+using DealtTableWindow = BasicDealtTableWindow<CuMJTablePicture>;
 
 }

@@ -1,0 +1,115 @@
+#include "pavilion/ui/CuMJDialogTable.h"
+
+#include "pavilion/game/CuMJGameContext.h"
+#include "pavilion/game/CuMJRequest.h"
+
+#include "foundation/core/CzLog.h"
+
+namespace {
+const NzFoundation::CzLogCategory kTableLog{7, 6};
+}
+
+CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)
+{
+    m_dialogs.setFrame(frame);
+    // The control bar's chat buttons show and hide the side table's chat pane.
+    m_dialogs.setChatPaneHook([this](bool show) { showChatWindow(show); },
+                              [this] { return chatPane().isAlive() && chatPane().isVisible(); });
+    m_dialogs.setVoiceHook([this](uint8_t voice) {
+        if (m_context)
+            speakCard(voice, m_context->playerMgr.isMale(m_context->ownUserId), m_context->ownSeatIndex());
+    });
+}
+
+void CuMJDialogTable::attachContext(CuMJGameContext* context)
+{
+    m_context = context;
+    setContext(context);
+    m_dialogs.setContext(context);
+}
+
+void CuMJDialogTable::reset()
+{
+    Base::reset();
+    m_dialogs.reset();
+}
+
+void CuMJDialogTable::resetWhenOneQuit()
+{
+    Base::resetWhenOneQuit();
+    m_dialogs.resetWhenOneQuit();
+    if (m_context) {
+        m_context->handNumber = 0;
+        m_context->takeOverActive = false;
+    }
+}
+
+void CuMJDialogTable::setIdAndLoopNum(uint32_t dealer, const uint32_t* seats, uint16_t wind, uint16_t hand)
+{
+    reset();
+    Base::setIdAndLoopNum(dealer, seats, wind, hand);
+    uint8_t ownSeat = 0;
+    if (m_context)
+        for (uint8_t i = 0; i < 4; ++i)
+            if (seats[i] == m_context->ownUserId)
+                ownSeat = i;
+    m_dialogs.setIdAndLoopNum(wind, ownSeat);
+}
+
+void CuMJDialogTable::setSeatWinds(uint16_t wind, uint8_t ownSeat)
+{
+    Base::setSeatWinds(wind, ownSeat);
+    m_dialogs.setSeatWinds(wind, ownSeat);
+}
+
+void CuMJDialogTable::startTurnClock(uint16_t seconds, uint8_t type)
+{
+    Base::startTurnClock(seconds, type);
+    m_dialogs.startTurnClock(seconds, type);
+    flashTaskbar();
+}
+
+void CuMJDialogTable::format()
+{
+    Base::format();
+    const bool ownDealer = m_context && m_context->dealerUserId == m_context->ownUserId;
+    if (m_context)
+        m_context->myTurn = ownDealer;
+    m_dialogs.afterFormat(ownDealer);
+}
+
+void CuMJDialogTable::setDiceWildWhenDoubleWeight(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2)
+{
+    Base::setDiceWildWhenDoubleWeight(dice, throw3, w1, w2);
+    m_dialogs.showWildcards(w1, w2);
+    m_dialogs.reconnectNotice().SetVisible(false);
+}
+
+void CuMJDialogTable::setDiceWildAndCardRemoveOnTable(const uint8_t* dice, uint8_t throw3, uint8_t w1, uint8_t w2,
+                                                      uint8_t fromStart, uint8_t fromEnd)
+{
+    Base::setDiceWildAndCardRemoveOnTable(dice, throw3, w1, w2, fromStart, fromEnd);
+    m_dialogs.showWildcards(w1, w2);
+    m_dialogs.wildcardPanel().SetVisible(true);
+}
+
+void CuMJDialogTable::setAllCardsAndSigh(const CmRetrieveCurrMJSetInfoOp& snapshot)
+{
+    Base::setAllCardsAndSigh(snapshot);
+    m_dialogs.reconnectNotice().SetVisible(false);
+    NZ_TRACE(kTableLog, "CuMJGameTableView::setAllCardsAndSigh()-> End \n");
+}
+
+void CuMJDialogTable::setTakeOver(bool on, bool forced)
+{
+    Base::setTakeOver(on, forced);
+    m_dialogs.setTakeOver(on, forced);
+    if (m_context)
+        m_context->takeOverActive = on || forced;
+}
+
+void CuMJDialogTable::showStartButton(bool show)
+{
+    Base::showStartButton(show);
+    m_dialogs.startDialog().setBtnVisible(show, show);
+}

@@ -1,0 +1,408 @@
+// The table's dialogs against scripted offers: which buttons each offer
+// shows, what each button sends, the kong chooser, the control bar, the
+// start, doubling and take-over dialogs and the wildcard panel.
+#include "DialogTableFixture.h"
+
+#include "pavilion/commands/MjRequestCommands.h"
+#include "pavilion/commands/MjResultCommands.h"
+#include "pavilion/commands/MjStartCommands.h"
+#include "pavilion/rules/CgMjTile.h"
+#include "pavilion/ui/CuWildCardDlg.h"
+#include "platform/movie/SideBarMovie.h"
+#include "platform/movie/SlangMovie.h"
+#include "pavilion/ui/CuMJPanelView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+#include "cardgame/client/TableHistoryPopup.h"
+#include "platform/movie/RecordTableMovie.h"
+#include "toolkit/flash/CuSetRecordListView.h"
+
+#include "ui/controls/CuButton.h"
+#include "ui/controls/CuPanel.h"
+#include "ui/controls/CuStatic.h"
+
+using namespace mjdialogtest;
+
+namespace {
+
+// A button's state: hidden, shown disabled, or shown and enabled.
+enum class B { Hidden, Disabled, Shown };
+
+B stateOf(CuButton* b)
+{
+    if (!b || !b->GetVisible())
+        return B::Hidden;
+    return b->GetEnabled() ? B::Shown : B::Disabled;
+}
+
+using Claim = CuCtrlPengGangHuDlg;
+
+class TableDialogsTest : public DialogTableFixture {};
+
+TEST_F(TableDialogsTest, ClaimOffersShowWhatTheServerOffers)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Claim&)> offer;
+        B peng, kong, ownKong, win, pass, passOwn;
+    };
+    const Row rows[] = {
+        {"peng", [](Claim& c) { c.offerPeng(); }, B::Shown, B::Disabled, B::Hidden, B::Disabled, B::Shown, B::Hidden},
+        {"peng or kong", [](Claim& c) { c.offerPengGang(); }, B::Shown, B::Shown, B::Hidden, B::Disabled, B::Shown,
+         B::Hidden},
+        {"own win", [](Claim& c) { c.offerHu(); }, B::Disabled, B::Disabled, B::Hidden, B::Shown, B::Hidden, B::Shown},
+        {"own kong", [](Claim& c) { c.offerOwnKong(); }, B::Disabled, B::Hidden, B::Shown, B::Disabled, B::Hidden,
+         B::Shown},
+        // A drawn tile that allows both shows win, own kong and pass together.
+        {"own kong and win", [](Claim& c) { c.offerOwnKong(), c.offerHu(); }, B::Disabled, B::Hidden, B::Shown, B::Shown,
+         B::Hidden, B::Shown},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Claim& claim = dialogs().claimDialog();
+        claim.SetVisible(false);
+        claim.hideButtons();
+        claim.button(Claim::kKong)->SetVisible(true);
+        claim.button(Claim::kOwnKong)->SetVisible(false);
+        row.offer(claim);
+        EXPECT_TRUE(claim.GetVisible());
+        EXPECT_EQ(stateOf(claim.button(Claim::kPeng)), row.peng);
+        EXPECT_EQ(stateOf(claim.button(Claim::kKong)), row.kong);
+        EXPECT_EQ(stateOf(claim.button(Claim::kOwnKong)), row.ownKong);
+        EXPECT_EQ(stateOf(claim.button(Claim::kWin)), row.win);
+        EXPECT_EQ(stateOf(claim.button(Claim::kPass)), row.pass);
+        EXPECT_EQ(stateOf(claim.button(Claim::kPassOwn)), row.passOwn);
+    }
+}
+
+TEST_F(TableDialogsTest, ClaimButtonsSendTheirAnswer)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Claim&)> offer;
+        int32_t button;
+        const char* sends; // null: nothing
+        bool stopsClock;
+    };
+    const Row rows[] = {
+        {"peng", [](Claim& c) { c.offerPeng(); }, Claim::kPeng, "CmCardPeng", true},
+        {"kong on a discard", [](Claim& c) { c.offerPengGang(); }, Claim::kKong, "CmVisibleCardGangCmd", true},
+        {"pass on a discard", [](Claim& c) { c.offerPeng(); }, Claim::kPass, "CmGiveUpCmd", true},
+        // The player still has to discard: nothing goes out and the clock runs on.
+        {"pass on the own tile", [](Claim& c) { c.offerHu(); }, Claim::kPassOwn, nullptr, false},
+        // The hand is no win at the click: the claim carries rule word 0.
+        {"win", [](Claim& c) { c.offerHu(); }, Claim::kWin, "CmMJGameSuccess", true},
+    };
+    advance(dialogs().clock().movie(), 10);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = sent().size();
+        table->startTurnClock(20, 4);
+        ASSERT_TRUE(dialogs().clock().isShown());
+        row.offer(dialogs().claimDialog());
+        click(dialogs().claimDialog(), row.button);
+        EXPECT_FALSE(dialogs().claimDialog().GetVisible());
+        EXPECT_EQ(dialogs().clock().isShown(), !row.stopsClock);
+        const std::vector<std::string>& all = sent(before + (row.sends ? 1 : 0));
+        if (row.sends) {
+            ASSERT_EQ(all.size(), before + 1);
+            EXPECT_EQ(all.back(), row.sends);
+        } else {
+            EXPECT_EQ(all.size(), before);
+        }
+    }
+    ASSERT_NE(lastSent<CmMJGameSuccess>(), nullptr);
+    EXPECT_EQ(lastSent<CmMJGameSuccess>()->m_ruleId, 0u);
+}
+
+TEST_F(TableDialogsTest, OneKongCandidateIsSentAtOnce)
+{
+    const uint8_t concealed[1] = {14};
+    table->setKongCandidates(concealed, 1, nullptr, 0);
+    Claim& claim = dialogs().claimDialog();
+    EXPECT_EQ(stateOf(claim.button(Claim::kOwnKong)), B::Shown);
+    table->startTurnClock(20, 3);
+    advance(dialogs().clock().movie(), 10);
+    click(claim, Claim::kOwnKong);
+    ASSERT_EQ(sent(1).back(), "CmHidenGangCmd");
+    EXPECT_EQ(lastSent<CmHidenGangCmd>()->m_card, 14);
+    EXPECT_FALSE(dialogs().kongChooser().GetVisible());
+    EXPECT_FALSE(dialogs().clock().isShown());
+}
+
+TEST_F(TableDialogsTest, SeveralKongCandidatesOpenTheChooserWithThreeAtMost)
+{
+    const uint8_t concealed[3] = {0, 31, 34};
+    const uint8_t added[1] = {20};
+    table->setKongCandidates(concealed, 3, added, 1);
+    click(dialogs().claimDialog(), Claim::kOwnKong);
+    CuCtrlHidPengGangDlg& chooser = dialogs().kongChooser();
+    ASSERT_TRUE(chooser.GetVisible());
+    EXPECT_TRUE(sent().empty());
+    // The fourth candidate has no button.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(chooser.button(i)->GetText(), pavilion::CgMjTile::displayName(concealed[i]));
+        EXPECT_EQ(stateOf(chooser.button(i)), B::Shown);
+    }
+    click(chooser, 1);
+    ASSERT_EQ(sent(1).back(), "CmHidenGangCmd");
+    EXPECT_EQ(lastSent<CmHidenGangCmd>()->m_card, 31);
+    EXPECT_FALSE(chooser.GetVisible());
+
+    // One concealed and one added: the added kong is sent as one.
+    table->setKongCandidates(concealed, 1, added, 1);
+    EXPECT_EQ(stateOf(chooser.button(2)), B::Disabled);
+    EXPECT_EQ(chooser.button(2)->GetText(), u"");
+    click(chooser, 1);
+    ASSERT_EQ(sent(2).back(), "CmVisiblePengGangCmd");
+    EXPECT_EQ(lastSent<CmVisiblePengGangCmd>()->m_card, 20);
+}
+
+TEST_F(TableDialogsTest, ControlBarButtons)
+{
+    CuCtrlBarDlg& bar = dialogs().controlBar();
+    click(bar, CuCtrlBarDlg::kHistory);
+    EXPECT_FALSE(bar.button(CuCtrlBarDlg::kHistory)->GetEnabled()) << "one request until the popup closes";
+    click(bar, CuCtrlBarDlg::kTakeOver);
+    EXPECT_EQ(sent(2), (std::vector<std::string>{"CmRetrieveHistoryRecordList", "CmRequestTakeOver"}));
+    dialogs().historyPopup()->ok();
+    EXPECT_TRUE(bar.button(CuCtrlBarDlg::kHistory)->GetEnabled());
+
+    // Quit with no hand running leaves the table and hides the program.
+    frame.showWindow(platform::window::ShowState::Normal);
+    click(bar, CuCtrlBarDlg::kQuit);
+    EXPECT_EQ(sent(4), (std::vector<std::string>{"CmRetrieveHistoryRecordList", "CmRequestTakeOver", "CmQuitGame",
+                                                  "CmUserLeaveGameServer"}));
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(context.locationId, 0u);
+
+    // The wind label and the dealer mark.
+    EXPECT_FALSE(bar.setPosText(5));
+    EXPECT_TRUE(bar.setPosText(2));
+    EXPECT_TRUE(bar.windLabel()->GetVisible());
+    EXPECT_TRUE(bar.setPosText(4));
+    EXPECT_TRUE(bar.dealerMark()->GetVisible()) << "the dealer mark beside the wind label";
+    EXPECT_TRUE(bar.windLabel()->GetVisible());
+    EXPECT_TRUE(bar.setPosText(0));
+    EXPECT_FALSE(bar.dealerMark()->GetVisible());
+}
+
+TEST_F(TableDialogsTest, TakeOverBlocksTheTilesAndIsReleasedByItsButton)
+{
+    table->setTakeOver(true, false);
+    CuCtrlTakeOverDlg& dlg = dialogs().takeOverDialog();
+    EXPECT_TRUE(dlg.GetVisible());
+    EXPECT_TRUE(dlg.releaseButton()->GetEnabled());
+    EXPECT_TRUE(dlg.text(CuCtrlTakeOverDlg::kText)->GetVisible());
+    EXPECT_TRUE(dialogs().inputBlocked());
+    EXPECT_TRUE(context.takeOverActive);
+    EXPECT_FALSE(dialogs().controlBar().button(CuCtrlBarDlg::kTakeOver)->GetEnabled());
+    click(dlg, CuCtrlTakeOverDlg::kRelease);
+    EXPECT_EQ(sent(1).back(), "CmReleaseTakeOver");
+
+    table->setTakeOver(false, true);
+    EXPECT_TRUE(dialogs().inputBlocked()) << "a forced flag alone counts as take-over";
+    table->setTakeOver(true, true);
+    EXPECT_FALSE(dlg.releaseButton()->GetEnabled());
+    EXPECT_TRUE(dlg.text(CuCtrlTakeOverDlg::kForcedText)->GetVisible());
+    EXPECT_FALSE(dlg.text(CuCtrlTakeOverDlg::kText)->GetVisible());
+
+    table->setTakeOver(false, false);
+    EXPECT_FALSE(dlg.GetVisible());
+    EXPECT_FALSE(dialogs().inputBlocked());
+    EXPECT_TRUE(dialogs().controlBar().button(CuCtrlBarDlg::kTakeOver)->GetEnabled());
+}
+
+TEST_F(TableDialogsTest, DoublingOffersAndAnswers)
+{
+    CuCtrlLaZuoZhuangDlg& dlg = dialogs().doublingDialog();
+    context.roomLocationId = 305;
+    table->offerLaZhuang();
+    EXPECT_FALSE(dlg.GetVisible()) << "never in a match room";
+    context.roomLocationId = 12;
+    struct Row {
+        void (IuMJTable::*offer)();
+        int32_t shown;
+    };
+    for (Row row : {Row{&IuMJTable::offerLaZhuang, CuCtrlLaZuoZhuangDlg::kLaZhuang},
+                    Row{&IuMJTable::offerZuoZhuang, CuCtrlLaZuoZhuangDlg::kZuoZhuang},
+                    Row{&IuMJTable::offerZaiLa, CuCtrlLaZuoZhuangDlg::kZaiLa}}) {
+        (table.get()->*row.offer)();
+        EXPECT_TRUE(dlg.GetVisible());
+        for (int32_t id : {CuCtrlLaZuoZhuangDlg::kLaZhuang, CuCtrlLaZuoZhuangDlg::kZuoZhuang, CuCtrlLaZuoZhuangDlg::kZaiLa})
+            EXPECT_EQ(stateOf(dlg.button(id)), id == row.shown ? B::Shown : B::Hidden) << id;
+        EXPECT_EQ(stateOf(dlg.button(CuCtrlLaZuoZhuangDlg::kPass)), B::Shown);
+    }
+    click(dlg, CuCtrlLaZuoZhuangDlg::kZaiLa);
+    EXPECT_FALSE(dlg.GetVisible());
+    table->offerLaZhuang();
+    click(dlg, CuCtrlLaZuoZhuangDlg::kPass);
+    EXPECT_EQ(sent(2), (std::vector<std::string>{"CmMJDoubleWeight", "CmMJGiveUpDoubleWeight"}));
+}
+
+TEST_F(TableDialogsTest, StartButtonWaitsForTheServersAnswer)
+{
+    table->showStartButton(true);
+    CuCtrlGameStartDlg& start = dialogs().startDialog();
+    EXPECT_TRUE(start.GetVisible());
+    EXPECT_TRUE(start.startButton()->GetVisible());
+    click(start, CuCtrlGameStartDlg::kStart);
+    EXPECT_EQ(sent(1).back(), "CmVerifyRequest");
+    // A time-out leaves the button for another press.
+    start.cmdCallBack(0, nullptr, 0, nullptr, true);
+    EXPECT_TRUE(start.startButton()->GetVisible());
+    CmVerifyInfo verified;
+    verified.m_value = kOwn;
+    start.cmdCallBack(0, &verified, kOwn, nullptr, false);
+    EXPECT_FALSE(start.startButton()->GetVisible());
+    EXPECT_TRUE(start.okMark()->GetVisible());
+    table->showStartButton(false);
+    EXPECT_FALSE(start.GetVisible());
+}
+
+TEST_F(TableDialogsTest, SeatWindsAndTheRoundText)
+{
+    EXPECT_EQ(CuWildCardDlg::roundText(0), u"东 风 东");
+    EXPECT_EQ(CuWildCardDlg::roundText(1), u"东 风 南");
+    EXPECT_EQ(CuWildCardDlg::roundText(15), u"北 风 北");
+    // The player sits South; West deals in the East round.
+    table->setSeatWinds(2, 1);
+    EXPECT_EQ(dialogs().wildcardPanel().GetStatic(303)->GetText(), u"东 风 西");
+    EXPECT_FALSE(dialogs().controlBar().dealerMark()->GetVisible());
+    EXPECT_TRUE(dialogs().controlBar().windLabel()->GetVisible());
+}
+
+TEST_F(TableDialogsTest, RivalPanels)
+{
+    CuMJRivalPanel& right = dialogs().rivalPanel(MjRival::Right);
+    right.setNickname(u"五个汉字呀");
+    EXPECT_EQ(right.rightMargin(), 15u);
+    EXPECT_EQ(right.panel().GetX(), kViewWidth - 15 - 87);
+    right.setNickname(u"abc");
+    EXPECT_EQ(right.rightMargin(), 5u);
+    right.setAvatar(3);
+    EXPECT_TRUE(right.panel().GetVisible());
+    right.setAvatar(1000);
+    EXPECT_FALSE(right.panel().GetVisible());
+    right.setAvatar(-5);
+    EXPECT_EQ(right.avatarId(), 1);
+    EXPECT_TRUE(right.panel().GetVisible());
+
+    // A phrase bubble fades 4 steps every tick until its timer hides it.
+    table->rivalSlang(MjRival::Front, u"快点吧", 2);
+    CuMJRivalPanel& front = dialogs().rivalPanel(MjRival::Front);
+    EXPECT_TRUE(front.bubbleShown());
+    EXPECT_EQ(front.bubbleAlpha(), 255u);
+    view->sendMessage(platform::window::MsgTimer, CuMJTableDialogs::kFadeTimer + 2, 0);
+    EXPECT_EQ(front.bubbleAlpha(), 251u);
+    view->sendMessage(platform::window::MsgTimer, CuMJTableDialogs::kBubbleTimer + 2, 0);
+    EXPECT_FALSE(front.bubbleShown());
+
+    // The marks follow the rival's tiles.
+    table->rival(MjRival::Left).deliverOne();
+    dialogs().onFrame();
+    EXPECT_TRUE(dialogs().rivalPanel(MjRival::Left).panel().GetControl(105)->GetVisible());
+}
+
+TEST_F(TableDialogsTest, ClicksOnTheDialogsPlayNoTile)
+{
+    Claim& claim = dialogs().claimDialog();
+    claim.offerPeng();
+    const int32_t x = claim.GetX(), y = claim.GetY();
+    // Edges included.
+    EXPECT_TRUE(dialogs().takesClick(x, y));
+    EXPECT_TRUE(dialogs().takesClick(x + Claim::kWidth, y + Claim::kHeight));
+    EXPECT_FALSE(dialogs().takesClick(x - 1, y));
+    claim.SetVisible(false);
+    EXPECT_FALSE(dialogs().takesClick(x, y));
+    // The control bar lies over the table's bottom edge.
+    EXPECT_TRUE(dialogs().takesClick(10, kViewHeight - 10));
+    EXPECT_FALSE(dialogs().inputBlocked());
+}
+
+}
+
+namespace {
+
+TEST_F(TableDialogsTest, APickedPhraseIsSentOnceAndThePickerCloses)
+{
+    frame.showWindow(platform::window::ShowState::Normal);
+    click(dialogs().controlBar(), CuCtrlBarDlg::kSlang);
+    CuSlangDlg& slang = dialogs().slangDialog();
+    ASSERT_TRUE(slang.isShown());
+    ASSERT_NE(slang.movie(), nullptr);
+    platform::window::Window* w = slang.movie()->getWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowRect().left, kViewWidth - 426);
+    advance(slang.movie(), 10);
+    auto* picker = dynamic_cast<platform::movie::SlangMovie*>(slang.movie()->movieHost().standIn());
+    ASSERT_NE(picker, nullptr);
+    const platform::gfx::Rect row = picker->row(2);
+    const intptr_t at = platform::window::packPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    w->sendMessage(platform::window::MsgLButtonDown, 0, at);
+    w->sendMessage(platform::window::MsgLButtonUp, 0, at);
+    ASSERT_EQ(sent(1), (std::vector<std::string>{"CmSlangMsgCmd"}));
+    auto* phrase = lastSent<CmSlangMsgCmd>();
+    ASSERT_NE(phrase, nullptr);
+    EXPECT_EQ(phrase->m_index, 2u);
+    EXPECT_EQ(phrase->m_text.utf8(), platform::movie::SlangMovie::phrase(2));
+    EXPECT_FALSE(slang.isShown());
+    EXPECT_FALSE(w->isVisible());
+}
+
+}
+
+namespace {
+
+TEST_F(TableDialogsTest, AHandsResultShowsInItsPopup)
+{
+    frame.showWindow(platform::window::ShowState::Normal);
+    CmGameRecordList list;
+    list.m_handNumber = 2;
+    list.m_playerIds = {kOwn, kRight, kFront, kLeft};
+    list.m_descriptions = {NzFoundation::CzString(u"本局输赢")};
+    list.m_values = {-30, 10, 10, 10};
+    table->setRecordList(list);
+    CuSetRecordListView* popup = dialogs().resultPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    advance(popup->flashView(), 60);
+    EXPECT_TRUE(dialogs().resultShown());
+    auto* movie = dynamic_cast<platform::movie::RecordTableMovie*>(popup->flashView()->movieHost().standIn());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->rows().size(), 1u);
+    EXPECT_EQ(movie->rows()[0], (std::vector<std::string>{"本局输赢", "-30", "10", "10", "10"}));
+}
+
+}
+
+namespace {
+
+TEST_F(TableDialogsTest, SideBarChecksMoreOftenWhileActive)
+{
+    CuMJPanelView panel;
+    ASSERT_TRUE(panel.create(frame, {1028 - 51, 0, 1028, kViewHeight}, NzFoundation::CzString(u"tester")));
+    ASSERT_NE(panel.movie(), nullptr);
+    advance(panel.movie(), 10);
+    auto* bar = dynamic_cast<platform::movie::SideBarMovie*>(panel.movie()->movieHost().standIn());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->loginName(), "tester");
+    EXPECT_EQ(bar->checkPeriodMs(), CuMJPanelView::kIdleCheckMs);
+    const uint32_t expected[] = {10000, 10000, 30000, 30000, 10000};
+    const bool active[] = {true, true, false, false, true};
+    for (size_t i = 0; i < 5; ++i) {
+        panel.setActive(active[i]);
+        EXPECT_EQ(panel.checkInterval(), expected[i]) << i;
+        EXPECT_EQ(bar->checkPeriodMs(), expected[i]) << i;
+    }
+    // No nickname yet: the short-message window does not open.
+    panel.showShortMsgWin();
+    EXPECT_FALSE(panel.shortMsgWindow()->isAlive());
+    int opened = 0;
+    panel.setSettingsOpener([&] { ++opened; });
+    panel.onCall(panel.movie(), NzFoundation::CzString(u"onSettingClicked"), {});
+    EXPECT_EQ(opened, 1);
+    panel.destroy();
+}
+
+}
