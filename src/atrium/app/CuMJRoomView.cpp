@@ -50,7 +50,7 @@ Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 }
 
 CuMJRoomView::CuMJRoomView(CMainFrame& frame)
-    : m_frame(frame), m_models(CuD3dDevice()), m_userList(frame.core(), m_userQueue)
+    : m_frame(frame), m_models(CuD3dDevice()), m_userList(frame.core(), [this](uint32_t userId) { queueUserInfo(userId); })
 {
 }
 
@@ -335,6 +335,13 @@ void CuMJRoomView::startTimers(bool foreground)
     if (!m_userQueue.empty())
         setTimer(UserInfo, foreground ? 400 : 1000);
     setTimer(Occupancy, kRefreshMs);
+}
+
+void CuMJRoomView::queueUserInfo(uint32_t userId)
+{
+    if (m_userQueue.empty())
+        setTimer(UserInfo, m_fastTimers ? 400 : 1000);
+    m_userQueue.push_back(userId);
 }
 
 int CuMJRoomView::tableIndexOf(uint32_t tableId) const
@@ -752,9 +759,7 @@ void CuMJRoomView::takeOccupancy(CzCommand& command)
         if (user && addHallUser(hall.users, user, CgUserData())) {
             if (auto* added = dynamic_cast<CuHallUser*>(hall.users.findUser(user)))
                 added->infoReceived = 0;
-            if (m_userQueue.empty())
-                setTimer(UserInfo, m_fastTimers ? 400 : 1000);
-            m_userQueue.push_back(user);
+            queueUserInfo(user);
         }
         const int k = tableIndexOf(table);
         if (k < 0)

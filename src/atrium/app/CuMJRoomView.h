@@ -78,6 +78,8 @@ public:
     CuUserListView& userList() { return m_userList; }
     CuLobbyChatView& chatPane() { return m_chat; }
     std::deque<uint32_t>& userInfoQueue() { return m_userQueue; }
+    // Queues a player's record to be asked for (the records timer runs while any wait).
+    void queueUserInfo(uint32_t userId);
     bool isPlayerListVisible() const { return m_userList.isVisible(); }
     bool isChatVisible() const { return m_chat.chat().isVisible(); }
     // The player list and the chat window, each shown or hidden (the control bar's buttons).

@@ -23,8 +23,8 @@ constexpr uint32_t kFriendMask = CmUserInfoOp::Base | CmUserInfoOp::Group2 | CmU
 constexpr uint32_t kLongWaitSeconds = 500;
 }
 
-CuUserListView::CuUserListView(CuLobbyCore& core, std::deque<uint32_t>& userInfoQueue)
-    : m_core(core), m_userInfoQueue(userInfoQueue)
+CuUserListView::CuUserListView(CuLobbyCore& core, std::function<void(uint32_t userId)> askUserInfo)
+    : m_core(core), m_askUserInfo(std::move(askUserInfo))
 {
 }
 
@@ -228,7 +228,7 @@ void CuUserListView::takeReply(CzCommand& reply)
             if (addHallUser(hall.users, id, CgUserData())) {
                 if (auto* added = dynamic_cast<CuHallUser*>(hall.users.findUser(id)))
                     added->infoReceived = 0;
-                m_userInfoQueue.push_back(id);
+                m_askUserInfo(id);
             }
         }
         m_page = count == kPageSize ? m_page + 1 : 1;

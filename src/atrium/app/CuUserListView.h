@@ -39,7 +39,8 @@ public:
     static constexpr int32_t kTabTop = 29;
 
     // userInfoQueue: the room's queue of users waiting for their records.
-    CuUserListView(CuLobbyCore& core, std::deque<uint32_t>& userInfoQueue);
+    // askUserInfo queues a player whose record (and name) the room should ask for.
+    CuUserListView(CuLobbyCore& core, std::function<void(uint32_t userId)> askUserInfo);
     ~CuUserListView() override;
 
     bool create(platform::window::Window& parent, const platform::window::WindowRect& rect);
@@ -91,7 +92,7 @@ private:
     void onListNotice(CuAdvListCtrl& list, uint32_t code);
 
     CuLobbyCore& m_core;
-    std::deque<uint32_t>& m_userInfoQueue;
+    std::function<void(uint32_t userId)> m_askUserInfo;
     platform::controls::TabControl m_tabs;
     CuAdvListCtrl m_players{true};
     CuAdvListCtrl m_friends{false};
