@@ -98,7 +98,8 @@ bool writeConfigFiles(const std::string& folder, std::string* error)
         && writeFile(root / "AtriumConfig.xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
                      "  <server><ip>127.0.0.1</ip><Port>1717</Port><tls>0</tls><caFile></caFile></server>\n"
-                     "  <chatSrv><ip>127.0.0.1</ip></chatSrv>\n</config>\n",
+                     "  <chatSrv><ip>127.0.0.1</ip></chatSrv>\n"
+                     "  <webSrv><ip>127.0.0.1</ip><Port>8080</Port></webSrv>\n</config>\n",
                      error);
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "platform/gfx/WindowPresent.h"
 #include "platform/os/Process.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/web/CommunityConfig.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,7 +27,9 @@ int main(int argc, char** argv)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     const std::string programFolder = platform::os::moduleFolder();
 
-    CuLobbyCore core(NzFoundation::AtriumConfig::load());
+    const NzFoundation::AtriumConfig config = NzFoundation::AtriumConfig::load();
+    toolkit::useConfiguredCommunityServer(config);
+    CuLobbyCore core(config);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());

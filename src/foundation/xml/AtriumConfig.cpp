@@ -40,6 +40,14 @@ AtriumConfig AtriumConfig::load(const char* path)
     CzXmlNodeList ca = tree.getNodes("config/server/caFile");
     config.caFile = ca.empty() ? std::string() : ca.getTextUtf8(0);
     config.chatServerIp = tree.textAt("config/chatSrv/ip");
+    CzString web = tree.textAt("config/webSrv/ip");
+    if (!web.text().empty())
+        config.webServerIp = web;
+    else if (!config.serverIp.text().empty())
+        config.webServerIp = config.serverIp;
+    CzXmlNodeList webPort = tree.getNodes("config/webSrv/Port");
+    if (!webPort.empty() && portOf(webPort.getTextUtf8(0)) != 0)
+        config.webServerPort = portOf(webPort.getTextUtf8(0));
     return config;
 }
 
