@@ -33,9 +33,12 @@
 class CuButton;
 class CuPanel;
 class CuSetRecordListView;
-class CuHistoryRecordsView;
 class IuFlashView;
 class CmGameScore;
+
+namespace cardgame {
+class TableHistoryPopup;
+}
 
 namespace crest {
 
@@ -190,7 +193,7 @@ private:
     std::array<std::u16string, 4> m_effectsShown;
     cardgame::HistoryBook m_history{3};
     std::u16string m_resultXml;
-    std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
+    std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     bool m_chatHidden = true;
     bool m_blinkPhase = false;

@@ -293,13 +293,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         }
         break;
     case TimerChatBlink:
-        m_blinkPhase = !m_blinkPhase;
-        if (m_chatButton)
-            if (CuDlgElement* e = m_chatButton->GetElement(0)) {
-                CuRect frame = m_blinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
-                e->SetTexture(1005, &frame);
-                m_chatButton->Invalidate();
-            }
+        m_blinkPhase = cardgame::blinkChatButton(m_chatButton, m_blinkPhase, 1005);
         break;
     case TimerCollectEnd:
         KillTimer(TimerCollectEnd);
