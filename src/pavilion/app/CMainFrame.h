@@ -10,7 +10,7 @@
 #include "pavilion/game/CuMJGameMsgThread.h"
 #include "pavilion/table/CuMJGameTableView.h"
 
-#include "cardgame/client/TableShots.h"
+#include "toolkit/TableShots.h"
 
 #include "platform/window/Window.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -41,6 +41,6 @@ private:
     CuMJGameMsgThread m_thread;
     CuMJClientCore m_core;
     CuMJGameTableView m_view{m_table};
-    cardgame::TableShots m_shots;
+    toolkit::TableShots m_shots;
     bool m_takeOverAsked = false;
 };
