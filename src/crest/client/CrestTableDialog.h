@@ -113,6 +113,7 @@ public:
     cardgame::CuTakeOverDlg& takeOverDialog() { return m_takeOver; }
     CPlayerPanel& panel(uint32_t position) { return m_panels[position]; }
     CuButton* button(int32_t id) const;
+    cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     CuPanel* passMark(uint32_t position) const { return position < 3 ? m_passMarks[position] : nullptr; }
     const std::u16string& lastResultXml() const { return m_resultXml; }
     cardgame::HistoryBook& history() { return m_history; }
