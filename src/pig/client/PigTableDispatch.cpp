@@ -204,7 +204,7 @@ void CMainDialog::dealStep()
     KillTimer(TimerDeal);
     for (CCardSurface& s : m_hands.row(0).surfaces())
         s.showBack();
-    SetTimer(TimerShowHand, 500);
+    SetTimer(TimerShowHand, tablePause(500));
 }
 
 void CMainDialog::showDealtHand()
@@ -299,7 +299,7 @@ void CMainDialog::beginOwnTurn()
 {
     if (entrusted) {
         if (!ownHand().empty())
-            SetTimer(TimerAutoPlay, 2000);
+            SetTimer(TimerAutoPlay, tablePause(2000));
         return;
     }
     startClock(0, 20, true);
@@ -324,7 +324,7 @@ void CMainDialog::offerDecision()
         return;
     if (m_view)
         m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, 1500);
+    SetTimer(TimerAutoPilot, tablePause(1500));
 }
 
 void CMainDialog::placeTrickCard(uint32_t p, const CCard& card)
@@ -388,7 +388,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
         m_collectTarget = positionOfSeat(winnerSeat);
         m_trickEndTime = std::time(nullptr);
         bool special = cards[0] == kPig || cards[0] == kTransformer || cards[0] == kSheep;
-        SetTimer(TimerCollect, special ? 2500 : 1500);
+        SetTimer(TimerCollect, tablePause(special ? 2500 : 1500));
         return;
     }
     if (seat == previousSeat) {

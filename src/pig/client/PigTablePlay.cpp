@@ -204,7 +204,7 @@ void CMainDialog::showHandSummary()
                                               std::chrono::steady_clock::now().time_since_epoch())
                                               .count());
     markChanged();
-    SetTimer(TimerCollectEnd, 500);
+    SetTimer(TimerCollectEnd, tablePause(500));
 }
 
 void CMainDialog::endCollect()
