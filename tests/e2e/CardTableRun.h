@@ -52,8 +52,9 @@ struct ClientSeat {
 
 class CardTableRun : public GamedRun {
 protected:
-    // The clients' longest pause (a finished trick shown, the take-over's thinking time).
-    static constexpr const char* kPauseMs = "300";
+    // The tables' own pauses (deal steps, a finished trick shown, the wait
+    // before playing by itself) at this share.
+    static constexpr const char* kPausePercent = "20";
 
     // program: the client's path; seatForm: the seats of the game's join reply;
     // names: the seats' login names.
@@ -73,7 +74,7 @@ protected:
         setenv("ATRIUM_AUTOPLAY", "1", 1);
         setenv("ATRIUM_MSGBOX", "auto", 1);
         setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
-        setenv("ATRIUM_PAUSE_MS", kPauseMs, 1);
+        setenv("ATRIUM_PAUSE_PERCENT", kPausePercent, 1);
         std::string error;
         ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
         ASSERT_EQ(::chdir(m_folder.c_str()), 0);

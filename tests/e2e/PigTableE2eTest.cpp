@@ -27,11 +27,11 @@ protected:
         setUpClients(PIG_PATH, 4, {kNames[0], kNames[1], kNames[2], kNames[3]});
     }
 
-    // The server allows for the clients' trick pause (ATRIUM_PAUSE_MS of the runner).
+    // The server allows for the clients' trick pause: 1500 ms at the runner's share.
     bool startGamed(const std::string& ruleMode)
     {
         return CardTableRun::startGamed("pig", {"--rule-mode", ruleMode, "--bot-wait-ms", "600000", "--bot-act-ms",
-                                                "150", "--turn-seconds", "30", "--trick-pause-ms", kPauseMs,
+                                                "150", "--turn-seconds", "30", "--trick-pause-ms", "300",
                                                 "--next-hand-ms", "6000", "--seed", "7"});
     }
     // All four programs begin a hand, forward their join, and end the hand.

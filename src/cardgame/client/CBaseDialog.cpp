@@ -42,15 +42,6 @@ bool CBaseDialog::autoPilotRequested()
     return v && *v && std::string(v) != "0";
 }
 
-uint32_t CBaseDialog::tablePause(uint32_t ms)
-{
-    static const long cap = [] {
-        const char* v = std::getenv("ATRIUM_PAUSE_MS");
-        return v && *v ? std::strtol(v, nullptr, 10) : -1L;
-    }();
-    return cap >= 0 && cap < long(ms) ? static_cast<uint32_t>(cap) : ms;
-}
-
 void CBaseDialog::showReadyButton()
 {
     if (readyButton)

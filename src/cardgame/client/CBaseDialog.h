@@ -48,10 +48,6 @@ public:
     // Test policy ATRIUM_AUTOPLAY: the table presses ready by itself and hands
     // the player's turns to the take-over (whole-system tests run it).
     static bool autoPilotRequested();
-    // Test policy ATRIUM_PAUSE_MS: the table's own pauses (a finished trick
-    // shown, the take-over's thinking time) last at most that long, so a
-    // whole-system test plays a hand in seconds. Unset: ms as given.
-    static uint32_t tablePause(uint32_t ms);
     ~CBaseDialog() override;
 
     void OnTimer(uint32_t timerId) override;
