@@ -6,8 +6,6 @@
 
 #include "CardTableFixture.h"
 
-#include "cardgame/client/TableHistoryPopup.h"
-#include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -326,31 +324,14 @@ TEST_F(CrestTable, ASnapshotRestoresTheDueDecision)
 TEST_F(CrestTable, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
 {
     platform::web::setCommunityServer("10.2.3.4", 8080);
-    std::vector<std::string> opened;
-    platform::web::setBrowserLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdRecharge, table().button(CMainDialog::IdRecharge),
-                       nullptr);
-    platform::web::setBrowserLauncher({});
+    std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
     EXPECT_EQ(opened, std::vector<std::string>{"http://10.2.3.4:8080/recharge.html"});
 }
 
 TEST_F(CrestTable, TheHistoryButtonRestsUntilTheHistoryWindowsOk)
 {
-    table().createPopups();
-    ASSERT_NE(table().historyPopup(), nullptr);
-    CuButton* history = table().button(CMainDialog::IdHistory);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(history->GetEnabled());
-    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdHistory, history, nullptr);
-    EXPECT_TRUE(table().historyPopup()->isVisible());
-    EXPECT_FALSE(history->GetEnabled()) << "one history window at a time";
-    table().historyPopup()->ok();
-    EXPECT_FALSE(table().historyPopup()->isVisible());
-    EXPECT_TRUE(history->GetEnabled());
+    checkHistoryButtonRestsUntilOk(CMainDialog::IdHistory);
 }
 
 }

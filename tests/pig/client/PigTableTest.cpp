@@ -9,7 +9,6 @@
 
 #include "cardgame/client/CCardSurfaceGroup.h"
 #include "foundation/xml/AtriumConfig.h"
-#include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
 #include "toolkit/web/CommunityConfig.h"
 #include "ui/controls/CuButton.h"
@@ -253,14 +252,7 @@ TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer
     std::string path = dir.write("AtriumConfig.xml", "<config><server><ip>10.9.8.1</ip><Port>1717</Port></server>"
                                                      "<webSrv><ip>10.9.8.7</ip><Port>8181</Port></webSrv></config>");
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load(path.c_str()));
-    std::vector<std::string> opened;
-    platform::web::setBrowserLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdRecharge, table().button(CMainDialog::IdRecharge),
-                       nullptr);
-    platform::web::setBrowserLauncher({});
+    std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
     EXPECT_EQ(opened, std::vector<std::string>{"http://10.9.8.7:8181/recharge.html"});
 }
