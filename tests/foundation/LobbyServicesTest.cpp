@@ -48,7 +48,7 @@ TEST(AtriumConfigFile, ValuesAndDefaults)
         {"broken file", "<config><server>", false, u"127.0.0.1", 1717, false, "", u"", u"127.0.0.1", u"127.0.0.1", 8080},
         {"every element",
          "<config><server><ip>lobby.example</ip><Port>1800</Port><tls>1</tls><caFile>certs/ca.pem</caFile></server>"
-         "<chatSrv><ip>10.0.0.7</ip></chatSrv><webSrv><ip>www.example</ip><Port>8181</Port></webSrv></config>",
+         "<chatSrv><ip>10.0.0.7</ip></chatSrv><web><ip>www.example</ip><Port>8181</Port></web></config>",
          true, u"lobby.example", 1800, true, "certs/ca.pem", u"10.0.0.7", u"10.0.0.7", u"www.example", 8181},
         {"no port gives 0", "<config><server><ip>10.1.2.3</ip></server></config>", true, u"10.1.2.3", 0, false, "",
          u"", u"", u"10.1.2.3", 8080},
@@ -57,9 +57,9 @@ TEST(AtriumConfigFile, ValuesAndDefaults)
         {"attributes", "<config><server ip=\"h2\" Port=\"99\" tls=\"0\"/><chatSrv ip=\"c\"/></config>", true, u"h2", 99,
          false, "", u"c", u"c", u"h2", 8080},
         {"a web port out of range is the default",
-         "<config><server><ip>h</ip></server><webSrv><Port>0</Port></webSrv></config>", true, u"h", 0, false, "", u"",
+         "<config><server><ip>h</ip></server><web><Port>0</Port></web></config>", true, u"h", 0, false, "", u"",
          u"", u"h", 8080},
-        {"no host at all", "<config><webSrv><Port>81</Port></webSrv></config>", true, u"", 0, false, "", u"", u"",
+        {"no host at all", "<config><web><Port>81</Port></web></config>", true, u"", 0, false, "", u"", u"",
          u"127.0.0.1", 81},
     };
     for (const auto& row : rows) {
@@ -75,7 +75,7 @@ TEST(AtriumConfigFile, ValuesAndDefaults)
         EXPECT_EQ(config.caFile, row.caFile);
         EXPECT_EQ(config.chatServerIp, CzString(row.chatIp));
         EXPECT_EQ(config.gameChatServerIp(), CzString(row.gameChatIp));
-        EXPECT_EQ(config.webServerIp, CzString(row.webIp));
-        EXPECT_EQ(config.webServerPort, row.webPort);
+        EXPECT_EQ(config.communityHost(), CzString(row.webIp).utf8());
+        EXPECT_EQ(config.communityPort(), row.webPort);
     }
 }

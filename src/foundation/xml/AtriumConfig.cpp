@@ -25,6 +25,14 @@ uint16_t portOf(const std::string& text)
 
 }
 
+std::string AtriumConfig::communityHost() const
+{
+    if (!webHost.empty())
+        return webHost;
+    std::string lobby = serverIp.utf8();
+    return lobby.empty() ? std::string("127.0.0.1") : lobby;
+}
+
 AtriumConfig AtriumConfig::load(const char* path)
 {
     AtriumConfig config;
@@ -40,14 +48,10 @@ AtriumConfig AtriumConfig::load(const char* path)
     CzXmlNodeList ca = tree.getNodes("config/server/caFile");
     config.caFile = ca.empty() ? std::string() : ca.getTextUtf8(0);
     config.chatServerIp = tree.textAt("config/chatSrv/ip");
-    CzString web = tree.textAt("config/webSrv/ip");
-    if (!web.text().empty())
-        config.webServerIp = web;
-    else if (!config.serverIp.text().empty())
-        config.webServerIp = config.serverIp;
-    CzXmlNodeList webPort = tree.getNodes("config/webSrv/Port");
-    if (!webPort.empty() && portOf(webPort.getTextUtf8(0)) != 0)
-        config.webServerPort = portOf(webPort.getTextUtf8(0));
+    CzXmlNodeList webIp = tree.getNodes("config/web/ip");
+    config.webHost = webIp.empty() ? std::string() : webIp.getTextUtf8(0);
+    if (CzXmlNodeList webPort = tree.getNodes("config/web/Port"); !webPort.empty())
+        config.webPort = portOf(webPort.getTextUtf8(0));
     return config;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // "AtriumConfig.xml", the lobby's configuration file, which the game clients
 // read too: the lobby server's host and port, whether its connection is TLS
-// and the CA file that verifies the server, the chat server's address, and
-// the community web service's host and port.
+// and the CA file that verifies the server, and the chat server's address.
 //
 //   <config>
 //     <server><ip>lobby.example</ip><Port>1717</Port><tls>1</tls><caFile>ca.pem</caFile></server>
 //     <chatSrv><ip>127.0.0.1</ip></chatSrv>
-//     <webSrv><ip>lobby.example</ip><Port>8080</Port></webSrv>
+//     <web><ip>127.0.0.1</ip><Port>8080</Port></web>
 //   </config>
 //
 // The file is only read. Values may also be attributes of the same names.
@@ -32,15 +31,19 @@ struct AtriumConfig {
     bool serverTls = false;
     std::string caFile; // UTF-8 path, relative to the current folder unless absolute
     CzString chatServerIp;
-    // The community web service (lobbyd serves it): without "webSrv/ip" the
-    // lobby server's host, without a valid "webSrv/Port" 8080.
-    CzString webServerIp{u"127.0.0.1"};
-    uint16_t webServerPort = kDefaultWebPort;
+    // The community web server the pages come from; the lobby server's host
+    // and port 8080 when the file names none.
+    std::string webHost;
+    uint16_t webPort = kDefaultWebPort;
 
     static AtriumConfig load(const char* path = kFileName);
 
     // The chat server as the game clients take it: "127.0.0.1" when the file did not load.
     CzString gameChatServerIp() const { return loaded ? chatServerIp : CzString(u"127.0.0.1"); }
+    // The community web server as the programs take it: the named host, else
+    // the lobby server's, else 127.0.0.1; a port of 0 (missing or out of range) is 8080.
+    std::string communityHost() const;
+    uint16_t communityPort() const { return webPort ? webPort : kDefaultWebPort; }
 };
 
 }

@@ -6,7 +6,7 @@ namespace toolkit {
 
 void useConfiguredCommunityServer(const NzFoundation::AtriumConfig& config)
 {
-    platform::web::setCommunityServer(config.webServerIp.utf8(), config.webServerPort);
+    platform::web::setCommunityServer(config.communityHost(), config.communityPort());
 }
 
 }

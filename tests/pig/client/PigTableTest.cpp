@@ -250,7 +250,7 @@ TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer
 {
     testsupport::TempFolder dir;
     std::string path = dir.write("AtriumConfig.xml", "<config><server><ip>10.9.8.1</ip><Port>1717</Port></server>"
-                                                     "<webSrv><ip>10.9.8.7</ip><Port>8181</Port></webSrv></config>");
+                                                     "<web><ip>10.9.8.7</ip><Port>8181</Port></web></config>");
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load(path.c_str()));
     std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
