@@ -2,7 +2,7 @@
 // Whole-system runs of a card client: the real gamed (GamedRun) and real
 // client programs, each started by the pipe harness as the lobby starts it,
 // with the test policies on (take-over after the first decision, ready by
-// itself, message boxes answered, table pictures written), the packages
+// itself, message boxes answered, table pictures written, short pauses), the packages
 // written by assetgen in the working folder, and each client's output in a log
 // of its own ("<login>.log").
 #include "GamedRun.h"
@@ -52,6 +52,10 @@ struct ClientSeat {
 
 class CardTableRun : public GamedRun {
 protected:
+    // The tables' own pauses (deal steps, a finished trick shown, the wait
+    // before playing by itself) at this share.
+    static constexpr const char* kPausePercent = "20";
+
     // program: the client's path; seatForm: the seats of the game's join reply;
     // names: the seats' login names.
     void setUpClients(const std::string& program, uint32_t seatForm, std::vector<std::string> names)
@@ -70,6 +74,7 @@ protected:
         setenv("ATRIUM_AUTOPLAY", "1", 1);
         setenv("ATRIUM_MSGBOX", "auto", 1);
         setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
+        setenv("ATRIUM_PAUSE_PERCENT", kPausePercent, 1);
         std::string error;
         ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
         ASSERT_EQ(::chdir(m_folder.c_str()), 0);
@@ -77,6 +82,10 @@ protected:
 
     void TearDown() override
     {
+        // Every client is asked to end first, so their exits overlap.
+        for (ClientSeat& s : m_seats)
+            if (s.harness)
+                s.harness->terminate();
         for (ClientSeat& s : m_seats)
             s.harness.reset();
         if (::chdir("/") != 0)

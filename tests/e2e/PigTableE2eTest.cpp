@@ -1,9 +1,9 @@
 // Whole system: the real gamed hosting pig tables on a loopback port and real
 // pig programs, each started by the pipe harness exactly as the lobby starts
 // it, with the test policies on (take-over after the first decision, ready by
-// itself, message boxes answered, table pictures written). One deck: four
-// programs play a hand to its end. Two decks: one program and three
-// server-side players. The pictures are checked by their pixels.
+// itself, message boxes answered, table pictures written, the table's pauses
+// short). Four programs play a hand to its end, with one deck and with two.
+// The pictures are checked by their pixels.
 #include "CardTableRun.h"
 
 #include <regex>
@@ -27,11 +27,24 @@ protected:
         setUpClients(PIG_PATH, 4, {kNames[0], kNames[1], kNames[2], kNames[3]});
     }
 
-    bool startGamed(const std::string& ruleMode, const std::string& botWaitMs)
+    // The server allows for the clients' trick pause: 1500 ms at the runner's share.
+    bool startGamed(const std::string& ruleMode)
     {
-        return CardTableRun::startGamed("pig", {"--rule-mode", ruleMode, "--bot-wait-ms", botWaitMs, "--bot-act-ms",
-                                                "150", "--turn-seconds", "30", "--trick-pause-ms", "1500",
+        return CardTableRun::startGamed("pig", {"--rule-mode", ruleMode, "--bot-wait-ms", "600000", "--bot-act-ms",
+                                                "150", "--turn-seconds", "30", "--trick-pause-ms", "300",
                                                 "--next-hand-ms", "6000", "--seed", "7"});
+    }
+    // All four programs begin a hand, forward their join, and end the hand.
+    void playOneHand()
+    {
+        for (int i = 0; i < 4; ++i)
+            startSeat(i);
+        ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 120000));
+        for (e2e::ClientSeat& s : m_seats)
+            EXPECT_GE(s.joinsForwarded, 1);
+        ASSERT_TRUE(pumpUntil([&] {
+            return handsOver(0) >= 1 && handsOver(1) >= 1 && handsOver(2) >= 1 && handsOver(3) >= 1;
+        }, 180000)) << clientLog(0);
     }
     void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kUsers[i]); }
     int handsOver(int i) { return e2e::occurrences(clientLog(i), "hand over"); }
@@ -77,16 +90,10 @@ protected:
 
 TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
 {
-    ASSERT_TRUE(startGamed("0", "600000"));
-    for (int i = 0; i < 4; ++i)
-        startSeat(i);
-    ASSERT_TRUE(pumpUntil([&] {
-return everySeatNoticed(kHandBegins, 1); }, 120000));
-    for (e2e::ClientSeat& s : m_seats)
-        EXPECT_GE(s.joinsForwarded, 1);
-    ASSERT_TRUE(pumpUntil([&] {
-        return handsOver(0) >= 1 && handsOver(1) >= 1 && handsOver(2) >= 1 && handsOver(3) >= 1;
-    }, 180000)) << clientLog(0);
+    ASSERT_TRUE(startGamed("0"));
+    playOneHand();
+    if (HasFatalFailure())
+        return;
     checkTrickPicture(0);
     // Somebody showed a scoring card (one deck deals all four): its small cards
     // stand in a shown pile of one of the pictures.
@@ -106,13 +113,17 @@ return everySeatNoticed(kHandBegins, 1); }, 120000));
     EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }
 
-TEST_F(PigTableE2e, OneClientPlaysATwoDeckHandWithServerPlayers)
+TEST_F(PigTableE2e, FourClientsPlayATwoDeckHandToItsEnd)
 {
-    ASSERT_TRUE(startGamed("1", "300"));
-    startSeat(0);
-    ASSERT_TRUE(pumpUntil([&] { return m_seats[0].noticed(kHandBegins) >= 1; }, 60000));
-    ASSERT_TRUE(pumpUntil([&] { return handsOver(0) >= 1; }, 200000)) << clientLog(0);
+    ASSERT_TRUE(startGamed("1"));
+    playOneHand();
+    if (HasFatalFailure())
+        return;
+    // 26 cards a seat: the own hand's two rows and the rivals' piles.
     checkTrickPicture(0);
+    Picture result;
+    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
+    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }
 
 }

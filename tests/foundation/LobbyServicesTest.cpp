@@ -41,19 +41,26 @@ TEST(AtriumConfigFile, ValuesAndDefaults)
         const char* caFile;
         const char16_t* chatIp;
         const char16_t* gameChatIp;
+        const char16_t* webIp;
+        uint16_t webPort;
     } rows[] = {
-        {"no file", nullptr, false, u"127.0.0.1", 1717, false, "", u"", u"127.0.0.1"},
-        {"broken file", "<config><server>", false, u"127.0.0.1", 1717, false, "", u"", u"127.0.0.1"},
+        {"no file", nullptr, false, u"127.0.0.1", 1717, false, "", u"", u"127.0.0.1", u"127.0.0.1", 8080},
+        {"broken file", "<config><server>", false, u"127.0.0.1", 1717, false, "", u"", u"127.0.0.1", u"127.0.0.1", 8080},
         {"every element",
          "<config><server><ip>lobby.example</ip><Port>1800</Port><tls>1</tls><caFile>certs/ca.pem</caFile></server>"
-         "<chatSrv><ip>10.0.0.7</ip></chatSrv></config>",
-         true, u"lobby.example", 1800, true, "certs/ca.pem", u"10.0.0.7", u"10.0.0.7"},
+         "<chatSrv><ip>10.0.0.7</ip></chatSrv><web><ip>www.example</ip><Port>8181</Port></web></config>",
+         true, u"lobby.example", 1800, true, "certs/ca.pem", u"10.0.0.7", u"10.0.0.7", u"www.example", 8181},
         {"no port gives 0", "<config><server><ip>10.1.2.3</ip></server></config>", true, u"10.1.2.3", 0, false, "",
-         u"", u""},
+         u"", u"", u"10.1.2.3", 8080},
         {"a port out of range gives 0", "<config><server><ip>h</ip><Port>70000</Port></server></config>", true, u"h", 0,
-         false, "", u"", u""},
+         false, "", u"", u"", u"h", 8080},
         {"attributes", "<config><server ip=\"h2\" Port=\"99\" tls=\"0\"/><chatSrv ip=\"c\"/></config>", true, u"h2", 99,
-         false, "", u"c", u"c"},
+         false, "", u"c", u"c", u"h2", 8080},
+        {"a web port out of range is the default",
+         "<config><server><ip>h</ip></server><web><Port>0</Port></web></config>", true, u"h", 0, false, "", u"",
+         u"", u"h", 8080},
+        {"no host at all", "<config><web><Port>81</Port></web></config>", true, u"", 0, false, "", u"", u"",
+         u"127.0.0.1", 81},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -68,5 +75,7 @@ TEST(AtriumConfigFile, ValuesAndDefaults)
         EXPECT_EQ(config.caFile, row.caFile);
         EXPECT_EQ(config.chatServerIp, CzString(row.chatIp));
         EXPECT_EQ(config.gameChatServerIp(), CzString(row.gameChatIp));
+        EXPECT_EQ(config.communityHost(), CzString(row.webIp).utf8());
+        EXPECT_EQ(config.communityPort(), row.webPort);
     }
 }

@@ -8,6 +8,7 @@
 // table() is the game's table dialog.
 
 #include "cardgame/client/GameSound.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
@@ -16,7 +17,10 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/os/Net.h"
+#include "platform/web/BrowserLauncher.h"
 #include "platform/window/Window.h"
+#include "ui/controls/CuButton.h"
+#include "ui/controls/CuTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,36 @@ protected:
             if (auto* c = dynamic_cast<T*>(s.command.get()))
                 out.push_back(c);
         return out;
+    }
+
+    // Presses one of the dialog's buttons as the player would.
+    void click(int32_t id) { table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, id, table().button(id), nullptr); }
+    // The addresses handed to the player's browser while the button was pressed.
+    std::vector<std::string> pagesOpenedByClicking(int32_t id)
+    {
+        std::vector<std::string> opened;
+        platform::web::setBrowserLauncher([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        click(id);
+        platform::web::setBrowserLauncher({});
+        return opened;
+    }
+    // The history button opens the history window and rests until the window's OK.
+    void checkHistoryButtonRestsUntilOk(int32_t historyId)
+    {
+        table().createPopups();
+        ASSERT_NE(table().historyPopup(), nullptr);
+        CuButton* history = table().button(historyId);
+        ASSERT_NE(history, nullptr);
+        ASSERT_TRUE(history->GetEnabled());
+        table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, historyId, history, nullptr);
+        EXPECT_TRUE(table().historyPopup()->isVisible());
+        EXPECT_FALSE(history->GetEnabled()) << "one history window at a time";
+        table().historyPopup()->ok();
+        EXPECT_FALSE(table().historyPopup()->isVisible());
+        EXPECT_TRUE(history->GetEnabled());
     }
 
     // Advances the dialog clock by ms in steps of stepMs (one frame each),

@@ -63,13 +63,6 @@ ImageCanvas promptTriangle()
     return c;
 }
 
-struct ButtonArt {
-    const char* path;
-    int32_t w, h;
-    const char* label;
-    Color face;
-};
-
 // The client names them "Btn/..."; paths are found whatever their case, and
 // the package keeps the one "btn" storage the other tables use.
 const ButtonArt kButtons[] = {

@@ -22,23 +22,8 @@ void put(platform::storage::CompoundWriter& package, const std::string& path, co
     package.addStream(path, image.toDds());
 }
 
-ImageCanvas pigTable()
-{
-    const int32_t w = 1024, h = 768;
-    ImageCanvas c(w, h, 0xFF214E7A);
-    // Blue baize, lighter in the middle.
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const float dx = (static_cast<float>(x) - w / 2.0f) / (w / 2.0f);
-            const float dy = (static_cast<float>(y) - h / 2.0f) / (h / 2.0f);
-            const float shade = 1.0f - 0.35f * std::min(1.0f, dx * dx * 0.6f + dy * dy * 0.8f);
-            const uint32_t weave = ((x + y) % 4 == 0) ? 5 : 0;
-            const auto r = static_cast<uint32_t>(30 * shade) + weave, g = static_cast<uint32_t>(80 * shade) + weave;
-            const auto b = static_cast<uint32_t>(122 * shade) + weave;
-            c.blend(x, y, 0xFF000000 | (r << 16) | (g << 8) | b);
-        }
-    return c;
-}
+// Blue baize, lighter in the middle.
+ImageCanvas pigTable() { return feltBackground(0xFF1E507A, 5); }
 
 ImageCanvas seatBackground(int32_t w, int32_t h)
 {

@@ -2,6 +2,7 @@
 
 #include "CardArt.h"
 
+#include "platform/movie/MovieHost.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <algorithm>
@@ -25,11 +26,43 @@ Color lighter(Color c, int32_t by)
     return out;
 }
 
-void put(platform::storage::CompoundWriter& package, const std::string& path, const ImageCanvas& image)
+}
+
+void putImage(platform::storage::CompoundWriter& package, const std::string& path, const ImageCanvas& image)
 {
     package.addStream(path, image.toDds());
 }
 
+void putButtons(platform::storage::CompoundWriter& package, std::span<const ButtonArt> buttons)
+{
+    for (const ButtonArt& b : buttons)
+        putImage(package, b.path, buttonSkin(b.w, b.h, b.label, b.face));
+}
+
+void putEffects(platform::storage::CompoundWriter& package, std::span<const EffectArt> effects)
+{
+    for (const EffectArt& e : effects) {
+        std::string d = platform::movie::MovieHost::makeDescriptor("effect", e.durationMs);
+        package.addStream(e.path, std::vector<uint8_t>(d.begin(), d.end()));
+    }
+}
+
+ImageCanvas feltBackground(Color felt, uint32_t weave)
+{
+    const int32_t w = 1024, h = 768;
+    ImageCanvas c(w, h, felt);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const float dx = (static_cast<float>(x) - w / 2.0f) / (w / 2.0f);
+            const float dy = (static_cast<float>(y) - h / 2.0f) / (h / 2.0f);
+            const float shade = 1.0f - 0.35f * std::min(1.0f, dx * dx * 0.6f + dy * dy * 0.8f);
+            const uint32_t thread = ((x + y) % 4 == 0) ? weave : 0;
+            const auto r = static_cast<uint32_t>(((felt >> 16) & 0xFF) * shade) + thread;
+            const auto g = static_cast<uint32_t>(((felt >> 8) & 0xFF) * shade) + thread;
+            const auto b = static_cast<uint32_t>((felt & 0xFF) * shade) + thread;
+            c.blend(x, y, 0xFF000000 | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u));
+        }
+    return c;
 }
 
 // A translucent rounded tag with a word on it (bid marks, pass marks, badges).
@@ -53,23 +86,8 @@ ImageCanvas panel(int32_t w, int32_t h)
 
 namespace {
 
-ImageCanvas tableBackground()
-{
-    const int32_t w = 1024, h = 768;
-    ImageCanvas c(w, h, 0xFF1F6B3A);
-    // Felt: lighter in the middle, a faint weave, darker toward the edges.
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const float dx = (static_cast<float>(x) - w / 2.0f) / (w / 2.0f);
-            const float dy = (static_cast<float>(y) - h / 2.0f) / (h / 2.0f);
-            const float shade = 1.0f - 0.35f * std::min(1.0f, dx * dx * 0.6f + dy * dy * 0.8f);
-            const int32_t weave = ((x + y) % 4 == 0) ? 6 : 0;
-            const auto r = static_cast<uint32_t>(28 * shade) + weave, g = static_cast<uint32_t>(118 * shade) + weave;
-            const auto b = static_cast<uint32_t>(62 * shade) + weave;
-            c.blend(x, y, 0xFF000000 | (r << 16) | (g << 8) | b);
-        }
-    return c;
-}
+// Green felt, lighter in the middle.
+ImageCanvas tableBackground() { return feltBackground(0xFF1C763E, 6); }
 
 // The band across the top of the table where the landlord's three bottom cards lie.
 ImageCanvas cardDivider()
@@ -125,14 +143,7 @@ ImageCanvas takeOverBackground()
     return c;
 }
 
-struct Button {
-    const char* path;
-    int32_t w, h;
-    const char* label;
-    Color face;
-};
-
-const Button kButtons[] = {
+const ButtonArt kButtons[] = {
     {"commonres/btn/GameStart.dds", 76, 38, "开始", 0xFF2E8B57},
     {"lordres/Call_MU_1.dds", 56, 56, "1分", 0xFFD08A1E},
     {"lordres/Call_MU_2.dds", 56, 56, "2分", 0xFFD06A1E},
@@ -215,30 +226,29 @@ ImageCanvas playerIcon(int32_t number)
 
 void addCardTableArt(platform::storage::CompoundWriter& package)
 {
-    put(package, "lordres/tableBackGround.dds", tableBackground());
-    put(package, "lordres/CardDivider.dds", cardDivider());
-    put(package, "lordres/Chip.dds", chips());
-    put(package, "lordres/Call_MU_BACK.dds", panel(242, 62));
-    put(package, "lordres/ButtonBG.dds", panel(242, 56));
-    put(package, "btn/BG_ctzt.dds", panel(213, 64));
-    put(package, "commonres/bg/BG_CtrlBar.dds", controlBar());
-    put(package, "btn/money.dds", coin());
-    put(package, "btn/BG_takeover.dds", takeOverBackground());
-    for (const Button& b : kButtons)
-        put(package, b.path, buttonSkin(b.w, b.h, b.label, b.face));
+    putImage(package, "lordres/tableBackGround.dds", tableBackground());
+    putImage(package, "lordres/CardDivider.dds", cardDivider());
+    putImage(package, "lordres/Chip.dds", chips());
+    putImage(package, "lordres/Call_MU_BACK.dds", panel(242, 62));
+    putImage(package, "lordres/ButtonBG.dds", panel(242, 56));
+    putImage(package, "btn/BG_ctzt.dds", panel(213, 64));
+    putImage(package, "commonres/bg/BG_CtrlBar.dds", controlBar());
+    putImage(package, "btn/money.dds", coin());
+    putImage(package, "btn/BG_takeover.dds", takeOverBackground());
+    putButtons(package, kButtons);
     for (const Tag& t : kTags)
-        put(package, t.path, tag(t.w, t.h, t.label, t.face, t.ink, std::min(t.h * 11 / 20, 26)));
+        putImage(package, t.path, tag(t.w, t.h, t.label, t.face, t.ink, std::min(t.h * 11 / 20, 26)));
     for (int32_t i = 0; i < kPlayerIcons; ++i)
-        put(package, "commonres/icon/player_" + std::to_string(i) + "_s.dds", playerIcon(i));
+        putImage(package, "commonres/icon/player_" + std::to_string(i) + "_s.dds", playerIcon(i));
 
     static const char* kSuitFiles[] = {"heart", "black", "flower", "square"};
     for (uint32_t suit = 1; suit <= 4; ++suit)
         for (uint32_t value = 3; value <= 15; ++value)
-            put(package, "lordres/" + std::string(kSuitFiles[suit - 1]) + std::to_string(value) + ".dds",
+            putImage(package, "lordres/" + std::string(kSuitFiles[suit - 1]) + std::to_string(value) + ".dds",
                 cardFace(value, suit));
-    put(package, "lordres/joker16.dds", jokerFace(false));
-    put(package, "lordres/joker17.dds", jokerFace(true));
-    put(package, "lordres/cardBack.dds", cardBack());
+    putImage(package, "lordres/joker16.dds", jokerFace(false));
+    putImage(package, "lordres/joker17.dds", jokerFace(true));
+    putImage(package, "lordres/cardBack.dds", cardBack());
 }
 
 }

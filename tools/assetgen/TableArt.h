@@ -8,6 +8,7 @@
 #include "ImageCanvas.h"
 #include "platform/storage/CompoundFile.h"
 
+#include <span>
 #include <string>
 
 namespace assetgen {
@@ -25,6 +26,28 @@ ImageCanvas tag(int32_t w, int32_t h, const std::string& label, Color face, Colo
 ImageCanvas panel(int32_t w, int32_t h);
 // A player's portrait: a figure on a background of the icon's own colour.
 ImageCanvas playerIcon(int32_t number);
+// A 1024 x 768 table of the felt colour: darker toward the edges, with a faint
+// weave of that strength.
+ImageCanvas feltBackground(Color felt, uint32_t weave);
+
+// One picture of the package, as DDS.
+void putImage(platform::storage::CompoundWriter& package, const std::string& path, const ImageCanvas& image);
+
+struct ButtonArt {
+    const char* path;
+    int32_t w, h;
+    const char* label;
+    Color face;
+};
+// Each button's skin at its path.
+void putButtons(platform::storage::CompoundWriter& package, std::span<const ButtonArt> buttons);
+
+struct EffectArt {
+    const char* path;
+    uint32_t durationMs;
+};
+// The stand-in descriptor of a timed transparent effect at each path.
+void putEffects(platform::storage::CompoundWriter& package, std::span<const EffectArt> effects);
 
 void addCardTableArt(platform::storage::CompoundWriter& package);
 

@@ -9,8 +9,8 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/os/Process.h"
-#include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/web/CommunityConfig.h"
 
 #include <csignal>
 #include <cstdio>
@@ -27,11 +27,9 @@ int main(int argc, char** argv)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     const std::string programFolder = platform::os::moduleFolder();
 
-    CuLobbyCore core(NzFoundation::AtriumConfig::load());
-    // The community's pages: the configured web server, else the lobby server's host.
-    const NzFoundation::AtriumConfig& config = core.hall().config();
-    platform::web::setCommunityServer(config.webHost.empty() ? config.serverIp.utf8() : config.webHost,
-                                      config.webPort ? config.webPort : NzFoundation::AtriumConfig::kDefaultWebPort);
+    const NzFoundation::AtriumConfig config = NzFoundation::AtriumConfig::load();
+    toolkit::useConfiguredCommunityServer(config);
+    CuLobbyCore core(config);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());

@@ -6,11 +6,13 @@
 #include "foundation/core/CzString.h"
 #include "foundation/messaging/CzCommand.h"
 #include "foundation/messaging/CzPipeChannel.h"
+#include "foundation/xml/AtriumConfig.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
 #include "toolkit/IuPackageMgr.h"
+#include "toolkit/web/CommunityConfig.h"
 
 #include <atomic>
 #include <csignal>
@@ -148,6 +150,7 @@ int runCardClient(const std::u16string& commandLine, const std::string& title,
 {
     // Installed before the window system starts, which then leaves it in place.
     std::signal(SIGTERM, onTerminate);
+    toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load());
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
     int result = 1;

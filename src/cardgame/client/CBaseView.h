@@ -8,7 +8,7 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
-#include "cardgame/client/TableShots.h"
+#include "toolkit/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/CuMessageLoop.h"
@@ -66,7 +66,7 @@ public:
     CBaseDialog* mainDialog() const { return m_mainDialog.get(); }
     CuDlgResourceManager& resources() { return m_resources; }
     CuChatView* chatPane() const { return m_chatPane.get(); }
-    TableShots& shots() { return m_shots; }
+    toolkit::TableShots& shots() { return m_shots; }
     const NzFoundation::CzString& loginName() const { return m_loginName; }
     uint32_t shortMsgPeriod() const { return m_shortMsgPeriod; }
     // Test hook: the active-window test the short-message period follows.
@@ -87,7 +87,7 @@ protected:
     uint32_t m_shortMsgPeriod = 30000;
     IuFlashView* m_sideBar = nullptr;
     bool m_treeReady = false;
-    TableShots m_shots;
+    toolkit::TableShots m_shots;
 };
 
 }

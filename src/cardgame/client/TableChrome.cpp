@@ -59,6 +59,17 @@ bool toggleChatPane(CuChatView* pane, CuButton* button, bool hidden, int32_t sho
     return !hidden;
 }
 
+bool blinkChatButton(CuButton* button, bool phase, int32_t texture)
+{
+    phase = !phase;
+    if (CuDlgElement* e = button ? button->GetElement(0) : nullptr) {
+        CuRect frame = phase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
+        e->SetTexture(texture, &frame);
+        button->Invalidate(); // the element changed behind the button's setters
+    }
+    return phase;
+}
+
 std::u16string leaveReasonText(uint8_t reason)
 {
     switch (reason) {

@@ -1,6 +1,6 @@
 #pragma once
 // What every card table does the same way around its game: the quit question,
-// the result and history popups, the chat pane's button, and the text of the
+// the result and history popups, the chat pane's button and its blink, and the text of the
 // reason a player was taken from the table. Each game passes its own ids.
 
 #include <cstdint>
@@ -37,6 +37,10 @@ void showHistory(TableHistoryPopup* popup, const HistoryBook& book, CuButton* hi
 // Shows the pane when hidden and hides it when shown; the button takes the
 // skin of the other state. Returns the new hidden flag.
 bool toggleChatPane(CuChatView* pane, CuButton* button, bool hidden, int32_t shownTexture, int32_t hiddenTexture);
+
+// One step of the chat button's blink while lines arrive behind a hidden
+// pane: the button shows the other half of its 150 x 29 skin. Returns the new phase.
+bool blinkChatButton(CuButton* button, bool phase, int32_t texture);
 
 // The message of the reason the server gave for taking the player from the
 // table; empty for 0 (the player left).

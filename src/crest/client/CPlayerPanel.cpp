@@ -1,43 +1,23 @@
 #include "crest/client/CPlayerPanel.h"
 
+#include "cardgame/client/PanelControls.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
 
-#include <cstdio>
 #include <string>
 
 namespace crest {
 
 namespace {
 
-CuPanel* addImage(CuDialog* d, int32_t id, int32_t w, int32_t h, uint32_t texture)
-{
-    CuPanel* p = nullptr;
-    d->AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(false);
-    }
-    return p;
-}
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 CuStatic* addLabel(CuDialog* d, int32_t id, const char16_t* text)
 {
-    CuStatic* s = nullptr;
-    d->AddStatic(id, text, 0, 0, 200, 40, false, &s);
-    if (s)
-        s->SetTextStyle(0, 0xFFFFFFFF, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    return s;
+    return cardgame::panel::addLabel(d, id, text, {{0, 0, 200, 40}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, false});
 }
-
-void place(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
-}
-
-std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 }
 
@@ -131,11 +111,7 @@ void CPlayerPanel::setIcon(int32_t controlId, int32_t number, uint32_t textureIn
 {
     if (!m_dialog)
         return;
-    if (number < 0 || number > 1000)
-        number = 1;
-    char path[64];
-    std::snprintf(path, sizeof path, "commonres/icon/player_%d_s.dds", number);
-    m_dialog->SetTexture(textureIndex, ascii(path));
+    m_dialog->SetTexture(textureIndex, cardgame::panel::avatarPath("commonres/icon", number));
     if (avatar)
         m_dialog->RemoveControl(m_avatarId);
     m_avatarId = controlId;
@@ -153,7 +129,7 @@ void CPlayerPanel::setWealthText(const std::u16string& text)
 void CPlayerPanel::setHonour(int32_t honour)
 {
     if (honourLabel)
-        honourLabel->SetText(u"荣誉：" + ascii(std::to_string(honour)));
+        honourLabel->SetText(cardgame::panel::honourText(honour));
 }
 
 void CPlayerPanel::layout(int32_t w, int32_t h)

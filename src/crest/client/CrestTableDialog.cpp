@@ -5,7 +5,8 @@
 #include "crest/commands/CrestCommands.h"
 #include "platform/window/Window.h"
 #include "toolkit/chat/CuChatView.h"
-#include "toolkit/flash/CuHistoryRecordsView.h"
+#include "cardgame/client/TableChrome.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
@@ -250,13 +251,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
             entrust();
         break;
     case TimerChatBlink:
-        m_blinkPhase = !m_blinkPhase;
-        if (CuButton* chat = button(IdChat))
-            if (CuDlgElement* e = chat->GetElement(0)) {
-                CuRect frame = m_blinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
-                e->SetTexture(23, &frame);
-                chat->Invalidate();
-            }
+        m_blinkPhase = cardgame::blinkChatButton(button(IdChat), m_blinkPhase, 23);
         break;
     default:
         break;
@@ -401,15 +396,9 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
     case IdNoKick: sendChuai(false); break;
     case IdCounterKick: sendChuaiBack(true); break;
     case IdNoCounterKick: sendChuaiBack(false); break;
-    case IdHistory:
-        if (m_historyPopup) {
-            NzFoundation::CzString xml(m_history.document());
-            m_historyPopup->sendMessage(platform::window::MsgCommand, 10, reinterpret_cast<intptr_t>(&xml));
-            m_historyPopup->showWindow(platform::window::ShowState::Normal);
-        }
-        break;
+    case IdHistory: showHistory(m_historyPopup.get(), m_history, button(IdHistory)); break;
     case IdQuit: quitTable(); break;
-    case IdRecharge: break;
+    case IdRecharge: openRechargePage(); break;
     case IdChat: toggleChatPane(); break;
     default: break;
     }
@@ -641,17 +630,7 @@ void CMainDialog::resetTableView()
 
 void CMainDialog::toggleChatPane()
 {
-    CuChatView* pane = chatPane();
-    if (m_chatHidden) {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Normal);
-        skinButton(button(IdChat), 22, 75, 29);
-    } else {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Hidden);
-        skinButton(button(IdChat), 23, 75, 29);
-    }
-    m_chatHidden = !m_chatHidden;
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), button(IdChat), m_chatHidden, 22, 23);
     KillTimer(TimerChatBlink);
 }
 
@@ -662,14 +641,10 @@ bool CMainDialog::confirmQuit()
 
 void CMainDialog::createPopups()
 {
-    if (!m_frame)
-        return;
-    m_resultPopup = std::make_unique<CuSetRecordListView>();
-    if (!m_resultPopup->create(m_frame))
-        m_resultPopup.reset();
-    m_historyPopup = std::make_unique<CuHistoryRecordsView>();
-    if (!m_historyPopup->create(m_frame))
-        m_historyPopup.reset();
+    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] {
+        if (CuButton* history = button(IdHistory))
+            history->SetEnabled(true);
+    });
 }
 
 }

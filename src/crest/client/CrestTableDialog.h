@@ -33,9 +33,12 @@
 class CuButton;
 class CuPanel;
 class CuSetRecordListView;
-class CuHistoryRecordsView;
 class IuFlashView;
 class CmGameScore;
+
+namespace cardgame {
+class TableHistoryPopup;
+}
 
 namespace crest {
 
@@ -110,6 +113,7 @@ public:
     cardgame::CuTakeOverDlg& takeOverDialog() { return m_takeOver; }
     CPlayerPanel& panel(uint32_t position) { return m_panels[position]; }
     CuButton* button(int32_t id) const;
+    cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     CuPanel* passMark(uint32_t position) const { return position < 3 ? m_passMarks[position] : nullptr; }
     const std::u16string& lastResultXml() const { return m_resultXml; }
     cardgame::HistoryBook& history() { return m_history; }
@@ -190,7 +194,7 @@ private:
     std::array<std::u16string, 4> m_effectsShown;
     cardgame::HistoryBook m_history{3};
     std::u16string m_resultXml;
-    std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
+    std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     bool m_chatHidden = true;
     bool m_blinkPhase = false;

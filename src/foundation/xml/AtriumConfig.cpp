@@ -25,6 +25,14 @@ uint16_t portOf(const std::string& text)
 
 }
 
+std::string AtriumConfig::communityHost() const
+{
+    if (!webHost.empty())
+        return webHost;
+    std::string lobby = serverIp.utf8();
+    return lobby.empty() ? std::string("127.0.0.1") : lobby;
+}
+
 AtriumConfig AtriumConfig::load(const char* path)
 {
     AtriumConfig config;

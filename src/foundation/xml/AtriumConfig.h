@@ -43,6 +43,10 @@ struct AtriumConfig {
 
     // The chat server's port ("config/chatSrv/Port"), 20000 when none is named.
     uint16_t chatServerPort = 20000;
+    // The community web server as the programs take it: the named host, else
+    // the lobby server's, else 127.0.0.1; a port of 0 (missing or out of range) is 8080.
+    std::string communityHost() const;
+    uint16_t communityPort() const { return webPort ? webPort : kDefaultWebPort; }
 };
 
 }

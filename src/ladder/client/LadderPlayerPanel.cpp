@@ -1,11 +1,11 @@
 #include "ladder/client/LadderPlayerPanel.h"
 
+#include "cardgame/client/PanelControls.h"
 #include "foundation/core/CzString.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
 
-#include <cstdio>
 #include <string>
 
 namespace ladder {
@@ -26,32 +26,12 @@ const Place kPlaces[4] = {
     {57, 13, 20, 24, 42, 72, 61, 75, u"LadderRes/FrontUserImageBG.dds", 214, 113},
 };
 
-CuPanel* addImage(CuDialog* d, int32_t id, int32_t w, int32_t h, uint32_t texture)
-{
-    CuPanel* p = nullptr;
-    d->AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(false);
-    }
-    return p;
-}
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 CuStatic* addLabel(CuDialog* d, int32_t id, const char16_t* text)
 {
-    CuStatic* s = nullptr;
-    d->AddStatic(id, text, 0, 0, 140, 40, false, &s);
-    if (s) {
-        s->SetTextStyle(0, 0xFFFFFFFF, DT_LEFT | DT_TOP | DT_SINGLELINE);
-        s->SetVisible(false);
-    }
-    return s;
-}
-
-void place(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
+    return cardgame::panel::addLabel(d, id, text, {{0, 0, 140, 40}, DT_LEFT | DT_TOP | DT_SINGLELINE, true});
 }
 
 std::u16string u16(const std::string& s) { return NzFoundation::CzString(s.c_str()).text(); }
@@ -83,9 +63,7 @@ void LadderPlayerPanel::setAvatar(uint32_t number)
     if (!m_dialog)
         return;
     const Place& p = kPlaces[m_position];
-    char file[64];
-    std::snprintf(file, sizeof file, "SmallImage/player_%u_s.dds", number <= 1000 ? number : 1u);
-    m_dialog->SetTexture(static_cast<uint32_t>(p.avatarTexture), u16(file));
+    m_dialog->SetTexture(static_cast<uint32_t>(p.avatarTexture), cardgame::panel::avatarPath("SmallImage", number));
     if (!m_avatar)
         m_avatar = addImage(m_dialog, p.avatarId, 87, 91, static_cast<uint32_t>(p.avatarTexture));
     if (m_avatar)

@@ -6,6 +6,7 @@
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TablePauses.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
@@ -297,13 +298,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         onClockSecond();
         break;
     case TimerChatBlink:
-        m_chatBlinkPhase = !m_chatBlinkPhase;
-        if (m_chatButton)
-            if (CuDlgElement* e = m_chatButton->GetElement(0)) {
-                CuRect frame = m_chatBlinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
-                e->SetTexture(1005, &frame);
-                m_chatButton->Invalidate();
-            }
+        m_chatBlinkPhase = cardgame::blinkChatButton(m_chatButton, m_chatBlinkPhase, 1005);
         break;
     case TimerFaceDownShown:
         KillTimer(TimerFaceDownShown);
@@ -582,17 +577,7 @@ void CMainDialog::resetTableView()
 
 void CMainDialog::toggleChatPane()
 {
-    CuChatView* pane = chatPane();
-    if (m_chatHidden) {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Normal);
-        skinButton(m_chatButton, 1004, 75, 29);
-    } else {
-        if (pane && pane->isAlive())
-            pane->showWindow(platform::window::ShowState::Hidden);
-        skinButton(m_chatButton, 1005, 75, 29);
-    }
-    m_chatHidden = !m_chatHidden;
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 1004, 1005);
     KillTimer(TimerChatBlink);
 }
 

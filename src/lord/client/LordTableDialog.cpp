@@ -248,13 +248,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
             takeOver();
         break;
     case TimerChatBlink:
-        m_blinkPhase = !m_blinkPhase;
-        if (m_chatButton)
-            if (CuDlgElement* e = m_chatButton->GetElement(0)) {
-                CuRect frame = m_blinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
-                e->SetTexture(123, &frame);
-                m_chatButton->Invalidate(); // the element changed behind the button's setters
-            }
+        m_blinkPhase = blinkChatButton(m_chatButton, m_blinkPhase, 123);
         break;
     default:
         break;

@@ -1,32 +1,16 @@
 #include "lord/client/PlayerPanel.h"
 
-#include "foundation/core/CzString.h"
+#include "cardgame/client/PanelControls.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
-
-#include <cstdio>
 
 namespace lord {
 
 namespace {
 
-CuPanel* addImage(CuDialog* d, int32_t id, int32_t w, int32_t h, uint32_t texture)
-{
-    CuPanel* p = nullptr;
-    d->AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(false);
-    }
-    return p;
-}
-
-void place(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
-}
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 }
 
@@ -52,11 +36,7 @@ void PlayerPanel::createRoleImage(int32_t id)
 
 static CuStatic* addLabel(CuDialog* d, int32_t id, const char16_t* text)
 {
-    CuStatic* s = nullptr;
-    d->AddStatic(id, text, 20, 220, 200, 40, false, &s);
-    if (s)
-        s->SetTextStyle(0, 0xFFFFFFFF, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    return s;
+    return cardgame::panel::addLabel(d, id, text, {{20, 220, 220, 260}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, false});
 }
 
 void PlayerPanel::createNameLabel(int32_t id)
@@ -101,9 +81,7 @@ void PlayerPanel::createReadyMark()
 
 void PlayerPanel::setIcon(int32_t portraitId, uint32_t iconNumber, uint32_t textureIndex)
 {
-    char file[64];
-    std::snprintf(file, sizeof file, "commonres/icon/player_%u_s.dds", iconNumber <= 1000 ? iconNumber : 1u);
-    setPortrait(portraitId, NzFoundation::CzString(file).text(), textureIndex);
+    setPortrait(portraitId, cardgame::panel::avatarPath("commonres/icon", iconNumber), textureIndex);
 }
 
 bool PlayerPanel::setPortrait(int32_t id, const std::u16string& file, uint32_t textureIndex)
@@ -138,7 +116,7 @@ void PlayerPanel::setWealthText(const std::u16string& text)
 void PlayerPanel::setHonour(int32_t honour)
 {
     if (honourLabel)
-        honourLabel->SetText(u"荣誉：" + NzFoundation::CzString(std::to_string(honour).c_str()).text());
+        honourLabel->SetText(cardgame::panel::honourText(honour));
 }
 
 void PlayerPanel::showBid(uint32_t bid)

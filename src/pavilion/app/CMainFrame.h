@@ -11,7 +11,7 @@
 #include "pavilion/table/CuMJGameTableView.h"
 #include "pavilion/ui/CuMJPanelView.h"
 
-#include "cardgame/client/TableShots.h"
+#include "toolkit/TableShots.h"
 
 #include "platform/window/Window.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -44,6 +44,6 @@ private:
     CuMJClientCore m_core;
     CuMJGameTableView m_view{m_table};
     CuMJPanelView m_panel;
-    cardgame::TableShots m_shots;
+    toolkit::TableShots m_shots;
     bool m_takeOverAsked = false;
 };

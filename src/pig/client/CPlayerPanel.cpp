@@ -1,42 +1,20 @@
 #include "pig/client/CPlayerPanel.h"
 
-#include "foundation/core/CzString.h"
+#include "cardgame/client/PanelControls.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
-
-#include <cstdio>
 
 namespace pig {
 
 namespace {
 
-CuPanel* addImage(CuDialog* d, int32_t id, int32_t w, int32_t h, uint32_t texture)
-{
-    CuPanel* p = nullptr;
-    d->AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(false);
-    }
-    return p;
-}
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 CuStatic* addLabel(CuDialog* d, int32_t id, const char16_t* text)
 {
-    CuStatic* s = nullptr;
-    d->AddStatic(id, text, 20, 220, 140, 40, false, &s);
-    if (s) {
-        s->SetTextStyle(0, 0xFFFFFFFF, DT_LEFT | DT_TOP);
-        s->SetVisible(false);
-    }
-    return s;
-}
-
-void place(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
+    return cardgame::panel::addLabel(d, id, text, {{20, 220, 160, 260}, DT_LEFT | DT_TOP, true});
 }
 
 struct Background {
@@ -85,9 +63,7 @@ void CPlayerPanel::createReadyMark(int32_t id)
 
 std::u16string CPlayerPanel::avatarPath(int32_t number)
 {
-    char file[64];
-    std::snprintf(file, sizeof file, "SmallImage/player_%d_s.dds", number < 0 || number > 1000 ? 1 : number);
-    return NzFoundation::CzString(file).text();
+    return cardgame::panel::avatarPath("SmallImage", number);
 }
 
 void CPlayerPanel::setAvatar(int32_t controlId, int32_t number, uint32_t textureId)
@@ -118,10 +94,8 @@ void CPlayerPanel::setWealthText(const std::u16string& text)
 
 void CPlayerPanel::setHonour(int32_t honour)
 {
-    if (!honourLabel)
-        return;
-    std::string t = std::to_string(honour);
-    honourLabel->SetText(u"荣誉：" + std::u16string(t.begin(), t.end()));
+    if (honourLabel)
+        honourLabel->SetText(cardgame::panel::honourText(honour));
 }
 
 void CPlayerPanel::setVisible(bool show)

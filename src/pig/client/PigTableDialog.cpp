@@ -269,6 +269,8 @@ void CMainDialog::OnTimer(uint32_t timerId)
 {
     switch (timerId) {
     case TimerAutoPlay:
+        if (m_view && m_view->shots().pending())
+            break; // the picture first
         KillTimer(TimerAutoPlay);
         // The server may have played the turn already (it plays taken-over seats too).
         if (m_engine && m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId) {
@@ -293,13 +295,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         }
         break;
     case TimerChatBlink:
-        m_blinkPhase = !m_blinkPhase;
-        if (m_chatButton)
-            if (CuDlgElement* e = m_chatButton->GetElement(0)) {
-                CuRect frame = m_blinkPhase ? CuRect{75, 0, 150, 29} : CuRect{0, 0, 75, 29};
-                e->SetTexture(1005, &frame);
-                m_chatButton->Invalidate();
-            }
+        m_blinkPhase = cardgame::blinkChatButton(m_chatButton, m_blinkPhase, 1005);
         break;
     case TimerCollectEnd:
         KillTimer(TimerCollectEnd);

@@ -4,6 +4,8 @@
 
 #include "pig/client/PigTableDialog.h"
 
+#include "cardgame/client/TablePauses.h"
+
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/commands/CardGameCommands.h"
@@ -188,7 +190,7 @@ void CMainDialog::onGameStart(const CgGameStart& start)
     OnResize(GetWidth(), GetHeight());
     g.sortHands();
     dispatchEnabled = 0;
-    SetTimer(TimerDeal, 150);
+    SetTimer(TimerDeal, tablePauseMs(150));
 }
 
 void CMainDialog::dealStep()
@@ -204,7 +206,7 @@ void CMainDialog::dealStep()
     KillTimer(TimerDeal);
     for (CCardSurface& s : m_hands.row(0).surfaces())
         s.showBack();
-    SetTimer(TimerShowHand, 500);
+    SetTimer(TimerShowHand, tablePauseMs(500));
 }
 
 void CMainDialog::showDealtHand()
@@ -299,7 +301,7 @@ void CMainDialog::beginOwnTurn()
 {
     if (entrusted) {
         if (!ownHand().empty())
-            SetTimer(TimerAutoPlay, 2000);
+            SetTimer(TimerAutoPlay, tablePauseMs(2000));
         return;
     }
     startClock(0, 20, true);
@@ -324,7 +326,7 @@ void CMainDialog::offerDecision()
         return;
     if (m_view)
         m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, 1500);
+    SetTimer(TimerAutoPilot, tablePauseMs(1500));
 }
 
 void CMainDialog::placeTrickCard(uint32_t p, const CCard& card)
@@ -388,7 +390,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
         m_collectTarget = positionOfSeat(winnerSeat);
         m_trickEndTime = std::time(nullptr);
         bool special = cards[0] == kPig || cards[0] == kTransformer || cards[0] == kSheep;
-        SetTimer(TimerCollect, special ? 2500 : 1500);
+        SetTimer(TimerCollect, tablePauseMs(special ? 2500 : 1500));
         return;
     }
     if (seat == previousSeat) {

@@ -4,6 +4,8 @@
 
 #include "pig/client/PigTableDialog.h"
 
+#include "cardgame/client/TablePauses.h"
+
 #include "cardgame/client/CBaseView.h"
 #include "pig/client/PigSound.h"
 #include "pig/commands/PigCommands.h"
@@ -204,7 +206,7 @@ void CMainDialog::showHandSummary()
                                               std::chrono::steady_clock::now().time_since_epoch())
                                               .count());
     markChanged();
-    SetTimer(TimerCollectEnd, 500);
+    SetTimer(TimerCollectEnd, tablePauseMs(500));
 }
 
 void CMainDialog::endCollect()

@@ -6,6 +6,7 @@
 
 #include "CardTableFixture.h"
 
+#include "platform/web/CommunitySite.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 
@@ -318,6 +319,19 @@ TEST_F(CrestTable, ASnapshotRestoresTheDueDecision)
             EXPECT_TRUE(table().passMark(CMainDialog::Previous)->GetVisible()) << "the previous seat passed";
         EXPECT_EQ(table().hands().group(1).size(), 6u);
     }
+}
+
+TEST_F(CrestTable, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
+{
+    platform::web::setCommunityServer("10.2.3.4", 8080);
+    std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
+    platform::web::setCommunityServer("127.0.0.1", 8080);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://10.2.3.4:8080/recharge.html"});
+}
+
+TEST_F(CrestTable, TheHistoryButtonRestsUntilTheHistoryWindowsOk)
+{
+    checkHistoryButtonRestsUntilOk(CMainDialog::IdHistory);
 }
 
 }

@@ -324,29 +324,12 @@ TEST_F(LordTableFixture, LostConnectionAsksAndJoinsTheSameSeatWithTheTicketAgain
 
 TEST_F(LordTableFixture, TheHistoryButtonRestsUntilTheHistoryWindowsOk)
 {
-    table().createPopups();
-    ASSERT_NE(table().historyPopup(), nullptr);
-    CuButton* history = table().button(CMainDialog::IdHistory);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(history->GetEnabled());
-    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdHistory, history, nullptr);
-    EXPECT_TRUE(table().historyPopup()->isVisible());
-    EXPECT_FALSE(history->GetEnabled()) << "one history window at a time";
-    table().historyPopup()->ok();
-    EXPECT_FALSE(table().historyPopup()->isVisible());
-    EXPECT_TRUE(history->GetEnabled());
+    checkHistoryButtonRestsUntilOk(CMainDialog::IdHistory);
 }
 
 TEST_F(LordTableFixture, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
 {
-    std::vector<std::string> opened;
-    platform::web::setBrowserLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdRecharge, table().button(CMainDialog::IdRecharge),
-                       nullptr);
-    platform::web::setBrowserLauncher({});
+    std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "http://" + platform::web::communityHost() + ":" +
                              std::to_string(platform::web::communityPort()) + "/recharge.html");

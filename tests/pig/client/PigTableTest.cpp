@@ -5,9 +5,15 @@
 
 #include "pig/client/PigSound.h"
 
+#include "TempFolder.h"
+
 #include "cardgame/client/CCardSurfaceGroup.h"
+#include "foundation/xml/AtriumConfig.h"
+#include "platform/web/CommunitySite.h"
+#include "toolkit/web/CommunityConfig.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
+#include "ui/controls/CuTypes.h"
 
 #include <algorithm>
 #include <thread>
@@ -208,6 +214,47 @@ TEST_F(PigTableTest, ARestoredPlayerWhoseTurnItIsGetsThePlayButtons)
     for (uint32_t p : {1u, 2u, 3u})
         EXPECT_NE(table().trickCard(p).getControl(), nullptr) << p;
     EXPECT_EQ(table().trickCard(0).getControl(), nullptr);
+}
+
+// Chat lines behind the hidden pane make its button blink, the two halves of
+// its skin in turn; opening the pane stops the blink.
+TEST_F(PigTableTest, ChatActivityBlinksTheChatButtonUntilThePaneIsOpened)
+{
+    CuButton* chat = table().button(CMainDialog::IdChat);
+    ASSERT_TRUE(chat && chat->GetElement(0));
+    auto halfShown = [&] { return chat->GetElement(0)->TextureRect.left; };
+    EXPECT_EQ(halfShown(), 0);
+    auto changesOver = [&](uint32_t ms) {
+        int changes = 0;
+        for (uint32_t t = 0; t < ms; t += 100) {
+            int before = halfShown();
+            advance(100);
+            changes += halfShown() != before;
+        }
+        return changes;
+    };
+    EXPECT_EQ(changesOver(1000), 0) << "no lines, no blink";
+    table().notifyChatActivity();
+    int changes = changesOver(2000);
+    EXPECT_GE(changes, 4);
+    EXPECT_LE(changes, 6);
+    EXPECT_EQ(chat->GetElement(0)->TextureIndex, 1005) << "the button's own skin";
+    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdChat, chat, nullptr);
+    EXPECT_EQ(chat->GetElement(0)->TextureIndex, 1004) << "the open pane's skin";
+    EXPECT_EQ(changesOver(2000), 0);
+}
+
+// The recharge button opens the page on the community web service that
+// "AtriumConfig.xml" names, in the player's browser.
+TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer)
+{
+    testsupport::TempFolder dir;
+    std::string path = dir.write("AtriumConfig.xml", "<config><server><ip>10.9.8.1</ip><Port>1717</Port></server>"
+                                                     "<web><ip>10.9.8.7</ip><Port>8181</Port></web></config>");
+    toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load(path.c_str()));
+    std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
+    platform::web::setCommunityServer("127.0.0.1", 8080);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://10.9.8.7:8181/recharge.html"});
 }
 
 }

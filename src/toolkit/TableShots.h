@@ -13,7 +13,7 @@ namespace platform::window {
 class Window;
 }
 
-namespace cardgame {
+namespace toolkit {
 
 class TableShots {
 public:

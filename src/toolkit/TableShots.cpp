@@ -1,4 +1,4 @@
-#include "cardgame/client/TableShots.h"
+#include "toolkit/TableShots.h"
 
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace cardgame {
+namespace toolkit {
 
 TableShots::TableShots()
 {

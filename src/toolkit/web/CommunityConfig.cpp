@@ -1,0 +1,12 @@
+#include "toolkit/web/CommunityConfig.h"
+
+#include "platform/web/CommunitySite.h"
+
+namespace toolkit {
+
+void useConfiguredCommunityServer(const NzFoundation::AtriumConfig& config)
+{
+    platform::web::setCommunityServer(config.communityHost(), config.communityPort());
+}
+
+}

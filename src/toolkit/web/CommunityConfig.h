@@ -1,0 +1,11 @@
+#pragma once
+// The programs' start: the page views fetch from, and link to, the community
+// web service the configuration file names.
+
+#include "foundation/xml/AtriumConfig.h"
+
+namespace toolkit {
+
+void useConfiguredCommunityServer(const NzFoundation::AtriumConfig& config);
+
+}
