@@ -1,6 +1,8 @@
 // What a frame of a window costs on the OpenGL device, side by side in one
 // window: a bare clear and swap of the window (the anchor: the view hidden,
-// nothing composed), then the demo table scene drawn and presented. Needs a
+// nothing composed), then the demo table scene drawn and presented: straight
+// into the window (its only layer), and composed from its own frame as when a
+// second layer lies over it. Needs a
 // display: run under Xvfb (xvfb-run -a window_frame_bench).
 
 #include "DemoScene.h"
@@ -90,5 +92,21 @@ void BM_TableScene(benchmark::State& state)
     t.finish();
 }
 BENCHMARK(BM_TableScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableSceneComposed(benchmark::State& state)
+{
+    TableWindow& t = table();
+    if (!t.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    // An overlay that claims every window: the scene is composed.
+    setOverlayPainter([](Window&, int, int) {});
+    for (auto _ : state)
+        t.scene.render();
+    t.finish();
+    setOverlayPainter({});
+}
+BENCHMARK(BM_TableSceneComposed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

@@ -541,7 +541,7 @@ void ControlLayer::install()
     if (installed)
         return;
     installed = true;
-    gfx::setOverlayPainter(paintOverlay);
+    gfx::setOverlayPainter(paintOverlay, [](Window& top) { return hasControls(top); });
 }
 
 namespace {

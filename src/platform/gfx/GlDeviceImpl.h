@@ -51,6 +51,11 @@ struct GlDevice::Impl {
     // Made on the first composition with alpha; 0 when that failed.
     GLuint composeProgram = 0, composeVao = 0;
     bool composeTried = false;
+    // A window whose only layer is this opaque device covering it is drawn
+    // straight into the window's back buffer, with no frame to compose.
+    // Decided when a frame starts.
+    bool frameOpen = false;
+    bool drawnDirect = false;
 
     GLint loc(const char* name)
     {
@@ -65,11 +70,17 @@ struct GlDevice::Impl {
     bool makeFrame(uint32_t w, uint32_t h);
     void freeFrame();
     bool prepareCompose();
+    // The framebuffer this frame draws into (0 when drawn direct).
+    GLuint target();
 };
 
 // The devices of each native window, in the order they were made;
 // composition takes them in the window tree's z-order.
 std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
+
+// True when d is the only layer of its window, opaque, covering the whole
+// drawable, and no overlay draws over it.
+bool canDrawDirect(const GlDevice::Impl& d);
 
 // Composes every device frame of the native window in z-order, runs the
 // overlay painter and swaps. The window's context must be current.

@@ -55,6 +55,17 @@ OverlayPainter& overlayPainter()
     static OverlayPainter painter;
     return painter;
 }
+OverlayContent& overlayContent()
+{
+    static OverlayContent content;
+    return content;
+}
+bool overlayDrawsOver(window::Window& top)
+{
+    if (!overlayPainter())
+        return false;
+    return !overlayContent() || overlayContent()(top);
+}
 
 struct ComposedFrame {
     std::vector<uint32_t> argb;
@@ -163,38 +174,19 @@ private:
 
 }
 
-void composeAndSwap(window::Window& top, SDL_Window* sdl)
+namespace {
+
+// Copies the rectangle (0, 0, w, h) between two framebuffers of one context.
+void copyFrame(GLuint from, GLuint to, uint32_t w, uint32_t h)
 {
-    int winW = 0, winH = 0;
-    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
-    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    GLC(glViewport(0, 0, winW, winH));
-    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
-                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
-    GLC(glClear(GL_COLOR_BUFFER_BIT));
-    std::vector<Layer> layers;
-    auto found = glComposition().find(sdl);
-    if (found != glComposition().end())
-        collectLayers(top, found->second, layers);
-    std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
-    for (const Layer& layer : layers) {
-        GlDevice::Impl& d = *layer.device;
-        const window::WindowRect& r = layer.rect;
-        if (d.composeWithAlpha && d.prepareCompose()) {
-            if (!states)
-                states = std::make_unique<ComposeStates>();
-            GLC(glUseProgram(d.composeProgram));
-            GLC(glBindVertexArray(d.composeVao));
-            GLC(glBindTexture(GL_TEXTURE_2D, d.colorTex));
-            GLC(glViewport(r.left, winH - r.bottom, r.width(), r.height()));
-            GLC(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
-        } else {
-            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
-            GLC(glBlitFramebuffer(0, 0, d.width, d.height, r.left, winH - r.bottom, r.right, winH - r.top,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        }
-    }
-    states.reset();
+    GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, from));
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to));
+    GLC(glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+}
+
+// The overlay, the test copy and the swap, common to both ways of presenting.
+void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH)
+{
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     if (overlayPainter())
         overlayPainter()(top, winW, winH);
@@ -216,7 +208,87 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl)
     SDL_GL_SwapWindow(sdl);
 }
 
-void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }
+}
+
+bool canDrawDirect(const GlDevice::Impl& d)
+{
+    if (d.composeWithAlpha || !d.window)
+        return false;
+    window::Window& top = *d.window->topLevel();
+    auto found = glComposition().find(d.sdl);
+    if (found == glComposition().end() || overlayDrawsOver(top))
+        return false;
+    std::vector<Layer> layers;
+    collectLayers(top, found->second, layers);
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(d.sdl, &winW, &winH);
+    if (layers.size() != 1 || layers[0].device != &d)
+        return false;
+    const window::WindowRect& r = layers[0].rect;
+    return r.left == 0 && r.top == 0 && r.width() == winW && r.height() == winH && d.width == uint32_t(winW) &&
+           d.height == uint32_t(winH);
+}
+
+void composeAndSwap(window::Window& top, SDL_Window* sdl)
+{
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
+    std::vector<Layer> layers;
+    auto found = glComposition().find(sdl);
+    if (found != glComposition().end())
+        collectLayers(top, found->second, layers);
+    if (layers.size() == 1) {
+        GlDevice::Impl& d = *layers[0].device;
+        if (d.frameOpen && d.drawnDirect && canDrawDirect(d)) {
+            // The window's buffers are not kept over a swap: the frame is
+            // also copied into the view's own, for reading it back and for
+            // composing it when a second layer appears before it draws again.
+            copyFrame(0, d.fbo, d.width, d.height);
+            finishAndSwap(top, sdl, winW, winH);
+            return;
+        }
+    }
+    if (found != glComposition().end())
+        for (GlDevice::Impl* d : found->second) {
+            if (d->frameOpen && d->drawnDirect) {
+                // Drawn direct, but something else appeared: its frame is
+                // still whole in the back buffer, so it is composed as usual.
+                copyFrame(0, d->fbo, d->width, d->height);
+                d->drawnDirect = false;
+            }
+        }
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    GLC(glViewport(0, 0, winW, winH));
+    GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
+                     (kWindowBackground & 0xFF) / 255.0f, 1.0f));
+    GLC(glClear(GL_COLOR_BUFFER_BIT));
+    std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
+    for (const Layer& layer : layers) {
+        GlDevice::Impl& d = *layer.device;
+        const window::WindowRect& r = layer.rect;
+        if (d.composeWithAlpha && d.prepareCompose()) {
+            if (!states)
+                states = std::make_unique<ComposeStates>();
+            GLC(glUseProgram(d.composeProgram));
+            GLC(glBindVertexArray(d.composeVao));
+            GLC(glBindTexture(GL_TEXTURE_2D, d.colorTex));
+            GLC(glViewport(r.left, winH - r.bottom, r.width(), r.height()));
+            GLC(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+        } else {
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
+            GLC(glBlitFramebuffer(0, 0, d.width, d.height, r.left, winH - r.bottom, r.right, winH - r.top,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
+    }
+    states.reset();
+    finishAndSwap(top, sdl, winW, winH);
+}
+
+void setOverlayPainter(OverlayPainter painter, OverlayContent hasContent)
+{
+    overlayPainter() = std::move(painter);
+    overlayContent() = std::move(hasContent);
+}
 
 void keepComposedFrames(bool on)
 {

@@ -29,8 +29,14 @@ namespace platform::gfx {
 // states it changes.
 using OverlayPainter = std::function<void(window::Window& topLevel, int width, int height)>;
 
-// One process-wide painter; an empty function removes it.
-void setOverlayPainter(OverlayPainter painter);
+// Whether the painter has anything to draw over a top-level window; while
+// it has not, a window with one opaque view covering it is drawn straight
+// into the window instead of composed.
+using OverlayContent = std::function<bool(window::Window& topLevel)>;
+
+// One process-wide painter; an empty function removes it. Without a content
+// test the painter is taken to draw over every window.
+void setOverlayPainter(OverlayPainter painter, OverlayContent hasContent = {});
 
 // Composes, paints the overlay and swaps. kNotAvailable for a window without
 // a native GL window (headless); kInvalidArg for a child window.

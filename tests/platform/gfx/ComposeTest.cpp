@@ -229,4 +229,54 @@ TEST_F(ComposeTest, ComposingWithAlphaLeavesTheGlStatesAsFound)
     below.destroy();
 }
 
+
+// A window whose only layer is one opaque view covering it is drawn straight
+// into the window; a second layer turns composition back on, with the view's
+// last frame kept whether it was drawn before the layer appeared or while.
+TEST_F(ComposeTest, AViewDrawnDirectIsComposedOnceASecondLayerAppears)
+{
+    Window view, effect;
+    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+    ASSERT_TRUE(effect.createChild(m_top, {20, 20, 140, 140}));
+    effect.showWindow(ShowState::Hidden);
+    DevicePtr viewDevice = makeDevice(view, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    ASSERT_TRUE(viewDevice && effectDevice);
+    auto viewPixel = [&](int32_t x, int32_t y) {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(viewDevice->readBackBuffer(px, w, h), kOk);
+        return px.empty() ? 0 : px[size_t(y) * w + size_t(x)] & 0xFFFFFF;
+    };
+
+    // Alone: on screen and readable after the swap.
+    drawFrame(*viewDevice, kGreen, false);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_EQ(composedAt(200, 200), kGreen & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(200, 200), kGreen & 0xFFFFFF);
+    drawFrame(*viewDevice, kBlue, false);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+
+    // The effect appears and presents; the view does not draw again.
+    effect.showWindow(ShowState::Normal);
+    drawFrame(*effectDevice, 0x00000000, true);
+    ASSERT_EQ(effectDevice->present(), kOk);
+    EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kBlue), 2)) << std::hex << composedAt(50, 50);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(composedAt(25, 25), kBlue & 0xFFFFFF);
+
+    // Direct again once it is gone; then the effect appears between the
+    // view's drawing and its present.
+    effect.showWindow(ShowState::Hidden);
+    drawFrame(*viewDevice, kGreen, false);
+    effect.showWindow(ShowState::Normal);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kGreen), 2)) << std::hex << composedAt(50, 50);
+    EXPECT_EQ(composedAt(200, 200), kGreen & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(200, 200), kGreen & 0xFFFFFF);
+    effect.destroy();
+    view.destroy();
+}
+
 }
