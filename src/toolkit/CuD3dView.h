@@ -71,7 +71,7 @@ public:
     bool needsDrawing() { return m_frameRequested || isInvalid() || isAnimating(); }
     // Milliseconds since the previous render began (0 before the first), for
     // views that advance fades by the time passed.
-    uint32_t msSinceLastDraw() const { return m_hasDrawn ? now() - m_lastDraw : 0; }
+    uint32_t msSinceLastDraw() const;
     virtual bool drawScene() { return false; }
     // Hooks, reset, hooks again and render states; the reset's result.
     virtual bool onDeviceLost();
@@ -86,6 +86,13 @@ protected:
 
 private:
     uint32_t now() const;
+    // Clear, begin, drawScene, end.
+    void drawFrame(platform::gfx::IGfxDevice& device);
+    // The device's redraw hook: the last frame again, into the device's own
+    // buffer (a view drawn straight into its window keeps none).
+    void redrawLastFrame();
+    // Marks the device usable or not and hooks the redraw to it.
+    void setDevice(bool ok);
 
     bool m_firstLayoutDone = false;
     bool m_deviceOk = false;
@@ -93,6 +100,7 @@ private:
     uint32_t m_lastDraw = 0;
     bool m_hasDrawn = false;
     bool m_frameRequested = false;
+    bool m_redrawing = false;
     CuD3dDevice m_device;
     std::function<uint32_t()> m_clock;
 };

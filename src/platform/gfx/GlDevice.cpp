@@ -253,6 +253,7 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
 {
     freeFrame();
     width = w, height = h;
+    frameOpen = drawnDirect = stale = false;
     GLC(glGenTextures(1, &colorTex));
     GLC(glBindTexture(GL_TEXTURE_2D, colorTex));
     GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
@@ -271,6 +272,17 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
         GLC(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     }
     return ok;
+}
+
+GLuint GlDevice::Impl::target()
+{
+    if (redrawing)
+        return fbo;
+    if (!frameOpen) {
+        frameOpen = true;
+        drawnDirect = canDrawDirect(*this);
+    }
+    return drawnDirect ? 0 : fbo;
 }
 
 void GlDevice::Impl::freeFrame()
@@ -363,7 +375,7 @@ GfxResult GlDevice::clear(uint32_t flags, Color color, float z, uint32_t stencil
 {
     Impl& d = *m_impl;
     d.makeCurrent();
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.target()));
     const Viewport& vp = m_state.viewport;
     GLC(glEnable(GL_SCISSOR_TEST));
     GLC(glScissor(vp.x, static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), vp.width, vp.height));
@@ -395,7 +407,7 @@ GfxResult GlDevice::beginScene()
         return kInvalidCall;
     m_impl->inScene = true;
     m_impl->makeCurrent();
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, m_impl->target()));
     return kOk;
 }
 
@@ -413,10 +425,13 @@ GfxResult GlDevice::present()
     if (!(window::WindowSystem::find(d.windowId) != nullptr))
         return kDeviceLost;
     d.makeCurrent();
-    composeAndSwap(*d.window->topLevel(), d.sdl);
+    composeAndSwap(*d.window->topLevel(), d.sdl, &d);
+    d.frameOpen = false;
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     return kOk;
 }
+
+void GlDevice::setRedrawHook(std::function<void()> hook) { m_impl->redraw = std::move(hook); }
 
 GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
 {
@@ -424,6 +439,7 @@ GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width,
     d.makeCurrent();
     width = d.width, height = d.height;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    d.keepOwnFrame();
     GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
     GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     GLC(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
@@ -479,7 +495,7 @@ namespace {
 void applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor)
 {
     auto rs = [&](RenderState r) { return s.renderStates[static_cast<size_t>(r)]; };
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.target()));
     const Viewport& vp = s.viewport;
     GLC(glViewport(vp.x, static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), vp.width, vp.height));
     GLC(glDepthRange(vp.minZ, vp.maxZ));

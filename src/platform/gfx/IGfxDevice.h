@@ -18,6 +18,7 @@
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,14 @@ public:
 
     // The last presented frame as 0xAARRGGBB, rows top to bottom.
     virtual GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) = 0;
+
+    // How the owner draws its last frame again: clear, begin, the same scene
+    // as last presented, end, and no present. A device that may draw straight
+    // into its window (and so keeps no frame of its own) calls it when the
+    // frame is needed again: composed under a window that appeared over it,
+    // or read back. Without a hook the device keeps every frame itself. An
+    // empty function removes the hook; remove it before the owner goes.
+    virtual void setRedrawHook(std::function<void()>) {}
 };
 
 using DevicePtr = std::shared_ptr<IGfxDevice>;
