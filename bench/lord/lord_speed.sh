@@ -42,7 +42,7 @@ echo "last seat taken -> table shown (carol, program start included): $(echo "$(
 # Waiting for a turn nobody takes (600 s turns): bob's window is open. Watched
 # side by side with the anchor, a loop that sleeps 1 ms, over the same seconds.
 # CPU time from the threads' scheduler statistics (ns): the tick counts of
-# /proc/<pid>/stat charge whole ticks to threads that wake on the timer tick.
+# /proc/<pid>/stat only sample which thread runs at each tick.
 sample() { # pid -> "cpu-ns wake-ups" (all threads)
   local t=0 c=0
   for d in /proc/$1/task/*; do

@@ -28,8 +28,8 @@ struct Sample {
 };
 
 // CPU time from each thread's scheduler statistics (nanoseconds): the tick
-// counts of /proc/<pid>/stat charge a whole tick to a thread that wakes on
-// the timer tick, many times what a short wake-up costs. Threads that end
+// counts of /proc/<pid>/stat only sample which thread runs at each tick, and
+// miss or over-charge short wake-ups. Threads that end
 // between two samples are not counted (an idle program keeps its threads).
 bool readSample(pid_t pid, Sample& out)
 {
