@@ -2,7 +2,7 @@
 // hand of 17 faces, two piles, the bottom cards and the option bar, drawn
 // and presented by the real GL device, side by side with its anchor, the
 // same view drawing an empty dialog tree (clear and present only); and the
-// table drawn into the view's own buffer and composed (no redraw hook).
+// table drawn into the view's own buffer and composed.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
 
@@ -76,9 +76,7 @@ struct Table {
 void frames(benchmark::State& state, bool dealt, bool straight = true)
 {
     Table table(dealt);
-    // Without its redraw hook the view draws into its own buffer, composed.
-    if (!straight)
-        table.view->device().get()->setRedrawHook({});
+    table.view->setDrawStraight(straight);
     for (auto _ : state)
         table.view->render();
 }

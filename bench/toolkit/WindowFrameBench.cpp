@@ -115,12 +115,11 @@ void BM_TableSceneComposed(benchmark::State& state)
         state.SkipWithError("no OpenGL window (run under Xvfb)");
         return;
     }
-    // Without the hook the view keeps every frame in its own buffer (for
-    // the rest of the run: this case runs last).
-    t.scene.device().get()->setRedrawHook({});
+    t.scene.setDrawStraight(false);
     for (auto _ : state)
         t.scene.render();
     t.finish();
+    t.scene.setDrawStraight(true);
 }
 BENCHMARK(BM_TableSceneComposed)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -84,8 +84,9 @@ void CuD3dView::redrawLastFrame()
 void CuD3dView::setDevice(bool ok)
 {
     m_deviceOk = ok;
-    if (IGfxDevice* device = m_device.get())
-        device->setRedrawHook(ok ? std::function<void()>([this] { redrawLastFrame(); }) : std::function<void()>());
+    if (!ok)
+        if (IGfxDevice* device = m_device.get())
+            device->setRedrawHook({});
 }
 
 bool CuD3dView::render()
@@ -98,6 +99,8 @@ bool CuD3dView::render()
     m_frameRequested = false;
     validate();
     uint32_t started = now();
+    if (m_drawStraight)
+        device->setRedrawHook([this] { redrawLastFrame(); });
     drawFrame(*device);
     if (device->present() == kDeviceLost)
         onDeviceLost();

@@ -78,6 +78,10 @@ public:
 
     CuD3dDevice& device() { return m_device; }
     bool isDeviceOk() const { return m_deviceOk; }
+    // Whether render() lets the device draw straight into the window (and
+    // redraw the frame when it is needed again); off, every frame is kept in
+    // the device's own buffer and composed (for benches and tests).
+    void setDrawStraight(bool on) { m_drawStraight = on; }
     // Test hook: the millisecond clock tick() reads.
     void setClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 
@@ -91,7 +95,7 @@ private:
     // The device's redraw hook: the last frame again, into the device's own
     // buffer (a view drawn straight into its window keeps none).
     void redrawLastFrame();
-    // Marks the device usable or not and hooks the redraw to it.
+    // Marks the device usable or not; not usable, the redraw hook goes.
     void setDevice(bool ok);
 
     bool m_firstLayoutDone = false;
@@ -101,6 +105,7 @@ private:
     bool m_hasDrawn = false;
     bool m_frameRequested = false;
     bool m_redrawing = false;
+    bool m_drawStraight = true;
     CuD3dDevice m_device;
     std::function<uint32_t()> m_clock;
 };

@@ -280,7 +280,10 @@ GLuint GlDevice::Impl::target()
         return fbo;
     if (!frameOpen) {
         frameOpen = true;
-        drawnDirect = canDrawDirect(*this);
+        drawnDirect = armed && canDrawDirect(*this);
+        armed = false;
+        if (!drawnDirect)
+            stale = false; // this frame goes into the own buffer
     }
     return drawnDirect ? 0 : fbo;
 }
@@ -431,7 +434,11 @@ GfxResult GlDevice::present()
     return kOk;
 }
 
-void GlDevice::setRedrawHook(std::function<void()> hook) { m_impl->redraw = std::move(hook); }
+void GlDevice::setRedrawHook(std::function<void()> hook)
+{
+    m_impl->armed = static_cast<bool>(hook);
+    m_impl->redraw = std::move(hook);
+}
 
 GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
 {

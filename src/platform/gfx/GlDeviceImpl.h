@@ -58,8 +58,10 @@ struct GlDevice::Impl {
     // over a swap, so the frame is then only made in the device's own buffer
     // when something needs it there (a composition without this device's
     // frame, a read-back): the view draws it again through the redraw hook.
-    // A device without the hook always draws into its own buffer.
+    // The hook covers the frame drawn after it was set (armed until that
+    // frame starts); a frame drawn without it goes into the own buffer.
     std::function<void()> redraw;
+    bool armed = false;
     bool frameOpen = false;
     bool drawnDirect = false;
     bool stale = false;     // the own buffer misses the last frame presented

@@ -97,12 +97,13 @@ public:
     // The last presented frame as 0xAARRGGBB, rows top to bottom.
     virtual GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) = 0;
 
-    // How the owner draws its last frame again: clear, begin, the same scene
-    // as last presented, end, and no present. A device that may draw straight
-    // into its window (and so keeps no frame of its own) calls it when the
-    // frame is needed again: composed under a window that appeared over it,
-    // or read back. Without a hook the device keeps every frame itself. An
-    // empty function removes the hook; remove it before the owner goes.
+    // How the owner draws the frame it draws next again: clear, begin, the
+    // same scene, end, and no present. Set before each such frame: the device
+    // may then draw it straight into its window (keeping no copy) and calls
+    // the hook when the frame is needed again: composed under a window that
+    // appeared over it, or read back. A frame drawn without a hook set for it
+    // is kept by the device itself. An empty function removes the hook;
+    // remove it before the owner goes.
     virtual void setRedrawHook(std::function<void()>) {}
 };
 

@@ -235,7 +235,8 @@ TEST_F(ComposeTest, ComposingWithAlphaLeavesTheGlStatesAsFound)
 // own buffer gets the frame only when something needs it there: a present
 // of another layer, or a read-back; then the hook draws the same frame again,
 // once. A view drawn straight whose frame is still open when another layer
-// presents is composed from what it drew so far.
+// presents is composed from what it drew so far. The hook covers only the
+// frame drawn after it was set.
 TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
 {
     Window view, effect;
@@ -247,10 +248,10 @@ TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
     ASSERT_TRUE(viewDevice && effectDevice);
     Color shown = kGreen;
     int redraws = 0;
-    viewDevice->setRedrawHook([&] {
+    auto hook = [&] {
         ++redraws;
         drawFrame(*viewDevice, shown, false);
-    });
+    };
     auto viewPixel = [&](int32_t x, int32_t y) {
         std::vector<uint32_t> px;
         uint32_t w = 0, h = 0;
@@ -259,6 +260,7 @@ TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
     };
     auto showFrame = [&](Color colour) {
         shown = colour;
+        viewDevice->setRedrawHook(hook);
         drawFrame(*viewDevice, colour, false);
         ASSERT_EQ(viewDevice->present(), kOk);
     };
@@ -294,6 +296,7 @@ TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
     // The effect presents while the view's frame is open: what the view drew
     // shows, and its present then finishes that frame.
     shown = kBlue;
+    viewDevice->setRedrawHook(hook);
     drawFrame(*viewDevice, kBlue, false);
     ASSERT_EQ(effectDevice->present(), kOk);
     EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kBlue), 2)) << std::hex << composedAt(50, 50);
@@ -313,6 +316,18 @@ TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
     EXPECT_EQ(composedAt(100, 100), kGreen & 0xFFFFFF);
     EXPECT_EQ(composedAt(250, 220), kWindowBackground & 0xFFFFFF);
     EXPECT_EQ(viewPixel(100, 100), kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 2);
+
+    // Full size again, a frame drawn without the hook set for it is kept by
+    // the device: read back as drawn, with no redraw.
+    view.moveWindow(m_top.clientRect());
+    params.backBufferWidth = params.backBufferHeight = 0;
+    ASSERT_EQ(viewDevice->reset(params), kOk);
+    showFrame(kGreen);
+    drawFrame(*viewDevice, kBlue, false);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(200, 200), kBlue & 0xFFFFFF);
     EXPECT_EQ(redraws, 2);
     viewDevice->setRedrawHook({});
     effect.destroy();
