@@ -4,17 +4,32 @@
 // to their ends; the pictures one of them wrote are checked by their pixels:
 // its own six cards, the rivals' stacks with their counts, the decision
 // buttons, the standing play, and at the end the opened hands and the result.
-#include "CardTableE2e.h"
+#include "CardTableRun.h"
 
 #include "CrestArt.h"
 
-using namespace cardtable_e2e;
+using e2e::occurrences;
+using e2e::Picture;
 
 namespace {
 
-class CrestTableE2e : public CardTableE2e {
+constexpr uint32_t kTricksBegin = 3029;
+
+class CrestTableE2e : public e2e::CardTableRun {
 protected:
-    CrestTableE2e() : CardTableE2e("crest", CREST_PATH, 7) {}
+    static constexpr uint32_t kUsers[3] = {101, 102, 103};
+
+    void SetUp() override
+    {
+        GamedRun::SetUp();
+        setUpClients(CREST_PATH, 4, {"alice", "bob", "carol"});
+    }
+    bool startGamed()
+    {
+        return CardTableRun::startGamed("crest", {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds",
+                                                  "30", "--next-hand-ms", "6000", "--seed", "7"});
+    }
+    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kUsers[i]); }
     int dealsOver(int i) { return occurrences(clientLog(i), "deal over"); }
 };
 
@@ -33,11 +48,11 @@ TEST_F(CrestTableE2e, ThreeClientsPlayWholeDealsUnderTakeOver)
     // Two deals end for everyone.
     ASSERT_TRUE(pumpUntil([&] { return dealsOver(0) >= 2 && dealsOver(1) >= 2 && dealsOver(2) >= 2; }, 240000))
         << clientLog(0);
-    for (Seat& s : m_seats) {
+    for (e2e::ClientSeat& s : m_seats) {
         EXPECT_GE(s.joinsForwarded, 1);
         EXPECT_FALSE(s.closed);
     }
-    EXPECT_GE(m_seats[0].tricksBegun + m_seats[1].tricksBegun, 1) << "no deal reached its trick play";
+    EXPECT_GE(m_seats[0].noticed(kTricksBegin) + m_seats[1].noticed(kTricksBegin), 1) << "no deal reached its trick play";
 
     Picture mid;
     ASSERT_TRUE(mid.load(m_shots + "/alice-midhand.ppm"));

@@ -2,19 +2,20 @@
 // dice programs started by the pipe harness as the lobby starts them, with the
 // test policies on (each bids or opens by itself, ready by itself, message
 // boxes answered, table pictures written). They play whole hands; the table
-// after an open, both players' dice shown, is checked by its pixels.
-#include "CardClientRun.h"
+// after an open, both players' dice shown by the dice movies, is checked by
+// its pixels.
+#include "CardTableRun.h"
 
 namespace {
 
-class DiceTableE2e : public e2e::CardClientRun {
+class DiceTableE2e : public e2e::CardTableRun {
 protected:
     void SetUp() override
     {
-        CardClientRun::SetUp();
+        GamedRun::SetUp();
         setUpClients(DICE_PATH, 4, {"alice", "bob"});
     }
-    int handsOver(size_t i) { return occurrences(clientLog(i), "hand over"); }
+    int handsOver(size_t i) { return e2e::occurrences(clientLog(i), "hand over"); }
 };
 
 TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)
@@ -43,6 +44,13 @@ TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)
     EXPECT_GT(other, 5 * 34 * 34 / 2) << "the other player's dice";
     // The pips are dark (or red for a one) on the faces.
     EXPECT_GT(end.marked(rowX, 148, rowW, 34) - other, 5 * 20) << "pips";
+    // Each row lies on the dice movie's dark tray, seen in the four gaps between the dice.
+    for (int rowY : {h - 193, 148}) {
+        int tray = 0;
+        for (int gap = 0; gap < 4; ++gap)
+            tray += end.near(rowX + 34 + 50 * gap, rowY, 16, 34, 0x3A2614, 12);
+        EXPECT_GT(tray, 4 * 16 * 34 / 2) << "the tray under the row at " << rowY;
+    }
 }
 
 }

@@ -26,6 +26,14 @@ inline std::string readFile(const std::string& path)
     return s.str();
 }
 
+inline int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 class GamedRun : public ::testing::Test {
 protected:
     void SetUp() override

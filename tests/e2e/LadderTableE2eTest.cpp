@@ -4,23 +4,19 @@
 // after the first decision, ready by itself, message boxes answered, table
 // pictures written). They play two whole hands; the board with its suit
 // columns and the hand's end are checked by their pixels.
-#include "CardClientRun.h"
+#include "CardTableRun.h"
 
 namespace {
 
 constexpr uint32_t kGameStarts = 3030;
 constexpr uint32_t kHandEnds = 3031;
 
-class LadderTableE2e : public e2e::CardClientRun {
+class LadderTableE2e : public e2e::CardTableRun {
 protected:
     void SetUp() override
     {
-        CardClientRun::SetUp();
+        GamedRun::SetUp();
         setUpClients(LADDER_PATH, 10, {"alice", "bob", "carol", "dave"});
-    }
-    bool everySeatNoticed(uint32_t code, int times)
-    {
-        return std::all_of(m_seats.begin(), m_seats.end(), [&](const e2e::ClientSeat& s) { return s.noticed(code) >= times; });
     }
 };
 

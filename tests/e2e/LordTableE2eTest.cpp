@@ -14,20 +14,24 @@ namespace {
 using e2e::occurrences;
 using e2e::Picture;
 
+constexpr uint32_t kHandBegins = 3028;
+
 class LordTableE2e : public e2e::CardTableRun {
 protected:
     static constexpr uint32_t kUsers[3] = {101, 102, 103};
-    static constexpr const char* kNames[3] = {"alice", "bob", "carol"};
 
-    void SetUp() override { prepare("lord", LORD_PATH, 3); }
+    void SetUp() override
+    {
+        GamedRun::SetUp();
+        setUpClients(LORD_PATH, 4, {"alice", "bob", "carol"});
+    }
 
     bool startGamed()
     {
         return CardTableRun::startGamed("lord", {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds",
                                                  "30", "--next-hand-ms", "6000", "--seed", "11"});
     }
-    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kNames[i], kUsers[i]); }
-    std::string clientLog(int i) { return CardTableRun::clientLog(kNames[i]); }
+    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kUsers[i]); }
     int handsOver(int i) { return occurrences(clientLog(i), "hand over"); }
 };
 
@@ -37,8 +41,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     for (int i = 0; i < 3; ++i)
         startSeat(i);
     // Everyone joined and forwarded the join reply; the first hand begins.
-    ASSERT_TRUE(pumpUntil([&] { return m_seats[0].handsBegun >= 1 && m_seats[1].handsBegun >= 1
-                                       && m_seats[2].handsBegun >= 1; }, 150000));
+    ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 150000));
     for (e2e::ClientSeat& s : m_seats)
         EXPECT_GE(s.joinsForwarded, 1);
 
@@ -51,7 +54,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     // next one is played to its end; right after it, between hands, bob leaves.
     ASSERT_TRUE(pumpUntil([&] { return handsOver(1) >= 2; }, 240000)) << clientLog(2);
     m_seats[1].harness->sendQuit();
-    EXPECT_GE(m_seats[2].handsBegun, 1);
+    EXPECT_GE(m_seats[2].noticed(kHandBegins), 1);
     // A restarted client that came back after its first hand ended sees the
     // second one end at the same moment bob does, not necessarily before.
     EXPECT_TRUE(pumpUntil([&] { return handsOver(2) >= 1; }, 10000));

@@ -10,6 +10,8 @@
 
 using e2e::Picture;
 
+constexpr uint32_t kHandBegins = 3028;
+
 namespace {
 
 class PigTableE2e : public e2e::CardTableRun {
@@ -19,7 +21,11 @@ protected:
     static constexpr int kW = 1028, kH = 744;
     static constexpr int kC = (kW - 51) / 2, kM = kH / 2;
 
-    void SetUp() override { prepare("pig", PIG_PATH, 4); }
+    void SetUp() override
+    {
+        GamedRun::SetUp();
+        setUpClients(PIG_PATH, 4, {kNames[0], kNames[1], kNames[2], kNames[3]});
+    }
 
     bool startGamed(const std::string& ruleMode, const std::string& botWaitMs)
     {
@@ -27,8 +33,7 @@ protected:
                                                 "150", "--turn-seconds", "30", "--trick-pause-ms", "1500",
                                                 "--next-hand-ms", "6000", "--seed", "7"});
     }
-    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kNames[i], kUsers[i]); }
-    std::string clientLog(int i) { return CardTableRun::clientLog(kNames[i]); }
+    void startSeat(int i) { CardTableRun::startSeat(static_cast<size_t>(i), kUsers[i]); }
     int handsOver(int i) { return e2e::occurrences(clientLog(i), "hand over"); }
 
     // The picture of the table while the player was about to follow: the own
@@ -76,9 +81,7 @@ TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
     for (int i = 0; i < 4; ++i)
         startSeat(i);
     ASSERT_TRUE(pumpUntil([&] {
-        return m_seats[0].handsBegun >= 1 && m_seats[1].handsBegun >= 1 && m_seats[2].handsBegun >= 1
-            && m_seats[3].handsBegun >= 1;
-    }, 120000));
+return everySeatNoticed(kHandBegins, 1); }, 120000));
     for (e2e::ClientSeat& s : m_seats)
         EXPECT_GE(s.joinsForwarded, 1);
     ASSERT_TRUE(pumpUntil([&] {
@@ -107,7 +110,7 @@ TEST_F(PigTableE2e, OneClientPlaysATwoDeckHandWithServerPlayers)
 {
     ASSERT_TRUE(startGamed("1", "300"));
     startSeat(0);
-    ASSERT_TRUE(pumpUntil([&] { return m_seats[0].handsBegun >= 1; }, 60000));
+    ASSERT_TRUE(pumpUntil([&] { return m_seats[0].noticed(kHandBegins) >= 1; }, 60000));
     ASSERT_TRUE(pumpUntil([&] { return handsOver(0) >= 1; }, 200000)) << clientLog(0);
     checkTrickPicture(0);
 }

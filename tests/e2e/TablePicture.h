@@ -1,41 +1,13 @@
 #pragma once
-// What the card tables' whole-system tests share: the pictures the clients
-// write under ATRIUM_SHOT_DIR read back for their pixels, the clients' logs,
-// and a free loopback port for a server.
-#include "platform/os/Net.h"
-
+// The pictures the table clients write under ATRIUM_SHOT_DIR, read back for
+// their pixels.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace e2e {
-
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline int occurrences(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-inline uint16_t freePort()
-{
-    int fd = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
-    uint16_t port = platform::net::localPort(fd);
-    platform::net::closeSocket(fd);
-    return port;
-}
 
 struct Picture {
     uint32_t width = 0, height = 0;

@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         "GET /matchroom/room_info/matchroom_info_301.xml\n",
         "POST /atrium/LocationCfg/update.xml\n",
         "GET /orvanelogin.php?token=abc\n",
+        "GET /ZURuvuRudore/csMatch/csMatchLogin.zr?seq=1&domain=1&token=00\n",
+        "POST /ZURuvuRudore/csMatch/csMatchLogin.zr\nsession=00&take=1",
     };
     fuzz::Seeds corpus;
     for (std::string s : seeds)

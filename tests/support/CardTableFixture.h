@@ -3,11 +3,13 @@
 // device, joined (as the lobby would ask) to a scripted game server on
 // loopback. The test writes the server's commands, reads what the client
 // sends, and drives the dialog timers with its own clock. Message boxes are
-// answered by a handler that records their texts. View is the game's view; it
-// has table() (the game's dialog) and the sound table is replaced by one that
-// records what is played.
+// answered by a handler that records their texts, and the sound table is
+// replaced by one that records what is played. View is the game's view; its
+// table() is the game's table dialog.
 
 #include "cardgame/client/GameSound.h"
+#include "cardgame/commands/CardGameCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzMsgChannel.h"
@@ -20,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace cardtest {
@@ -39,11 +42,15 @@ public:
 template <class View>
 class CardTableFixture : public testing::Test {
 protected:
-    // The command families are registered by the caller first.
-    void openTable(const char* title, uint32_t ownUser)
+    // registerGame: the game's own commands; seatForm: the seats of its join reply.
+    void openTable(uint32_t ownUser, void (*registerGame)(), uint32_t seatForm = 4, const char* title = "table")
     {
         m_ownUser = ownUser;
-        CmJoinGameCmdOp::setProcessSeatForm(4);
+        NzMessaging::registerBaseClasses();
+        registerCommonCommands();
+        registerCardGameCommands();
+        registerGame();
+        CmJoinGameCmdOp::setProcessSeatForm(seatForm);
         platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {
             boxes.push_back(r.text);
             return boxAnswer;
@@ -60,9 +67,14 @@ protected:
         ASSERT_NE(view->create(frame, {0, 0, 0, 0}), 0u);
         view->moveWindow({0, 0, 1022, 700});
         table().SetClock([this] { return now; });
-        auto sounds = std::make_unique<RecordingSound>();
-        played = &sounds->played;
-        table().setSounds(std::move(sounds));
+        // (dice has no sound table)
+        if constexpr (requires(std::remove_reference_t<decltype(table())>& t) {
+                          t.setSounds(std::unique_ptr<cardgame::GameSound>());
+                      }) {
+            auto sounds = std::make_unique<RecordingSound>();
+            played = &sounds->played;
+            table().setSounds(std::move(sounds));
+        }
     }
 
     void TearDown() override
@@ -73,13 +85,14 @@ protected:
             view->destroy();
         view.reset();
         frame.destroy();
-        platform::net::closeSocket(listenFd);
+        if (listenFd >= 0)
+            platform::net::closeSocket(listenFd);
     }
 
     auto& table() { return *view->table(); }
 
     // The lobby's two commands, then the server accepts the connection.
-    void joinAsLobby(uint32_t seat = 0)
+    void joinAsLobby(uint32_t seat = 0, uint32_t chairId = 10001)
     {
         CmSrvInfo info;
         info.m_srvAddress = platform::net::loopbackAddress();
@@ -87,13 +100,41 @@ protected:
         info.m_ticket = NzFoundation::CzString(("ticket-" + std::to_string(m_ownUser)).c_str());
         table().OnCommand(m_ownUser, info);
         CmJoinGameCmd join;
-        join.m_nChairId = 10001;
+        join.m_nChairId = chairId;
         join.m_index = seat;
         join.m_checkString = info.m_ticket;
         table().OnCommand(m_ownUser, join);
         int fd = platform::net::acceptTcp(listenFd);
         ASSERT_GE(fd, 0);
         server = NzMessaging::CzMsgChannel::adopt(fd);
+    }
+
+    // The server's join reply with the seat list, then every seated player's record.
+    void seatPlayers(const std::vector<uint32_t>& seats, uint32_t chairId = 10001, uint32_t picture = 0)
+    {
+        CmJoinGameCmdOp reply;
+        for (size_t s = 0; s < seats.size(); ++s)
+            reply.m_seats[s] = seats[s];
+        reply.m_userId = m_ownUser;
+        reply.m_chairId = chairId;
+        deliver(reply);
+        for (uint32_t id : seats) {
+            CmUserInfoOp user;
+            user.m_userId = id;
+            user.m_mask = 0x05;
+            user.m_picture = picture;
+            user.m_nikeName = NzFoundation::CzString(("player" + std::to_string(id)).c_str());
+            user.m_goldCredit = 1000;
+            deliver(user);
+        }
+    }
+
+    // Joined and seated at chair 10000, with the join and the user-information requests read.
+    void joinAndSeat(const std::vector<uint32_t>& seats)
+    {
+        joinAsLobby(0, 10000);
+        seatPlayers(seats, 10000, 3);
+        received();
     }
 
     void send(NzMessaging::CzCommand& command)
@@ -116,7 +157,7 @@ protected:
         table().pollChannels();
     }
 
-    // Everything the client sent so far.
+    // Everything the client sent since the last call.
     std::vector<Sent> received()
     {
         std::vector<Sent> out;
@@ -149,7 +190,7 @@ protected:
         return n;
     }
     template <class T>
-    static std::vector<T*> all(const std::vector<Sent>& sent)
+    static std::vector<T*> sentOf(const std::vector<Sent>& sent)
     {
         std::vector<T*> out;
         for (const Sent& s : sent)
@@ -158,12 +199,14 @@ protected:
         return out;
     }
 
-    // Advances the dialog clock by ms in steps of stepMs (one frame each).
+    // Advances the dialog clock by ms in steps of stepMs (one frame each),
+    // polling the connection after every step.
     void advance(uint32_t ms, uint32_t stepMs = 100)
     {
         for (uint32_t t = 0; t < ms; t += stepMs) {
             now += stepMs;
             table().CheckTimers();
+            table().pollChannels();
         }
     }
 

@@ -3,9 +3,12 @@
 #include "ImageCanvas.h"
 #include "TableArt.h"
 
+#include "platform/movie/MovieHost.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -91,6 +94,15 @@ void addDiceArt(platform::storage::CompoundWriter& package)
     put(package, "Diceres/Dice2.dds", cup(0xFF9A5A28));
     put(package, "Diceres/TipHand.dds", pointingHand());
     put(package, "Diceres/Control_panel.dds", bidPanel());
+    // The table's movies: the shake, a row of dice, a bid, the win and the loss.
+    using platform::movie::MovieHost;
+    const std::pair<const char*, uint32_t> movies[] = {{"Diceres/Dice.swf", 5500}, {"Diceres/Show_dice.swf", 0},
+                                                       {"Diceres/boast.swf", 5000}, {"Diceres/Win.swf", 2000},
+                                                       {"Diceres/Lose.swf", 2000}};
+    for (const auto& [path, ms] : movies) {
+        std::string d = ms ? MovieHost::makeDescriptor("effect", ms) : MovieHost::makeDescriptor("Show_dice.swf");
+        package.addStream(path, std::vector<uint8_t>(d.begin(), d.end()));
+    }
 }
 
 }

@@ -2,12 +2,16 @@
 
 #include "CardArt.h"
 #include "ImageCanvas.h"
+#include "SoundAssets.h"
 #include "TableArt.h"
 
+#include "platform/movie/MovieHost.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -100,6 +104,13 @@ void addLadderArt(platform::storage::CompoundWriter& package)
     put(package, "UI/Image_OK.dds", buttonSkin(77, 42, "准备", 0xFF2E8B57));
     for (const ButtonArt& b : kButtons)
         put(package, b.path, buttonSkin(b.w, b.h, b.label, b.face));
+    addLadderSounds(package);
+    // The finish movies, played by their stand-ins for as long as the table shows them.
+    using platform::movie::MovieHost;
+    for (const auto& [path, ms] : {std::pair{"LadderRes/jingshou.swf", 2000u}, std::pair{"LadderRes/daolaqi.swf", 3000u}}) {
+        std::string d = MovieHost::makeDescriptor("effect", ms);
+        package.addStream(path, std::vector<uint8_t>(d.begin(), d.end()));
+    }
 }
 
 }

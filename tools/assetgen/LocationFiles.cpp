@@ -7,6 +7,21 @@
 
 namespace assetgen {
 
+namespace {
+std::vector<uint32_t> matchRooms()
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 301; id <= 320; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+std::string roomFileName(const GameRooms& g)
+{
+    return std::string("room_") + (g.roomFile ? g.roomFile : g.game) + ".xml";
+}
+}
+
 const std::vector<GameRooms>& gameRooms()
 {
     static const std::vector<GameRooms> games = {
@@ -16,6 +31,7 @@ const std::vector<GameRooms>& gameRooms()
         {"ladder", "ladder", "POKER", "接龙", 4, 4, {1301}},
         {"dice", "dice", "Dice", "骰子", 5, 2, {1401}},
         {"mahjong", "pavilion", "MJ", "麻将", 6, 4, {1501}},
+        {"mahjong", "pavilion", "MJ", "麻将比赛", 6, 4, matchRooms(), "match", kMatchTables},
     };
     return games;
 }
@@ -41,7 +57,7 @@ std::string roomFile(const GameRooms& g)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><locations>\n  <version>1</version>\n"
            "  <location attribute=\"table\" name=\"桌\" count=\""
-        + std::to_string(kTablesPerRoom)
+        + std::to_string(g.tables)
         + "\" tableModel=\"1\" chairModel=\"1\" floorModel=\"1\">\n"
           "    <location attribute=\"chair\" capacity=\"1\" count=\""
         + std::to_string(g.chairs) + "\"/>\n  </location>\n</locations></config>\n";
@@ -67,7 +83,7 @@ std::string mainFile()
                 std::string id = std::to_string(room);
                 xml += std::string("      <location attribute=\"room\" name=\"") + g.name + std::to_string(n++)
                     + "区\" ids=\"" + id + "\" count=\"1\" limit=\"" + std::to_string(kRoomLimit) + "\">\n"
-                    + "        <location url=\"LocationCfg\\room_" + g.game + ".xml\" ids=\"" + id
+                    + "        <location url=\"LocationCfg\\" + roomFileName(g) + "\" ids=\"" + id
                     + "\" count=\"1\"/>\n      </location>\n";
             }
             xml += "    </location>\n";
@@ -91,14 +107,15 @@ bool writeConfigFiles(const std::string& folder, std::string* error)
     std::filesystem::path root(folder);
     bool ok = writeFile(root / "LocationCfg" / "locations.xml", mainFile(), error);
     for (const GameRooms& g : gameRooms())
-        ok = ok && writeFile(root / "LocationCfg" / (std::string("room_") + g.game + ".xml"), roomFile(g), error);
+        ok = ok && writeFile(root / "LocationCfg" / roomFileName(g), roomFile(g), error);
     for (const char* sub : {"", "LocationCfg", "updater"})
         ok = ok && writeFile(root / sub / "update.xml", updateFile(), error);
     ok = ok
         && writeFile(root / "AtriumConfig.xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
                      "  <server><ip>127.0.0.1</ip><Port>1717</Port><tls>0</tls><caFile></caFile></server>\n"
-                     "  <chatSrv><ip>127.0.0.1</ip></chatSrv>\n</config>\n",
+                     "  <chatSrv><ip>127.0.0.1</ip></chatSrv>\n"
+                     "  <web><ip>127.0.0.1</ip><Port>8080</Port></web>\n</config>\n",
                      error);
     return ok;
 }

@@ -20,6 +20,8 @@ struct GameRooms {
     int serviceType;         // lobbyd finds the game server by this number
     uint32_t chairs;         // per table
     std::vector<uint32_t> rooms;
+    const char* roomFile = nullptr; // the rooms' file "room_<roomFile>.xml"; null: the game's
+    uint32_t tables = 96;           // per room
 };
 
 // The games and their rooms, in city-map order.
@@ -27,6 +29,8 @@ const std::vector<GameRooms>& gameRooms();
 // Tables per room (the 3D room shows this many).
 inline constexpr uint32_t kTablesPerRoom = 96;
 inline constexpr uint32_t kRoomLimit = 400;
+// The mahjong match rooms (a match page instead of the 3D room) and their tables.
+inline constexpr uint32_t kMatchTables = 16;
 
 bool writeConfigFiles(const std::string& folder, std::string* error);
 

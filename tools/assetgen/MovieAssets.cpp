@@ -37,6 +37,15 @@ void addMovieAssets(platform::storage::CompoundWriter& package)
     package.addStream(kSideBarMovie, bytesOf(MovieHost::makeDescriptor("sideBar.swf")));
     package.addStream(kBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
     package.addStream(kCityMapMovie, bytesOf(MovieHost::makeDescriptor("CityMapRich.swf")));
+    // The lobby's periphery: match room, exit lottery and its machine, banner,
+    // personal information and the games square's mini games.
+    for (const char* path : {"/MatchRoom/MatchRoom.swf", "/HallRes/SlotsLottery.swf", "/HallRes/SlotsMachine.swf",
+                             "/HallRes/banner_bottom.swf", "/HallRes/UserInfo.swf", "/HallRes/backuppinball.swf",
+                             "/HallRes/MatchingGame.swf", "/HallRes/soccerWithRanks.swf", "/HallRes/twin.swf",
+                             "/HallRes/linkit.swf"}) {
+        const std::string p(path);
+        package.addStream(path, bytesOf(MovieHost::makeDescriptor(p.substr(p.find_last_of('/') + 1))));
+    }
     for (const Effect& e : kEffects)
         package.addStream(e.path, bytesOf(MovieHost::makeDescriptor(e.standIn, e.durationMs)));
 }

@@ -2,7 +2,7 @@
 
 #include "CardArt.h"
 #include "TableArt.h"
-#include "ToneSynth.h"
+#include "SoundAssets.h"
 
 #include "platform/movie/MovieHost.h"
 #include "platform/ui/GfxTextLayout.h"
@@ -116,12 +116,7 @@ void addPigArt(platform::storage::CompoundWriter& package)
     for (int32_t i = 0; i < kPlayerIcons; ++i)
         put(package, "SmallImage/player_" + std::to_string(i) + "_s.dds", smallAvatar(i));
 
-    // The mixer reads a sound by its content, so these wave files keep the names the table asks for.
-    using W = Waveform;
-    package.addStream("Pigsound/getcards.mp3", synthesizeWave({{0, 0, 40, W::Noise, 1.0f}, {600, 900, 120, W::Sine, 0.8f}}));
-    package.addStream("Pigsound/gameend.mp3",
-                      synthesizeWave({{523, 523, 140, W::Sine, 0.3f}, {659, 659, 140, W::Sine, 0.3f},
-                                      {784, 784, 260, W::Sine, 0.8f}}));
+    addDealAndEndSounds(package, "Pigsound/");
 
     using platform::movie::MovieHost;
     for (const char* effect : {"Pigres/Pig.swf", "Pigres/Sheep.swf", "Pigres/Transformer.swf", "Pigres/AllRed.swf",

@@ -2,6 +2,7 @@
 
 #include "CrestArt.h"
 #include "MahjongArt.h"
+#include "MahjongSounds.h"
 #include "MovieAssets.h"
 #include "PigArt.h"
 #include "RoomAssets.h"
@@ -99,6 +100,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     addLordSounds(package);
     addPigArt(package);
     addMahjongArt(package);
+    addMahjongSounds(package);
     addLadderArt(package);
     addDiceArt(package);
     return package.commit((dir / "base.zrr").string(), error);

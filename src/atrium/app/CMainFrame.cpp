@@ -1,10 +1,14 @@
 #include "atrium/app/CMainFrame.h"
 
 #include "atrium/app/CuCityView.h"
+#include "atrium/app/CuExitLotteryDlg.h"
 #include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "atrium/app/CuSysMsgView.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
+#include "atrium/core/LobbyTexts.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/WindowSystem.h"
@@ -33,6 +37,7 @@ bool CMainFrame::create(uint32_t style)
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kLoginWidth) / 2;
     const int32_t y = desk.top + (desk.height() - kLoginHeight) / 2;
+    m_createStyle = style;
     if (!createTopLevel(NzFoundation::utf16ToUtf8(kLoginTitle), {x, y, x + kLoginWidth, y + kLoginHeight}, style))
         return false;
     m_core.hall().views.mainFrame = this;
@@ -41,14 +46,19 @@ bool CMainFrame::create(uint32_t style)
     m_login = std::make_unique<CuLoginView>(*this);
     m_city = std::make_unique<CuCityView>(*this);
     m_room = std::make_unique<CuMJRoomView>(*this);
-    if (!m_login->create() || !m_city->create() || !m_room->create())
+    m_matchRoom = std::make_unique<CuMJMatchRoomView>(*this);
+    if (!m_login->create() || !m_city->create() || !m_room->create() || !m_matchRoom->create())
         return false;
+    m_sysMsg = std::make_unique<CuSysMsgView>();
+    m_sysMsg->create(style);
     m_core.hall().views.cityView = m_city.get();
     m_core.hall().views.roomView = m_room.get();
+    m_core.hall().views.matchRoomView = m_matchRoom.get();
     m_stack.setListener(this);
     m_stack.addView(*m_login);
     m_stack.addView(*m_city);
     m_stack.addView(*m_room);
+    m_stack.addView(*m_matchRoom);
     layoutViews();
     showView(LoginView);
     return true;
@@ -58,7 +68,7 @@ void CMainFrame::layoutViews() { m_stack.setRect(clientRect()); }
 
 void CMainFrame::showView(uint32_t viewId)
 {
-    if (m_viewId == RoomView && viewId == CityView)
+    if ((m_viewId == RoomView || m_viewId == MatchRoomView) && viewId == CityView)
         leftRoom(); // however the room was left (its back button, the quit of its table)
     m_viewId = viewId;
     if (viewId == CityView && windowRect().width() != kWidth) {
@@ -68,7 +78,7 @@ void CMainFrame::showView(uint32_t viewId)
         showWindow(ShowState::Normal);
         setFocus();
     }
-    if (viewId == LoginView || viewId == CityView || viewId == RoomView)
+    if (viewId == LoginView || viewId == CityView || viewId == RoomView || viewId == MatchRoomView)
         m_stack.switchView(viewId, 0);
 
     if (viewId == LoginView) {
@@ -81,6 +91,8 @@ void CMainFrame::showView(uint32_t viewId)
         std::u16string place;
         if (viewId == RoomView)
             place = m_room->roomName();
+        else if (viewId == MatchRoomView && m_matchRoom->roomId() >= 0)
+            place = locationPathText(m_core.hall().locations, static_cast<uint32_t>(m_matchRoom->roomId())).text();
         m_title = nickname + u" Orvane社区 " + place;
     }
     setTitle(NzFoundation::utf16ToUtf8(m_title));
@@ -100,6 +112,11 @@ void CMainFrame::enterAfterLogin()
         // Still seated from an earlier login: back into that room, at that chair.
         hall.reconnectRoomId = room;
         showView(CityView);
+        if (CgLocationMgr::isMatchRoom(room)) {
+            enterRoom(room);
+            m_matchRoom->sitAtChair(own);
+            return;
+        }
         enterRoom(room);
         m_room->focusTable(own);
         m_room->onUserLocationChanged(own);
@@ -112,6 +129,11 @@ void CMainFrame::enterAfterLogin()
 
 void CMainFrame::enterRoom(uint32_t roomId)
 {
+    if (CgLocationMgr::isMatchRoom(roomId)) {
+        m_matchRoom->setLocationObj(roomId);
+        showView(MatchRoomView);
+        return;
+    }
     m_room->setRoom(roomId);
     showView(RoomView);
 }
@@ -124,7 +146,7 @@ void CMainFrame::onRoomState(uint32_t state)
 
 bool CMainFrame::leaveRoom()
 {
-    if (m_viewId != RoomView)
+    if (m_viewId != RoomView && m_viewId != MatchRoomView)
         return false;
     showView(CityView);
     return true;
@@ -160,8 +182,12 @@ void CMainFrame::onTimer(uint32_t timerId)
 
 void CMainFrame::showSystemMessage(const CzString& text)
 {
-    // The system-message pane is a plain line on the room and city views.
+    // The latest also runs along the city map's top bar.
     m_city->setSystemMessage(text.text());
+    if (m_sysMsg) {
+        m_sysMsg->addMessage(text.text());
+        m_sysMsg->showPane(true);
+    }
 }
 
 void CMainFrame::showMessage(const CzString& text, const CzString& title, bool owned)
@@ -169,11 +195,39 @@ void CMainFrame::showMessage(const CzString& text, const CzString& title, bool o
     controls::MessageBox::show(owned ? this : nullptr, text.text(), title.text());
 }
 
+CuExitLotteryDlg* CMainFrame::exitLottery() const { return m_lottery && m_lottery->isOpen() ? m_lottery.get() : nullptr; }
+
 void CMainFrame::onClose()
 {
     if (m_closing)
         return;
     m_closing = true;
+    CuHallContext& hall = m_core.hall();
+    CgUser own;
+    if (!hall.users.getUser(hall.ownUserId, own)) {
+        finishClose();
+        return;
+    }
+    // The exit lottery first; the player may stay after all.
+    showWindow(ShowState::Minimized);
+    m_lottery = std::make_unique<CuExitLotteryDlg>();
+    m_lottery->setMinutes(CuExitLotteryDlg::minutesOf(hall.playSeconds));
+    m_lottery->setLoginName(own.data.nickname.text());
+    const bool shown = m_lottery->open(m_createStyle, [this](int32_t result) {
+        if (result == CuExitLotteryDlg::Stay) {
+            m_core.hall().playSeconds = 0;
+            showWindow(ShowState::Normal);
+            m_closing = false;
+            return;
+        }
+        finishClose();
+    });
+    if (!shown)
+        finishClose();
+}
+
+void CMainFrame::finishClose()
+{
     // The server learns that the player left every location; our own game client goes too.
     m_core.request().locationChange(0, nullptr, 10);
     m_core.request().setExiting(1);

@@ -21,6 +21,9 @@ class CuLobbyCore;
 class CuLoginView;
 class CuCityView;
 class CuMJRoomView;
+class CuMJMatchRoomView;
+class CuExitLotteryDlg;
+class CuSysMsgView;
 
 class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
 public:
@@ -47,12 +50,13 @@ public:
     void setCloseCancelled() override { m_closeRefused = true; }
     void showMessage(const NzFoundation::CzString& text, const NzFoundation::CzString& title, bool owned) override;
 
-    // Switches views: 1 login, 3 city map (the frame takes its full size), 5 room.
+    // Switches views: 1 login, 3 city map (the frame takes its full size), 5 room, 6 match room.
     // From the room to the city map the player leaves the room (leaveRoom).
     void showView(uint32_t viewId);
     // After the login reply: the room of a chair the player still sits on, else the city map.
     void enterAfterLogin();
-    // Enters the room view for roomId (after the server moved the player there).
+    // Enters the room view for roomId (after the server moved the player there);
+    // a match room shows the match room view.
     void enterRoom(uint32_t roomId);
     // The room's state after a quit (kRoomStateLeft: the player leaves the room).
     void onRoomState(uint32_t state);
@@ -68,6 +72,12 @@ public:
     CuLoginView& loginView() { return *m_login; }
     CuCityView& cityView() { return *m_city; }
     CuMJRoomView& roomView() { return *m_room; }
+    CuMJMatchRoomView& matchRoomView() { return *m_matchRoom; }
+    CuSysMsgView& sysMsgView() { return *m_sysMsg; }
+    // The exit lottery while it is open, else null.
+    CuExitLotteryDlg* exitLottery() const;
+    // The style the frame was made with (headless in tests); its other top-level windows take it too.
+    uint32_t createStyle() const { return m_createStyle; }
     const std::u16string& title() const { return m_title; }
 
 protected:
@@ -81,6 +91,8 @@ private:
     void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
 
     void onClose();
+    // After the exit lottery (or without one): the close goes on.
+    void finishClose();
     // The server, the own record and the room learn the player left the room.
     void leftRoom();
     void onDestroyFrame();
@@ -92,6 +104,10 @@ private:
     std::unique_ptr<CuLoginView> m_login;
     std::unique_ptr<CuCityView> m_city;
     std::unique_ptr<CuMJRoomView> m_room;
+    std::unique_ptr<CuMJMatchRoomView> m_matchRoom;
+    std::unique_ptr<CuSysMsgView> m_sysMsg;
+    std::unique_ptr<CuExitLotteryDlg> m_lottery;
+    uint32_t m_createStyle = 0;
     uint32_t m_viewId = 0;
     std::u16string m_title;
     bool m_closeRefused = false;

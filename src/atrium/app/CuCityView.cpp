@@ -1,9 +1,12 @@
 #include "atrium/app/CuCityView.h"
 
 #include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCommunityPage.h"
+#include "atrium/app/CuPinballDlg.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "atrium/core/LobbyTexts.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
@@ -30,12 +33,6 @@ constexpr uint32_t kInfoTimeout = 500;
 
 // The family each quarter of the map opens, in the stand-in's quarter order.
 const char16_t* const kFamilies[] = {u"POKER", u"MJ", u"Dice", u"Square"};
-
-std::u16string number(int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
 
 }
 
@@ -180,7 +177,7 @@ void CuCityView::onCall(IuFlashView*, const CzString& name, const CuArgumentList
     else if (n == u"onEnterGSquare")
         openFamily(u"Square");
     else if (n == u"onClickWater")
-        NZ_TRACE(kCityLog, "CuCityView::onClickWater(); the community page is not part of this lobby\n");
+        CuCommunityPage::open(m_frame.core().hall());
     else if (n == u"OnChooseRoom" && !args.empty())
         chooseRoom(args[0].kind() == CuPrimitiveArg::kInt ? args[0].getInt()
                                                           : static_cast<int32_t>(args[0].getDouble()));
@@ -216,11 +213,34 @@ void CuCityView::chooseRoom(int32_t roomId)
     setTimer(WaitTimer, kWaitMs);
 }
 
+CuPinballDlg* CuCityView::miniGame(const std::u16string& path) const
+{
+    auto it = m_miniGames.find(path);
+    return it == m_miniGames.end() ? nullptr : it->second.get();
+}
+
+void CuCityView::openMiniGame(const std::u16string& path)
+{
+    const CuPinballDlg::Game* game = CuPinballDlg::findGame(path);
+    if (!game)
+        return; // any other name does nothing
+    std::unique_ptr<CuPinballDlg>& dialog = m_miniGames[path];
+    if (!dialog) {
+        dialog = std::make_unique<CuPinballDlg>();
+        dialog->setMoviePath(path);
+        dialog->setSize(game->width, game->height);
+        dialog->setFlashRect(game->movieRect);
+    }
+    CgUser own;
+    if (m_frame.core().hall().users.getUser(m_frame.core().hall().ownUserId, own))
+        dialog->setUserName(own.data.str0.text());
+    dialog->open(m_frame.createStyle());
+}
+
 void CuCityView::chooseGame(const std::u16string& name)
 {
     if (name.find(u".exe") == std::u16string::npos) {
-        // The square's mini games are movies of their own, not carried by this lobby.
-        NZ_TRACE(kCityLog, "CuCityView::OnChooseGame(); no mini game [%s] here\n", CzString(name).utf8().c_str());
+        openMiniGame(name);
         return;
     }
     // Nothing is ever downloaded and run: a game found here counts as checked.
@@ -326,7 +346,7 @@ bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         else if (refused->m_msgId == 2009)
             controls::MessageBox::show(this, u"您刚才房间的游戏尚未结束，\n退出房间之后无法进入任何房间！", u"");
         else
-            controls::MessageBox::show(this, u"服务器返回消息：id（" + number(refused->m_msgId) + u"）", u"");
+            controls::MessageBox::show(this, u"服务器返回消息：id（" + u16Number(refused->m_msgId) + u"）", u"");
     }
     return true;
 }

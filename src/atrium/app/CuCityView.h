@@ -10,12 +10,15 @@
 // UI thread only (the lobby core runs replies there).
 
 #include "atrium/app/CuControlView.h"
+#include "atrium/app/CuPinballDlg.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/StaticText.h"
 #include "toolkit/flash/CuAsProcessor.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,10 @@ public:
     bool clickRoomOnMap(uint32_t roomId);
     // The movie chose a room: Part of the map's own calls, also for tests.
     void chooseRoom(int32_t roomId);
+    // The movie chose a game's program or a mini game ("MatchingGame.swf").
+    void chooseGame(const std::u16string& name);
+    // A mini game's window (made at its first choice), null before.
+    CuPinballDlg* miniGame(const std::u16string& path) const;
 
     // IuStackView.
     void show(uint32_t) override;
@@ -91,7 +98,7 @@ private:
     void openFamily(const std::u16string& family);
     void sendRoomList();
     void showUser();
-    void chooseGame(const std::u16string& name);
+    void openMiniGame(const std::u16string& path);
     void callMovie(const char16_t* name, const CuPrimitiveArg& arg);
 
     CMainFrame& m_frame;
@@ -99,6 +106,7 @@ private:
     IuFlashView* m_movie = nullptr;
     platform::controls::StaticText m_systemLine;
     std::vector<uint32_t> m_roomIds;
+    std::map<std::u16string, std::unique_ptr<CuPinballDlg>> m_miniGames;
     std::u16string m_family;
     uint32_t m_pendingRoom = 0;
     bool m_ready = false;

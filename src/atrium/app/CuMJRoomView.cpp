@@ -2,7 +2,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuControlView.h"
-#include "atrium/app/GameClientPath.h"
+#include "atrium/app/GameClientStart.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -691,23 +691,13 @@ void CuMJRoomView::onUserLocationChanged(uint32_t chairId)
 void CuMJRoomView::launchFor(uint32_t chairId, uint32_t serverAddress, uint16_t port, const CzString& ticket)
 {
     CuHallContext& hall = m_frame.core().hall();
-    CuGameRecord* game = hall.gameList.findGameByRoom(m_roomId);
-    const std::string program =
-        game ? findGameClient(NzFoundation::utf16ToUtf8(game->clientPath.text()), m_frame.programFolder()) : std::string();
     uint32_t tableId = 0;
     int seat = -1;
     if (hall.locations.getParentId(chairId, tableId))
         if (const int k = tableIndexOf(tableId); k >= 0)
             seat = m_tables[static_cast<size_t>(k)].chairIndexOf(chairId);
-    CgUser own;
-    std::string loginName;
-    if (hall.users.getUser(hall.ownUserId, own))
-        loginName = NzFoundation::utf16ToUtf8(own.data.str0.text());
-    const std::string launch = NzFoundation::utf16ToUtf8(hall.getParam(u"", u"").text());
     // A chair of no table here travels as seat 255.
-    m_gameStarted = !program.empty()
-        && m_frame.core().launchGame(program, gameClientParameter(loginName, launch), serverAddress, port, chairId,
-                                     static_cast<uint8_t>(seat), ticket);
+    m_gameStarted = startGameClientFor(m_frame, m_roomId, chairId, static_cast<uint8_t>(seat), serverAddress, port, ticket);
     if (!m_gameStarted)
         controls::MessageBox::show(&m_frame, u"游戏程序无法启动，请检查游戏是否已安装", u"");
 }

@@ -40,6 +40,15 @@ bool writePicture(const std::string& path, const std::vector<uint32_t>& argb, ui
 
 }
 
+bool CuTestScript::writeShot(Window& window, const std::string& path)
+{
+    std::vector<uint32_t> argb;
+    uint32_t w = 0, h = 0;
+    if (window.isInvalid() || !platform::gfx::composedFrame(window, argb, w, h))
+        return false;
+    return writePicture(path, argb, w, h);
+}
+
 std::vector<std::string> CuTestScript::stepsFromEnvironment()
 {
     std::vector<std::string> steps;
@@ -210,20 +219,23 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
                 return true;
         return false;
     }
-    if (verb == "shot") {
-        std::vector<uint32_t> argb;
-        uint32_t w = 0, h = 0;
-        if (frame.isInvalid() || !platform::gfx::composedFrame(frame, argb, w, h))
-            return false;
-        failed = !writePicture(arg, argb, w, h);
-        return !failed;
-    }
+    if (verb == "shot")
+        return writeShot(frame, arg);
     if (verb == "sleep")
         return WindowSystem::tickCount() - m_stepStart >= static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "quit") {
-        frame.postMessage(MsgClose);
-        return true;
+        // A logged-in player leaves through the exit lottery.
+        bool known = false;
+        if (frame.exitLottery())
+            return runPeriphery(frame, "lottery", "ok", failed, known);
+        if (!m_closePosted) {
+            m_closePosted = true;
+            frame.postMessage(MsgClose);
+        }
+        return false; // until the lottery shows, or the program ends
     }
-    failed = true;
-    return false;
+    bool known = false;
+    const bool done = runPeriphery(frame, verb, arg, failed, known);
+    failed = failed || !known;
+    return done;
 }

@@ -18,7 +18,16 @@
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   shot PATH                   write the frame's last composed picture (PPM)
-//   sleep MS / quit
+//   sleep MS / quit             (quit leaves through the exit lottery when it shows)
+// and those of the lobby's periphery (CuPeripheryScript.cpp):
+//   match-enter / match-right   press the match room's "进入比赛" / "获取参赛权"
+//   wait-match-stage N          until the match room's card shows stage N
+//   wait-match-seat             until a match seat started the game client
+//   wait-sysmsg TEXT            until the system-message pane shows, TEXT among its messages
+//   close                       close the main window (the exit lottery shows)
+//   wait-lottery                until the exit lottery shows with its machine
+//   lottery ok|cancel           press the lottery's "退出大厅" / "返回大厅"
+//   shot-sysmsg PATH / shot-lottery PATH   pictures of those windows
 // Each step has 30 s; a step that fails ends the program with code 3.
 // Progress goes to standard error as "atrium script: ..." lines.
 
@@ -27,6 +36,9 @@
 #include <vector>
 
 class CMainFrame;
+namespace platform::window {
+class Window;
+}
 class CuMJRoomView;
 namespace platform::input {
 class ScriptedInput;
@@ -52,6 +64,10 @@ private:
     bool run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed);
 
     bool sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed);
+    // The window's last composed picture as a PPM file; false while it is not drawn yet.
+    static bool writeShot(platform::window::Window& window, const std::string& path);
+    // The periphery's verbs; known false for a verb that is none of them.
+    bool runPeriphery(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& known);
 
     std::vector<std::string> m_steps;
     platform::input::ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
@@ -60,4 +76,5 @@ private:
     size_t m_next = 0;
     uint32_t m_stepStart = 0;
     bool m_started = false;
+    bool m_closePosted = false;
 };

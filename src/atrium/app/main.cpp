@@ -9,6 +9,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/os/Process.h"
+#include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
 
 #include <csignal>
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
     const std::string programFolder = platform::os::moduleFolder();
 
     CuLobbyCore core(NzFoundation::AtriumConfig::load());
+    // The community's pages: the configured web server, else the lobby server's host.
+    const NzFoundation::AtriumConfig& config = core.hall().config();
+    platform::web::setCommunityServer(config.webHost.empty() ? config.serverIp.utf8() : config.webHost,
+                                      config.webPort ? config.webPort : NzFoundation::AtriumConfig::kDefaultWebPort);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());

@@ -10,6 +10,12 @@ std::string int64ToText(int64_t amount)
     return std::to_string(amount);
 }
 
+std::u16string u16Number(int64_t amount)
+{
+    const std::string s = int64ToText(amount);
+    return std::u16string(s.begin(), s.end());
+}
+
 CzString formatWealthText(int64_t amount, bool abbreviate, bool digitsOnly)
 {
     const std::string digits = int64ToText(amount);

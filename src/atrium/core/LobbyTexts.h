@@ -13,6 +13,7 @@ class CgLocationMgr;
 
 // A minus sign for a negative amount, then its decimal digits.
 std::string int64ToText(int64_t amount);
+std::u16string u16Number(int64_t amount);
 // digitsOnly: the digits. abbreviate and at least 10000: hundreds of 万
 // (12.34万) below nine characters, millions of 亿 (12.34亿) from nine on,
 // trailing zeros of the fraction dropped. Otherwise grouped by thousands.

@@ -23,6 +23,9 @@ public:
     static constexpr uint32_t kIdsPerRoom = 10000;
     // A tree never holds more nodes than this, whatever the files say.
     static constexpr size_t kMaxNodes = 1000000;
+    // The mahjong match rooms: a page of their own instead of the 3D room.
+    static constexpr uint32_t kFirstMatchRoom = 301, kLastMatchRoom = 320;
+    static bool isMatchRoom(uint32_t id) { return id >= kFirstMatchRoom && id <= kLastMatchRoom; }
 
     CgLocationMgr();
     ~CgLocationMgr();

@@ -251,11 +251,7 @@ bool CBaseView::preTranslateMessage(Message& message)
         m_shortMsg->PreTranslateMessage(message);
     if (shortMsgActive && (message.id == MsgKeyDown || message.id == MsgChar))
         return false;
-    bool chatShown = m_chatPane->isAlive() && m_chatPane->isVisible();
-    if (message.id == MsgChar && chatShown && !m_chatPane->hasFocus())
-        m_chatPane->input().sendMessage(MsgChar, message.wParam, message.lParam);
-    if (message.id == MsgKeyDown && message.wParam == KeyReturn && chatShown)
-        m_chatPane->sendButton().click();
+    m_chatPane->takeTableKeys(message);
     return false;
 }
 

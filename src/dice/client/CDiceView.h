@@ -1,7 +1,11 @@
 #pragma once
-// The dice client's view: the card-game view with the dice table dialog.
+// The dice client's view: the card-game view with the dice table dialog and
+// the seven transparent movie windows the table plays its shakes, dice, bids
+// and results in. The windows are children of the view, so they follow the
+// frame when it is dragged.
 
 #include "cardgame/client/CBaseView.h"
+#include "dice/client/DiceMovieWindows.h"
 #include "dice/client/DiceTableDialog.h"
 
 namespace dice {
@@ -9,9 +13,17 @@ namespace dice {
 class CDiceView : public cardgame::CBaseView {
 public:
     CDiceView();
+    ~CDiceView() override;
     void CreateMainDialog() override;
     std::string chatTitle() const override { return "骰子聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
+    const DiceMovieWindows& movieWindows() const { return m_windows; }
+
+protected:
+    void OnFirstLayout() override;
+
+private:
+    DiceMovieWindows m_windows{};
 };
 
 std::unique_ptr<cardgame::CBaseView> makeDiceView();

@@ -5,6 +5,10 @@
 // echoes them. After the open the server shows all ten dice (its resolved
 // state as the snapshot command); both rows are then shown.
 //
+// The shakes, the dice, the bids and the result play as movies in the view's
+// seven transparent windows (DiceMovieWindows); the table moves, loads and
+// shows them.
+//
 // Sides: 0 own (bottom), 1 the other player (top). Dialog timers: 4 clock,
 // 8 chat button blink, 10 history button blink, 11 pointing hand, 20 the
 // reveal after the shaking, 21 the window nudge, 30 autopilot; 3000-3002
@@ -14,15 +18,25 @@
 #include "cardgame/client/CElCockSurface.h"
 #include "cardgame/client/GameRecords.h"
 #include "dice/client/DiceControlPanel.h"
+#include "dice/client/DiceMovieWindows.h"
+#include "dice/client/DicePlayerPanel.h"
+#include "dice/client/DiceResultRecord.h"
 #include "dice/rules/CDiceAL.h"
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CuButton;
 class CuPanel;
 class CuStatic;
 class CmGameScore;
+class CuSetRecordListView;
+
+namespace cardgame {
+class TableHistoryPopup;
+}
 
 namespace dice {
 
@@ -42,8 +56,10 @@ public:
     enum ControlId : int32_t {
         IdReady = 1, IdBid = 2, IdOpen = 3, IdHistory = 4, IdQuit = 5, IdRecharge = 6, IdTakeOver = 7, IdChat = 8,
         IdLastBidFace = 29, IdLastBidText = 30, IdStake = 31, IdPot = 32, IdOpenMark = 33, IdHand = 35,
-        IdFirstDie = 60, IdName = 37, IdChips = 39, IdReadyMark = 43
+        IdName = 37, IdChips = 39, IdHonour = 41, IdReadyMark = 43, IdAvatar = 45
     };
+    // Texture slots of the two avatars.
+    static constexpr uint32_t kAvatarTexture = 231;
     enum Timer : uint32_t {
         TimerClock = 4, TimerChatBlink = 8, TimerHistoryBlink = 10, TimerHand = 11, TimerReveal = 20,
         TimerNudge = 21, TimerAutoPilot = 30
@@ -61,13 +77,26 @@ public:
     void resetTableView() override;
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
     bool confirmQuit() override;
+    void createPopups() override;
 
     // The bid button: the panel's selection, sent only when it raises the last bid.
     void sendGuess();
     void sendOpen();
     void resetForDeal();
+    // Moves the frame window nudgeStep pixels to the right and turns the step round.
+    void nudgeWindow();
+    // The movie windows of the view; the dice windows are placed at once.
+    void setMovieWindows(const DiceMovieWindows& windows);
+    // The four dice windows at their places for the table's size.
+    void placeDiceWindows();
 
     CDiceAL& state() { return m_state; }
+    DicePlayerPanel& panel(uint32_t side) { return m_panels[side & 1]; }
+    const DiceMovieWindows& movieWindows() const { return m_windows; }
+    const cardgame::HistoryBook& history() const { return m_history; }
+    const DiceResultRecord& handResult() const { return m_result; }
+    CuSetRecordListView* resultPopup() const { return m_resultPopup.get(); }
+    cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     DiceControlPanel& bidPanel() { return m_panel; }
     DiceClock& clock() { return m_clock; }
     CuButton* button(int32_t id) const;
@@ -76,6 +105,12 @@ public:
     std::array<uint32_t, 5> shownDice(uint32_t side) const;
     uint8_t myTurn = 0;
     uint32_t stakeWord = 0, pot = 0, lastStake = 0;
+    // The next nudge of the frame window, in pixels (turned round after each).
+    int32_t nudgeStep = 1;
+    // The movies played, in order (the package paths).
+    const std::vector<std::u16string>& moviesPlayed() const { return m_moviesPlayed; }
+    // How long the cups shake (the test policy may shorten the table's pauses).
+    static uint32_t shakeMs();
 
 private:
     void onJoinReply(const CmJoinGameCmdOp& reply);
@@ -89,8 +124,17 @@ private:
     void onUserInfo(const CmUserInfoOp& reply);
     void onUserLeave(const CmUserLeaveThisTable& notice);
     void showLastBid(uint32_t side, uint32_t count, uint32_t face);
+    void shakeDice();
     void rollDice(uint32_t side, const CDicePlayer& player);
+    // Moves, loads and shows a movie window; ms > 0 closes it after that long.
+    void playMovie(DiceMovieWindow window, const char16_t* movie, int32_t x, int32_t y, uint32_t ms);
+    void hideWindow(DiceMovieWindow window);
+    static void drawNow(IuFlashView* view);
     void hideDice();
+    void hidePopups();
+    void showHistory();
+    void blinkHistoryButton();
+    void blinkChatButton();
     void setMyTurn(bool mine);
     void updateFigures();
     void startClock(uint32_t side, bool sound);
@@ -102,20 +146,23 @@ private:
     CDiceAL m_state;
     DiceControlPanel m_panel;
     DiceClock m_clock;
-    std::array<std::array<CuPanel*, 5>, 2> m_dice{};
     std::array<std::array<uint32_t, 5>, 2> m_shown{};
-    std::array<CuStatic*, 2> m_names{};
-    std::array<CuStatic*, 2> m_chips{};
-    std::array<CuPanel*, 2> m_readyMarks{};
+    std::array<DicePlayerPanel, 2> m_panels;
     std::array<CuPanel*, 2> m_cups{};
+    DiceMovieWindows m_windows{};
     CuPanel* m_lastBidFace = nullptr;
     CuPanel* m_hand = nullptr;
     CuPanel* m_bar = nullptr;
     CuPanel* m_plate = nullptr;
     cardgame::HistoryBook m_history{2};
+    DiceResultRecord m_result;
+    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
+    std::vector<std::u16string> m_moviesPlayed;
+    bool m_wasOffScreen = false;
     bool m_revealed = false;
     bool m_chatHidden = true;
-    bool m_blink = false;
+    bool m_chatBlink = false, m_historyBlink = false;
     uint32_t m_lastBidSide = Own;
 };
 

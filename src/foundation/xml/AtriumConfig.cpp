@@ -40,6 +40,10 @@ AtriumConfig AtriumConfig::load(const char* path)
     CzXmlNodeList ca = tree.getNodes("config/server/caFile");
     config.caFile = ca.empty() ? std::string() : ca.getTextUtf8(0);
     config.chatServerIp = tree.textAt("config/chatSrv/ip");
+    CzXmlNodeList webIp = tree.getNodes("config/web/ip");
+    config.webHost = webIp.empty() ? std::string() : webIp.getTextUtf8(0);
+    if (CzXmlNodeList webPort = tree.getNodes("config/web/Port"); !webPort.empty())
+        config.webPort = portOf(webPort.getTextUtf8(0));
     return config;
 }
 

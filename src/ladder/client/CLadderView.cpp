@@ -1,6 +1,7 @@
 #include "ladder/client/CLadderView.h"
 
 #include "ladder/client/LadderParams.h"
+#include "ladder/movies/LadderFinishMovie.h"
 
 #include "foundation/core/CzString.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -20,6 +21,26 @@ std::u16string g_domainToken;
 CLadderView::CLadderView() : CBaseView(kLadderParams)
 {
     setDomain(g_domainToken);
+    registerLadderMovies();
+}
+
+CLadderView::~CLadderView()
+{
+    for (IuFlashView*& v : m_finishWindows)
+        if (v) {
+            v->destroy();
+            v = nullptr;
+        }
+}
+
+void CLadderView::OnFirstLayout()
+{
+    static const int32_t kSizes[2][2] = {{130, 220}, {150, 180}};
+    for (size_t i = 0; i < m_finishWindows.size(); ++i)
+        if (!m_finishWindows[i])
+            m_finishWindows[i] = createHiddenEffect(kSizes[i][0], kSizes[i][1]);
+    if (table())
+        table()->setFinishWindows(m_finishWindows);
 }
 
 void CLadderView::CreateMainDialog()

@@ -4,10 +4,12 @@
 // the raised card face down. Mouse input goes to the modal dialog of the tree,
 // so the take-over overlay keeps the cards from being touched. The domain
 // token of the command line goes to the side bar once its movie is ready.
+// The view holds the two transparent windows the finish movies play in.
 
 #include "cardgame/client/CBaseView.h"
 #include "ladder/client/LadderTableDialog.h"
 
+#include <array>
 #include <string>
 
 namespace ladder {
@@ -15,6 +17,7 @@ namespace ladder {
 class CLadderView : public cardgame::CBaseView {
 public:
     CLadderView();
+    ~CLadderView() override;
 
     void CreateMainDialog() override;
     std::string chatTitle() const override { return "攀梯聊天"; }
@@ -27,11 +30,13 @@ public:
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void OnFirstLayout() override;
 
 private:
     cardgame::CUiDialog* inputDialog() const;
 
     int32_t m_domain = 1;
+    std::array<IuFlashView*, 2> m_finishWindows{};
 };
 
 std::unique_ptr<cardgame::CBaseView> makeLadderView();

@@ -9,6 +9,9 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/CuMovieView.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "platform/window/Window.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -90,6 +93,7 @@ bool CMainDialog::OnInit()
     m_bar = addImage(*this, IdBar, 2048, 35, 1006, u"UI/BG_CtrlBar.dds", true);
     m_plate = addImage(*this, IdPlate, 213, 64, 1007, u"UI/BG_ctzt.dds", true);
     m_surfaces.init(this);
+    m_strip.init(this);
     for (uint32_t p = 0; p < 4; ++p) {
         m_panels[p].create(this, p);
         m_faceDownImages[p] = addImage(*this, IdFirstFaceDownImage + static_cast<int32_t>(p), 71, 94, 64,
@@ -204,6 +208,7 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     at(GetStatic(IdFirstCount + 2), c - 6, 11);
     at(m_playButton, c - 28, h - 228);
     at(m_faceDownButton, c - 28, h - 228);
+    m_strip.setPosition(c - 73, h - 75);
     at(GetStatic(IdOwnTotal), c + 138, h - 74);
     at(GetStatic(IdFirstTotal), 146, 367);
     at(GetStatic(IdFirstTotal + 1), w - 220, 367);
@@ -489,6 +494,42 @@ void CMainDialog::showOverlay(const std::u16string& text)
     m_takeOver.showModal();
 }
 
+void CMainDialog::playFinishMovie(uint32_t position, uint32_t finishStatus)
+{
+    if (finishStatus != CLadderPlayer::kFinished && finishStatus != CLadderPlayer::kFinishedOnSeven)
+        return;
+    const bool clean = finishStatus == CLadderPlayer::kFinished;
+    const char16_t* movie = clean ? u"LadderRes/jingshou.swf" : u"LadderRes/daolaqi.swf";
+    m_finishMovies.push_back(movie);
+    IuFlashView* v = m_finishWindows[clean ? 0 : 1];
+    if (!v)
+        return;
+    const int32_t w = GetWidth(), h = GetHeight(), c = (w - 51) / 2;
+    int32_t x = 0, y = 0;
+    switch (position) {
+    case Previous:
+        x = 28, y = 238;
+        break;
+    case Next:
+        x = w - 210, y = 238;
+        break;
+    case Opposite:
+        x = c - 78, y = 23;
+        break;
+    default:
+        x = c - 180, y = h - 212;
+        break;
+    }
+    v->move(x, y);
+    v->loadMovie(NzFoundation::CzString(movie));
+    v->closeAfter(clean ? 2000 : 3000, false);
+    if (platform::window::Window* win = v->getWindow())
+        win->showWindow(platform::window::ShowState::Normal);
+    // Drawn at once: the table's own frames may not give the window a paint before it is next pictured.
+    if (auto* movieView = dynamic_cast<CuMovieView*>(v); movieView && movieView->isVisible())
+        movieView->render();
+}
+
 void CMainDialog::setText(int32_t id, const std::u16string& text, bool show)
 {
     if (CuStatic* s = GetStatic(id)) {
@@ -501,6 +542,7 @@ void CMainDialog::resetForDeal()
 {
     m_surfaces.gatherDeck();
     m_surfaces.setColumnsVisible(false);
+    m_strip.clear();
     for (LadderPlayerPanel& p : m_panels) {
         p.setReadyMark(false);
         p.setTurnMarker(false);

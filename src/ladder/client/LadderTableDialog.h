@@ -20,12 +20,15 @@
 #include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
+#include "ladder/client/CLadderBoard.h"
 #include "ladder/client/LadderPlayerPanel.h"
 #include "ladder/client/LadderSurfaces.h"
 #include "ladder/rules/LadderGameState.h"
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CuButton;
 class CuPanel;
@@ -33,6 +36,7 @@ class CuStatic;
 class CuHistoryRecordsView;
 class CuSetRecordListView;
 class CmGameScore;
+class IuFlashView;
 
 namespace ladder {
 
@@ -86,6 +90,8 @@ public:
     void showTurnButtons();
     void resetForDeal();
     void toggleChatPane();
+    // The view's two finish-movie windows: clean finish, finish on a seven.
+    void setFinishWindows(const std::array<IuFlashView*, 2>& windows) { m_finishWindows = windows; }
 
     // Commands (LadderTableDispatch.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -94,6 +100,9 @@ public:
     // For the view and tests.
     LadderGameState& state() { return m_state; }
     LadderSurfaces& surfaces() { return m_surfaces; }
+    CLadderBoard& faceDownStrip() { return m_strip; }
+    // The finish movies played, in order (the package paths).
+    const std::vector<std::u16string>& finishMovies() const { return m_finishMovies; }
     LadderClock& clock() { return m_clock; }
     cardgame::CuTakeOverDlg& takeOverDialog() { return m_takeOver; }
     LadderPlayerPanel& panel(uint32_t position) { return m_panels[position]; }
@@ -135,11 +144,16 @@ private:
     void updateTotals();
     void offerDecision();
     void setText(int32_t id, const std::u16string& text, bool show);
+    // A player who laid his last card never having put one face down.
+    void playFinishMovie(uint32_t position, uint32_t finishStatus);
     CardList& ownHand();
     bool ownTurn() const;
 
     LadderGameState m_state;
     LadderSurfaces m_surfaces;
+    CLadderBoard m_strip;
+    std::array<IuFlashView*, 2> m_finishWindows{};
+    std::vector<std::u16string> m_finishMovies;
     LadderClock m_clock;
     std::array<LadderPlayerPanel, 4> m_panels;
     std::array<CuPanel*, 4> m_faceDownImages{};

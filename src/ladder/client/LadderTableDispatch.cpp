@@ -91,6 +91,7 @@ void CMainDialog::onNotice(const CmThrownMsg& notice)
         sendThrownToLobby(kCodeSeatRefused);
     } else if (notice.m_msgId == 1) {
         m_surfaces.gatherDeck();
+        m_strip.clear();
         messageBox(u"因为在非出牌阶段有用户逃跑，所以游戏结束", u"", 0);
     }
 }
@@ -231,6 +232,12 @@ void CMainDialog::onDiscard(uint32_t userId, const CCard& card)
         hideTurnButtons();
     }
     m_state.applyPlay(userId, CardList{card});
+    if (int seat = m_state.findSeat(userId); seat >= 0) {
+        const CLadderPlayer& p = m_state.players[static_cast<size_t>(seat)];
+        uint32_t position = positionOfUser(userId);
+        if (p.hand.empty() && position < 4)
+            playFinishMovie(position, p.finishStatus);
+    }
     if (own) {
         m_surfaces.removeFromHand(card);
         m_surfaces.hideTriangles();
@@ -264,6 +271,7 @@ void CMainDialog::onFaceDown(uint32_t userId, const CCard& card)
     if (own) {
         m_surfaces.moveToOwnPile(card);
         m_surfaces.hideTriangles();
+        m_strip.addCard(card.value, card.suit);
         if (CuPanel* image = m_faceDownImages[Own]) {
             image->SetTextureIndex(static_cast<int32_t>(imageIdOf(card.value, card.suit)));
             image->SetVisible(true);
@@ -291,6 +299,10 @@ void CMainDialog::updateTotals()
 void CMainDialog::onGameEnd()
 {
     sendThrownToLobby(kCodeHandEnds);
+    // The cards still in the own hand join the own face-down cards on the strip.
+    for (const CCard& c : ownHand())
+        if (isValidCard(c))
+            m_strip.addCard(c.value, c.suit);
     m_state.finishHand();
     gameRunning = 0;
     readySent = 0;
@@ -310,7 +322,8 @@ void CMainDialog::onGameEnd()
         if (seat < 0 || seat >= 4)
             continue;
         const CLadderPlayer& p = m_state.players[static_cast<size_t>(seat)];
-        m_surfaces.setPile(position, p.faceDown);
+        // The own cards are on the strip; the others' piles show theirs face up.
+        m_surfaces.setPile(position, position == Own ? CardList() : p.faceDown);
         std::u16string total = decimal(p.faceDown.valueSum());
         if (position == Own) {
             setText(IdOwnTotal, total, true);
@@ -389,8 +402,12 @@ void CMainDialog::onSnapshot(const CmCurGameInfo& info)
     hand.sortBySuit();
     m_surfaces.setHand(hand, false);
     int own = m_state.findSeat(ownUserId);
-    if (own >= 0)
-        m_surfaces.setPile(Own, m_state.players[static_cast<size_t>(own)].faceDown);
+    if (own >= 0) {
+        const CardList& faceDown = m_state.players[static_cast<size_t>(own)].faceDown;
+        m_surfaces.setPile(Own, faceDown);
+        for (const CCard& c : faceDown)
+            m_strip.addCard(c.value, c.suit);
+    }
     updateTotals();
     for (uint32_t position = Previous; position < 4; ++position) {
         int32_t seat = seatOfPosition(position);

@@ -1,6 +1,8 @@
 #include "pavilion/app/CMainFrame.h"
 
 #include "platform/controls/MessageBox.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
 
@@ -27,7 +29,12 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
     m_table.setContext(&m_core.context());
+    m_table.attachSide(*this, m_core.context(), m_core.request());
     m_view.setTileClickHandler([this](uint8_t slot) { playTile(slot); });
+    platform::gfx::Vec3 eye, at;
+    m_table.settings().startCamera(CuMJGameTableView::kDefaultEye, CuMJGameTableView::kDefaultLookAt, eye, at);
+    m_view.placeCamera(eye, at);
+    m_view.setCameraMovedHandler([this](const CuCamera& camera) { m_table.settings().setCamera(camera.eye(), camera.lookAt()); });
     m_shots.setLogin(NzFoundation::utf16ToUtf8(loginName));
     m_core.request().setLobbyPipe(m_thread.pipe());
 }
@@ -46,6 +53,8 @@ bool CMainFrame::create()
         return false;
     const WindowRect client = clientRect();
     m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
+    m_table.createSideViews(m_view);
+    m_table.registerHotKey();
     // Always minimised at first: the server's first start request shows the table.
     showWindow(ShowState::Minimized);
     return m_thread.start();
@@ -62,6 +71,8 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
+    // Sounds only while the player looks at the table.
+    m_table.followFocus(platform::window::isForegroundWindow(*this));
     if (changed)
         m_view.invalidate();
     m_view.tick();
@@ -129,7 +140,7 @@ void CMainFrame::onClose()
     destroy();
 }
 
-intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled)
+intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)
 {
     switch (msg) {
     case MsgClose:
@@ -139,7 +150,12 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& hand
     case MsgWindowPosChanged:
         layOutView();
         return 0;
+    case platform::window::MsgHotKey:
+        m_table.onHotKey(wParam);
+        handled = true;
+        return 0;
     case MsgDestroy:
+        m_table.unregisterHotKey();
         m_thread.stop();
         WindowSystem::postQuitMessage(0);
         handled = true;

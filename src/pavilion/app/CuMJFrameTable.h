@@ -6,13 +6,13 @@
 // environment PAVILION_AUTOPLAY=takeover the player presses start whenever
 // asked and lets the server play every hand (for whole-system runs).
 
-#include "pavilion/game/CuMJTablePicture.h"
+#include "pavilion/side/CuMJSideTable.h"
 
 namespace platform::window {
 class Window;
 }
 
-class CuMJFrameTable : public CuMJTablePicture {
+class CuMJFrameTable : public CuMJSideTable {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 

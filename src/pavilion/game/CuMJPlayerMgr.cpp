@@ -15,5 +15,5 @@ bool CuMJPlayerMgr::isVerified(uint32_t userId)
 bool CuMJPlayerMgr::isMale(uint32_t userId)
 {
     CgUserData data;
-    return !getUserInfo(userId, data) || data.isMale();
+    return getUserInfo(userId, data) && data.isMale();
 }

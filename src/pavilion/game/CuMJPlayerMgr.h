@@ -14,6 +14,6 @@ public:
     // No effect for a user who is not in the list.
     void setVerified(uint32_t userId, bool verified);
     bool isVerified(uint32_t userId);
-    // The player's sex for the voices; male when unknown.
+    // The player's sex for the voices; female for a user not at the table.
     bool isMale(uint32_t userId);
 };

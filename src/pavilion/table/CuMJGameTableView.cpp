@@ -14,15 +14,21 @@ namespace {
 // The eye above the own seat, looking at the table's centre; the wheel moves
 // it between 0.55 and 1.1 of the reference height of 77.
 constexpr float kEyeHeight = 77.0f;
-const Vec3 kEye{0, 73, -98.5f};
-const Vec3 kLookAt{0, 0, -4.4000053f};
+// Each wheel step also tips the view a little toward the table or away from it.
+constexpr float kLookAtTilt = 1.2f;
 constexpr float kFieldOfView = 0.4363323f; // 25 degrees
 }
 
 CuMJGameTableView::CuMJGameTableView(CuMJTablePicture& picture) : m_picture(picture)
 {
-    m_camera.setLookAt(kEye, kLookAt);
+    m_camera.setLookAt(kDefaultEye, kDefaultLookAt);
     m_camera.setHeightLimits(0.55f * kEyeHeight, 1.1f * kEyeHeight, 2.0f);
+}
+
+void CuMJGameTableView::placeCamera(const Vec3& eye, const Vec3& at)
+{
+    m_camera.setLookAt(eye, at);
+    requestFrame();
 }
 
 PresentParameters& CuMJGameTableView::getPresentParameters(PresentParameters& out)
@@ -118,8 +124,14 @@ intptr_t CuMJGameTableView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
     switch (msg) {
     case MsgMouseWheel:
         handled = true;
-        if (m_camera.onMouseWheel(wParam, lParam))
+        if (m_camera.onMouseWheel(wParam, lParam)) {
+            Vec3 at = m_camera.lookAt();
+            at.z += wheelDelta(wParam) > 0 ? kLookAtTilt : -kLookAtTilt;
+            m_camera.setLookAt(m_camera.eye(), at);
+            if (m_onCameraMoved)
+                m_onCameraMoved(m_camera);
             requestFrame();
+        }
         return 0;
     case MsgMouseMove:
         handled = true;

@@ -20,6 +20,12 @@ public:
 
     explicit CuMJGameTableView(CuMJTablePicture& picture);
 
+    // The eye and look-at point the table starts from, and from where it
+    // looks after the player turned the wheel (to keep for the next start).
+    static constexpr platform::gfx::Vec3 kDefaultEye{0, 73, -98.5f};
+    static constexpr platform::gfx::Vec3 kDefaultLookAt{0, 0, -4.4000053f};
+    void placeCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
+    void setCameraMovedHandler(std::function<void(const CuCamera&)> handler) { m_onCameraMoved = std::move(handler); }
     // Asked with the hand slot the player clicked.
     void setTileClickHandler(std::function<void(uint8_t slot)> handler) { m_onTileClick = std::move(handler); }
     // The hand slot whose tile the ray through client point (x, y) hits
@@ -49,4 +55,5 @@ private:
     uint8_t m_backStyle = 255;
     uint32_t m_tilesDrawn = 0;
     std::function<void(uint8_t)> m_onTileClick;
+    std::function<void(const CuCamera&)> m_onCameraMoved;
 };

@@ -1,14 +1,19 @@
 #include "platform/movie/MovieHost.h"
 
+#include "platform/movie/BannerMovie.h"
 #include "platform/movie/BulletinBarMovie.h"
 #include "platform/movie/ClockMovie.h"
 #include "platform/movie/EffectMovie.h"
+#include "platform/movie/MatchRoomMovie.h"
+#include "platform/movie/MiniGameMovie.h"
 #include "platform/movie/MovieCanvas.h"
 #include "platform/movie/MovieXml.h"
 #include "platform/movie/RecordTableMovie.h"
 #include "platform/movie/CityMapMovie.h"
 #include "platform/movie/SideBarMovie.h"
+#include "platform/movie/SlotsLotteryMovie.h"
 #include "platform/movie/TableEffectMovie.h"
+#include "platform/movie/UserInfoMovie.h"
 
 #include <algorithm>
 #include <fstream>
@@ -34,6 +39,15 @@ std::map<std::string, MovieHost::Factory>& registry()
         t["sidebar.swf"] = [] { return std::make_unique<SideBarMovie>(); };
         t["bulletinbar.swf"] = [] { return std::make_unique<BulletinBarMovie>(); };
         t["citymaprich.swf"] = [] { return std::make_unique<CityMapMovie>(); };
+        t["matchroom.swf"] = [] { return std::make_unique<MatchRoomMovie>(); };
+        t["slotslottery.swf"] = [] { return std::make_unique<SlotsLotteryMovie>(); };
+        t["banner_bottom.swf"] = [] { return std::make_unique<BannerMovie>(); };
+        t["userinfo.swf"] = [] { return std::make_unique<UserInfoMovie>(); };
+        t["matchinggame.swf"] = [] { return std::make_unique<MiniGameMovie>("翻牌配对", true); };
+        t["backuppinball.swf"] = [] { return std::make_unique<MiniGameMovie>("弹珠球", false); };
+        t["soccerwithranks.swf"] = [] { return std::make_unique<MiniGameMovie>("五人足球", false); };
+        t["twin.swf"] = [] { return std::make_unique<MiniGameMovie>("找双胞胎", false); };
+        t["linkit.swf"] = [] { return std::make_unique<MiniGameMovie>("连连看", false); };
         using Effect = TableEffectMovie::Kind;
         t["load_bomb.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Bomb); };
         t["lord_rocket.swf"] = [] { return std::make_unique<TableEffectMovie>(Effect::Rocket); };

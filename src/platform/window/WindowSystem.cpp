@@ -1,5 +1,6 @@
 #include "platform/window/WindowSystem.h"
 
+#include "platform/window/HotKeys.h"
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
@@ -157,6 +158,11 @@ void translate(const SDL_Event& e)
         Window* top = topLevelOfSdl(e.key.windowID);
         Window* target = state().focus ? state().focus : top;
         uint32_t key = keyFromSdl(e.key.keysym.sym);
+        const uint16_t mod = e.key.keysym.mod;
+        const uint32_t held = (mod & KMOD_ALT ? HotKeyAlt : 0) | (mod & KMOD_CTRL ? HotKeyControl : 0) |
+                              (mod & KMOD_SHIFT ? HotKeyShift : 0);
+        if (e.type == SDL_KEYDOWN && key && held && postHotKey(held, key))
+            break;
         if (target && key)
             pushLocked({target->id(), e.type == SDL_KEYDOWN ? MsgKeyDown : MsgKeyUp, key, 0, WindowSystem::tickCount()});
         break;

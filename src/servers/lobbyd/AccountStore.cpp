@@ -34,6 +34,7 @@ CREATE TABLE IF NOT EXISTS short_messages(
 CREATE INDEX IF NOT EXISTS short_messages_to ON short_messages(to_id, id);
 CREATE TABLE IF NOT EXISTS friend_lists(
   user_id INTEGER PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL, updated INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS match_stages(user_id INTEGER PRIMARY KEY, stage INTEGER NOT NULL);
 )sql";
 
 const char* kAccountColumns =
@@ -232,6 +233,20 @@ std::optional<std::string> AccountStore::friendList(uint32_t userId)
     if (!s.step())
         return std::nullopt;
     return s.text(0);
+}
+
+uint32_t AccountStore::matchStage(uint32_t userId)
+{
+    SqlStatement s(m_db, "SELECT stage FROM match_stages WHERE user_id = ?1");
+    s.bind(1, userId);
+    return s.step() ? static_cast<uint32_t>(s.integer(0)) : 0;
+}
+
+bool AccountStore::setMatchStage(uint32_t userId, uint32_t stage)
+{
+    SqlStatement s(m_db, "INSERT INTO match_stages(user_id, stage) VALUES(?1, ?2) "
+                         "ON CONFLICT(user_id) DO UPDATE SET stage = excluded.stage");
+    return s.bind(1, userId).bind(2, stage).run();
 }
 
 }

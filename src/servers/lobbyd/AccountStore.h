@@ -84,6 +84,9 @@ public:
     size_t messageCount(uint32_t toId);
     bool saveFriendList(uint32_t userId, const std::string& title, const std::string& content);
     std::optional<std::string> friendList(uint32_t userId);
+    // The player's stage in the mahjong match (0: no right to play yet).
+    uint32_t matchStage(uint32_t userId);
+    bool setMatchStage(uint32_t userId, uint32_t stage);
 
 private:
     explicit AccountStore(sqlite3* db) : m_db(db) {}

@@ -28,6 +28,7 @@ struct LobbyConfig {
     std::string version = "";      // empty: the suite's version
     std::string demoName = "demo";
     std::string demoPassword = "orvane2024";
+    std::string welcome = "欢迎来到Orvane社区！"; // the system message every login hears
     std::string addUser;           // --add-user NAME: create it (password on stdin) and exit
     uint32_t ticketSeconds = 600;  // how long a seat or chat ticket stays good
     uint32_t loginThreads = 2;

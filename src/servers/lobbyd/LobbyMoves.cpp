@@ -46,7 +46,10 @@ void LobbyServer::handleMove(Connection& conn, Session& session, const CmLocatio
     }
     switch (m_occupancy.kindOf(target)) {
     case Occupancy::Kind::Chair:
-        seat(conn, session, target, move.requestId);
+        if (CgLocationMgr::isMatchRoom(m_occupancy.roomOf(target)))
+            enterMatch(conn, session, target, move.requestId);
+        else
+            seat(conn, session, target, move.requestId);
         return;
     case Occupancy::Kind::Room:
     case Occupancy::Kind::Group:
@@ -211,6 +214,8 @@ void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)
 
 uint8_t LobbyServer::stateOf(const Session& session) const
 {
+    if (CgLocationMgr::isMatchRoom(m_occupancy.roomOf(session.location)))
+        return matchStateOf(session);
     if (m_occupancy.kindOf(session.location) != Occupancy::Kind::Chair)
         return kOnline;
     return playingAt(session.account.id) == session.location ? kPlaying : kWaiting;

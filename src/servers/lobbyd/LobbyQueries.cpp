@@ -86,11 +86,11 @@ void LobbyServer::answerUserInfo(Connection& conn, const Session& session, const
     } else {
         reply.m_group16 = kOffline;
     }
-    // Items: a player's own match stage (entry 101); no matches run yet, so stage 0.
+    // Items: a player's own match stage (entry 101), as the match pages set it.
     if ((reply.m_mask & CmUserInfoOp::Items) && ask.userId == session.account.id) {
         reply.m_itemCount = 1;
         reply.m_items[0][0] = 101;
-        reply.m_items[1][0] = 0;
+        reply.m_items[1][0] = m_store->matchStage(ask.userId);
     }
     m_frames.send(conn, reply);
 }

@@ -205,9 +205,11 @@ void LobbyServer::finishLogin(const PendingLogin& pending, bool ok)
     reply.sex = session.account.sex;
     m_frames.send(conn, reply);
 
-    CmSysMsg welcome;
-    welcome.text = NzFoundation::CzString("欢迎来到Orvane社区！");
-    m_frames.send(conn, welcome);
+    if (!m_config.welcome.empty()) {
+        CmSysMsg welcome;
+        welcome.text = NzFoundation::CzString(m_config.welcome.c_str());
+        m_frames.send(conn, welcome);
+    }
 }
 
 void LobbyServer::refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why)

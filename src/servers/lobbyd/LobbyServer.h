@@ -54,9 +54,13 @@ public:
         kGameNotOver = 2009,
         kNoSuchPlace = 2010,
         kBusy = 2012,
+        kNoMatchRight = 2014, // a match seat without the right to play in that stage
     };
+    // Match stages a player may play in: the right to play the first to the
+    // fifth round (the even stages between are "knocked out", 9 "won").
+    static bool mayPlayMatch(uint32_t stage) { return stage % 2 == 1 && stage < 9; }
     // User states of group 16.
-    enum UserState : uint8_t { kOnline = 1, kWaiting = 2, kPlaying = 3, kOffline = 6 };
+    enum UserState : uint8_t { kOnline = 1, kWaiting = 2, kPlaying = 3, kInMatch = 4, kWaitingInMatch = 5, kOffline = 6 };
 
     LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store, const CgLocationMgr& tree,
                 servers::TicketKey key, std::map<std::string, GamedEndpoint> gamed);
@@ -104,6 +108,9 @@ private:
     // The game of the service a location lies in ("lord", "mahjong"); empty for none.
     std::string gameOf(uint32_t location) const;
     void pushPresence(uint32_t roomId, const Session& subject, uint8_t state);
+    // A seat asked for in a match room (LobbyMatches.cpp).
+    void enterMatch(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
+    uint8_t matchStateOf(const Session& session) const;
 
     // Questions (LobbyQueries.cpp).
     void handleQuery(Connection& conn, Session& session, NzMessaging::CzCommand& command);

@@ -3,6 +3,7 @@
 #include "servers/lobbyd/AccountRules.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace lobbyd {
@@ -35,6 +36,15 @@ Response xmlFile(const std::string& xml)
 bool endsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The player's stage in the match as the lobby shows it.
+const char* matchStageText(uint32_t stage)
+{
+    static const char* const kTexts[] = {"请获取参赛权", "第一关参赛权", "第二关被淘汰，请重新获取参赛权", "第二关参赛权",
+                                         "第三关被淘汰，请重新获取参赛权", "第三关参赛权", "第四关被淘汰，请重新获取参赛权",
+                                         "第四关参赛权", "第五关被淘汰，请重新获取参赛权", "优胜，请兑换奖励"};
+    return stage < sizeof kTexts / sizeof kTexts[0] ? kTexts[stage] : "";
 }
 
 std::string hidden(const std::string& name, const std::string& value)
@@ -276,17 +286,42 @@ Response WebService::matchRoomInfo(const Request& r)
     std::string digits = r.path.substr(prefix.size(), r.path.size() - prefix.size() - 4);
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
         return notFound();
-    return xmlFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<matchroom id=\"" + digits
-                   + "\"><name>比赛房间" + digits + "</name><info>每天19:00开赛，先到先得。</info></matchroom>\n");
+    const long room = std::strtol(digits.c_str(), nullptr, 10);
+    if (room < 301 || room > 320)
+        return notFound();
+    const std::string id = std::to_string(room);
+    return xmlFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<matchroom id=\"" + id + "\"><name>麻将比赛" + id
+                   + "号房间</name><info>获得参赛权后点击“进入比赛”，四人满桌即开赛。每关胜出进入下一关，"
+                     "五关全胜为优胜。</info><rounds><round>第一关：参赛权即可参加</round>"
+                     "<round>第二关至第五关：上一关胜出</round><round>优胜：可兑换奖励</round></rounds></matchroom>\n");
 }
 
 Response WebService::matchPage(const Request& r, const char* title)
 {
+    std::string session;
     std::optional<Account> a;
-    if (uint32_t user = provenUser(r, nullptr))
+    if (uint32_t user = provenUser(r, &session))
         a = account(user);
-    std::string who = a ? "<p>选手：" + htmlEscape(a->nickname) + "</p>\n" : std::string();
-    return page(title, who + "<p>目前没有进行中的比赛。</p>\n");
+    if (!a)
+        return page(title, "<p>请从大厅打开本页。</p>\n", 403);
+    uint32_t stage = 0;
+    std::string done;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        stage = m_store->matchStage(a->id);
+        // Taking the right to play: a newcomer or a player knocked out starts again at the first round.
+        if (r.method == "POST" && !session.empty() && r.param("take") == "1" && (stage == 0 || stage % 2 == 0)) {
+            if (m_store->setMatchStage(a->id, 1)) {
+                stage = 1;
+                done = "<p class=\"ok\">已获得第一关参赛权，请回到大厅点击“进入比赛”。</p>\n";
+            }
+        }
+    }
+    std::string body = "<p>选手：" + htmlEscape(a->nickname) + "</p>\n<p>比赛状态：" + matchStageText(stage) + "</p>\n" + done;
+    if (stage == 0 || stage % 2 == 0)
+        body += "<form method=\"post\" action=\"" + htmlEscape(r.path) + "\">" + hidden("session", session)
+            + hidden("take", "1") + "<input type=\"submit\" value=\"获取参赛权\"></form>\n";
+    return page(title, body);
 }
 
 Response WebService::bannerPage(const Request&)

@@ -192,6 +192,17 @@ bool CuChatView::preTranslateMessage(Message& message)
     return false;
 }
 
+void CuChatView::takeTableKeys(const Message& message)
+{
+    if (!isAlive() || !isVisible())
+        return;
+    if (message.id == MsgChar && !hasFocus())
+        m_input.sendMessage(MsgChar, message.wParam, message.lParam);
+    // Return in the input box itself is preTranslateMessage's.
+    if (message.id == MsgKeyDown && message.wParam == KeyReturn && message.window != m_input.id())
+        m_send.click();
+}
+
 void CuChatView::onConnectTimer()
 {
     int r = m_channel.isConnected(0);

@@ -90,6 +90,9 @@ public:
 
     // Enter in the input box clicks the send button.
     bool preTranslateMessage(platform::window::Message& message) override;
+    // Typing on the table writes into the chat: while the pane shows, a
+    // character typed elsewhere goes to the input box and Return sends.
+    void takeTableKeys(const platform::window::Message& message);
 
     // For owners and tests.
     platform::controls::EditBox& input() { return m_input; }

@@ -76,6 +76,14 @@ inline void lobbyScript(CzCommand& command, uint32_t, std::vector<NzMessaging::C
 
 class LobbyViews : public testing::Test {
 protected:
+    // What the scripted server answers, and more zones of the location file;
+    // a fixture of its own may change both.
+    virtual void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out)
+    {
+        lobbyScript(command, userId, out);
+    }
+    virtual std::string moreZones() const { return {}; }
+
     void SetUp() override
     {
         NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
@@ -85,7 +93,7 @@ protected:
           <location attribute="POKER" name="扑克" ids="1" count="1">
           <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
-          </location></location></locations></config>)");
+          </location></location>)" + moreZones() + "</locations></config>");
         // The movies' descriptors (the city map) in a package of the test's own.
         platform::storage::CompoundWriter package;
         assetgen::addMovieAssets(package);
@@ -142,7 +150,8 @@ protected:
     }
 
     testsupport::TempFolder m_dir;
-    lobbytest::FakeLobbyServer m_server{lobbyScript};
+    lobbytest::FakeLobbyServer m_server{[this](CzCommand& command, uint32_t userId,
+                                               std::vector<NzMessaging::CzMessage>& out) { serverScript(command, userId, out); }};
     std::unique_ptr<CuLobbyCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::string> m_messages;

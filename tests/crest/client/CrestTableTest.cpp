@@ -4,7 +4,7 @@
 #include "crest/client/CCrestView.h"
 #include "crest/commands/CrestCommands.h"
 
-#include "CrestCardTable.h"
+#include "CardTableFixture.h"
 
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -14,9 +14,7 @@
 namespace {
 
 using namespace crest;
-using cresttest::kNext;
-using cresttest::kOwn;
-using cresttest::kPrev;
+constexpr uint32_t kOwn = 101, kNext = 102, kPrev = 103; // seats 0, 1, 2
 
 CardList cards(std::initializer_list<CCard> list)
 {
@@ -34,16 +32,15 @@ CardList hidden(uint32_t n)
     return l;
 }
 
-class CrestTable : public cresttest::CrestCardTable<CCrestView> {
+class CrestTable : public cardtest::CardTableFixture<CCrestView> {
 protected:
-    void registerGameCommands() override { registerCrestCommands(); }
-
     void SetUp() override
     {
-        CrestCardTable::SetUp();
+        openTable(kOwn, &registerCrestCommands);
         joinAsLobby();
         seatAll();
     }
+    void seatAll() { seatPlayers({kOwn, kNext, kPrev}); }
 
     bool visible(int32_t id) { return table().button(id) && table().button(id)->GetVisible(); }
     bool enabled(int32_t id) { return table().button(id) && table().button(id)->GetEnabled(); }

@@ -2,7 +2,7 @@
 #include "dice/client/CDiceView.h"
 #include "dice/commands/DiceCommands.h"
 
-#include "ScriptedCardTable.h"
+#include "CardTableFixture.h"
 
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
@@ -16,12 +16,12 @@ using dice::DiceControlPanel;
 
 constexpr uint32_t kOwn = 301, kOther = 302;
 
-class DiceTableTest : public cardtest::ScriptedCardTable<dice::CDiceView> {
+class DiceTableTest : public cardtest::CardTableFixture<dice::CDiceView> {
 protected:
     void SetUp() override
     {
-        startTable(&dice::registerDiceCommands, 4);
-        joinAndSeat(kOwn, {kOwn, kOther});
+        openTable(kOwn, &dice::registerDiceCommands, 4);
+        joinAndSeat({kOwn, kOther});
     }
 
     DiceControlPanel& panel() { return table().bidPanel(); }

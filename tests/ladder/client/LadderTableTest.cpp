@@ -6,7 +6,7 @@
 #include "ladder/client/LadderParams.h"
 #include "ladder/commands/LadderCommands.h"
 
-#include "ScriptedCardTable.h"
+#include "CardTableFixture.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -41,15 +41,12 @@ CardList cards(std::initializer_list<const char*> names)
     return out;
 }
 
-class LadderTableTest : public cardtest::ScriptedCardTable<ladder::CLadderView> {
+class LadderTableTest : public cardtest::CardTableFixture<ladder::CLadderView> {
 protected:
     void SetUp() override
     {
-        startTable(&ladder::registerLadderCommands, 10);
-        auto sounds = std::make_unique<RecordingSound>();
-        played = &sounds->played;
-        table().setSounds(std::move(sounds));
-        joinAndSeat(kOwn, {kOwn, kNext, kOpposite, kPrev});
+        openTable(kOwn, &ladder::registerLadderCommands, 10);
+        joinAndSeat({kOwn, kNext, kOpposite, kPrev});
     }
 
     // A deal: the own seat gets own, the other seats 13 hidden cards.
@@ -94,8 +91,6 @@ protected:
             out.push_back(CCard(s.card.value, s.card.suit));
         return out;
     }
-
-    std::vector<uint32_t>* played = nullptr;
 };
 
 const CardList kOwnDeal = cards({"7S", "2S", "9S", "KH", "3H", "4C", "5C", "JC", "AD", "2D", "3D", "TD", "QD"});

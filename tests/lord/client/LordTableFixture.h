@@ -28,28 +28,10 @@ class LordTableFixture : public cardtest::CardTableFixture<lord::CLordView> {
 protected:
     void SetUp() override
     {
-        NzMessaging::registerBaseClasses();
-        registerCommonCommands();
-        registerLordCommands();
-        openTable("lord", kOwn);
+        openTable(kOwn, &registerLordCommands, 4, "lord");
     }
 
-    void seatAll()
-    {
-        CmJoinGameCmdOp reply;
-        reply.m_seats[0] = kOwn, reply.m_seats[1] = kNext, reply.m_seats[2] = kPrev;
-        reply.m_userId = kOwn;
-        reply.m_chairId = 10001;
-        deliver(reply);
-        for (uint32_t id : {kOwn, kNext, kPrev}) {
-            CmUserInfoOp info;
-            info.m_userId = id;
-            info.m_mask = 0x05;
-            info.m_nikeName = NzFoundation::CzString(("player" + std::to_string(id)).c_str());
-            info.m_goldCredit = 1000;
-            deliver(info);
-        }
-    }
+    void seatAll() { seatPlayers({kOwn, kNext, kPrev}); }
 
     // A deal: the own seat gets own (17 cards), the other seats hidden cards.
     void deal(const lord::CardList& own)

@@ -27,29 +27,10 @@ class PigTableFixture : public cardtest::CardTableFixture<pig::CPigView> {
 protected:
     void SetUp() override
     {
-        NzMessaging::registerBaseClasses();
-        registerCommonCommands();
-        registerCardGameCommands();
-        pig::registerPigCommands();
-        openTable("pig", kOwn);
+        openTable(kOwn, &pig::registerPigCommands, 4, "pig");
     }
 
-    void seatAll()
-    {
-        CmJoinGameCmdOp reply;
-        reply.m_seats[0] = kOwn, reply.m_seats[1] = kNext, reply.m_seats[2] = kOpposite, reply.m_seats[3] = kPrev;
-        reply.m_userId = kOwn;
-        reply.m_chairId = 10000;
-        deliver(reply);
-        for (uint32_t id : {kOwn, kNext, kOpposite, kPrev}) {
-            CmUserInfoOp info;
-            info.m_userId = id;
-            info.m_mask = 0x05;
-            info.m_nikeName = NzFoundation::CzString(("player" + std::to_string(id)).c_str());
-            info.m_goldCredit = 1000;
-            deliver(info);
-        }
-    }
+    void seatAll() { seatPlayers({kOwn, kNext, kOpposite, kPrev}, 10000); }
 
     // A deal: own cards for the player, as many hidden cards for the others.
     void deal(const pig::CardList& own, uint32_t mode = 0)

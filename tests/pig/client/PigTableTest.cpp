@@ -65,7 +65,7 @@ TEST_F(PigTableTest, OneDeckDealShowsTheHandAndOffersTheShowingOfThePig)
 
     // Show: the request, then the echo fills the own shown pile and hides the buttons.
     table().OnGUIEvent(0, CMainDialog::IdShow, nullptr, nullptr);
-    auto shows = all<pig::CgGameShow>(received());
+    auto shows = sentOf<pig::CgGameShow>(received());
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0]->m_cards.cards(), CardList{pig::kPig});
     pig::CgGameShow echo;
@@ -123,7 +123,7 @@ TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
     EXPECT_EQ(boxes, (std::vector<std::string>{"只可以出一张", "出的牌不符合规则"}));
     table().OnGUIEvent(0, CMainDialog::IdPrompt, nullptr, nullptr);
     table().OnGUIEvent(0, CMainDialog::IdPlay, nullptr, nullptr);
-    auto plays = all<pig::CgGameDiscard>(received());
+    auto plays = sentOf<pig::CgGameDiscard>(received());
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0]->m_cards.cards(), CardList{pig::kClubTwo});
     // The table moves only on the echo.

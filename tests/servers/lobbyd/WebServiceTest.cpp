@@ -195,4 +195,59 @@ TEST_F(WebServiceTest, ServesFormPostsOverHttp)
     server.stop();
 }
 
+TEST_F(WebServiceTest, TheMatchEntryPageGrantsTheRightToPlayOnItsOwnSession)
+{
+    ASSERT_EQ(registerUser("alice", "secret99").status, 200);
+    const uint32_t alice = m_check->findByName("alice")->id;
+    const std::string path = "/ZURuvuRudore/csMatch/csMatchLogin.zr";
+    // The name and password in the address prove nothing.
+    EXPECT_EQ(get(path, {{"name", "alice"}, {"password", "secret99"}, {"seq", "1"}, {"domain", "1"}}).status, 403);
+
+    const std::string t = token("alice", "secret99");
+    Response opened = get(path, {{"token", t}, {"seq", "1"}, {"domain", "1"}});
+    ASSERT_EQ(opened.status, 200);
+    EXPECT_NE(opened.body.find("请获取参赛权"), std::string::npos);
+    EXPECT_EQ(get(path, {{"token", t}}).status, 403) << "a token opens one page";
+    size_t at = opened.body.find("name=\"session\" value=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string session = opened.body.substr(at + 22, 48);
+
+    // Rows: the stage before the post, the stage after it.
+    struct Row {
+        const char* name;
+        uint32_t before, after;
+    };
+    const Row rows[] = {
+        {"a newcomer gets the first round", 0, 1},
+        {"knocked out in the third round: starts again", 4, 1},
+        {"holding the second round's right: kept", 3, 3},
+        {"the winner: kept", 9, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_check->setMatchStage(alice, row.before));
+        Response taken = post(path, "session=" + session + "&take=1");
+        EXPECT_EQ(taken.status, 200);
+        EXPECT_EQ(m_check->matchStage(alice), row.after);
+    }
+    ASSERT_TRUE(m_check->setMatchStage(alice, 0));
+    EXPECT_EQ(post(path, "session=forged&take=1").status, 403);
+    EXPECT_EQ(m_check->matchStage(alice), 0u);
+}
+
+TEST_F(WebServiceTest, MatchInformationFilesExistForTheMatchRoomsOnly)
+{
+    for (int room : {301, 310, 320}) {
+        SCOPED_TRACE(room);
+        Response info = get("/matchroom/room_info/matchroom_info_" + std::to_string(room) + ".xml");
+        EXPECT_EQ(info.status, 200);
+        EXPECT_NE(info.body.find("<matchroom id=\"" + std::to_string(room) + "\">"), std::string::npos);
+        EXPECT_NE(info.body.find("<rounds><round>"), std::string::npos);
+    }
+    for (const char* other : {"300", "321", "1001", "0301x"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(get(std::string("/matchroom/room_info/matchroom_info_") + other + ".xml").status, 404);
+    }
+}
+
 }

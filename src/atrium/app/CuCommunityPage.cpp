@@ -1,0 +1,19 @@
+#include "atrium/app/CuCommunityPage.h"
+
+#include "atrium/app/CuPageToken.h"
+#include "atrium/core/CuHallContext.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+
+std::string CuCommunityPage::address(CuHallContext& hall)
+{
+    CgUser own;
+    hall.users.getUser(hall.ownUserId, own); // absent: no name, and so no token
+    const std::string token =
+        own.data.str0.empty() ? std::string()
+                              : CuPageToken::fetch(platform::web::communityHost(), platform::web::communityPort(),
+                                                   own.data.str0, hall.loginPassword);
+    return CuPageToken::pageUrl(kPath, token);
+}
+
+bool CuCommunityPage::open(CuHallContext& hall) { return platform::web::openInBrowser(address(hall)); }

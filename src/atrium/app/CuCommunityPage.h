@@ -1,0 +1,20 @@
+#pragma once
+// The community web site's page of the player, opened in the user's browser
+// (the city map's lake, the side bar). The address carries a single-use page
+// token the community server sells for the player's name and password, never
+// the password itself, and goes to the browser as one argument, no shell.
+
+#include <string>
+
+class CuHallContext;
+
+class CuCommunityPage {
+public:
+    static constexpr const char* kPath = "/orvanelogin.php";
+
+    // The page's address for the player (a token fetched now; without one the
+    // page asks to be opened from the lobby).
+    static std::string address(CuHallContext& hall);
+    // Opens it; false when the browser could not be started.
+    static bool open(CuHallContext& hall);
+};

@@ -1,0 +1,92 @@
+#include "atrium/app/CuExitLotteryDlg.h"
+
+#include "platform/window/WindowSystem.h"
+#include "toolkit/IuPackageMgr.h"
+#include "toolkit/flash/IuFlashView.h"
+
+using NzFoundation::CzString;
+using namespace platform::window;
+
+CuExitLotteryDlg::~CuExitLotteryDlg() { close(); }
+
+void CuExitLotteryDlg::close()
+{
+    if (m_movie) {
+        m_movie->destroy();
+        m_movie = nullptr;
+    }
+    if (isAlive())
+        destroy();
+}
+
+bool CuExitLotteryDlg::open(uint32_t style, Done done)
+{
+    close();
+    m_done = std::move(done);
+    m_ending = false;
+    const WindowRect desk = WindowSystem::desktopRect();
+    const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style))
+        return false;
+    m_movie = createFlexView();
+    const CzString movie(kMovie);
+    m_movie->create(this, {0, 0, kMovieWidth, kHeight}, this, &movie);
+    showWindow(ShowState::Normal);
+    bringToTop();
+    return true;
+}
+
+void CuExitLotteryDlg::onCreationComplete(IuFlashView* view, const CuArgumentList&)
+{
+    if (!view)
+        return;
+    view->callFunction(CzString(u"setLoginName"), {CuPrimitiveArg::makeString(CzString(m_loginName))});
+    // A missing machine still gets the call, with an empty path.
+    CzString machine;
+    if (IuPackageMgr* packages = getPackageMgr())
+        machine = packages->extractToTempFile(CzString(kMachine));
+    view->callFunction(CzString(u"setSlotsSwfUrl"),
+                       {CuPrimitiveArg::makeString(machine), CuPrimitiveArg::makeInt(static_cast<int32_t>(m_minutes))});
+}
+
+void CuExitLotteryDlg::onOk(IuFlashView*, const CuArgumentList&) { end(Leave); }
+
+void CuExitLotteryDlg::onCancel(IuFlashView*, const CuArgumentList&) { end(Stay); }
+
+void CuExitLotteryDlg::onCall(IuFlashView*, const CzString& name, const CuArgumentList&)
+{
+    if (name.text() == u"onShowRules") {
+        WindowRect r = windowRect();
+        setWindowPos({r.left, r.top, r.left + kWidth, r.top + kHeight});
+    }
+    // "setIsPlayedFlag" is taken and changes nothing here.
+}
+
+void CuExitLotteryDlg::end(int32_t result)
+{
+    // The movie's call is still running: the window goes once it returned.
+    if (m_ending)
+        return;
+    m_ending = true;
+    postMessage(kEndMessage, static_cast<uintptr_t>(result));
+}
+
+intptr_t CuExitLotteryDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    switch (msg) {
+    case kEndMessage: {
+        handled = true;
+        Done done = std::move(m_done);
+        close();
+        if (done)
+            done(static_cast<int32_t>(wParam));
+        return 0;
+    }
+    case MsgRButtonDown:
+    case MsgClose: // no close box: the movie's two buttons end it
+        handled = true;
+        return 0;
+    default:
+        return CuControlView::handleMessage(msg, wParam, lParam, handled);
+    }
+}

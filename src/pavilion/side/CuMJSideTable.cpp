@@ -1,0 +1,186 @@
+#include "pavilion/side/CuMJSideTable.h"
+
+#include "pavilion/game/CuMJGameContext.h"
+#include "pavilion/game/CuMJRequest.h"
+
+#include "foundation/xml/AtriumConfig.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/WindowAttention.h"
+#include "toolkit/CuAppModule.h"
+
+using platform::window::Message;
+using platform::window::ShowState;
+using platform::window::Window;
+
+CuMJSideTable::CuMJSideTable() = default;
+
+CuMJSideTable::~CuMJSideTable()
+{
+    if (m_filterLoop)
+        m_filterLoop->removeMessageFilter(this);
+    // The chat pane and the list go before the view that holds them.
+    m_chat.destroy();
+    m_userList.destroy();
+}
+
+void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequest& request)
+{
+    m_frame = &frame;
+    m_context = &context;
+    m_request = &request;
+    m_speakers = std::make_unique<CuMJSpeakers>(context, m_sound);
+    hand().setEvents(&m_speakers->own());
+    for (MjRival r : {MjRival::Right, MjRival::Front, MjRival::Left})
+        rival(r).setEvents(&m_speakers->rival(r));
+    m_matchDialog = std::make_unique<CuMJMatchDialog>(context, request);
+    // The chat server the lobby's configuration names.
+    context.chatServerIp = NzFoundation::AtriumConfig::load().gameChatServerIp();
+    reloadSettings();
+    m_sound.init();
+    m_sound.playBgMusic();
+    m_sound.setSpeakEnabled(false);
+    m_sound.setBgMusicPlaying(false);
+}
+
+void CuMJSideTable::createSideViews(Window& view)
+{
+    if (!m_chat.isAlive()) {
+        m_chat.create(view, kChatRect, platform::window::StyleChild);
+        m_chat.setOwner(nullptr);
+    }
+    if (!m_userList.isAlive())
+        m_userList.create(view, kListRect, platform::window::StyleChild);
+    if (!m_filterLoop && (m_filterLoop = CuAppModule::instance().getMessageLoop()))
+        m_filterLoop->addMessageFilter(this);
+}
+
+bool CuMJSideTable::registerHotKey()
+{
+    return m_frame && platform::window::registerHotKey(*m_frame, kMinimiseHotKey, platform::window::HotKeyAlt, 'Q');
+}
+
+void CuMJSideTable::unregisterHotKey()
+{
+    if (m_frame)
+        platform::window::unregisterHotKey(*m_frame, kMinimiseHotKey);
+}
+
+void CuMJSideTable::onHotKey(uintptr_t id)
+{
+    if (id == kMinimiseHotKey && m_frame)
+        m_frame->showWindow(ShowState::Minimized);
+}
+
+void CuMJSideTable::reloadSettings()
+{
+    m_musicOn = m_settings.enableBgMusic();
+    m_speechOn = m_settings.enableSpeakCard();
+}
+
+void CuMJSideTable::followFocus(bool foreground) { m_sound.followFocus(foreground, m_musicOn, m_speechOn); }
+
+bool CuMJSideTable::preTranslateMessage(Message& message)
+{
+    if (!m_chat.isAlive())
+        return false;
+    if (m_chat.preTranslateMessage(message))
+        return true;
+    m_chat.takeTableKeys(message);
+    return false;
+}
+
+void CuMJSideTable::setMatchPageRunner(CuMJMatchDialog::Runner runner)
+{
+    if (m_context && m_request)
+        m_matchDialog = std::make_unique<CuMJMatchDialog>(*m_context, *m_request, std::move(runner));
+}
+
+void CuMJSideTable::showChatWindow(bool show)
+{
+    if (m_chat.isAlive())
+        m_chat.showWindow(show ? ShowState::Normal : ShowState::Hidden);
+}
+
+void CuMJSideTable::showUserList(bool show)
+{
+    if (m_userList.isAlive())
+        m_userList.showWindow(show ? ShowState::Normal : ShowState::Hidden);
+}
+
+void CuMJSideTable::flashTaskbar()
+{
+    if (m_frame)
+        platform::window::flashWindow(*m_frame, platform::window::FlashMode::UntilFocused);
+}
+
+void CuMJSideTable::openMatchDialog(uint32_t boxId, const std::u16string& order, const std::u16string& query,
+                                    const std::u16string& users)
+{
+    if (m_matchDialog)
+        m_matchDialog->open(m_frame, boxId, order, query, users);
+}
+
+void CuMJSideTable::setChatEnabled(bool enabled)
+{
+    if (!enabled) {
+        m_chat.exitTable();
+        showChatWindow(false);
+    }
+}
+
+void CuMJSideTable::connectChat(uint32_t room)
+{
+    if (!m_context || room == 0)
+        return;
+    m_chat.setUserId(m_context->ownUserId);
+    // The seat ticket admits the player to this table's chat.
+    m_chat.setTicket(m_context->joinCheckString);
+    if (!m_chat.isConnected() && m_chat.address() != m_context->chatServerIp)
+        m_chat.connectChatSrv(m_context->chatServerIp, CuChatView::kDefaultPort);
+    m_chat.enterTable(room);
+    showChatWindow(true);
+}
+
+void CuMJSideTable::setChatNickname(const std::u16string& name) { m_chat.setNickName(NzFoundation::CzString(name)); }
+
+void CuMJSideTable::setChatRoom(uint32_t room)
+{
+    if (room == 0) {
+        m_chat.exitTable();
+        showChatWindow(false);
+    } else {
+        connectChat(room);
+    }
+}
+
+void CuMJSideTable::startPlayerList()
+{
+    if (!m_context)
+        return;
+    m_userList.start(*m_context);
+    m_userList.refresh();
+    showUserList(true);
+}
+
+void CuMJSideTable::clearPlayerList()
+{
+    m_userList.clear();
+    showUserList(false);
+}
+
+void CuMJSideTable::handSpeakWin(uint32_t winner, uint16_t rule, uint8_t flags)
+{
+    if (m_speakers)
+        m_speakers->speakWin(winner, rule, flags);
+}
+
+void CuMJSideTable::rivalSlang(MjRival rival, const std::u16string&, uint8_t index)
+{
+    if (!m_context)
+        return;
+    const uint32_t user = rival == MjRival::Right ? m_context->rightUserId()
+                          : rival == MjRival::Front ? m_context->frontUserId()
+                                                    : m_context->leftUserId();
+    if (m_speakers)
+        m_speakers->slangAs(user, index);
+}

@@ -1,0 +1,408 @@
+// The lobby's periphery headless against a scripted lobby server: the match
+// room (paging and counting its users, the title, the stage on the card, the
+// seat requests, the entry page opened with a token and never a password),
+// the exit lottery on closing, system messages in their pane, the mini
+// games' windows and the community page in the browser.
+#include "LobbyViewsFixture.h"
+
+#include "atrium/app/CuExitLotteryDlg.h"
+#include "atrium/app/CuMJMatchRoomView.h"
+#include "atrium/app/CuPageToken.h"
+#include "atrium/app/CuSysMsgView.h"
+#include "platform/http/HttpServer.h"
+#include "atrium/app/CuCityView.h"
+#include "atrium/app/CuPinballDlg.h"
+#include "platform/movie/MatchRoomMovie.h"
+#include "platform/movie/MiniGameMovie.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/movie/MovieHost.h"
+#include "platform/movie/SlotsLotteryMovie.h"
+#include "platform/web/CommunitySite.h"
+#include "toolkit/flash/CuPopupSysCommand.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+using lobbyviews::LobbyViews;
+using NzFoundation::CzString;
+using NzMessaging::CzCommand;
+using NzMessaging::CzMessage;
+using namespace platform::window;
+
+// Users of match room 305 as the scripted server pages them: page 5 is full
+// (users 1000 to 1199), page 6 holds three more. States: 1000-1008 in the
+// match (4 and 5), 1009-1011 waiting (2), 1012 online, 1013 playing
+// elsewhere, 1014 offline; everyone else online.
+uint8_t stateOf(uint32_t user)
+{
+    if (user >= 1000 && user <= 1008)
+        return user % 2 ? 4 : 5;
+    if (user >= 1009 && user <= 1011)
+        return 2;
+    return user == 1013 ? 3 : user == 1014 ? 6 : 1;
+}
+
+class MatchRoom : public LobbyViews {
+protected:
+    std::string moreZones() const override
+    {
+        return R"(<location attribute="MJ" name="麻将" ids="2" count="1">
+          <location attribute="zone" name="麻将比赛" ids="20" count="1" cltPath="nosuchgame.exe">
+          <location attribute="room" name="比赛5区" ids="305" count="1"><location url="LocationCfg/room.xml" ids="305"/></location>
+          </location></location>)";
+    }
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<CzMessage>& out) override
+    {
+        if (auto* move = dynamic_cast<CmLocationChange*>(&command)) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_moves.push_back(move->locationId);
+            if (move->locationId == 305) {
+                CmLocationChangeOp moved;
+                moved.newLocationId = 305;
+                out.push_back(lobbytest::answer(moved, move->requestId));
+            } else if (move->locationId / 10000 == 305 && m_stage % 2 == 1) {
+                CmSrvInfo seat;
+                seat.m_srvAddress = 0x0100007F;
+                seat.srvPort = 9001;
+                seat.chairId = 3050002; // where the match needs a player, not the chair asked for
+                out.push_back(lobbytest::answer(seat, move->requestId));
+            } else {
+                CmThrownMsg refused;
+                refused.m_msgId = 2014;
+                out.push_back(lobbytest::answer(refused, move->requestId));
+            }
+            return;
+        }
+        if (auto* page = dynamic_cast<CmGetUserIdsFormOneLocations*>(&command)) {
+            CmGetUserIdsFormOneLocationsOp ids;
+            ids.locationId = page->locationId;
+            ids.pageNo = page->pageNo;
+            const uint32_t first = page->pageNo == 6 ? 1200 : 1000, n = page->pageNo == 6 ? 3 : 200;
+            for (uint32_t i = 0; i < n; ++i)
+                ids.userIds[ids.count++] = first + i;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pages.push_back(page->pageNo);
+            out.push_back(lobbytest::answer(ids, page->requestId));
+            return;
+        }
+        if (auto* info = dynamic_cast<CmUserInfo*>(&command); info && info->userId >= 1000) {
+            CmUserInfoOp op;
+            op.m_userId = info->userId;
+            op.m_mask = CmUserInfoOp::Group16;
+            op.m_group16 = stateOf(info->userId);
+            out.push_back(lobbytest::answer(op, info->requestId));
+            return;
+        }
+        if (auto* info = dynamic_cast<CmUserInfo*>(&command); info && info->userId == 300 && (info->infoMask & CmUserInfoOp::Items)) {
+            CmUserInfoOp op;
+            op.m_userId = 300;
+            op.m_mask = CmUserInfoOp::Items;
+            op.m_itemCount = 2;
+            op.m_items[0][0] = 5, op.m_items[1][0] = 7;
+            op.m_items[0][1] = 101, op.m_items[1][1] = m_stage;
+            out.push_back(lobbytest::answer(op, info->requestId));
+            return;
+        }
+        LobbyViews::serverScript(command, userId, out);
+    }
+
+    void enterMatchRoom()
+    {
+        logIn();
+        m_core->hall().reconnectRoomId = 305; // as the city map's move into the room leaves it
+        m_frame->enterRoom(305);
+        ASSERT_EQ(m_frame->currentViewId(), IuMainFrm::MatchRoomView);
+        ASSERT_EQ(m_frame->matchRoomView().roomId(), 305);
+    }
+    std::vector<uint32_t> moves()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_moves;
+    }
+    size_t pagesAsked()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pages.size();
+    }
+    platform::movie::MatchRoomMovie& movie()
+    {
+        auto* m = m_frame->matchRoomView().movie();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+
+    // A community server that sells page tokens "tok-1", "tok-2"... and keeps
+    // what each sale was paid with; the lobby's pages go to it until the test ends.
+    void startTokenServer()
+    {
+        m_community = std::make_unique<platform::http::HttpServer>([this](const platform::http::Request& r) {
+            platform::http::Response out;
+            if (r.path == CuPageToken::kTokenPath && r.method == "POST") {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_tokenPosts.push_back(r.param("username") + "/" + r.param("password"));
+                out.body = "tok-" + std::to_string(m_tokenPosts.size()) + "\n";
+            } else {
+                out.status = 404;
+            }
+            return out;
+        });
+        ASSERT_TRUE(m_community->listen("127.0.0.1", 0));
+        m_community->start();
+        platform::web::setCommunityServer("127.0.0.1", m_community->port());
+    }
+    void TearDown() override
+    {
+        if (m_community)
+            m_community->stop();
+        platform::web::setCommunityServer("127.0.0.1", 8080);
+        LobbyViews::TearDown();
+    }
+    std::vector<std::string> tokenPosts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_tokenPosts;
+    }
+    // Logged in as demo with the password the pages' tokens are bought with.
+    void knowLoginName()
+    {
+        m_core->hall().loginPassword = CzString(u"secret");
+        auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(300));
+        ASSERT_NE(own, nullptr);
+        own->data.str0 = CzString(u"demo");
+    }
+
+    std::unique_ptr<platform::http::HttpServer> m_community;
+    std::vector<std::string> m_tokenPosts;
+    std::mutex m_lock;
+    std::vector<uint32_t> m_moves;
+    std::vector<uint32_t> m_pages;
+    std::atomic<uint32_t> m_stage{3};
+};
+
+TEST_F(MatchRoom, PagesThroughTheRoomsUsersAndCountsThemInTheTitle)
+{
+    enterMatchRoom();
+    CuMJMatchRoomView& view = m_frame->matchRoomView();
+    EXPECT_EQ(view.pageNumber(), 5u) << "the first tick asks page 5";
+    view.pollTick();
+    ASSERT_TRUE(pumpUntil([&] { return view.pageNumber() == 6; })) << "a full page: the next one";
+    EXPECT_EQ(view.roomUserIds().size(), 200u);
+    view.pollTick(); // page 6, and the states of the 200 known
+    ASSERT_TRUE(pumpUntil([&] { return view.pageNumber() == 1; })) << "a short page ends the pass";
+    auto* last = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(1014));
+    ASSERT_TRUE(pumpUntil([&] { return last && last->userState == 6; }));
+    view.pollTick(); // a new pass: the last one's users are the room's
+    EXPECT_EQ(view.roomUserIds().size(), 203u);
+    // Nine in the match count as eight (whole tables), three wait; online,
+    // playing elsewhere and offline count in neither.
+    EXPECT_EQ(view.matchCount(), 8u);
+    EXPECT_EQ(view.waitCount(), 3u);
+    const std::u16string tail = u" > 比赛8人，等待3人";
+    ASSERT_GE(view.shownTitle().size(), tail.size());
+    EXPECT_EQ(view.shownTitle().substr(view.shownTitle().size() - tail.size()), tail);
+    view.pollTick();
+    EXPECT_EQ(view.shownTitle().find(u"等待"), view.shownTitle().rfind(u"等待")) << "one count part, however many ticks";
+}
+
+TEST(MatchRoomTitle, TheCountsReplaceOnlyTheirOwnPart)
+{
+    struct Row {
+        const char* name;
+        std::u16string before, after;
+    };
+    const Row rows[] = {
+        {"first tick", u"演示 Orvane社区 麻将 > 比赛5区", u"演示 Orvane社区 麻将 > 比赛5区 > 比赛4人，等待1人"},
+        {"an earlier tick's part", u"演示 Orvane社区 麻将 > 比赛8人，等待3人", u"演示 Orvane社区 麻将 > 比赛4人，等待1人"},
+        {"a last part without 等待", u"X > 比赛场", u"X > 比赛场 > 比赛4人，等待1人"},
+        {"no part at all", u"X", u"X > 比赛4人，等待1人"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CuMJMatchRoomView::titleWithCounts(row.before, 4, 1), row.after);
+    }
+    EXPECT_EQ(CuMJMatchRoomView::stageText(0), u"请获取参赛权");
+    EXPECT_EQ(CuMJMatchRoomView::stageText(9), u"优胜，请兑换奖励");
+    EXPECT_EQ(CuMJMatchRoomView::stageText(10), u"");
+}
+
+TEST_F(MatchRoom, TheCardShowsTheStageTheServerGives)
+{
+    m_stage = 3;
+    enterMatchRoom();
+    ASSERT_TRUE(pumpUntil([&] { return m_core->hall().matchStage == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return movie().player().present; }));
+    EXPECT_EQ(movie().player().nickname, "演示");
+    EXPECT_EQ(movie().player().stage, 3);
+    EXPECT_EQ(movie().player().stageText, "第二关参赛权");
+    EXPECT_EQ(movie().player().coupons.name, "ZR券：");
+    EXPECT_EQ(movie().player().wealth.name, "筹码：");
+    EXPECT_NE(movie().infoUrl().find("/matchroom/room_info/matchroom_info_305.xml"), std::string::npos);
+}
+
+TEST_F(MatchRoom, SeatRequestsGoForTheRoomsFirstChair)
+{
+    enterMatchRoom();
+    CuMJMatchRoomView& view = m_frame->matchRoomView();
+    const uint32_t table = static_cast<uint32_t>(m_core->hall().locations.getChildIdAt(305, 0));
+    EXPECT_FALSE(view.sitAtChair(table)) << "a table is no chair";
+    EXPECT_TRUE(view.sitAtChair(99999999)) << "a place not in the tree: nothing to do";
+    const size_t before = moves().size();
+    m_stage = 3;
+    view.enterMatch();
+    ASSERT_TRUE(pumpUntil([&] { return moves().size() == before + 1; }));
+    EXPECT_EQ(moves().back(), 3050001u) << "room 305 asks for 305 x 10000 + 1";
+    auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(300));
+    ASSERT_TRUE(pumpUntil([&] { return own->locationId == 3050002; })) << "seated where the server said";
+
+    // Without the right to play the server refuses; the card is read again.
+    m_stage = 0;
+    view.enterMatch();
+    ASSERT_TRUE(pumpUntil([&] { return moves().size() == before + 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return !movie().player().present; }));
+}
+
+TEST_F(MatchRoom, TheEntryPageIsOpenedWithATokenNeverThePassword)
+{
+    startTokenServer();
+    enterMatchRoom();
+    knowLoginName();
+    CuMJMatchRoomView& view = m_frame->matchRoomView();
+    view.openMatchLogin();
+    view.openMatchLogin(); // open already: nothing new
+    ASSERT_NE(view.matchLoginDialog(), nullptr);
+    EXPECT_TRUE(view.matchLoginDialog()->isAlive());
+    EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"}) << "the password travels in a form body, once";
+    const std::string url = view.matchLoginDialog()->shownUrl();
+    const std::string page = "/ZURuvuRudore/csMatch/csMatchLogin.zr?seq=1&domain="
+        + std::to_string(m_core->hall().loginDomain) + "&token=tok-1";
+    EXPECT_NE(url.find(page), std::string::npos) << url;
+    EXPECT_EQ(url.find("secret"), std::string::npos) << url;
+    EXPECT_EQ(url.find("password"), std::string::npos) << url;
+    EXPECT_EQ(view.matchLoginDialog()->shownTitle(), "获取参赛权");
+}
+
+TEST_F(MatchRoom, TheLakeOpensTheCommunityPageInTheBrowserWithAToken)
+{
+    std::vector<std::string> opened;
+    platform::web::setBrowserLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {});
+    platform::web::setBrowserLauncher({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
+    EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
+}
+
+TEST_F(MatchRoom, MiniGamesOpenInTheirOwnWindowAndCloseThemselves)
+{
+    logIn();
+    knowLoginName();
+    CuCityView& city = m_frame->cityView();
+    city.chooseGame(u"nosuchgame.swf");
+    EXPECT_EQ(city.miniGame(u"nosuchgame.swf"), nullptr) << "any other name does nothing";
+    city.chooseGame(u"MatchingGame.swf");
+    CuPinballDlg* game = city.miniGame(u"MatchingGame.swf");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isOpen());
+    EXPECT_EQ(game->windowRect().width(), 850);
+    EXPECT_EQ(game->windowRect().height(), 660);
+    EXPECT_EQ(game->movieView()->getWindow()->windowRect().top, -40) << "the movie's border cropped";
+    auto* movie = dynamic_cast<platform::movie::MiniGameMovie*>(game->movieView()->movieHost().standIn());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return movie->userName() == "demo"; }));
+    EXPECT_EQ(game->movieView()->getVariable(CzString(u"username")).utf8(), "demo");
+    for (const auto& b : movie->buttons().buttons())
+        if (b.call == "OnQuit") {
+            game->movieView()->movieHost().mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
+            game->movieView()->movieHost().mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
+        }
+    ASSERT_TRUE(pumpUntil([&] { return !game->isOpen(); }));
+    city.chooseGame(u"MatchingGame.swf");
+    EXPECT_EQ(city.miniGame(u"MatchingGame.swf"), game) << "the same dialog opens again";
+    EXPECT_TRUE(game->isOpen());
+}
+
+TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
+{
+    logIn();
+    m_core->hall().playSeconds = 119;
+    m_frame->sendMessage(MsgClose);
+    CuExitLotteryDlg* lottery = m_frame->exitLottery();
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->minutes(), 1u) << "119 seconds are one minute";
+    EXPECT_TRUE(m_frame->isMinimized());
+    auto* slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
+    ASSERT_NE(slots, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return slots->minutes() == 1; }));
+    EXPECT_EQ(slots->loginName(), "演示");
+    EXPECT_TRUE(slots->hasMachine()) << "the machine came out of the packages";
+
+    // "返回大厅": the lobby stays, its played time starts again.
+    auto press = [&](const std::string& call) {
+        auto& host = lottery->movieView()->movieHost();
+        for (const auto& b : slots->buttons().buttons())
+            if (b.call == call) {
+                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
+                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
+            }
+    };
+    press("onCancel");
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->exitLottery() == nullptr; }));
+    EXPECT_TRUE(m_frame->isAlive());
+    EXPECT_FALSE(m_frame->isMinimized());
+    EXPECT_EQ(m_core->hall().playSeconds, 0u);
+
+    // Closing again, and "退出大厅": the lobby closes.
+    m_core->hall().playSeconds = 59;
+    m_frame->sendMessage(MsgClose);
+    lottery = m_frame->exitLottery();
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->minutes(), 0u);
+    slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
+    ASSERT_TRUE(pumpUntil([&] { return slots->hasMachine(); }));
+    press("onOk");
+    ASSERT_TRUE(pumpUntil([&] { return !m_frame->isAlive(); }));
+}
+
+TEST_F(MatchRoom, SystemMessagesShowEscapedInTheirPaneWhichOnlyHides)
+{
+    logIn();
+    CuSysMsgView& pane = m_frame->sysMsgView();
+    CmSysMsg sys;
+    sys.text = CzString(u"<script>alert(1)</script> & <b>今晚</b>维护\n请提前下线");
+    CzMessage push;
+    push.setCommand(sys);
+    ASSERT_TRUE(m_server.push(push));
+    ASSERT_TRUE(pumpUntil([&] { return pane.isVisible(); }));
+    pane.sendMessage(MsgSysCommand, kScClose);
+    EXPECT_FALSE(pane.isVisible());
+    EXPECT_TRUE(pane.isAlive()) << "closing only hides the pane";
+    EXPECT_NE(pane.page(), nullptr);
+
+    struct Row {
+        const char* name;
+        std::u16string text;
+        std::string html;
+    };
+    const Row rows[] = {
+        {"markup stays text", u"<script>alert(1)</script>", "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"},
+        {"quotes and ampersands", u"a \"b\" & 'c'", "<p>a &quot;b&quot; &amp; &#39;c&#39;</p>"},
+        {"line breaks kept", u"一\r\n二", "<p>一<br>二</p>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CuSysMsgView::messageHtml(row.text), row.html);
+    }
+}
+
+}
