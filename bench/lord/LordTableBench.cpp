@@ -1,7 +1,8 @@
 // Frame time of the landlord table under Xvfb: the table dialog with a dealt
 // hand of 17 faces, two piles, the bottom cards and the option bar, drawn
 // and presented by the real GL device, side by side with its anchor, the
-// same view drawing an empty dialog tree (clear and present only).
+// same view drawing an empty dialog tree (clear and present only); and the
+// table drawn into the view's own buffer and composed.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
 
@@ -72,18 +73,21 @@ struct Table {
     }
 };
 
-void frames(benchmark::State& state, bool dealt)
+void frames(benchmark::State& state, bool dealt, bool straight = true)
 {
     Table table(dealt);
+    table.view->setDrawStraight(straight);
     for (auto _ : state)
         table.view->render();
 }
 
 void BM_TableFrame(benchmark::State& state) { frames(state, true); }
 void BM_EmptyViewFrame(benchmark::State& state) { frames(state, false); }
+void BM_TableFrameComposed(benchmark::State& state) { frames(state, true, false); }
 
 BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableFrameComposed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The packages the table's textures come from, in a folder of their own.
 struct Packages {

@@ -41,28 +41,30 @@ until grep -q 'the table is shown' carol.log 2>/dev/null; do sleep 0.01; done
 echo "last seat taken -> table shown (carol, program start included): $(echo "$(now) - $START" | bc) s"
 # Waiting for a turn nobody takes (600 s turns): bob's window is open. Watched
 # side by side with the anchor, a loop that sleeps 1 ms, over the same seconds.
-sample() { # pid -> "cpu-ticks wake-ups" (all threads)
-  local t c=0
-  t=$(awk '{print $14 + $15}' /proc/$1/stat)
-  for s in /proc/$1/task/*/status; do
-    c=$((c + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$s")))
+# CPU time from the threads' scheduler statistics (ns): the tick counts of
+# /proc/<pid>/stat only sample which thread runs at each tick.
+sample() { # pid -> "cpu-ns wake-ups" (all threads)
+  local t=0 c=0
+  for d in /proc/$1/task/*; do
+    t=$((t + $(awk '{print $1}' "$d/schedstat")))
+    c=$((c + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$d/status")))
   done
   echo "$t $c"
 }
 "$B/bench/toolkit/idle_cost" --sleep-loop &
 ANCHOR=$!
 sleep 8
-PID=$(pgrep -n -f "lord/app/lord bob") || true
+# The full path: other lord programs may run on the machine.
+PID=$(pgrep -n -f "$B/src/lord/app/lord bob") || true
 if [ -n "$PID" ]; then
   read -r T1 C1 < <(sample $PID)
   read -r AT1 AC1 < <(sample $ANCHOR)
   sleep 10
   read -r T2 C2 < <(sample $PID)
   read -r AT2 AC2 < <(sample $ANCHOR)
-  HZ=$(getconf CLK_TCK)
-  echo "waiting lord: $(echo "scale=2; 100 * ($T2 - $T1) / $HZ / 10" | bc) % of one core," \
+  echo "waiting lord: $(echo "scale=2; 100 * ($T2 - $T1) / 10^9 / 10" | bc) % of one core," \
        "$(( (C2 - C1) / 10 )) wake-ups a second"
-  echo "anchor (1 ms sleep loop): $(echo "scale=2; 100 * ($AT2 - $AT1) / $HZ / 10" | bc) % of one core," \
+  echo "anchor (1 ms sleep loop): $(echo "scale=2; 100 * ($AT2 - $AT1) / 10^9 / 10" | bc) % of one core," \
        "$(( (AC2 - AC1) / 10 )) wake-ups a second"
 fi
 kill $ANCHOR

@@ -1,7 +1,9 @@
 // What a frame of a window costs on the OpenGL device, side by side in one
 // window: a bare clear and swap of the window (the anchor: the view hidden,
-// nothing composed), the table's frame presented without drawing (what the
-// compositor adds), then the demo table scene drawn and presented. Needs a
+// nothing composed), the table's frame presented without drawing (its own
+// buffer copied into the window), then the demo table scene drawn and
+// presented: straight into the window (its bottom layer), and drawn into its
+// own buffer and composed, as a view without a redraw hook is. Needs a
 // display: run under Xvfb (xvfb-run -a window_frame_bench).
 
 #include "DemoScene.h"
@@ -79,7 +81,7 @@ void BM_BareClearAndSwap(benchmark::State& state)
 }
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The compositor's share alone: the table's last frame copied into the window and swapped, nothing drawn.
+// The compositor's share alone: the table's own buffer copied into the window and swapped, nothing drawn.
 void BM_TablePresentOnly(benchmark::State& state)
 {
     TableWindow& t = table();
@@ -105,5 +107,20 @@ void BM_TableScene(benchmark::State& state)
     t.finish();
 }
 BENCHMARK(BM_TableScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableSceneComposed(benchmark::State& state)
+{
+    TableWindow& t = table();
+    if (!t.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    t.scene.setDrawStraight(false);
+    for (auto _ : state)
+        t.scene.render();
+    t.finish();
+    t.scene.setDrawStraight(true);
+}
+BENCHMARK(BM_TableSceneComposed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

@@ -27,30 +27,28 @@ struct Sample {
     uint64_t wakeups = 0;
 };
 
+// CPU time from each thread's scheduler statistics (nanoseconds): the tick
+// counts of /proc/<pid>/stat only sample which thread runs at each tick, and
+// miss or over-charge short wake-ups. Threads that end
+// between two samples are not counted (an idle program keeps its threads).
 bool readSample(pid_t pid, Sample& out)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::vector<std::string> f;
-    for (std::string w; rest >> w;)
-        f.push_back(w);
-    if (f.size() < 13)
-        return false;
-    double ticks = std::stod(f[11]) + std::stod(f[12]); // utime, stime
-    out.cpuSeconds = ticks / double(sysconf(_SC_CLK_TCK));
-    out.wakeups = 0;
+    out = {};
     std::error_code ec;
+    bool any = false;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream sched(task.path() / "schedstat");
+        double ns = 0;
+        if (sched >> ns) {
+            out.cpuSeconds += ns / 1e9;
+            any = true;
+        }
         std::ifstream status(task.path() / "status");
         for (std::string l; std::getline(status, l);)
             if (l.rfind("voluntary_ctxt_switches:", 0) == 0)
                 out.wakeups += std::stoull(l.substr(l.find(':') + 1));
     }
-    return true;
+    return any;
 }
 
 std::vector<std::string> split(const std::string& command)

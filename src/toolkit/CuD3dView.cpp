@@ -13,9 +13,12 @@ CuD3dView::~CuD3dView()
 {
     NZ_TRACE(toolkitlog::kDevice, " De constructing CuD3dView...\n");
     // The registry's lock and store of this device go with the view.
+    setDevice(false);
     releaseDevice(m_device);
     destroy();
 }
+
+uint32_t CuD3dView::msSinceLastDraw() const { return m_hasDrawn && !m_redrawing ? now() - m_lastDraw : 0; }
 
 uint32_t CuD3dView::now() const { return m_clock ? m_clock() : WindowSystem::tickCount(); }
 
@@ -30,7 +33,7 @@ WindowId CuD3dView::create(Window& parent, const WindowRect& rect, const std::st
     getPresentParameters(params);
     if (createDevice(params, m_device, *this) && m_device) {
         OnDeviceCreated();
-        m_deviceOk = true;
+        setDevice(true);
     }
     return id();
 }
@@ -55,6 +58,37 @@ void CuD3dView::setRenderStates()
         m_device.get()->setRenderState(RenderState::Ambient, 0xFFFFFFFF);
 }
 
+void CuD3dView::drawFrame(IGfxDevice& device)
+{
+    device.clear(kClearTarget | kClearZBuffer | kClearStencil, getClearColor(), 1.0f, 0);
+    if (device.beginScene() == kOk) {
+        drawScene();
+        device.endScene();
+    }
+}
+
+void CuD3dView::redrawLastFrame()
+{
+    CuDeviceLock lock(m_device);
+    IGfxDevice* device = m_device.get();
+    if (!device || m_redrawing)
+        return;
+    // The same picture again: no time passes for fades, no step is asked for.
+    m_redrawing = true;
+    bool requested = m_frameRequested;
+    drawFrame(*device);
+    m_frameRequested = requested;
+    m_redrawing = false;
+}
+
+void CuD3dView::setDevice(bool ok)
+{
+    m_deviceOk = ok;
+    if (!ok)
+        if (IGfxDevice* device = m_device.get())
+            device->setRedrawHook({});
+}
+
 bool CuD3dView::render()
 {
     CuDeviceLock lock(m_device);
@@ -65,11 +99,9 @@ bool CuD3dView::render()
     m_frameRequested = false;
     validate();
     uint32_t started = now();
-    device->clear(kClearTarget | kClearZBuffer | kClearStencil, getClearColor(), 1.0f, 0);
-    if (device->beginScene() == kOk) {
-        drawScene();
-        device->endScene();
-    }
+    if (m_drawStraight)
+        device->setRedrawHook([this] { redrawLastFrame(); });
+    drawFrame(*device);
     if (device->present() == kDeviceLost)
         onDeviceLost();
     m_lastDraw = started;
@@ -125,8 +157,8 @@ intptr_t CuD3dView::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool
         return 0;
     }
     case MsgDestroy:
+        setDevice(false);
         releaseDevice(m_device);
-        m_deviceOk = false;
         return 0;
     default:
         return 0;

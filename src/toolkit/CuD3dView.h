@@ -71,13 +71,17 @@ public:
     bool needsDrawing() { return m_frameRequested || isInvalid() || isAnimating(); }
     // Milliseconds since the previous render began (0 before the first), for
     // views that advance fades by the time passed.
-    uint32_t msSinceLastDraw() const { return m_hasDrawn ? now() - m_lastDraw : 0; }
+    uint32_t msSinceLastDraw() const;
     virtual bool drawScene() { return false; }
     // Hooks, reset, hooks again and render states; the reset's result.
     virtual bool onDeviceLost();
 
     CuD3dDevice& device() { return m_device; }
     bool isDeviceOk() const { return m_deviceOk; }
+    // Whether render() lets the device draw straight into the window (and
+    // redraw the frame when it is needed again); off, every frame is kept in
+    // the device's own buffer and composed (for benches and tests).
+    void setDrawStraight(bool on) { m_drawStraight = on; }
     // Test hook: the millisecond clock tick() reads.
     void setClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 
@@ -86,6 +90,13 @@ protected:
 
 private:
     uint32_t now() const;
+    // Clear, begin, drawScene, end.
+    void drawFrame(platform::gfx::IGfxDevice& device);
+    // The device's redraw hook: the last frame again, into the device's own
+    // buffer (a view drawn straight into its window keeps none).
+    void redrawLastFrame();
+    // Marks the device usable or not; not usable, the redraw hook goes.
+    void setDevice(bool ok);
 
     bool m_firstLayoutDone = false;
     bool m_deviceOk = false;
@@ -93,6 +104,8 @@ private:
     uint32_t m_lastDraw = 0;
     bool m_hasDrawn = false;
     bool m_frameRequested = false;
+    bool m_redrawing = false;
+    bool m_drawStraight = true;
     CuD3dDevice m_device;
     std::function<uint32_t()> m_clock;
 };

@@ -92,6 +92,14 @@ void DialogDemoView::onFrameMove(uint32_t)
     tick();
 }
 
+uint32_t DialogDemoView::msUntilWork()
+{
+    if (needsDrawing())
+        return 0;
+    uint32_t wait = m_dialog.MsUntilNextTimer();
+    return wait == CuDialog::kNoTimerDue ? kIdle : wait;
+}
+
 void DialogDemoView::renderFrame(uint32_t elapsedMs)
 {
     m_elapsedOverride = static_cast<int32_t>(elapsedMs);

@@ -40,6 +40,8 @@ public:
     bool drawScene() override;
     platform::gfx::Color getClearColor() override { return 0xFF203040; }
     void onFrameMove(uint32_t elapsedMs) override;
+    // Nothing until the clock's timer while nothing is to be drawn.
+    uint32_t msUntilWork() override;
 
     DialogDemoDialog& dialog() { return m_dialog; }
     CuDlgResourceManager& manager() { return m_manager; }

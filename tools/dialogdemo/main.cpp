@@ -37,6 +37,9 @@ public:
             WindowSystem::postQuitMessage(0);
     }
 
+    // Counting frames asks for every frame; otherwise it never has work.
+    uint32_t msUntilWork() override { return m_frames ? 0 : kIdle; }
+
 private:
     uint32_t m_frames, m_seen = 0;
 };

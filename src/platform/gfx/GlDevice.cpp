@@ -155,6 +155,7 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
     forgetGlStates();
     freeFrame();
     width = w, height = h;
+    frameOpen = drawnDirect = stale = false;
     GLC(glGenTextures(1, &colorTex));
     GLC(glBindTexture(GL_TEXTURE_2D, colorTex));
     GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
@@ -173,6 +174,20 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
         GLC(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     }
     return ok;
+}
+
+GLuint GlDevice::Impl::target()
+{
+    if (redrawing)
+        return fbo;
+    if (!frameOpen) {
+        frameOpen = true;
+        drawnDirect = armed && canDrawDirect(*this);
+        armed = false;
+        if (!drawnDirect)
+            stale = false; // this frame goes into the own buffer
+    }
+    return drawnDirect ? 0 : fbo;
 }
 
 void GlDevice::Impl::freeFrame()
@@ -265,7 +280,7 @@ GfxResult GlDevice::clear(uint32_t flags, Color color, float z, uint32_t stencil
     Impl& d = *m_impl;
     d.makeCurrent();
     forgetGlStates();
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.target()));
     const Viewport& vp = m_state.viewport;
     GLC(glEnable(GL_SCISSOR_TEST));
     GLC(glScissor(vp.x, static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), vp.width, vp.height));
@@ -298,7 +313,7 @@ GfxResult GlDevice::beginScene()
     m_impl->inScene = true;
     m_impl->makeCurrent();
     forgetGlStates();
-    GLC(glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, m_impl->target()));
     return kOk;
 }
 
@@ -317,9 +332,17 @@ GfxResult GlDevice::present()
         return kDeviceLost;
     d.makeCurrent();
     forgetGlStates();
-    composeAndSwap(*d.window->topLevel(), d.sdl);
+    composeAndSwap(*d.window->topLevel(), d.sdl, &d);
+    d.frameOpen = false;
+    forgetGlStates();
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     return kOk;
+}
+
+void GlDevice::setRedrawHook(std::function<void()> hook)
+{
+    m_impl->armed = static_cast<bool>(hook);
+    m_impl->redraw = std::move(hook);
 }
 
 GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height)
@@ -329,6 +352,7 @@ GfxResult GlDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width,
     forgetGlStates();
     width = d.width, height = d.height;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    d.keepOwnFrame();
     GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
     GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
     GLC(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
@@ -418,7 +442,8 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     const bool valid = sh.valid;
     if (!valid)
         GLC(glActiveTexture(GL_TEXTURE0));
-    update(sh.framebuffer, d.fbo, valid, [&] { GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo)); });
+    const GLuint target = d.target();
+    update(sh.framebuffer, target, valid, [&] { GLC(glBindFramebuffer(GL_FRAMEBUFFER, target)); });
     const Viewport& vp = s.viewport;
     const int box[4] = {int(vp.x), static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), int(vp.width),
                         int(vp.height)};

@@ -2,7 +2,8 @@
 // The OpenGL 3.3 core device. It draws into an offscreen frame (colour and
 // depth-stencil of the back-buffer size); present() lays the frames of every
 // device of the same top-level window into their windows' rectangles, in the
-// windows' z-order, and swaps. A frame is copied, or, for a device made with
+// windows' z-order, and swaps. A device with a redraw hook that is the
+// opaque bottom layer of its window draws straight into the window instead. A frame is copied, or, for a device made with
 // composeWithAlpha, drawn over what lies beneath by its premultiplied alpha.
 // One shader program emulates the fixed-function pipeline: transforms,
 // material, ambient and per-vertex diffuse lighting with up to four
@@ -14,6 +15,7 @@
 
 #include "platform/gfx/GfxDeviceBase.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform::window {
@@ -42,6 +44,7 @@ public:
     GfxResult drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
                               bool pretransformed) override;
     GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) override;
+    void setRedrawHook(std::function<void()> hook) override;
 
     struct Impl;
 

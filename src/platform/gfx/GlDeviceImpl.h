@@ -15,6 +15,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ struct GlDevice::Impl {
     // Made on the first composition with alpha; 0 when that failed.
     GLuint composeProgram = 0, composeVao = 0;
     bool composeTried = false;
+    // A window whose bottom layer is this opaque device covering it is drawn
+    // straight into the window's back buffer (decided when a frame starts),
+    // and the layers above are composed over it. The window keeps nothing
+    // over a swap, so the frame is then only made in the device's own buffer
+    // when something needs it there (a composition without this device's
+    // frame, a read-back): the view draws it again through the redraw hook.
+    // The hook covers the frame drawn after it was set (armed until that
+    // frame starts); a frame drawn without it goes into the own buffer.
+    std::function<void()> redraw;
+    bool armed = false;
+    bool frameOpen = false;
+    bool drawnDirect = false;
+    bool stale = false;     // the own buffer misses the last frame presented
+    bool redrawing = false; // inside the hook: drawing goes to the own buffer
 
     void makeCurrent()
     {
@@ -65,6 +80,11 @@ struct GlDevice::Impl {
     bool makeFrame(uint32_t w, uint32_t h);
     void freeFrame();
     bool prepareCompose();
+    // The framebuffer this frame draws into (0 when drawn direct).
+    GLuint target();
+    // Makes the own buffer hold the frame: what was drawn into the window so
+    // far this frame is copied, a frame presented straight is drawn again.
+    void keepOwnFrame();
 };
 
 // The devices of each native window, in the order they were made;
@@ -74,9 +94,14 @@ std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
 // Makes the next draw of any device set every GL state again: call after
 // touching the context's states outside the draws.
 void forgetGlStates();
+// True when d has a redraw hook and is the bottom layer of its window,
+// opaque and of the window's drawable size.
+bool canDrawDirect(const GlDevice::Impl& d);
 
 // Composes every device frame of the native window in z-order, runs the
-// overlay painter and swaps. The window's context must be current.
-void composeAndSwap(window::Window& top, SDL_Window* sdl);
+// overlay painter and swaps. presenter, when it drew its frame straight into
+// the window, is left as it is and the rest composed over it. The window's
+// context must be current.
+void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter = nullptr);
 
 }

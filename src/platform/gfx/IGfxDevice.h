@@ -18,6 +18,7 @@
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,15 @@ public:
 
     // The last presented frame as 0xAARRGGBB, rows top to bottom.
     virtual GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) = 0;
+
+    // How the owner draws the frame it draws next again: clear, begin, the
+    // same scene, end, and no present. Set before each such frame: the device
+    // may then draw it straight into its window (keeping no copy) and calls
+    // the hook when the frame is needed again: composed under a window that
+    // appeared over it, or read back. A frame drawn without a hook set for it
+    // is kept by the device itself. An empty function removes the hook;
+    // remove it before the owner goes.
+    virtual void setRedrawHook(std::function<void()>) {}
 };
 
 using DevicePtr = std::shared_ptr<IGfxDevice>;

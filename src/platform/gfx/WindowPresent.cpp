@@ -172,41 +172,19 @@ private:
 
 }
 
-void composeAndSwap(window::Window& top, SDL_Window* sdl)
+namespace {
+
+// Copies the rectangle (0, 0, w, h) between two framebuffers of one context.
+void copyFrame(GLuint from, GLuint to, uint32_t w, uint32_t h)
 {
-    int winW = 0, winH = 0;
-    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
-    std::vector<Layer> layers;
-    auto found = glComposition().find(sdl);
-    if (found != glComposition().end())
-        collectLayers(top, found->second, layers);
-    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    GLC(glViewport(0, 0, winW, winH));
-    // A bottom frame copied over the whole window leaves nothing of the background to show.
-    if (layers.empty() || !coversWindow(layers.front(), winW, winH)) {
-        GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
-                         (kWindowBackground & 0xFF) / 255.0f, 1.0f));
-        GLC(glClear(GL_COLOR_BUFFER_BIT));
-    }
-    std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
-    for (const Layer& layer : layers) {
-        GlDevice::Impl& d = *layer.device;
-        const window::WindowRect& r = layer.rect;
-        if (d.composeWithAlpha && d.prepareCompose()) {
-            if (!states)
-                states = std::make_unique<ComposeStates>();
-            GLC(glUseProgram(d.composeProgram));
-            GLC(glBindVertexArray(d.composeVao));
-            GLC(glBindTexture(GL_TEXTURE_2D, d.colorTex));
-            GLC(glViewport(r.left, winH - r.bottom, r.width(), r.height()));
-            GLC(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
-        } else {
-            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
-            GLC(glBlitFramebuffer(0, 0, d.width, d.height, r.left, winH - r.bottom, r.right, winH - r.top,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        }
-    }
-    states.reset();
+    GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, from));
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to));
+    GLC(glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+}
+
+// The overlay, the test copy and the swap.
+void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH)
+{
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     if (overlayPainter())
         overlayPainter()(top, winW, winH);
@@ -226,6 +204,98 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl)
             }
     }
     SDL_GL_SwapWindow(sdl);
+}
+
+}
+
+bool canDrawDirect(const GlDevice::Impl& d)
+{
+    if (!d.redraw || d.composeWithAlpha || !d.window)
+        return false;
+    auto found = glComposition().find(d.sdl);
+    if (found == glComposition().end())
+        return false;
+    std::vector<Layer> layers;
+    collectLayers(*d.window->topLevel(), found->second, layers);
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(d.sdl, &winW, &winH);
+    if (layers.empty() || layers[0].device != &d)
+        return false;
+    const window::WindowRect& r = layers[0].rect;
+    return r.left == 0 && r.top == 0 && r.width() == winW && r.height() == winH && d.width == uint32_t(winW) &&
+           d.height == uint32_t(winH);
+}
+
+void GlDevice::Impl::keepOwnFrame()
+{
+    if (frameOpen && drawnDirect) {
+        // Mid-frame: what is drawn so far is whole in the window's back
+        // buffer; the rest of the frame goes to the own buffer.
+        copyFrame(0, fbo, width, height);
+        drawnDirect = false;
+        stale = false;
+    } else if (stale && redraw && !redrawing && !inScene) {
+        redrawing = true;
+        redraw();
+        redrawing = false;
+        stale = false;
+    }
+    // The copy or the redraw moved GL states behind the draws' shadow.
+    forgetGlStates();
+}
+
+void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter)
+{
+    int winW = 0, winH = 0;
+    SDL_GL_GetDrawableSize(sdl, &winW, &winH);
+    std::vector<Layer> layers;
+    auto found = glComposition().find(sdl);
+    if (found != glComposition().end())
+        collectLayers(top, found->second, layers);
+    GlDevice::Impl* direct = nullptr;
+    if (presenter && presenter->frameOpen && presenter->drawnDirect && canDrawDirect(*presenter))
+        direct = presenter;
+    // Every other frame is made whole in its own buffer before the window is
+    // touched: one drawn straight in this frame still lies in the back buffer.
+    if (found != glComposition().end())
+        for (GlDevice::Impl* d : found->second)
+            if (d != direct && d->frameOpen && d->drawnDirect)
+                d->keepOwnFrame();
+    for (const Layer& layer : layers)
+        if (layer.device != direct)
+            layer.device->keepOwnFrame();
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    GLC(glViewport(0, 0, winW, winH));
+    // A bottom frame over the whole window leaves nothing of the background to show.
+    if (!direct && (layers.empty() || !coversWindow(layers.front(), winW, winH))) {
+        GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
+                         (kWindowBackground & 0xFF) / 255.0f, 1.0f));
+        GLC(glClear(GL_COLOR_BUFFER_BIT));
+    }
+    std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
+    for (const Layer& layer : layers) {
+        GlDevice::Impl& d = *layer.device;
+        if (&d == direct)
+            continue;
+        const window::WindowRect& r = layer.rect;
+        if (d.composeWithAlpha && d.prepareCompose()) {
+            if (!states)
+                states = std::make_unique<ComposeStates>();
+            GLC(glUseProgram(d.composeProgram));
+            GLC(glBindVertexArray(d.composeVao));
+            GLC(glBindTexture(GL_TEXTURE_2D, d.colorTex));
+            GLC(glViewport(r.left, winH - r.bottom, r.width(), r.height()));
+            GLC(glDrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+        } else {
+            GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo));
+            GLC(glBlitFramebuffer(0, 0, d.width, d.height, r.left, winH - r.bottom, r.right, winH - r.top,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
+    }
+    states.reset();
+    finishAndSwap(top, sdl, winW, winH);
+    if (direct)
+        direct->stale = true;
 }
 
 void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }

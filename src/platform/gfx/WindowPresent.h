@@ -7,7 +7,11 @@
 // controls layer) draws over them, then the window is swapped. A device's
 // present() does exactly this for its own top-level window; presentWindow()
 // does it for any top-level window, one without devices too (its area is
-// cleared to the background colour first).
+// cleared to the background colour first). A device with a redraw hook that
+// is the opaque bottom layer of the window, of its size, draws its frames
+// straight into the window; the layers above are composed over it, and its
+// own frame is drawn again through the hook only when a present without it
+// or a read-back needs it (IGfxDevice::setRedrawHook).
 //
 // UI thread only.
 

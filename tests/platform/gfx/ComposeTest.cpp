@@ -229,4 +229,109 @@ TEST_F(ComposeTest, ComposingWithAlphaLeavesTheGlStatesAsFound)
     below.destroy();
 }
 
+
+// A view with a redraw hook that is the opaque bottom layer of its window is
+// drawn straight into the window, with the layers above composed over it. Its
+// own buffer gets the frame only when something needs it there: a present
+// of another layer, or a read-back; then the hook draws the same frame again,
+// once. A view drawn straight whose frame is still open when another layer
+// presents is composed from what it drew so far. The hook covers only the
+// frame drawn after it was set.
+TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
+{
+    Window view, effect;
+    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+    ASSERT_TRUE(effect.createChild(m_top, {20, 20, 140, 140}));
+    effect.showWindow(ShowState::Hidden);
+    DevicePtr viewDevice = makeDevice(view, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    ASSERT_TRUE(viewDevice && effectDevice);
+    Color shown = kGreen;
+    int redraws = 0;
+    auto hook = [&] {
+        ++redraws;
+        drawFrame(*viewDevice, shown, false);
+    };
+    auto viewPixel = [&](int32_t x, int32_t y) {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(viewDevice->readBackBuffer(px, w, h), kOk);
+        return px.empty() ? 0 : px[size_t(y) * w + size_t(x)] & 0xFFFFFF;
+    };
+    auto showFrame = [&](Color colour) {
+        shown = colour;
+        viewDevice->setRedrawHook(hook);
+        drawFrame(*viewDevice, colour, false);
+        ASSERT_EQ(viewDevice->present(), kOk);
+    };
+
+    // Alone: on screen without a redraw; a read-back draws it once more.
+    showFrame(kGreen);
+    EXPECT_EQ(composedAt(200, 200), kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(viewPixel(200, 200), kGreen & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(10, 10), kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 1);
+    showFrame(kBlue);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(redraws, 1);
+
+    // The effect appears and presents twice; the view is drawn again once.
+    effect.showWindow(ShowState::Normal);
+    for (int i = 0; i < 2; ++i) {
+        drawFrame(*effectDevice, 0x00000000, true);
+        ASSERT_EQ(effectDevice->present(), kOk);
+        EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kBlue), 2)) << std::hex << composedAt(50, 50);
+        EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+        EXPECT_EQ(composedAt(25, 25), kBlue & 0xFFFFFF);
+    }
+    EXPECT_EQ(redraws, 2);
+
+    // The view draws straight again, under the effect, with no redraw.
+    showFrame(kGreen);
+    EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kGreen), 2)) << std::hex << composedAt(50, 50);
+    EXPECT_EQ(composedAt(200, 200), kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 2);
+
+    // The effect presents while the view's frame is open: what the view drew
+    // shows, and its present then finishes that frame.
+    shown = kBlue;
+    viewDevice->setRedrawHook(hook);
+    drawFrame(*viewDevice, kBlue, false);
+    ASSERT_EQ(effectDevice->present(), kOk);
+    EXPECT_TRUE(near(composedAt(50, 50), overHalfRed(kBlue), 2)) << std::hex << composedAt(50, 50);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(redraws, 2);
+
+    // Once smaller than the window it is composed from its own buffer.
+    effect.showWindow(ShowState::Hidden);
+    view.moveWindow({0, 0, 200, 200});
+    PresentParameters params;
+    params.backBufferWidth = params.backBufferHeight = 0;
+    ASSERT_EQ(viewDevice->reset(params), kOk);
+    showFrame(kGreen);
+    EXPECT_EQ(composedAt(100, 100), kGreen & 0xFFFFFF);
+    EXPECT_EQ(composedAt(250, 220), kWindowBackground & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(100, 100), kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 2);
+
+    // Full size again, a frame drawn without the hook set for it is kept by
+    // the device: read back as drawn, with no redraw.
+    view.moveWindow(m_top.clientRect());
+    params.backBufferWidth = params.backBufferHeight = 0;
+    ASSERT_EQ(viewDevice->reset(params), kOk);
+    showFrame(kGreen);
+    drawFrame(*viewDevice, kBlue, false);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(viewPixel(200, 200), kBlue & 0xFFFFFF);
+    EXPECT_EQ(redraws, 2);
+    viewDevice->setRedrawHook({});
+    effect.destroy();
+    view.destroy();
+}
+
 }
