@@ -12,7 +12,6 @@
 
 class CuPageToken {
 public:
-    static constexpr const char* kTokenPath = "/login/token";
     static constexpr int kTimeoutMs = 5000;
 
     // The token, or empty when the server cannot be reached or refuses.

@@ -2,6 +2,21 @@
 
 #include "atrium/core/CzHttpCli.h"
 
+namespace {
+
+// A token is a short run of URL-safe characters; anything else is no token.
+bool plausibleToken(const std::string& text)
+{
+    if (text.empty() || text.size() > 128)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+}
+
 std::string CuCommunityForms::post(const std::string& path, const CzParamMap& form, int* status)
 {
     CzHttpCli http;
@@ -23,7 +38,7 @@ std::string CuCommunityForms::pageToken(const NzFoundation::CzString& loginName,
     form.set(u"username", loginName);
     form.set(u"password", password);
     std::string token = post(kTokenPath, form);
-    while (!token.empty() && (token.back() == '\n' || token.back() == '\r'))
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' '))
         token.pop_back();
-    return token;
+    return plausibleToken(token) ? token : std::string();
 }

@@ -8,6 +8,7 @@
 #include "atrium/app/CuExitLotteryDlg.h"
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuPageToken.h"
+#include "atrium/core/CuCommunityForms.h"
 #include "atrium/app/CuSysMsgView.h"
 #include "platform/http/HttpServer.h"
 #include "atrium/app/CuCityView.h"
@@ -142,7 +143,7 @@ protected:
     {
         m_community = std::make_unique<platform::http::HttpServer>([this](const platform::http::Request& r) {
             platform::http::Response out;
-            if (r.path == CuPageToken::kTokenPath && r.method == "POST") {
+            if (r.path == CuCommunityForms::kTokenPath && r.method == "POST") {
                 std::lock_guard<std::mutex> guard(m_lock);
                 m_tokenPosts.push_back(r.param("username") + "/" + r.param("password"));
                 out.body = "tok-" + std::to_string(m_tokenPosts.size()) + "\n";
