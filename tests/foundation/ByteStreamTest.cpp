@@ -205,8 +205,9 @@ TEST(ByteStream, SignedHelpersKeepTheBitPattern)
     EXPECT_EQ(c, -3);
 }
 
-// Strings whose length sits at the edges of the one-pass writer: room is made
-// for the longest encoding, then the text moves to where its byte count ends.
+// Strings whose byte count sits at the edges of the count's width: the one-pass
+// writer leaves room for the count before it knows it, and moves the text when
+// the count turns out wider.
 TEST(ByteStream, StringsAroundTheCountWidthRoundTrip)
 {
     const std::u16string chinese = u"中文";
@@ -220,6 +221,10 @@ TEST(ByteStream, StringsAroundTheCountWidthRoundTrip)
         {"128 ASCII units, two-byte count", std::u16string(128, u'c'), 2},
         {"42 Chinese characters, 126 bytes", [&] { std::u16string t; for (int i = 0; i < 21; ++i) t += chinese; return t; }(), 1},
         {"43 Chinese characters, 129 bytes", [&] { std::u16string t; for (int i = 0; i < 21; ++i) t += chinese; return t + u"中"; }(), 2},
+        {"5461 Chinese characters, 16383 bytes", std::u16string(5461, u'中'), 2},
+        {"5462 Chinese characters, 16386 bytes", std::u16string(5462, u'中'), 3},
+        {"one surrogate pair among 42 Chinese characters, 130 bytes",
+         std::u16string(21, u'中') + u"\U0001F600" + std::u16string(21, u'文'), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,20 +82,21 @@ CzByteStream& CzByteStream::writeUtf8(const char* bytes, size_t length)
 
 CzByteStream& CzByteStream::writeString(const CzString& value)
 {
-    // One pass: the text is encoded into room for its longest form, behind room
-    // for the count of that form, and moved up when its count turns out shorter.
+    // One pass: the text is encoded behind room for the shortest count it can
+    // have (one byte per unit), which is right for short and ASCII texts; when
+    // its count turns out longer, the text moves up behind it.
     const std::u16string& text = value.text();
     if (text.empty())
         return writeU8(0);
     const size_t most = text.size() * kMaxUtf8PerUnit;
-    const size_t room = varintSize(static_cast<uint32_t>(most));
-    reserveFor(room + most);
+    const size_t room = varintSize(static_cast<uint32_t>(text.size()));
+    reserveFor(varintSize(static_cast<uint32_t>(most)) + most);
     Record& r = *m_record;
-    uint8_t* at = r.bytes.data() + r.writePos;
+    Byte* at = r.bytes.data() + r.writePos;
     const size_t n = encodeUtf8(text, reinterpret_cast<char*>(at + room));
-    uint8_t count[5];
+    Byte count[5];
     const size_t k = encodeVarint(static_cast<uint32_t>(n), count);
-    if (k < room)
+    if (k > room)
         std::memmove(at + k, at + room, n);
     std::memcpy(at, count, k);
     r.writePos += static_cast<uint32_t>(k + n);
@@ -146,7 +147,7 @@ uint32_t CzByteStream::insertU8(uint8_t value, uint32_t pos)
 uint32_t CzByteStream::insertVarint(uint32_t value, uint32_t pos)
 {
     pos = std::min(pos, m_record->writePos);
-    uint8_t encoded[5];
+    Byte encoded[5];
     size_t k = encodeVarint(value, encoded);
     reserveFor(k);
     auto* b = m_record->bytes.data();
@@ -161,10 +162,10 @@ uint32_t CzByteStream::replaceU8WithLongVarint(uint32_t pos, uint32_t value)
     if (pos >= m_record->writePos)
         return insertVarint(value, pos);
     if (value < 0x80) {
-        m_record->bytes[pos] = static_cast<uint8_t>(value);
+        m_record->bytes[pos] = static_cast<Byte>(value);
         return pos + 1;
     }
-    uint8_t encoded[5];
+    Byte encoded[5];
     size_t k = encodeVarint(value, encoded);
     reserveFor(k - 1);
     auto* b = m_record->bytes.data();

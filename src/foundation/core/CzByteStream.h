@@ -35,24 +35,23 @@ public:
     // inline: a command's codec is a run of them.
     CzByteStream& writeU8(uint8_t value)
     {
-        reserveFor(1);
-        m_record->bytes[m_record->writePos++] = value;
+        *claim(1) = Byte(value);
         return *this;
     }
     CzByteStream& writeU16(uint16_t value)
     {
-        uint8_t* p = claim(2);
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
+        Byte* p = claim(2);
+        p[0] = Byte(value);
+        p[1] = Byte(value >> 8);
         return *this;
     }
     CzByteStream& writeU32(uint32_t value)
     {
-        uint8_t* p = claim(4);
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-        p[2] = uint8_t(value >> 16);
-        p[3] = uint8_t(value >> 24);
+        Byte* p = claim(4);
+        p[0] = Byte(value);
+        p[1] = Byte(value >> 8);
+        p[2] = Byte(value >> 16);
+        p[3] = Byte(value >> 24);
         return *this;
     }
     CzByteStream& writeVarint(uint32_t value)
@@ -66,7 +65,7 @@ public:
     {
         reserveFor(10);
         Record& r = *m_record;
-        uint8_t* p = r.bytes.data() + r.writePos;
+        Byte* p = r.bytes.data() + r.writePos;
         size_t n = encodeVarint(static_cast<uint32_t>(value >> 32), p);
         n += encodeVarint(static_cast<uint32_t>(value), p + n);
         r.writePos += static_cast<uint32_t>(n);
@@ -95,7 +94,7 @@ public:
     {
         Record& r = *m_record;
         if (value < 0x80 && pos < r.writePos) {
-            r.bytes[pos] = static_cast<uint8_t>(value);
+            r.bytes[pos] = static_cast<Byte>(value);
             return pos + 1;
         }
         return replaceU8WithLongVarint(pos, value);
@@ -175,7 +174,7 @@ public:
         return ok;
     }
 
-    const uint8_t* data() const { return m_record->bytes.data(); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(m_record->bytes.data()); }
     uint32_t size() const { return m_record->writePos; } // bytes written (the write position)
     uint32_t readPos() const { return m_record->readPos; }
     uint32_t remaining() const { return m_record->writePos - m_record->readPos; }
@@ -195,8 +194,12 @@ public:
     void restoreEnd(uint32_t savedEnd) { m_record->writePos = savedEnd; }
 
 private:
+    // The bytes are char8_t, which unlike unsigned char aliases nothing else: a
+    // store of one cannot change the stream's own positions, so a run of inline
+    // writes keeps them in registers instead of reloading them after every byte.
+    using Byte = char8_t;
     struct Record {
-        std::vector<uint8_t> bytes; // size() is the capacity in use
+        std::vector<Byte> bytes; // size() is the capacity in use
         uint32_t writePos = 0;
         uint32_t readPos = 0;
         int refCount = 1;
@@ -210,22 +213,22 @@ private:
             grow(extra);
     }
     // Reserves n bytes and moves the write position behind them; returns where they go.
-    uint8_t* claim(size_t n)
+    Byte* claim(size_t n)
     {
         reserveFor(n);
         Record& r = *m_record;
-        uint8_t* p = r.bytes.data() + r.writePos;
+        Byte* p = r.bytes.data() + r.writePos;
         r.writePos += static_cast<uint32_t>(n);
         return p;
     }
-    static size_t encodeVarint(uint32_t value, uint8_t* out)
+    static size_t encodeVarint(uint32_t value, Byte* out)
     {
         size_t n = 0;
         while (value >= 0x80) {
-            out[n++] = static_cast<uint8_t>(value | 0x80);
+            out[n++] = static_cast<Byte>(value | 0x80);
             value >>= 7;
         }
-        out[n++] = static_cast<uint8_t>(value);
+        out[n++] = static_cast<Byte>(value);
         return n;
     }
     uint32_t replaceU8WithLongVarint(uint32_t pos, uint32_t value);
