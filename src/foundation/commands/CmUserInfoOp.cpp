@@ -8,6 +8,19 @@
 using NzFoundation::CzByteStream;
 using NzFoundation::CzReadCursor;
 
+namespace {
+// True when every item entry is 0. Reading the 800 bytes costs less than
+// writing them, and most replies carry no items, so their arrays stay zero.
+bool itemsAreZero(const uint32_t (&items)[4][CmUserInfoOp::kMaxEntries])
+{
+    uint32_t any = 0;
+    for (const auto& column : items)
+        for (uint32_t v : column)
+            any |= v;
+    return any == 0;
+}
+}
+
 void CmUserInfoOp::reset()
 {
     // Field by field: assigning a fresh object would build and copy the
@@ -20,7 +33,8 @@ void CmUserInfoOp::reset()
     m_goldCredit = m_wealth2 = 0;
     m_verifyFlag = m_group16 = 0;
     m_itemCount = 0;
-    std::memset(m_items, 0, sizeof m_items);
+    if (!itemsAreZero(m_items))
+        std::memset(m_items, 0, sizeof m_items);
     m_itemTexts.clear();
 }
 
