@@ -32,16 +32,24 @@ AtriumConfig configFor(uint16_t port)
     return config;
 }
 
+// Runs a UI queue's work until done() or the time runs out.
+template <class Done>
+bool runUntil(CuUiQueue& ui, Done done, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        ui.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ui.runPending();
+    return done();
+}
+
 // Pumps the core's UI queue until done() or the time runs out.
 template <class Done>
 bool pumpUntil(CuLobbyCore& core, Done done, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        core.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return runUntil(core.ui(), done, timeoutMs);
 }
 
 struct Owner : NzMessaging::IzCmdCallBack {
@@ -180,18 +188,6 @@ struct Recorder : IuMsgThreadListener {
         pipe.push_back(command.getClassName());
     }
 };
-
-template <class Done>
-bool runUntil(CuUiQueue& ui, Done done, int timeoutMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        ui.runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ui.runPending();
-    return done();
-}
 
 }
 
