@@ -41,6 +41,7 @@ constexpr Vec3 kEye{0, 4.0f, -8.55f};
 class RoomScene : public CuD3dView {
 public:
     bool drawAll = true;
+    bool inPasses = true;
     void setup(CgLocationMgr& locations, CuHallUserMgr& users)
     {
         models = std::make_unique<CuProgModelCache>(device());
@@ -86,8 +87,12 @@ public:
             if (drawAll || k % 16 < 8)
                 order.push_back(static_cast<int>(k));
         roomlayout::sortNearestFirst(order, kEye);
-        for (int k : order)
-            tables[static_cast<size_t>(k)].render();
+        if (inPasses) {
+            CuTableSet::renderInPasses(tables.data(), order);
+        } else {
+            for (int k : order)
+                tables[static_cast<size_t>(k)].render();
+        }
         for (CuProgModel3D& piece : floor)
             piece.draw();
         return true;
@@ -174,6 +179,7 @@ void BM_RoomFrame(benchmark::State& state)
     }
     r.scene.drawAll = state.range(0) != 0;
     const bool labels = state.range(1) != 0;
+    r.scene.inPasses = state.range(2) != 0;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
             const_cast<CuText3D&>(t.label(i)).setVisible(labels && t.chairUser(i, nullptr));
@@ -218,6 +224,41 @@ void BM_RoomFrame(benchmark::State& state)
 }
 // First: 1 all 96 tables, 0 half of them (about what the room's camera
 // shows); second: 1 with the name labels, 0 without.
-BENCHMARK(BM_RoomFrame)->Args({1, 1})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// third: 1 kind by kind (the room's way), 0 model by model, table by table.
+BENCHMARK(BM_RoomFrame)
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Kind by kind draws the picture table by table does: the pixels that differ.
+void BM_PassesDrawTheSamePicture(benchmark::State& state)
+{
+    RoomWindow& r = room();
+    if (!r.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    r.scene.drawAll = true;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            const_cast<CuText3D&>(t.label(i)).setVisible(t.chairUser(i, nullptr) != 0);
+    std::vector<uint32_t> pictures[2];
+    uint32_t w = 0, h = 0;
+    for (auto _ : state)
+        for (int passes = 0; passes < 2; ++passes) {
+            r.scene.inPasses = passes != 0;
+            r.scene.render();
+            r.scene.device().get()->readBackBuffer(pictures[passes], w, h);
+        }
+    size_t differ = 0;
+    for (size_t i = 0; i < pictures[0].size() && i < pictures[1].size(); ++i)
+        differ += pictures[0][i] != pictures[1][i] ? 1 : 0;
+    state.counters["pixelsDiffer"] = double(differ);
+    state.counters["pixels"] = double(pictures[0].size());
+}
+BENCHMARK(BM_PassesDrawTheSamePicture)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }

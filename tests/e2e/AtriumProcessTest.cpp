@@ -20,7 +20,7 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     const std::string shot = m_dir.file("login.ppm");
     const std::string roomShot = m_dir.file("room.ppm");
     const std::string cityShot = m_dir.file("city.ppm");
-    const int code = runAtrium("wait-view 1;sleep 300;shot " + shot
+    const int code = runAtrium("wait-view 1;wait-login-page;sleep 300;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
                                  "password demo-pass1;click login;wait-view 3;map POKER;sleep 1500;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
                                  "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
@@ -36,21 +36,29 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_NE(gamed.find("connection 1 accepted"), std::string::npos) << gamed;
     EXPECT_EQ(gamed.find("refused"), std::string::npos) << gamed;
 
-    // The login screen: the window at the login size, both fields empty and
-    // white inside their edges, the log-in button's caption, the welcome text,
-    // and nothing drawn in the empty middle of the panel.
+    // The login screen: the window at the login size, the title band and the
+    // form below the community's login page drawn from the login bitmaps,
+    // both fields empty and white inside their edges, the log-in button's
+    // blue face with its white caption, the page's welcome text (from
+    // lobbyd) and its white below it.
     Picture login;
     ASSERT_TRUE(readPpm(shot, login));
     ASSERT_EQ(login.width, 606u);
     ASSERT_EQ(login.height, 407u);
+    auto blue = [](uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 60; };
+    EXPECT_GT(login.count(200, 2, 600, 20, blue), 5000u) << "title band";
+    EXPECT_GT(login.count(0, 340, 40, 407, [](uint32_t c) { return c != 0xF0F0F0 && c != 0xFFFFFF; }), 2000u)
+        << "form background";
     // The name is the edit part of the account combo; its arrow at the right.
     EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
     EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
     EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
     EXPECT_GT(login.count(532, 352, 542, 362, isDark), 5u) << "remember-the-password ticked";
-    EXPECT_GT(login.count(510, 377, 594, 401, isDark), 20u) << "log-in caption";
-    EXPECT_GT(login.count(40, 60, 566, 120, isDark), 200u) << "welcome text";
-    EXPECT_EQ(login.count(40, 150, 566, 300, [](uint32_t c) { return c != 0xF0F0F0; }), 0u) << "empty panel";
+    EXPECT_GT(login.count(510, 377, 594, 401, blue), 800u) << "log-in button face";
+    auto light = [](uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200; };
+    EXPECT_GT(login.count(530, 380, 574, 398, light), 20u) << "log-in caption";
+    EXPECT_GT(login.count(0, 22, 606, 150, isDark), 200u) << "welcome text of the page";
+    EXPECT_EQ(login.count(40, 220, 566, 330, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "the page below its text";
 
     // The city map with the cards quarter open: its games and their rooms
     // listed in the side panel (light blue lines with their counts in dark text).

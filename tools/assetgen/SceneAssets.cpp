@@ -10,6 +10,7 @@
 #include "TableArt.h"
 #include "LadderArt.h"
 #include "DiceArt.h"
+#include "LoginArt.h"
 
 #include "XMeshWriter.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -105,6 +106,7 @@ bool writeBasePackage(const std::string& folder, std::string* error)
     platform::storage::CompoundWriter package;
     addSceneAssets(package);
     addRoomAssets(package);
+    addLoginArt(package);
     addMovieAssets(package);
     addCardTableArt(package);
     addCrestTableArt(package);

@@ -9,7 +9,11 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
+#include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
+#include "ui/controls/CuBitmapDlg.h"
+
+#include <string>
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
@@ -21,6 +25,16 @@ namespace {
 // What the own record's login name gets after the name, by login area (the domain sent).
 const char16_t* const kAreaSuffixes[] = {u"", u"", u"@farsail"};
 const char16_t* const kAreas[] = {u"Orvane社区", u"远帆网"};
+
+// The login window's bitmaps by their numbers; empty when the packages lack one.
+controls::ControlImage loginBitmap(uint32_t id)
+{
+    const std::string path = "/HallRes/Login/" + std::to_string(id) + ".dds";
+    CuBitmap bitmap;
+    if (!CuBitmap::load(NzFoundation::utf8ToUtf16(path), bitmap))
+        return {};
+    return controls::ControlImage(bitmap.width, bitmap.height, std::move(bitmap.argb));
+}
 
 void openInPageWindow(Window& owner, const std::string& url, const std::u16string& title)
 {
@@ -45,6 +59,9 @@ CuLoginView::~CuLoginView()
     // A late reply never reaches a view that is gone.
     m_frame.core().request().removeCallBack(this);
     saveAccounts();
+    if (m_page)
+        m_page->destroy();
+    m_page = nullptr;
     destroy();
 }
 
@@ -53,7 +70,9 @@ bool CuLoginView::create()
     using Kind = controls::ComboBox::Kind;
     if (!createChild(m_frame, {0, 0, CMainFrame::kLoginWidth, CMainFrame::kLoginHeight}))
         return false;
-    bool ok = m_welcome.create(*this, {40, 60, 566, 300}, 100)
+    // The background's bands first: the controls are drawn over them.
+    bool ok = m_band.create(*this, {0, 0, CMainFrame::kLoginWidth, kPageRect.top}, 98)
+        && m_form.create(*this, {0, kPageRect.bottom, CMainFrame::kLoginWidth, CMainFrame::kLoginHeight}, 99)
         && m_nameLabel.create(*this, {8, 350, 56, 366}, 101)
         && m_name.create(*this, {58, 348, 208, 366}, NameBox, Kind::DropDown, true)
         && m_area.create(*this, {216, 348, 318, 366}, AreaList, Kind::DropDownList, false)
@@ -68,7 +87,6 @@ bool CuLoginView::create()
         && m_close.create(*this, {580, 2, 597, 19}, CloseButton);
     if (!ok)
         return false;
-    m_welcome.setText(u"Orvane社区\n\n欢迎来到Orvane社区。请输入用户名和密码登录。");
     m_nameLabel.setText(u"用户名");
     m_passwordLabel.setText(u"密码");
     m_rememberLabel.setText(u"记住密码");
@@ -85,11 +103,36 @@ bool CuLoginView::create()
     for (const char16_t* area : kAreas)
         m_area.addString(area);
     m_area.setCurrentSelection(0);
+    loadBitmaps();
+
+    CuHtmlContentView* page = CuHtmlContentView::create();
+    if (page->createWindow(*this, kPageRect)) {
+        m_page = page;
+        m_page->navigate(CzString(platform::web::communityUrl(kLoginPagePath).c_str()));
+    } else {
+        page->destroy();
+    }
 
     (void)m_store->load(); // no file yet: no accounts
     m_accounts.load(*m_store);
     fillNames(m_accounts.names());
     return true;
+}
+
+bool CuLoginView::pageSettled() const { return !m_page || !m_page->isLoading(); }
+
+void CuLoginView::loadBitmaps()
+{
+    const controls::ControlImage background = loginBitmap(311);
+    m_band.setImage(background);
+    m_form.setImage(background, 0, kPageRect.bottom);
+    // Strips of four pictures: normal, hover, pressed, disabled.
+    const struct {
+        controls::ImageButton& button;
+        uint32_t bitmap, width;
+    } strips[] = {{m_login, 203, 88}, {m_unused, 206, 68}, {m_register, 207, 72}, {m_delete, 209, 72}, {m_close, 210, 17}};
+    for (const auto& s : strips)
+        s.button.setStrip(loginBitmap(s.bitmap), s.width);
 }
 
 bool CuLoginView::saveAccounts()

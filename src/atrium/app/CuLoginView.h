@@ -1,9 +1,9 @@
 #pragma once
 // The login view: the account combo (remembered names, sorted, typed or
 // picked), the password, the login area, remember-the-password, and the
-// log-in, registration, delete-account and close buttons; in place of the
-// community's login page a plain welcome panel. Enter logs in, Escape
-// closes. The login reply makes the player's own user record and takes the
+// log-in, registration, delete-account and close buttons, drawn from the
+// login bitmaps of the packages (plain buttons where they are missing), and
+// above them the community's login page. Enter logs in, Escape closes. The login reply makes the player's own user record and takes the
 // frame on to the city map (or the room of a chair the player still holds);
 // a refusal or a time-out is told and the controls come back with the typed
 // text kept.
@@ -22,6 +22,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/EditBox.h"
 #include "platform/controls/ImageButton.h"
+#include "platform/controls/StaticPicture.h"
 #include "platform/controls/StaticText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/window/Window.h"
@@ -30,6 +31,7 @@
 #include <memory>
 
 class CMainFrame;
+class CuHtmlContentView;
 
 class CuLoginView : public CuControlView, public IuStackView, private NzMessaging::IzCmdCallBack {
 public:
@@ -48,6 +50,9 @@ public:
     static constexpr size_t kMaxField = 49;
     static constexpr size_t kMaxTyped = 199;
     static constexpr const char* kRegisterPath = "/GameDBService/free_reg/free.jsp";
+    static constexpr const char* kLoginPagePath = "/login/login.htm";
+    // Where the community's login page sits in the view.
+    static constexpr platform::window::WindowRect kPageRect{0, 22, 606, 336};
 
     // store: where remembered accounts live (the user's settings when null).
     explicit CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store = nullptr);
@@ -71,6 +76,13 @@ public:
     platform::controls::ImageButton& registerButton() { return m_register; }
     platform::controls::ImageButton& deleteButton() { return m_delete; }
     const CuLoginAccounts& accounts() const { return m_accounts; }
+    // The login page's view (null when it could not be made).
+    CuHtmlContentView* page() { return m_page; }
+    // Whether the login page has arrived (or failed to), or there is no page view.
+    bool pageSettled() const;
+    // The background's bands above and below the page.
+    const platform::controls::StaticPicture& titleBand() const { return m_band; }
+    const platform::controls::StaticPicture& formBand() const { return m_form; }
 
     // The registration page's address for the launch parameter "/d".
     std::string registrationUrl() const;
@@ -96,11 +108,14 @@ private:
     void onDeleteAccount();
     void onRegister();
     void fillNames(const std::vector<std::u16string>& names);
+    void loadBitmaps();
 
     CMainFrame& m_frame;
     std::unique_ptr<platform::settings::SettingsStore> m_store;
     CuLoginAccounts m_accounts;
-    platform::controls::StaticText m_welcome;
+    platform::controls::StaticPicture m_band;
+    platform::controls::StaticPicture m_form;
+    CuHtmlContentView* m_page = nullptr;
     platform::controls::StaticText m_nameLabel;
     platform::controls::StaticText m_passwordLabel;
     platform::controls::StaticText m_rememberLabel;

@@ -507,8 +507,7 @@ bool CuMJRoomView::drawScene()
         cullTables();
         std::vector<int> order = m_visible;
         roomlayout::sortNearestFirst(order, m_eye);
-        for (int k : order)
-            m_tables[static_cast<size_t>(k)].render();
+        CuTableSet::renderInPasses(m_tables.data(), order);
     }
     for (CuProgModel3D& piece : m_floor)
         piece.draw();

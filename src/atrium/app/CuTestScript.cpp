@@ -199,6 +199,8 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
     }
     if (verb == "wait-view")
         return frame.currentViewId() == static_cast<uint32_t>(std::atoi(arg.c_str()));
+    if (verb == "wait-login-page")
+        return frame.loginView().pageSettled();
     if (verb == "wait-login-ready")
         return !frame.loginView().isWaiting() && frame.loginView().loginButton().isEnabled();
     if (verb == "map") // a quarter of the city map clicked: its list shows

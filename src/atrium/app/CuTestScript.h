@@ -8,6 +8,7 @@
 //   pick NAME                   pick a remembered account from the name list
 //   key return|escape           press the key in the focused control
 //   wait-view N                 until the frame shows view N (1 login, 3 city, 5 room)
+//   wait-login-page             until the community login page has arrived (or failed)
 //   wait-login-ready            until the log-in button can be pressed again
 //   map FAMILY                  click that family's quarter of the city map (POKER, MJ...)
 //   room ID                     open the room's quarter of the city map and click the room

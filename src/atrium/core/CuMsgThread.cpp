@@ -39,18 +39,19 @@ void CuMsgThread::setGamePipes(int readHandle, int writeHandle)
     CzScopedLock lock(m_pipesLock);
     m_pipeRead = readHandle;
     m_pipeWrite = writeHandle;
+    m_wake.wake();
 }
 
 void CuMsgThread::requestReconnect()
 {
     m_reconnect = true;
-    m_wake.signal();
+    m_wake.wake();
 }
 
 void CuMsgThread::stop()
 {
     m_stop = true;
-    m_wake.signal();
+    m_wake.wake();
 }
 
 void CuMsgThread::closeChannel(CzMsgChannel& channel)
@@ -113,12 +114,12 @@ int CuMsgThread::readFromServer(CzMsgChannel& channel)
     }
 }
 
-void CuMsgThread::readFromPipe(CzPipeChannel& pipe)
+bool CuMsgThread::readFromPipe(CzPipeChannel& pipe)
 {
     for (;;) {
         CzMessage frame;
-        if (pipe.receive(frame) != 0)
-            return;
+        if (int r = pipe.receive(frame); r != 0)
+            return r != -1;
         while (CzCommand* command = frame.getCommand()) {
             NZ_TRACE(kThreadLog, "readFromPipe(); read [%s] from pipe\n", command->getClassName());
             SharedCommand shared = share(command);
@@ -129,11 +130,25 @@ void CuMsgThread::readFromPipe(CzPipeChannel& pipe)
     }
 }
 
+void CuMsgThread::waitForWork(int channelFd, int pipeFd, int timeoutMs)
+{
+    const int fds[3] = {m_wake.fd(), channelFd, pipeFd > 0 ? pipeFd : -1};
+    bool ready[3];
+    if (fds[0] < 0)
+        timeoutMs = static_cast<int>(kCycleMs); // nothing could wake us: look again each cycle
+    if (platform::net::waitAnyReadable(fds, ready, 3, timeoutMs) < 0)
+        platform::net::waitAnyReadable(fds, ready, 1, static_cast<int>(kCycleMs)); // never spin on a failing wait
+    if (ready[0])
+        m_wake.drain();
+    ++m_wakeups;
+}
+
 void CuMsgThread::run()
 {
     NZ_TRACE(kThreadLog, "CuMsgThread::run() pipes[%d][%d]\n", 0, 0);
     CzMsgChannel channel;
     CzPipeChannel pipe;
+    bool pipeGone = false; // read to its end: a closed pipe would wake every wait
     bool lost = false;
     while (!m_stop) {
         int readHandle, writeHandle;
@@ -141,12 +156,14 @@ void CuMsgThread::run()
             CzScopedLock lock(m_pipesLock);
             readHandle = m_pipeRead, writeHandle = m_pipeWrite;
         }
-        if (readHandle <= 0 || writeHandle <= 0)
+        if (readHandle <= 0 || writeHandle <= 0) {
             pipe = CzPipeChannel();
-        else if (pipe.readHandle() != readHandle || pipe.writeHandle() != writeHandle)
+        } else if (pipe.readHandle() != readHandle || pipe.writeHandle() != writeHandle) {
             pipe = CzPipeChannel(readHandle, writeHandle);
-        if (pipe.readHandle() > 0)
-            readFromPipe(pipe);
+            pipeGone = false;
+        }
+        if (pipe.readHandle() > 0 && !pipeGone)
+            pipeGone = !readFromPipe(pipe);
 
         if (m_reconnect.exchange(false) && channel.isValid())
             closeChannel(channel);
@@ -156,10 +173,12 @@ void CuMsgThread::run()
                 lost = true;
                 break;
             }
-        } else {
-            reconnect(channel);
+        } else if (reconnect(channel) != 0) {
+            // Not connected: try again after a cycle.
+            waitForWork(-1, pipeGone ? -1 : pipe.readHandle(), static_cast<int>(kCycleMs));
+            continue;
         }
-        m_wake.wait(kCycleMs);
+        waitForWork(channel.fd(), pipeGone ? -1 : pipe.readHandle(), -1);
     }
     if (channel.isValid())
         closeChannel(channel);

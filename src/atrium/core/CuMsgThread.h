@@ -1,12 +1,15 @@
 #pragma once
-// The lobby's one network thread. Every 100 ms it reads the pipe of the game
-// client that runs for the current room and the lobby server's channel, and
-// posts each decoded command to the UI thread, in arrival order, where the
-// listener runs it (server commands are offered to the pending requests
-// first). It connects to the lobby server named by the configuration (over
+// The lobby's one network thread. It reads the pipe of the game client that
+// runs for the current room and the lobby server's channel, and posts each
+// decoded command to the UI thread, in arrival order, where the listener runs
+// it (server commands are offered to the pending requests first). Between
+// reads it sleeps until one of them can be read or it is asked to do
+// something (new pipes, a reconnect, stop), so a waiting lobby costs nothing
+// here. It connects to the lobby server named by the configuration (over
 // TLS, verified against the configured CA file, when it says so) and
-// retries while that fails; when an established connection is lost it closes
-// the channel, tells the listener and ends. It is stopped cooperatively.
+// retries every 100 ms while that fails; when an established connection is
+// lost it closes the channel, tells the listener and ends. It is stopped
+// cooperatively.
 
 #include "atrium/core/CuUiQueue.h"
 #include "foundation/core/CzCriticalSection.h"
@@ -15,6 +18,7 @@
 #include "foundation/messaging/CzMsgChannel.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "foundation/xml/AtriumConfig.h"
+#include "platform/os/Poller.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,13 +55,20 @@ public:
     void stop() override;
 
     bool hasEnded() const { return m_ended.load(); }
+    // How many times the thread has woken from its wait (tests: a waiting
+    // lobby's thread stays asleep).
+    uint64_t wakeups() const { return m_wakeups.load(); }
 
 private:
     // 0 when connected (the channel is in out); otherwise the next cycle tries again.
     int reconnect(NzMessaging::CzMsgChannel& out);
     // The last receive result.
     int readFromServer(NzMessaging::CzMsgChannel& channel);
-    void readFromPipe(NzMessaging::CzPipeChannel& pipe);
+    // False when the game client's end has gone (its pipe is not watched again).
+    bool readFromPipe(NzMessaging::CzPipeChannel& pipe);
+    // Sleeps until the channel or the pipe (-1: none) can be read, a request
+    // wakes the thread, or timeoutMs passes (-1: no limit).
+    void waitForWork(int channelFd, int pipeFd, int timeoutMs);
     void closeChannel(NzMessaging::CzMsgChannel& channel);
 
     NzFoundation::AtriumConfig m_config;
@@ -67,7 +78,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_reconnect{false};
     std::atomic<bool> m_ended{false};
-    NzFoundation::CzEvent m_wake;
+    std::atomic<uint64_t> m_wakeups{0};
+    platform::net::Waker m_wake;
     NzFoundation::CzCriticalSection m_pipesLock{true};
     int m_pipeRead = 0;
     int m_pipeWrite = 0;

@@ -139,15 +139,36 @@ void CuTableSet::setPosition(const Vec3& v)
 
 void CuTableSet::render()
 {
+    for (Part part : {Part::Table, Part::Chairs, Part::Figures, Part::Labels})
+        render(part);
+}
+
+void CuTableSet::render(Part part)
+{
     if (!m_modelsLoaded || !m_visible)
         return;
-    m_table.draw();
-    for (CuProgModel3D& chair : m_chairs)
-        chair.draw();
-    for (uint32_t i = 0; i < m_n; ++i) {
-        m_figures[i].draw();
-        m_labels[i].draw();
+    switch (part) {
+    case Part::Table: m_table.draw(); break;
+    case Part::Chairs:
+        for (CuProgModel3D& chair : m_chairs)
+            chair.draw();
+        break;
+    case Part::Figures:
+        for (uint32_t i = 0; i < m_n; ++i)
+            m_figures[i].draw();
+        break;
+    case Part::Labels:
+        for (uint32_t i = 0; i < m_n; ++i)
+            m_labels[i].draw();
+        break;
     }
+}
+
+void CuTableSet::renderInPasses(CuTableSet* sets, const std::vector<int>& order)
+{
+    for (Part part : {Part::Table, Part::Chairs, Part::Figures, Part::Labels})
+        for (int k : order)
+            sets[k].render(part);
 }
 
 int CuTableSet::hitTest(const CuPickRay& ray)

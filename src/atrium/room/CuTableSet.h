@@ -48,6 +48,13 @@ public:
     // Binds the set to a table location and shows the users known to sit there.
     void show(int64_t tableId);
     void render();
+    // What render() draws, one kind of model at a time.
+    enum class Part { Table, Chairs, Figures, Labels };
+    void render(Part part);
+    // Draws the sets at order (indices into sets) kind by kind, each kind in
+    // that order: the same picture as rendering them one after another, with
+    // the device switching its states a few times a frame instead of at every model.
+    static void renderInPasses(CuTableSet* sets, const std::vector<int>& order);
     // The nearest chair whose bounding box the ray meets, -1 for none.
     int hitTest(const CuPickRay& ray);
     int64_t chairLocationId(uint32_t i) const;

@@ -1,6 +1,7 @@
 #include "platform/os/Poller.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -75,6 +76,24 @@ void Waker::drain()
     uint64_t value;
     while (::read(m_fd, &value, sizeof value) > 0) {
     }
+}
+
+int waitAnyReadable(const int* fds, bool* ready, size_t count, int timeoutMs)
+{
+    constexpr size_t kMost = 8;
+    if (count > kMost)
+        return -1;
+    pollfd set[kMost];
+    for (size_t i = 0; i < count; ++i) {
+        set[i] = pollfd{fds[i], POLLIN, 0}; // a negative descriptor is skipped by poll
+        ready[i] = false;
+    }
+    int n = ::poll(set, count, timeoutMs);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    for (size_t i = 0; i < count; ++i)
+        ready[i] = fds[i] >= 0 && (set[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return n;
 }
 
 }

@@ -2,6 +2,7 @@
 // Readiness polling for servers (epoll): register descriptors with a user
 // word, then wait for events.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
 private:
     int m_fd;
 };
+
+// One wait on a few descriptors, for a loop whose set changes from one wait
+// to the next: ready[i] is set when fds[i] is readable or hung up (entries
+// below 0 are left out). Returns how many are ready, 0 on time-out, -1 on
+// error (EINTR counts as a time-out). timeoutMs -1: no limit.
+int waitAnyReadable(const int* fds, bool* ready, size_t count, int timeoutMs);
 
 // A descriptor that wakes a Poller from another thread or a signal handler.
 class Waker {

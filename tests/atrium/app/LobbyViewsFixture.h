@@ -4,6 +4,7 @@
 // to the fake server, the frame made, message boxes answered and kept, and
 // the settings in the test's own folder.
 #include "FakeLobbyServer.h"
+#include "LoginArt.h"
 #include "MovieAssets.h"
 #include "TempFolder.h"
 
@@ -97,6 +98,7 @@ protected:
         // The movies' descriptors (the city map) in a package of the test's own.
         platform::storage::CompoundWriter package;
         assetgen::addMovieAssets(package);
+        assetgen::addLoginArt(package);
         std::filesystem::create_directories(m_dir.path() / "datafiles");
         ASSERT_TRUE(package.commit(m_dir.file("datafiles/base.zrr")));
         ASSERT_TRUE(getPackageMgr()->init(CzString(m_dir.file("datafiles").c_str()), CzString(u"zrr")));

@@ -4,8 +4,12 @@
 // the next start sees (and nothing is written in the clear), deleting an
 // account, Enter to log in, the second login area and the registration page.
 #include "LobbyViewsFixture.h"
+#include "PathHttpServer.h"
 
 #include "atrium/app/CuLoginAccounts.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/HtmlPage.h"
+#include "toolkit/web/CuHtmlContentView.h"
 #include "platform/controls/ComboDropList.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -184,4 +188,78 @@ TEST_F(LoginView, RegistrationOpensTheCommunityPage)
     EXPECT_EQ(login().registrationUrl(), "http://127.0.0.1:8080/GameDBService/free_reg/free.jsp?domain=2%26admin%3D1");
 }
 
+}
+
+namespace {
+
+// The login window with a community web server of the test's own.
+class LoginWindow : public LobbyViews {
+protected:
+    void SetUp() override
+    {
+        platform::web::setCommunityServer("127.0.0.1", m_web.port());
+        LobbyViews::SetUp();
+    }
+    void TearDown() override
+    {
+        LobbyViews::TearDown();
+        platform::web::setCommunityServer("127.0.0.1", 8080);
+    }
+    lobbytest::PathHttpServer m_web{
+        // (the server takes a GET request's path from its sixth character on)
+        {{"login/login.htm", lobbytest::httpOk("<html><body><p>welcome-from-the-community</p></body></html>")}}};
+};
+
+uint32_t red(uint32_t c) { return (c >> 16) & 0xFF; }
+uint32_t blue(uint32_t c) { return c & 0xFF; }
+
+}
+
+// The buttons wear their strips (a coloured face with a caption, the
+// disabled one grey), the background shows above and below the page, and
+// the page is the community's login page.
+TEST_F(LoginWindow, WearsItsBitmapsAndShowsTheCommunityLoginPage)
+{
+    CuLoginView& login = m_frame->loginView();
+    using Face = platform::controls::ImageButton::Face;
+    struct Row {
+        const char* name;
+        platform::controls::ImageButton& button;
+        uint32_t width, height;
+    } rows[] = {{"log in", login.loginButton(), 88, 28},
+                {"register", login.registerButton(), 72, 19},
+                {"delete", login.deleteButton(), 72, 19}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto& normal = row.button.picture(Face::Normal);
+        const auto& disabled = row.button.picture(Face::Disabled);
+        ASSERT_EQ(normal.width(), row.width);
+        ASSERT_EQ(normal.height(), row.height);
+        const uint32_t middle = normal.argb()[size_t(row.height / 2) * row.width + 4];
+        EXPECT_NE(middle >> 24, 0u) << "an opaque face";
+        const uint32_t grey = disabled.argb()[size_t(row.height / 2) * row.width + 4];
+        EXPECT_EQ(red(grey), blue(grey)) << "the disabled face is grey";
+        EXPECT_NE(normal.argb(), row.button.picture(Face::Pressed).argb());
+        EXPECT_NE(normal.argb(), row.button.picture(Face::Hover).argb());
+        size_t light = 0;
+        for (uint32_t c : normal.argb())
+            light += red(c) > 200 && blue(c) > 200 && (c >> 24) == 0xFF ? 1 : 0;
+        EXPECT_GT(light, 10u) << "a light caption on the face";
+    }
+    EXPECT_EQ(login.titleBand().image().width(), 606u);
+    EXPECT_EQ(login.titleBand().image().height(), 22u);
+    EXPECT_EQ(login.formBand().image().height(), 407u - 336u);
+    const uint32_t band = login.titleBand().image().argb()[10 * 606 + 300];
+    const uint32_t form = login.formBand().image().argb()[40 * 606 + 300];
+    EXPECT_GT(blue(band), red(band) + 60) << "the title band is blue";
+    EXPECT_GT(red(form), 200u) << "the form below the page is light";
+
+    ASSERT_NE(login.page(), nullptr);
+    const WindowRect at = login.page()->windowRect();
+    EXPECT_EQ(at.width(), 606);
+    EXPECT_EQ(at.height(), 314);
+    ASSERT_TRUE(pumpUntil([&] { return login.pageSettled(); }));
+    ASSERT_NE(login.page()->page(), nullptr);
+    EXPECT_NE(login.page()->page()->plainText().find("welcome-from-the-community"), std::string::npos)
+        << login.page()->page()->plainText();
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using lobbyviews::LobbyViews;
@@ -79,7 +81,10 @@ TEST_F(RoomPanes, TheListPagesThroughTheRoomAndKeepsItsRowsTrue)
     page(full);
     EXPECT_EQ(list().page(), 2u);
     EXPECT_EQ(list().collectedIds().size(), 200u);
-    EXPECT_EQ(m_frame->roomView().userInfoQueue().size(), 200u) << "the new users' records are asked for";
+    // (The room's own chair poll may have queued its seated stranger as well.)
+    const auto& queued = m_frame->roomView().userInfoQueue();
+    EXPECT_EQ(std::count_if(queued.begin(), queued.end(), [](uint32_t id) { return id >= 1000 && id < 1200; }), 200)
+        << "the new users' records are asked for";
     list().onTimer(CuUserListView::PlayersTimer);
     EXPECT_TRUE(list().shownIds().empty()) << "an unfinished pass changes nothing";
     page({1200, 1201});

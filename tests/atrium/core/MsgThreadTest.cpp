@@ -32,16 +32,24 @@ AtriumConfig configFor(uint16_t port)
     return config;
 }
 
+// Runs a UI queue's work until done() or the time runs out.
+template <class Done>
+bool runUntil(CuUiQueue& ui, Done done, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        ui.runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ui.runPending();
+    return done();
+}
+
 // Pumps the core's UI queue until done() or the time runs out.
 template <class Done>
 bool pumpUntil(CuLobbyCore& core, Done done, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        core.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+    return runUntil(core.ui(), done, timeoutMs);
 }
 
 struct Owner : NzMessaging::IzCmdCallBack {
@@ -164,4 +172,81 @@ TEST_F(MsgThreadTest, ADroppedConnectionIsMadeAgainByTheThreadThatReadsIt)
     ASSERT_TRUE(core.request().locationChange(1001, &owner, 10)) << "requests go on the new connection";
     ASSERT_TRUE(pumpUntil(core, [&] { return !owner.got.empty(); }, 10000));
     EXPECT_EQ(owner.got, (std::vector<std::string>{"CmLocationChangeOp"}));
+}
+
+namespace {
+
+// Records what the thread hands the UI thread.
+struct Recorder : IuMsgThreadListener {
+    bool connected = false;
+    std::vector<std::string> server, pipe;
+    void onConnected(NzMessaging::CzMsgChannel) override { connected = true; }
+    void onClosed() override {}
+    void onServerCommand(CzCommand& command, uint32_t) override { server.push_back(command.getClassName()); }
+    void onPipeCommand(CzCommand& command, uint32_t, NzMessaging::CzPipeChannel&) override
+    {
+        pipe.push_back(command.getClassName());
+    }
+};
+
+}
+
+// A lobby that waits sleeps: its thread wakes for what arrives from the server
+// or the game client, not on a clock, and a game client that went away does
+// not keep waking it.
+TEST_F(MsgThreadTest, AWaitingThreadSleepsUntilTheServerOrTheGameClientSendsSomething)
+{
+    FakeLobbyServer server;
+    CuUiQueue ui;
+    CuRequest request(ui);
+    Recorder seen;
+    CuMsgThread thread(configFor(server.port()), request, ui, seen);
+    ASSERT_TRUE(thread.start());
+    ASSERT_TRUE(runUntil(ui, [&] { return seen.connected && server.accepted() == 1; }, 10000));
+
+    const int kIdleMs = 500; // five cycles of a 100 ms poll
+    uint64_t before = thread.wakeups();
+    runUntil(ui, [] { return false; }, kIdleMs);
+    EXPECT_LE(thread.wakeups() - before, 1u) << "asleep while nothing arrives";
+
+    before = thread.wakeups();
+    CmSysMsg push;
+    push.text = CzString(u"欢迎");
+    NzMessaging::CzMessage frame = lobbytest::answer(push, 0);
+    ASSERT_TRUE(server.push(frame));
+    ASSERT_TRUE(runUntil(ui, [&] { return !seen.server.empty(); }, 10000));
+    EXPECT_EQ(seen.server, (std::vector<std::string>{"CmSysMsg"}));
+    EXPECT_LE(thread.wakeups() - before, 2u) << "woken by the push itself";
+
+    // The game client's pipe pair: it writes into toLobby, the lobby into toClient.
+    platform::os::PipeEnds toLobby, toClient;
+    ASSERT_TRUE(platform::os::createPipe(toLobby, true));
+    ASSERT_TRUE(platform::os::createPipe(toClient, true));
+    thread.setGamePipes(toLobby.readFd, toClient.writeFd);
+    NzMessaging::CzPipeChannel client(toClient.readFd, toLobby.writeFd);
+    CmThrownMsg report;
+    report.m_msgId = 2008;
+    NzMessaging::CzMessage piped;
+    piped.setCommand(report);
+    before = thread.wakeups();
+    ASSERT_EQ(client.send(piped, 2000), 0);
+    ASSERT_TRUE(runUntil(ui, [&] { return !seen.pipe.empty(); }, 10000));
+    EXPECT_EQ(seen.pipe, (std::vector<std::string>{"CmThrownMsg"}));
+    EXPECT_LE(thread.wakeups() - before, 3u) << "woken by the pipe (and the new pipes)";
+
+    // The client ends: its end of the pipe closes, which reads as always ready.
+    platform::os::closeFd(toLobby.writeFd);
+    platform::os::closeFd(toClient.readFd);
+    runUntil(ui, [] { return false; }, 100);
+    before = thread.wakeups();
+    runUntil(ui, [] { return false; }, kIdleMs);
+    EXPECT_LE(thread.wakeups() - before, 1u) << "a closed pipe is not read again and again";
+
+    ASSERT_TRUE(server.push(frame));
+    ASSERT_TRUE(runUntil(ui, [&] { return seen.server.size() == 2; }, 10000)) << "the server is still read";
+    thread.stop();
+    thread.join();
+    EXPECT_TRUE(thread.hasEnded());
+    platform::os::closeFd(toLobby.readFd);
+    platform::os::closeFd(toClient.writeFd);
 }

@@ -72,7 +72,8 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back(request);
             }
-            const std::string path = request.substr(5, request.find(' ', 5) - 5);
+            // A client that went before it asked (a fetch cancelled) gets nothing.
+            const std::string path = request.size() > 5 ? request.substr(5, request.find(' ', 5) - 5) : std::string();
             auto it = m_responses.find(path);
             const std::string response = it != m_responses.end()
                                              ? it->second
