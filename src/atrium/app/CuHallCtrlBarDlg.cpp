@@ -53,6 +53,8 @@ bool CuHallCtrlBarDlg::init(Window& parent, const WindowRect& rect)
     }
     ok = m_text.create(*this, {0, 0, 60, 20}, CountText) && ok;
     m_text.showWindow(ShowState::Hidden);
+    const Layout l = layoutFor(rect.width(), rect.height());
+    ok = m_banner.create(*this, l.banner.left, l.banner.top) && ok;
     button(HideList).showWindow(ShowState::Hidden);
     button(ShowChat).showWindow(ShowState::Hidden);
     layout(rect.width(), rect.height());
@@ -91,6 +93,8 @@ void CuHallCtrlBarDlg::layout(int32_t w, int32_t h)
     for (size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i].moveWindow(places[i]);
     m_text.moveWindow(l.text);
+    if (m_banner.isAlive())
+        m_banner.moveWindow(l.banner);
     invalidate();
 }
 

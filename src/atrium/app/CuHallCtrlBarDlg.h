@@ -10,6 +10,7 @@
 //
 // UI thread only.
 
+#include "atrium/app/CuBannerView.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
@@ -45,7 +46,7 @@ public:
         platform::window::WindowRect quickJoin, recharge, exit, showList, hideList, hideChat, showChat, text;
     };
     static Layout layoutFor(int32_t w, int32_t h);
-    static constexpr int32_t kBannerWidth = 218, kBannerHeight = 49;
+    static constexpr int32_t kBannerWidth = CuBannerView::getWidth(), kBannerHeight = CuBannerView::getHeight();
 
     bool init(platform::window::Window& parent, const platform::window::WindowRect& rect);
     // False (and an error line) for none.
@@ -64,6 +65,7 @@ public:
     // The unread short messages (negative: unknown, nothing shown).
     void setShortMessageCount(int32_t count);
     const platform::controls::StaticText& countText() const { return m_text; }
+    CuBannerView& banner() { return m_banner; }
 
     void paint(platform::controls::ControlCanvas& canvas) override;
 
@@ -75,5 +77,6 @@ private:
     // quick join, recharge, exit, show list, hide list, hide chat, show chat
     std::array<platform::controls::PushButton, 7> m_buttons;
     platform::controls::StaticText m_text;
+    CuBannerView m_banner; // over the billboard
     bool m_blinkOn = false;
 };
