@@ -2,7 +2,7 @@
 // The strip of buttons along the bottom of the 3D room: quick join, recharge,
 // leave the table, show or hide the player list, show or hide the chat, and a
 // line with the player's unread short messages. The billboard and the banner
-// pane sit at its right end. The room view owns it, lays it out at every
+// pane (a pane of the room laid over the bar) sit at its right end. The room view owns it, lays it out at every
 // resize and hears its commands through the listener.
 //
 // The show-chat button blinks (the room's timer 12) while chat lines wait in
@@ -77,6 +77,6 @@ private:
     // quick join, recharge, exit, show list, hide list, hide chat, show chat
     std::array<platform::controls::PushButton, 7> m_buttons;
     platform::controls::StaticText m_text;
-    CuBannerView m_banner; // over the billboard
+    CuBannerView m_banner; // a pane of the room over the billboard
     bool m_blinkOn = false;
 };

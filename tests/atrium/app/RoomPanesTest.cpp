@@ -9,6 +9,8 @@
 #include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/commands/LocationListCommands.h"
+#include "platform/movie/MovieHost.h"
+#include "toolkit/flash/IuFlashView.h"
 
 #include <gtest/gtest.h>
 
@@ -235,11 +237,14 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     const CuHallCtrlBarDlg::Layout placed = CuHallCtrlBarDlg::layoutFor(bar.clientRect().width(), bar.clientRect().height());
     ASSERT_TRUE(bar.banner().isAlive());
     EXPECT_TRUE(bar.banner().isVisible());
-    EXPECT_EQ(bar.banner().parent(), &bar);
-    EXPECT_EQ(bar.banner().windowRect().left, placed.banner.left);
-    EXPECT_EQ(bar.banner().windowRect().top, placed.banner.top);
+    EXPECT_EQ(bar.banner().parent(), &room) << "a pane of the room, over the bar";
+    EXPECT_EQ(bar.banner().windowRect().left, bar.windowRect().left + placed.banner.left);
+    EXPECT_EQ(bar.banner().windowRect().top, bar.windowRect().top + placed.banner.top);
     EXPECT_EQ(bar.banner().windowRect().width(), 218);
-    EXPECT_NE(bar.banner().movieView(), nullptr);
+    ASSERT_NE(bar.banner().movieView(), nullptr);
+    EXPECT_EQ(bar.banner().movieView()->movieHost().standInName(), "banner_bottom.swf");
+    EXPECT_TRUE(bar.banner().movieView()->getWindow()->isVisible());
+    EXPECT_EQ(bar.banner().movieView()->getWindow()->windowRect().width(), 218);
     EXPECT_TRUE(room.isPlayerListVisible());
     EXPECT_FALSE(room.isChatVisible());
     EXPECT_TRUE(bar.button(CuHallCtrlBarDlg::HideList).isVisible());
