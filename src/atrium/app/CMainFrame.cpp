@@ -10,6 +10,7 @@
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "atrium/core/LobbyTexts.h"
+#include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
 #include "atrium/core/CuCommunityForms.h"
 #include "platform/controls/MessageBox.h"
@@ -24,6 +25,7 @@ namespace controls = platform::controls;
 
 namespace {
 const char16_t kLoginTitle[] = u"Orvane社区登录";
+const NzFoundation::CzLogCategory kFrameLog{5, 113};
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
@@ -229,11 +231,13 @@ void CMainFrame::onTimer(uint32_t timerId)
 {
     if (timerId == kCloseRetryTimer) {
         if (!m_core.game().isAlive()) {
+            NZ_TRACE(kFrameLog, "CMainFrame::OnTimer()->the game client has quit; the lobby closes\n");
             killTimer(kCloseRetryTimer);
             closeNow();
             return;
         }
         if (m_closeRefused) {
+            NZ_TRACE(kFrameLog, "CMainFrame::OnTimer()->the player stays at the table; the lobby stays open\n");
             // Its player stays at the table: so does the lobby.
             showWindow(ShowState::Normal);
             killTimer(kCloseRetryTimer);
@@ -298,6 +302,7 @@ void CMainFrame::finishClose()
         m_closeRefused = false;
         m_core.sendLeaveToGameClient();
         setTimer(kCloseRetryTimer, kCloseRetryMs);
+        NZ_TRACE(kFrameLog, "CMainFrame::OnClose()->the game client is asked to quit\n");
         return;
     }
     closeNow();
