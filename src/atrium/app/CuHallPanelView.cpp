@@ -21,21 +21,13 @@ CuHallPanelView::CuHallPanelView(CMainFrame& frame) : m_frame(frame) {}
 CuHallPanelView::~CuHallPanelView()
 {
     m_counter.reset();
-    if (m_movie)
-        m_movie->destroy();
     if (m_audio)
         m_audio->release();
-    if (isAlive())
-        destroy();
 }
 
 bool CuHallPanelView::create(Window& frame, const WindowRect& rect)
 {
-    if (!createChild(frame, rect))
-        return false;
-    m_movie = createFlexView();
-    const CzString movie(kMovie);
-    return m_movie->create(this, {0, 0, kWidth, kMovieHeight}, this, &movie);
+    return createChild(frame, rect) && createMovie({0, 0, kWidth, kMovieHeight}, kMovie);
 }
 
 void CuHallPanelView::callMovie(const char16_t* name, const CuPrimitiveArg& arg)
@@ -149,22 +141,4 @@ void CuHallPanelView::onCall(IuFlashView*, const CzString& name, const CuArgumen
         openCommunityPage();
     if (n == u"onClickedPersonal")
         openPersonalInfo();
-}
-
-intptr_t CuHallPanelView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
-{
-    switch (msg) {
-    case MsgEraseBkgnd:
-        handled = true;
-        return 1;
-    case MsgDestroy:
-        if (m_movie) {
-            m_movie->destroy();
-            m_movie = nullptr;
-        }
-        handled = false;
-        return 0;
-    default:
-        return CuControlView::handleMessage(msg, wParam, lParam, handled);
-    }
 }

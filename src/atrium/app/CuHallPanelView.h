@@ -13,9 +13,8 @@
 //
 // UI thread only.
 
-#include "atrium/app/CuControlView.h"
+#include "atrium/app/CuMoviePane.h"
 #include "atrium/app/CuPersonalInfoDlg.h"
-#include "toolkit/flash/CuAsProcessor.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +27,7 @@ class AudioSystem;
 struct Sound;
 }
 
-class CuHallPanelView : public CuControlView, public CuAsProcessor {
+class CuHallPanelView : public CuMoviePane {
 public:
     static constexpr int32_t kWidth = 51;
     static constexpr int32_t kMovieHeight = 2000;
@@ -61,22 +60,17 @@ public:
     // How often the tip sounded (it is silent where no sound exists).
     uint32_t tipsSounded() const { return m_tips; }
 
-    IuFlashView* movieView() const { return m_movie; }
     CuPersonalInfoDlg& personalInfo() { return m_personal; }
 
     // CuAsProcessor.
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
 
-protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
-
 private:
     void playTip();
     void callMovie(const char16_t* name, const CuPrimitiveArg& arg);
 
     CMainFrame& m_frame;
-    IuFlashView* m_movie = nullptr;
     uint32_t m_lastCount = 0;
     uint32_t m_tips = 0;
     uint32_t m_checkMs = 0;

@@ -181,6 +181,28 @@ protected:
         own->data.str0 = CzString(u"demo");
     }
 
+    // The open exit lottery's stand-in, once its machine is there; null when none shows.
+    platform::movie::SlotsLotteryMovie* lotteryMachine()
+    {
+        CuExitLotteryDlg* lottery = m_frame->exitLottery();
+        auto* slots = lottery ? dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn())
+                              : nullptr;
+        return slots && pumpUntil([&] { return slots->hasMachine(); }) ? slots : nullptr;
+    }
+    // Presses the lottery's button of that call ("onOk", "onCancel") as the mouse does.
+    void pressLottery(const std::string& call)
+    {
+        CuExitLotteryDlg* lottery = m_frame->exitLottery();
+        auto* slots = lotteryMachine();
+        ASSERT_NE(slots, nullptr);
+        auto& host = lottery->movieView()->movieHost();
+        for (const auto& b : slots->buttons().buttons())
+            if (b.call == call) {
+                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
+                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
+            }
+    }
+
     std::unique_ptr<platform::http::HttpServer> m_community;
     std::vector<std::string> m_tokenPosts;
     std::mutex m_lock;
@@ -346,22 +368,13 @@ TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(lottery->minutes(), 1u) << "119 seconds are one minute";
     EXPECT_TRUE(m_frame->isMinimized());
-    auto* slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
-    ASSERT_NE(slots, nullptr);
+    auto* slots = lotteryMachine();
+    ASSERT_NE(slots, nullptr) << "the machine came out of the packages";
     ASSERT_TRUE(pumpUntil([&] { return slots->minutes() == 1; }));
     EXPECT_EQ(slots->loginName(), "演示");
-    EXPECT_TRUE(slots->hasMachine()) << "the machine came out of the packages";
 
     // "返回大厅": the lobby stays, its played time starts again.
-    auto press = [&](const std::string& call) {
-        auto& host = lottery->movieView()->movieHost();
-        for (const auto& b : slots->buttons().buttons())
-            if (b.call == call) {
-                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
-                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
-            }
-    };
-    press("onCancel");
+    pressLottery("onCancel");
     ASSERT_TRUE(pumpUntil([&] { return m_frame->exitLottery() == nullptr; }));
     EXPECT_TRUE(m_frame->isAlive());
     EXPECT_FALSE(m_frame->isMinimized());
@@ -373,9 +386,7 @@ TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
     lottery = m_frame->exitLottery();
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(lottery->minutes(), 0u);
-    slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
-    ASSERT_TRUE(pumpUntil([&] { return slots->hasMachine(); }));
-    press("onOk");
+    pressLottery("onOk");
     ASSERT_TRUE(pumpUntil([&] { return !m_frame->isAlive(); }));
 }
 
@@ -389,17 +400,8 @@ TEST_F(MatchRoom, ClosingAsksTheRunningGameClientToQuitAndWaitsForIt)
     ASSERT_TRUE(m_core->game().isAlive());
     auto closeThroughTheLottery = [&] {
         m_frame->sendMessage(MsgClose);
-        CuExitLotteryDlg* lottery = m_frame->exitLottery();
-        ASSERT_NE(lottery, nullptr);
-        auto* slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
-        ASSERT_NE(slots, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return slots->hasMachine(); }));
-        auto& host = lottery->movieView()->movieHost();
-        for (const auto& b : slots->buttons().buttons())
-            if (b.call == "onOk") {
-                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
-                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
-            }
+        ASSERT_NE(m_frame->exitLottery(), nullptr);
+        pressLottery("onOk");
         ASSERT_TRUE(pumpUntil([&] { return m_frame->exitLottery() == nullptr; }));
     };
 
