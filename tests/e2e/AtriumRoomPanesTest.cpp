@@ -147,10 +147,11 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     for (const std::string& log : {m_lobbyd.log(), demoLog, mateLog})
         EXPECT_EQ(log.find("password=mate-pass1"), std::string::npos);
 
-    // mate's room: the player list at the top right with its rows (white and
-    // light grey), his own row in blue and his friend demo in purple; the chat
-    // pane at the top left with its white line log; the control bar's strip
-    // along the bottom.
+    // mate's room, beside the side bar's 51 pixels: the player list at the top
+    // right with its rows (white and light grey), his own row in blue and his
+    // friend demo in purple; the chat pane at the top left with its white line
+    // log; the control bar's strip along the bottom with the banner over its
+    // billboard; the side bar along the right edge.
     Picture room;
     ASSERT_TRUE(readPpm(shot, room));
     ASSERT_EQ(room.width, 1020u);
@@ -158,15 +159,19 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     auto r = [](uint32_t c) { return int((c >> 16) & 0xFF); };
     auto g = [](uint32_t c) { return int((c >> 8) & 0xFF); };
     auto b = [](uint32_t c) { return int(c & 0xFF); };
-    EXPECT_GT(room.count(716, 60, 1018, 120, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
+    EXPECT_GT(room.count(667, 60, 969, 120, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
         << "the list's rows";
-    EXPECT_GT(room.count(716, 60, 1018, 120, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
+    EXPECT_GT(room.count(667, 60, 969, 120, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
         << "the own row in blue";
-    EXPECT_GT(room.count(716, 60, 1018, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
+    EXPECT_GT(room.count(667, 60, 969, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
         << "the friend's row in purple";
     EXPECT_GT(room.count(4, 32, 262, 250, [](uint32_t c) { return c == 0xFFFFFF; }), 20000u) << "the chat's line log";
     EXPECT_GT(room.count(4, 32, 262, 250, atriume2e::isDark), 30u) << "the chat's lines";
-    EXPECT_GT(room.count(230, 680, 580, 708, [](uint32_t c) { return c == 0x2B3A55; }), 3000u) << "the control bar";
+    // The strip's rows above the buttons, between the move buttons and the area.
+    EXPECT_GT(room.count(340, 675, 535, 681, [](uint32_t c) { return c == 0x2B3A55; }), 900u) << "the control bar";
+    EXPECT_GT(room.count(741, 652, 959, 701, [](uint32_t c) { return c == 0x323232 || c == 0xE8B830; }), 5000u)
+        << "the banner";
+    EXPECT_GT(room.count(969, 0, 1020, 710, [](uint32_t c) { return c == 0x24313F; }), 15000u) << "the side bar";
 }
 
 }

@@ -1,7 +1,10 @@
 // The child the pipe test starts: "pipe_child <name> -r<fd> -w<fd>". It answers
 // every CmJoinGameCmd with a CmThrownMsg carrying the chair id plus one and the
-// check string, and ends with exit code 0 on CmQuitGame. Other codes: 2 no pipe
-// switches, 3 the parent went away, 4 no quit in time, 5 a send failed.
+// check string, and ends with exit code 0 on CmQuitGame. Told that the player
+// leaves the lobby (CmUserLeaveGameServer) it ends with 0 as well, except a
+// child named "stubborn", whose player refuses the first time (CmThrownMsg
+// 2104) and stays. Other codes: 2 no pipe switches, 3 the parent went away,
+// 4 no quit in time, 5 a send failed.
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzPipeChannel.h"
@@ -20,6 +23,7 @@ int main(int argc, char** argv)
     if (!NzMessaging::parsePipeHandles(std::u16string(line.begin(), line.end()), readFd, writeFd))
         return 2;
     NzMessaging::CzPipeChannel pipe(readFd, writeFd);
+    bool refuseLeave = argc > 1 && std::string(argv[1]) == "stubborn";
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -34,6 +38,19 @@ int main(int argc, char** argv)
         while (NzMessaging::CzCommandPtr command = in.takeCommand()) {
             if (command->getClassId() == CmQuitGame::runtimeClass().classId)
                 return 0;
+            if (command->getClassId() == CmUserLeaveGameServer::runtimeClass().classId) {
+                if (!refuseLeave)
+                    return 0;
+                refuseLeave = false;
+                CmThrownMsg refused;
+                refused.m_msgId = 2104;
+                NzMessaging::CzMessage out;
+                out.userId = in.userId;
+                out.setCommand(refused);
+                if (pipe.send(out, 5000) != 0)
+                    return 5;
+                continue;
+            }
             if (command->getClassId() != CmJoinGameCmd::runtimeClass().classId)
                 continue;
             auto* join = static_cast<CmJoinGameCmd*>(command.get());

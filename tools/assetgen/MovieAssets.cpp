@@ -1,4 +1,5 @@
 #include "MovieAssets.h"
+#include "ToneSynth.h"
 
 #include "platform/movie/MovieHost.h"
 
@@ -37,6 +38,10 @@ void addMovieAssets(platform::storage::CompoundWriter& package)
     package.addStream(kSideBarMovie, bytesOf(MovieHost::makeDescriptor("sideBar.swf")));
     package.addStream(kBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
     package.addStream(kCityMapMovie, bytesOf(MovieHost::makeDescriptor("CityMapRich.swf")));
+    package.addStream(kHallSideBarMovie, bytesOf(MovieHost::makeDescriptor("SideBar.swf")));
+    // Two bright rising notes (a wave file: the mixer reads a sound by its content).
+    package.addStream(kShortMsgTipSound, synthesizeWave({{880, 880, 90, Waveform::Sine, 0.3f},
+                                                         {1320, 1320, 160, Waveform::Sine, 0.7f}}));
     // The lobby's periphery: match room, exit lottery and its machine, banner,
     // personal information and the games square's mini games.
     for (const char* path : {"/MatchRoom/MatchRoom.swf", "/HallRes/SlotsLottery.swf", "/HallRes/SlotsMachine.swf",

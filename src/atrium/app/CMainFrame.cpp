@@ -2,6 +2,7 @@
 
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuExitLotteryDlg.h"
+#include "atrium/app/CuHallPanelView.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuMJRoomView.h"
@@ -9,11 +10,13 @@
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "atrium/core/LobbyTexts.h"
+#include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
 #include "atrium/core/CuCommunityForms.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/CommunitySite.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
 
 using NzFoundation::CzString;
@@ -22,6 +25,7 @@ namespace controls = platform::controls;
 
 namespace {
 const char16_t kLoginTitle[] = u"Orvane社区登录";
+const NzFoundation::CzLogCategory kFrameLog{5, 113};
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
@@ -54,6 +58,10 @@ bool CMainFrame::create(uint32_t style)
         return false;
     m_sysMsg = std::make_unique<CuSysMsgView>();
     m_sysMsg->create(style);
+    m_panel = std::make_unique<CuHallPanelView>(*this);
+    const WindowRect client = clientRect();
+    if (!m_panel->create(*this, {client.width() - CuHallPanelView::getWidth(), 0, client.width(), client.height()}))
+        return false;
     m_core.hall().views.cityView = m_city.get();
     m_core.hall().views.roomView = m_room.get();
     m_core.hall().views.matchRoomView = m_matchRoom.get();
@@ -67,13 +75,48 @@ bool CMainFrame::create(uint32_t style)
     return true;
 }
 
-void CMainFrame::layoutViews() { m_stack.setRect(clientRect()); }
+void CMainFrame::layoutViews()
+{
+    // The views to the left of the side bar, which keeps its width at any size.
+    const WindowRect r = clientRect();
+    const int32_t p = CuHallPanelView::getWidth();
+    // The login has the whole window, without the bar.
+    const bool bar = m_panel && m_viewId != LoginView && m_viewId != 0;
+    if (m_panel && m_panel->isVisible() != bar)
+        m_panel->showWindow(bar ? ShowState::Normal : ShowState::Hidden);
+    if (!bar) {
+        m_stack.setRect(r);
+        return;
+    }
+    m_stack.setRect({0, 0, std::max(0, r.width() - p), r.height()});
+    m_panel->moveWindow({std::max(0, r.width() - p), 0, r.width(), r.height()});
+}
+
+void CMainFrame::openShortMessage(const std::u16string& recipient)
+{
+    if (m_room)
+        m_room->openShortMessage(recipient);
+}
+
+void CMainFrame::onShortMessageCount(int32_t count)
+{
+    if (m_room)
+        m_room->ctrlBar().setShortMessageCount(count);
+}
+
+uint32_t CMainFrame::shortMessageInterval()
+{
+    return platform::window::isForegroundWindow(*this) ? kActiveShortMsgMs : kIdleShortMsgMs;
+}
 
 void CMainFrame::showView(uint32_t viewId)
 {
     if ((m_viewId == RoomView || m_viewId == MatchRoomView) && viewId == CityView)
         leftRoom(); // however the room was left (its back button, the quit of its table)
+    const bool barChanges = (m_viewId == LoginView || m_viewId == 0) != (viewId == LoginView);
     m_viewId = viewId;
+    if (barChanges)
+        layoutViews();
     if (viewId == CityView && windowRect().width() != kWidth) {
         const WindowRect desk = WindowSystem::desktopRect();
         const int32_t x = desk.left + (desk.width() - kWidth) / 2;
@@ -106,6 +149,12 @@ void CMainFrame::enterAfterLogin()
 {
     CuHallContext& hall = m_core.hall();
     loadFriends();
+    // The side bar names the player and counts his short messages.
+    CgUser me;
+    if (hall.users.getUser(hall.ownUserId, me)) {
+        m_panel->setLoginName(me.data.nickname);
+        m_panel->startCheckShortMsg(static_cast<int32_t>(kActiveShortMsgMs)); // the player is here now
+    }
     uint32_t own = 0;
     if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         own = user->locationId;
@@ -180,7 +229,21 @@ void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kP
 
 void CMainFrame::onTimer(uint32_t timerId)
 {
-    if (timerId == kPendingSwitchTimer)
+    if (timerId == kCloseRetryTimer) {
+        if (!m_core.game().isAlive()) {
+            NZ_TRACE(kFrameLog, "CMainFrame::OnTimer()->the game client has quit; the lobby closes\n");
+            killTimer(kCloseRetryTimer);
+            closeNow();
+            return;
+        }
+        if (m_closeRefused) {
+            NZ_TRACE(kFrameLog, "CMainFrame::OnTimer()->the player stays at the table; the lobby stays open\n");
+            // Its player stays at the table: so does the lobby.
+            showWindow(ShowState::Normal);
+            killTimer(kCloseRetryTimer);
+        }
+    }
+    if (timerId == kPendingSwitchTimer || timerId == kCloseRetryTimer)
         m_stack.continuePending();
 }
 
@@ -232,10 +295,25 @@ void CMainFrame::onClose()
 
 void CMainFrame::finishClose()
 {
-    // The server learns that the player left every location; our own game client goes too.
+    m_closing = false; // a second close may start over while the game client quits
+    if (m_core.game().isAlive()) {
+        // Our game client is asked to quit and given the time it needs; its
+        // refusal (2104) keeps the lobby open.
+        m_closeRefused = false;
+        m_core.sendLeaveToGameClient();
+        setTimer(kCloseRetryTimer, kCloseRetryMs);
+        NZ_TRACE(kFrameLog, "CMainFrame::OnClose()->the game client is asked to quit\n");
+        return;
+    }
+    closeNow();
+}
+
+void CMainFrame::closeNow()
+{
+    // The server learns that the player left every location.
     m_core.request().locationChange(0, nullptr, 10);
     m_core.request().setExiting(1);
-    m_core.endGame(3000);
+    m_core.endGame(3000); // gone already: its pipe ends are closed
     saveFriends();
     destroy();
 }

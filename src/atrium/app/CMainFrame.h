@@ -3,9 +3,10 @@
 // stack (login, city map, room) and listens to it (a pending switch is tried
 // again every 50 ms), wakes the lobby core's UI queue through its message
 // queue, takes the player out of a room back to the city map (the server
-// and the own record learn it), and runs the close: the server learns the player
-// left, the game client this lobby started is ended, the quit message is
-// posted.
+// and the own record learn it), and runs the close: the exit lottery, a
+// running game client asked to quit and waited for (its player may refuse,
+// which keeps the lobby open), then the server learns the player left and
+// the quit message is posted.
 //
 // UI thread only.
 
@@ -24,16 +25,22 @@ class CuMJRoomView;
 class CuMJMatchRoomView;
 class CuExitLotteryDlg;
 class CuSysMsgView;
+class CuHallPanelView;
 
 class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
 public:
     static constexpr uint32_t kPendingSwitchTimer = 11;
     static constexpr uint32_t kPendingSwitchMs = 50;
+    // While a game client quits at the close, whether it is gone is asked this often.
+    static constexpr uint32_t kCloseRetryTimer = 10;
+    static constexpr uint32_t kCloseRetryMs = 500;
     // The room view's state after the player quits the table: back to the city map.
     static constexpr uint32_t kRoomStateLeft = 3;
 
     static constexpr int32_t kWidth = 1020;
     static constexpr int32_t kHeight = 710;
+    // Short messages are counted this often while the lobby is in front, else less often.
+    static constexpr uint32_t kActiveShortMsgMs = 10000, kIdleShortMsgMs = 30000;
     static constexpr int32_t kLoginWidth = 606;
     static constexpr int32_t kLoginHeight = 407;
 
@@ -74,6 +81,13 @@ public:
     CuMJRoomView& roomView() { return *m_room; }
     CuMJMatchRoomView& matchRoomView() { return *m_matchRoom; }
     CuSysMsgView& sysMsgView() { return *m_sysMsg; }
+    // The side bar at the right edge, beside the views.
+    CuHallPanelView& hallPanel() { return *m_panel; }
+    // The short-message window addressed to the recipient (empty: none); an open one stays as it is.
+    void openShortMessage(const std::u16string& recipient);
+    uint32_t shortMessageInterval();
+    // A count of unread short messages came (the room's control bar shows it).
+    void onShortMessageCount(int32_t count);
     // The exit lottery while it is open, else null.
     CuExitLotteryDlg* exitLottery() const;
     // The style the frame was made with (headless in tests); its other top-level windows take it too.
@@ -91,8 +105,11 @@ private:
     void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
 
     void onClose();
-    // After the exit lottery (or without one): the close goes on.
+    // After the exit lottery (or without one): the close goes on, once a
+    // running game client has quit.
     void finishClose();
+    // The server learns the player left, the friends are saved, the window goes.
+    void closeNow();
     // The player's friends: read after the login, written (and uploaded when changed) at the close.
     void loadFriends();
     void saveFriends();
@@ -109,6 +126,7 @@ private:
     std::unique_ptr<CuMJRoomView> m_room;
     std::unique_ptr<CuMJMatchRoomView> m_matchRoom;
     std::unique_ptr<CuSysMsgView> m_sysMsg;
+    std::unique_ptr<CuHallPanelView> m_panel;
     std::unique_ptr<CuExitLotteryDlg> m_lottery;
     uint32_t m_createStyle = 0;
     uint32_t m_viewId = 0;

@@ -5,27 +5,14 @@
 //
 // UI thread only.
 
-#include "atrium/app/CuControlView.h"
-#include "toolkit/flash/CuAsProcessor.h"
+#include "atrium/app/CuMoviePane.h"
 
-class IuFlashView;
-
-class CuBannerView : public CuControlView, public CuAsProcessor {
+class CuBannerView : public CuMoviePane {
 public:
     static constexpr const char16_t* kMovie = u"HallRes/banner_bottom.swf";
     static constexpr int32_t getWidth() { return 218; }
     static constexpr int32_t getHeight() { return 49; }
 
-    CuBannerView() = default;
-    ~CuBannerView() override;
-
     // The pane as a child of parent at (x, y).
     bool create(platform::window::Window& parent, int32_t x, int32_t y);
-    IuFlashView* movieView() const { return m_movie; }
-
-protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
-
-private:
-    IuFlashView* m_movie = nullptr;
 };

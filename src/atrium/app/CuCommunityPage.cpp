@@ -7,6 +7,9 @@
 
 std::string CuCommunityPage::address(CuHallContext& hall)
 {
+    // Players who came through the partner site (login area 4) go to its front page.
+    if (hall.domainParam().text() == u"4")
+        return platform::web::communityUrl(kPartnerPath);
     CgUser own;
     hall.users.getUser(hall.ownUserId, own); // absent: no name, and so no token
     const std::string token =

@@ -11,6 +11,8 @@ class CuHallContext;
 class CuCommunityPage {
 public:
     static constexpr const char* kPath = "/orvanelogin.php";
+    // The partner site's front page, served by the community server here.
+    static constexpr const char* kPartnerPath = "/";
 
     // The page's address for the player (a token fetched now; without one the
     // page asks to be opened from the lobby).

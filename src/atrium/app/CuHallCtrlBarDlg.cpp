@@ -3,6 +3,7 @@
 #include "atrium/room/RoomLog.h"
 #include "platform/controls/ControlMessages.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace platform::window;
@@ -53,6 +54,10 @@ bool CuHallCtrlBarDlg::init(Window& parent, const WindowRect& rect)
     }
     ok = m_text.create(*this, {0, 0, 60, 20}, CountText) && ok;
     m_text.showWindow(ShowState::Hidden);
+    // The banner draws with the room's device: a pane of the room above the bar, not one of the bar's controls.
+    const Layout l = layoutFor(rect.width(), rect.height());
+    ok = m_banner.create(parent, rect.left + l.banner.left, rect.top + l.banner.top) && ok;
+    m_banner.bringToTop();
     button(HideList).showWindow(ShowState::Hidden);
     button(ShowChat).showWindow(ShowState::Hidden);
     layout(rect.width(), rect.height());
@@ -91,6 +96,11 @@ void CuHallCtrlBarDlg::layout(int32_t w, int32_t h)
     for (size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i].moveWindow(places[i]);
     m_text.moveWindow(l.text);
+    if (m_banner.isAlive()) {
+        const WindowRect at = windowRect(); // the bar in the room
+        m_banner.moveWindow({at.left + l.banner.left, at.top + l.banner.top, at.left + l.banner.right,
+                             at.top + l.banner.bottom});
+    }
     invalidate();
 }
 
@@ -141,13 +151,32 @@ void CuHallCtrlBarDlg::onButton(uint32_t id)
     }
 }
 
+namespace {
+// Fills rect but for hole: the controls are drawn over the views, so the
+// banner pane under the bar shows only where the bar leaves it uncovered.
+void fillAround(ControlCanvas& canvas, const WindowRect& rect, const WindowRect& hole, uint32_t color)
+{
+    const WindowRect cut{std::max(rect.left, hole.left), std::max(rect.top, hole.top), std::min(rect.right, hole.right),
+                         std::min(rect.bottom, hole.bottom)};
+    if (cut.left >= cut.right || cut.top >= cut.bottom) {
+        canvas.fillRect(rect, color);
+        return;
+    }
+    const WindowRect parts[4] = {{rect.left, rect.top, rect.right, cut.top}, {rect.left, cut.bottom, rect.right, rect.bottom},
+                                 {rect.left, cut.top, cut.left, cut.bottom}, {cut.right, cut.top, rect.right, cut.bottom}};
+    for (const WindowRect& p : parts)
+        if (p.left < p.right && p.top < p.bottom)
+            canvas.fillRect(p, color);
+}
+}
+
 void CuHallCtrlBarDlg::paint(ControlCanvas& canvas)
 {
     const WindowRect r = clientRect();
     const Layout l = layoutFor(r.width(), r.height());
-    canvas.fillRect(l.strip, kStripColor);
+    fillAround(canvas, l.strip, l.banner, kStripColor);
     canvas.fillRect(l.area, kAreaColor);
-    canvas.fillRect(l.billboard, kBillboardColor);
+    fillAround(canvas, l.billboard, l.banner, kBillboardColor);
 }
 
 intptr_t CuHallCtrlBarDlg::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled)

@@ -2,7 +2,7 @@
 // The strip of buttons along the bottom of the 3D room: quick join, recharge,
 // leave the table, show or hide the player list, show or hide the chat, and a
 // line with the player's unread short messages. The billboard and the banner
-// pane sit at its right end. The room view owns it, lays it out at every
+// pane (a pane of the room laid over the bar) sit at its right end. The room view owns it, lays it out at every
 // resize and hears its commands through the listener.
 //
 // The show-chat button blinks (the room's timer 12) while chat lines wait in
@@ -10,6 +10,7 @@
 //
 // UI thread only.
 
+#include "atrium/app/CuBannerView.h"
 #include "platform/controls/Control.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
@@ -45,7 +46,7 @@ public:
         platform::window::WindowRect quickJoin, recharge, exit, showList, hideList, hideChat, showChat, text;
     };
     static Layout layoutFor(int32_t w, int32_t h);
-    static constexpr int32_t kBannerWidth = 218, kBannerHeight = 49;
+    static constexpr int32_t kBannerWidth = CuBannerView::getWidth(), kBannerHeight = CuBannerView::getHeight();
 
     bool init(platform::window::Window& parent, const platform::window::WindowRect& rect);
     // False (and an error line) for none.
@@ -64,6 +65,7 @@ public:
     // The unread short messages (negative: unknown, nothing shown).
     void setShortMessageCount(int32_t count);
     const platform::controls::StaticText& countText() const { return m_text; }
+    CuBannerView& banner() { return m_banner; }
 
     void paint(platform::controls::ControlCanvas& canvas) override;
 
@@ -75,5 +77,6 @@ private:
     // quick join, recharge, exit, show list, hide list, hide chat, show chat
     std::array<platform::controls::PushButton, 7> m_buttons;
     platform::controls::StaticText m_text;
+    CuBannerView m_banner; // a pane of the room over the billboard
     bool m_blinkOn = false;
 };

@@ -2,9 +2,11 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuControlView.h"
+#include "atrium/app/CuHallPanelView.h"
 #include "atrium/app/GameClientStart.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
+#include "atrium/core/CuCommunityForms.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/room/CuDxInput.h"
 #include "atrium/room/RoomLog.h"
@@ -58,7 +60,6 @@ CuMJRoomView::~CuMJRoomView()
 {
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_sitReplies);
-    m_msgCounter.reset();
     m_shortMsg.reset();
     destroy();
     CuDxInput::release();
@@ -241,8 +242,6 @@ void CuMJRoomView::hide()
     m_userList.stop();
     m_userList.showWindow(ShowState::Hidden);
     m_chat.window().showWindow(ShowState::Hidden);
-    if (m_msgCounter)
-        m_msgCounter->stop();
 }
 
 void CuMJRoomView::setPlayerListVisible(bool visible)
@@ -270,14 +269,8 @@ void CuMJRoomView::setChatServerAddress(const CzString& address)
 
 void CuMJRoomView::startShortMessageCount()
 {
-    CuHallContext& hall = m_frame.core().hall();
-    if (hall.loginName.empty() || hall.loginPassword.empty())
-        return;
-    if (!m_msgCounter)
-        m_msgCounter = std::make_unique<CuShortMsgCounter>(
-            m_frame.core().ui(), CuCommunityServer{platform::web::communityHost(), platform::web::communityPort()});
-    m_msgCounter->start(NzFoundation::CzString(hall.loginName), hall.loginPassword, kShortMsgMs,
-                        [this](uint32_t count) { m_ctrlBar.setShortMessageCount(static_cast<int32_t>(count)); });
+    // The side bar counts for the whole lobby; the bar shows its last count (none yet: nothing).
+    m_ctrlBar.setShortMessageCount(m_frame.hallPanel().shownCount());
 }
 
 void CuMJRoomView::openShortMessage(const std::u16string& recipient)

@@ -23,7 +23,6 @@
 #include "atrium/room/CuProgModelCache.h"
 #include "atrium/room/CuRoomLayout.h"
 #include "atrium/room/CuTableSet.h"
-#include "atrium/core/CuShortMsgCounter.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
@@ -48,7 +47,6 @@ public:
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
     // The floating panes: the player list at the top right, the chat at the top left.
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
-    static constexpr uint32_t kShortMsgMs = 10000, kShortMsgBackgroundMs = 30000;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
     static constexpr float kFov = 0.6108653f;
     static constexpr size_t kMaxIdsPerRequest = 100;
@@ -87,7 +85,7 @@ public:
     void setChatVisible(bool visible) override;
     // The server and the player's name for the room chat (after the login).
     void setChatServerAddress(const NzFoundation::CzString& address);
-    // Starts counting the player's short messages on the community web service.
+    // The control bar shows the short messages the side bar counted.
     void startShortMessageCount();
     // The short-message window addressed to the recipient (a nickname, which an
     // invitation follows with "&title=..."); an open window is left as it is.
@@ -200,7 +198,6 @@ private:
     CuHallCtrlBarDlg m_ctrlBar;
     CuUserListView m_userList;
     CuLobbyChatView m_chat;
-    std::unique_ptr<CuShortMsgCounter> m_msgCounter; // after the bar it feeds
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;
     NzFoundation::CzString m_chatServer;
     std::array<platform::controls::PushButton, 4> m_moveButtons;

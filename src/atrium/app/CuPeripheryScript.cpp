@@ -13,6 +13,8 @@
 #include "platform/window/WindowSystem.h"
 #include "toolkit/flash/IuFlashView.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace platform::window;
@@ -47,9 +49,19 @@ bool CuTestScript::runPeriphery(CMainFrame& frame, const std::string& verb, cons
         return pressButton(match.movieView()->movieHost(), m->buttons(),
                            verb == "match-enter" ? "onEnterMatch" : "onSetingMatch");
     }
-    if (verb == "wait-match-stage") {
+    if (verb == "wait-match-stage") { // one stage, or several as "2|3"
         movie::MatchRoomMovie* m = match.movie();
-        return m && m->player().present && m->player().stage == std::atoi(arg.c_str());
+        if (!m || !m->player().present)
+            return false;
+        for (size_t start = 0; start <= arg.size();) {
+            const size_t bar = std::min(arg.find('|', start), arg.size());
+            if (m->player().stage == std::atoi(arg.substr(start, bar - start).c_str())) {
+                std::fprintf(stderr, "atrium script: match stage %d\n", m->player().stage);
+                return true;
+            }
+            start = bar + 1;
+        }
+        return false;
     }
     if (verb == "wait-match-seat")
         return match.gameStarted();

@@ -22,7 +22,7 @@
 //   sleep MS / quit             (quit leaves through the exit lottery when it shows)
 // and those of the lobby's periphery (CuPeripheryScript.cpp):
 //   match-enter / match-right   press the match room's "进入比赛" / "获取参赛权"
-//   wait-match-stage N          until the match room's card shows stage N
+//   wait-match-stage N[|M...]   until the match room's card shows stage N (or M...)
 //   wait-match-seat             until a match seat started the game client
 //   wait-sysmsg TEXT            until the system-message pane shows, TEXT among its messages
 //   close                       close the main window (the exit lottery shows)

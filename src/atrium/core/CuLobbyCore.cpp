@@ -87,6 +87,11 @@ void CuLobbyCore::endGame(int waitMs)
     m_game = GameProcessInfo();
 }
 
+bool CuLobbyCore::sendLeaveToGameClient()
+{
+    return m_game.isAlive() && m_request.userLeaveGameServer(m_gamePipe);
+}
+
 void CuLobbyCore::onConnected(NzMessaging::CzMsgChannel channel)
 {
     m_connected = true;

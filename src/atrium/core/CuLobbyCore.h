@@ -51,6 +51,10 @@ public:
     const GameProcessInfo& game() const { return m_game; }
     // Ends the game client this core started (waiting up to waitMs).
     void endGame(int waitMs);
+    // Tells the game client this core started that the player leaves the
+    // lobby: it quits (asking its player first during a hand, who may refuse
+    // with report 2104). False when none runs or the pipe takes nothing.
+    bool sendLeaveToGameClient();
 
     bool isConnected() const { return m_connected; }
     bool connectionLost() const { return m_lost; }

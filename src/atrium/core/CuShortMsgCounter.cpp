@@ -35,7 +35,7 @@ CuShortMsgCounter::~CuShortMsgCounter()
 }
 
 void CuShortMsgCounter::start(const NzFoundation::CzString& loginName, const NzFoundation::CzString& password,
-                              uint32_t intervalMs, std::function<void(uint32_t)> onCount)
+                              uint32_t intervalMs, std::function<void(uint32_t)> onCount, bool askAtOnce)
 {
     stop();
     std::lock_guard<std::mutex> guard(m_lock);
@@ -45,6 +45,7 @@ void CuShortMsgCounter::start(const NzFoundation::CzString& loginName, const NzF
     m_onCount = std::move(onCount);
     m_session.clear();
     m_stop = false;
+    m_askAtOnce = askAtOnce;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -91,6 +92,8 @@ std::optional<uint32_t> CuShortMsgCounter::askOnce()
 void CuShortMsgCounter::run()
 {
     std::unique_lock<std::mutex> guard(m_lock);
+    if (!m_askAtOnce)
+        m_wake.wait_for(guard, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
     while (!m_stop) {
         guard.unlock();
         std::optional<uint32_t> count = askOnce();

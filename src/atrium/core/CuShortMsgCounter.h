@@ -34,9 +34,10 @@ public:
     CuShortMsgCounter(CuUiQueue& ui, CuCommunityServer server);
     ~CuShortMsgCounter();
 
-    // Starts (or restarts) asking every intervalMs; onCount runs on the UI thread.
+    // Starts (or restarts) asking every intervalMs, the first time at once or
+    // after the first interval; onCount runs on the UI thread.
     void start(const NzFoundation::CzString& loginName, const NzFoundation::CzString& password, uint32_t intervalMs,
-               std::function<void(uint32_t)> onCount);
+               std::function<void(uint32_t)> onCount, bool askAtOnce = true);
     // Changes the pace (the lobby asks less often in the background).
     void setInterval(uint32_t intervalMs);
     void stop();
@@ -54,6 +55,7 @@ private:
     std::string m_session;
     uint32_t m_intervalMs = 10000;
     bool m_stop = false;
+    bool m_askAtOnce = true;
     std::function<void(uint32_t)> m_onCount;
     // Alive while the counter is; a posted answer checks it before it runs.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -10,6 +10,8 @@ MovieValue UserInfoMovie::call(const std::string& name, const MovieArgs& args)
     if (name == "setName" && !args.empty() && args[0].kind == MovieValue::Kind::String) {
         m_name = args[0].text.substr(0, 64);
         changed();
+    } else if (name == "setPwd" && !args.empty() && args[0].kind == MovieValue::Kind::String) {
+        m_proof = args[0].text.substr(0, 128);
     }
     return {};
 }

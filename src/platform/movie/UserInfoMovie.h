@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in of the personal-information movie "UserInfo.swf": the player's
 // name ("setName") on a card, with a pointer to the community site, where
-// his details are kept. "setPwd" is taken and dropped: the stand-in signs in
-// nowhere, so it keeps no secret.
+// his details are kept. "setPwd" takes what proves the player to the site
+// (the lobby gives a single-use page token there, never a password); the
+// stand-in signs in nowhere, and only keeps it to say whether one came.
 
 #include "platform/gfx/GfxTypes.h"
 #include "platform/movie/MovieStandIn.h"
@@ -20,9 +21,11 @@ public:
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void draw(MovieCanvas& canvas) override;
     const std::string& name() const { return m_name; }
+    const std::string& proof() const { return m_proof; }
 
 private:
     std::string m_name;
+    std::string m_proof;
 };
 
 }

@@ -60,6 +60,14 @@ void CmLinkHandReport::writeFields(CzByteStream& s) const
     s.writeU64(number).writeVarint(n);
     for (uint32_t i = 0; i < n; ++i)
         s.writeVarint(seats[i].userId).writeU64(static_cast<uint64_t>(seats[i].delta)).writeVarint(seats[i].experience);
+    bool placed = false;
+    for (uint32_t i = 0; i < n; ++i)
+        placed = placed || seats[i].chairId != 0 || seats[i].result != 0;
+    if (!placed)
+        return;
+    s.writeVarint(n);
+    for (uint32_t i = 0; i < n; ++i)
+        s.writeVarint(seats[i].chairId).writeU8(seats[i].result);
 }
 
 bool CmLinkHandReport::readFields(CzReadCursor& s)
@@ -74,6 +82,14 @@ bool CmLinkHandReport::readFields(CzReadCursor& s)
             return false;
         seat.delta = static_cast<int64_t>(delta);
     }
+    if (s.remaining() == 0)
+        return true; // no chairs named
+    uint32_t placed = 0;
+    if (!s.readVarint(placed) || placed != n)
+        return false;
+    for (Seat& seat : seats)
+        if (!s.readVarint(seat.chairId) || !s.readU8(seat.result))
+            return false;
     return true;
 }
 

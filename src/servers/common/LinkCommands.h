@@ -66,7 +66,10 @@ protected:
 };
 
 // Game to lobby server: u64 report number; varint n (at most kMaxSeats); n x
-// (varint user id; u64 score change, two's complement; varint experience).
+// (varint user id; u64 score change, two's complement; varint experience);
+// then, when any seat names its chair or a round result, varint n again and
+// n x (varint chair id; u8 round result, see MatchRounds.h). A report without
+// that tail names no chairs.
 class CmLinkHandReport : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLinkHandReport, NzMessaging::CzCommand)
 public:
@@ -75,6 +78,8 @@ public:
         uint32_t userId = 0;
         int64_t delta = 0;
         uint32_t experience = 0;
+        uint32_t chairId = 0; // 0: not named
+        uint8_t result = 0;   // servers::RoundResult of the hand, for a match table
     };
     uint64_t number = 0;
     std::vector<Seat> seats;

@@ -1,5 +1,7 @@
 #include "servers/gamed/GameServer.h"
 
+#include "servers/common/MatchRounds.h"
+
 #include "servers/gamed/Table.h"
 
 #include "foundation/commands/CmUserInfoOp.h"
@@ -156,16 +158,18 @@ void GameServer::handStarted(const Table& table)
     m_lobby->reportPlaying(players, true);
 }
 
-void GameServer::handScored(const uint32_t* users, const int64_t* scores, uint32_t seats)
+void GameServer::handScored(const Table& table, const uint32_t* users, const int64_t* scores, uint32_t seats)
 {
     if (!m_lobby)
         return;
+    // Every seat's score decides the round, the server-side players' too.
+    const std::vector<servers::RoundResult> results = servers::roundResults(std::vector<int64_t>(scores, scores + seats));
     // Experience: ten points a hand for everyone who played it.
     std::vector<CmLinkHandReport::Seat> report;
     std::vector<CmLinkPlaying::Player> ended;
     for (uint32_t s = 0; s < seats; ++s)
         if (users[s] != 0 && !UserDirectory::isServerPlayer(users[s])) {
-            report.push_back({users[s], scores[s], 10});
+            report.push_back({users[s], scores[s], 10, table.chairId(s), static_cast<uint8_t>(results[s])});
             ended.push_back({users[s], 0});
         }
     m_lobby->reportHand(report);

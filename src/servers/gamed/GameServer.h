@@ -51,8 +51,10 @@ public:
     void useLobby(const std::string& host, uint16_t port, const std::string& caFile = {});
     // A table's hand began: the lobby server keeps its players at their chairs.
     void handStarted(const Table& table);
-    // A table's hand ended with these score changes (seats with user 0 are empty).
-    void handScored(const uint32_t* users, const int64_t* scores, uint32_t seats);
+    // A table's hand ended with these score changes (seats with user 0 are
+    // empty). The report names each player's chair and his result of the
+    // hand as a match round, which the lobby server applies at match tables.
+    void handScored(const Table& table, const uint32_t* users, const int64_t* scores, uint32_t seats);
     const ServerConfig& config() const { return m_config; }
     static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
 

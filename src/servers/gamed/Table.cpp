@@ -342,7 +342,7 @@ void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
     uint32_t users[kMaxSeats] = {};
     for (uint32_t s = 0; s < m_seatCount; ++s)
         users[s] = m_seats[s].userId;
-    m_server.handScored(users, scores.data(), m_seatCount);
+    m_server.handScored(*this, users, scores.data(), m_seatCount);
 
     // Players who left during the hand give up their seats now.
     for (uint32_t s = 0; s < m_seatCount; ++s) {

@@ -103,6 +103,7 @@ void LobbyServer::linkReport(Connection& conn, const Session& session, const CmL
     m_frames.send(conn, ack);
     if (again)
         return;
+    settleMatchRound(report);
     // Players online see their new wealth at once.
     for (const ScoreChange& change : changes) {
         Connection* player = online(change.userId);

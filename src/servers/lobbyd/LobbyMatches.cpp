@@ -5,9 +5,18 @@
 
 #include "servers/lobbyd/LobbySession.h"
 
+#include "servers/common/LinkCommands.h"
+
 #include "atrium/commands/LobbyCommands.h"
+#include "atrium/locations/CgLocationMgr.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/core/CzLog.h"
 
 namespace lobbyd {
+
+namespace {
+const NzFoundation::CzLogCategory kMatchLog{6, 4};
+}
 
 void LobbyServer::enterMatch(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId)
 {
@@ -35,6 +44,30 @@ uint8_t LobbyServer::matchStateOf(const Session& session) const
     if (m_occupancy.kindOf(session.location) != Occupancy::Kind::Chair)
         return kWaiting;
     return playingAt(session.account.id) == session.location ? kInMatch : kWaitingInMatch;
+}
+
+void LobbyServer::settleMatchRound(const CmLinkHandReport& report)
+{
+    for (const CmLinkHandReport::Seat& seat : report.seats) {
+        if (seat.chairId == 0 || !CgLocationMgr::isMatchRoom(m_occupancy.roomOf(seat.chairId)))
+            continue;
+        const uint32_t stage = m_store->matchStage(seat.userId);
+        const uint32_t next = servers::stageAfterRound(stage, static_cast<servers::RoundResult>(seat.result));
+        if (next == stage || !m_store->setMatchStage(seat.userId, next))
+            continue;
+        NZ_TRACE(kMatchLog, "lobbyd: user %u goes from match stage %u to %u\n", seat.userId,
+                 stage, next);
+        // His lobby shows the new stage at once (the items group, as asked for).
+        if (Connection* player = online(seat.userId)) {
+            CmUserInfoOp push;
+            push.m_userId = seat.userId;
+            push.m_mask = CmUserInfoOp::Items;
+            push.m_itemCount = 1;
+            push.m_items[0][0] = 101;
+            push.m_items[1][0] = next;
+            m_frames.send(*player, push);
+        }
+    }
 }
 
 }

@@ -18,6 +18,7 @@
 #include "servers/lobbyd/LoginWorkers.h"
 #include "servers/lobbyd/Occupancy.h"
 #include "servers/common/FrameServer.h"
+#include "servers/common/MatchRounds.h"
 #include "servers/common/SeatTicket.h"
 
 #include <cstdint>
@@ -57,8 +58,8 @@ public:
         kNoMatchRight = 2014, // a match seat without the right to play in that stage
     };
     // Match stages a player may play in: the right to play the first to the
-    // fifth round (the even stages between are "knocked out", 9 "won").
-    static bool mayPlayMatch(uint32_t stage) { return stage % 2 == 1 && stage < 9; }
+    // fourth round (the even stages between are "knocked out", 9 "won").
+    static bool mayPlayMatch(uint32_t stage) { return servers::mayPlayMatch(stage); }
     // User states of group 16.
     enum UserState : uint8_t { kOnline = 1, kWaiting = 2, kPlaying = 3, kInMatch = 4, kWaitingInMatch = 5, kOffline = 6 };
 
@@ -111,6 +112,9 @@ private:
     // A seat asked for in a match room (LobbyMatches.cpp).
     void enterMatch(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
     uint8_t matchStateOf(const Session& session) const;
+    // A reported hand played at a match table moves its players' stages on;
+    // those online hear of their new stage.
+    void settleMatchRound(const CmLinkHandReport& report);
 
     // Questions (LobbyQueries.cpp).
     void handleQuery(Connection& conn, Session& session, NzMessaging::CzCommand& command);

@@ -6,6 +6,10 @@
 #include "LobbyViewsFixture.h"
 
 #include "atrium/app/CuExitLotteryDlg.h"
+#include "atrium/app/CuHallPanelView.h"
+#include "atrium/app/CuPersonalInfoDlg.h"
+#include "platform/movie/SideBarMovie.h"
+#include "platform/movie/UserInfoMovie.h"
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuPageToken.h"
 #include "atrium/core/CuCommunityForms.h"
@@ -177,6 +181,28 @@ protected:
         own->data.str0 = CzString(u"demo");
     }
 
+    // The open exit lottery's stand-in, once its machine is there; null when none shows.
+    platform::movie::SlotsLotteryMovie* lotteryMachine()
+    {
+        CuExitLotteryDlg* lottery = m_frame->exitLottery();
+        auto* slots = lottery ? dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn())
+                              : nullptr;
+        return slots && pumpUntil([&] { return slots->hasMachine(); }) ? slots : nullptr;
+    }
+    // Presses the lottery's button of that call ("onOk", "onCancel") as the mouse does.
+    void pressLottery(const std::string& call)
+    {
+        CuExitLotteryDlg* lottery = m_frame->exitLottery();
+        auto* slots = lotteryMachine();
+        ASSERT_NE(slots, nullptr);
+        auto& host = lottery->movieView()->movieHost();
+        for (const auto& b : slots->buttons().buttons())
+            if (b.call == call) {
+                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
+                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
+            }
+    }
+
     std::unique_ptr<platform::http::HttpServer> m_community;
     std::vector<std::string> m_tokenPosts;
     std::mutex m_lock;
@@ -342,22 +368,13 @@ TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(lottery->minutes(), 1u) << "119 seconds are one minute";
     EXPECT_TRUE(m_frame->isMinimized());
-    auto* slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
-    ASSERT_NE(slots, nullptr);
+    auto* slots = lotteryMachine();
+    ASSERT_NE(slots, nullptr) << "the machine came out of the packages";
     ASSERT_TRUE(pumpUntil([&] { return slots->minutes() == 1; }));
     EXPECT_EQ(slots->loginName(), "演示");
-    EXPECT_TRUE(slots->hasMachine()) << "the machine came out of the packages";
 
     // "返回大厅": the lobby stays, its played time starts again.
-    auto press = [&](const std::string& call) {
-        auto& host = lottery->movieView()->movieHost();
-        for (const auto& b : slots->buttons().buttons())
-            if (b.call == call) {
-                host.mouse(MsgLButtonDown, b.rect.left + 5, b.rect.top + 5);
-                host.mouse(MsgLButtonUp, b.rect.left + 5, b.rect.top + 5);
-            }
-    };
-    press("onCancel");
+    pressLottery("onCancel");
     ASSERT_TRUE(pumpUntil([&] { return m_frame->exitLottery() == nullptr; }));
     EXPECT_TRUE(m_frame->isAlive());
     EXPECT_FALSE(m_frame->isMinimized());
@@ -369,10 +386,36 @@ TEST_F(MatchRoom, ClosingRunsTheExitLotteryWhichMayKeepTheLobbyOpen)
     lottery = m_frame->exitLottery();
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(lottery->minutes(), 0u);
-    slots = dynamic_cast<platform::movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn());
-    ASSERT_TRUE(pumpUntil([&] { return slots->hasMachine(); }));
-    press("onOk");
+    pressLottery("onOk");
     ASSERT_TRUE(pumpUntil([&] { return !m_frame->isAlive(); }));
+}
+
+// Closing while a game client runs: the client is told the player leaves and
+// the lobby waits for it. A player who stays at his table (2104) keeps the
+// lobby open; the next close goes through once the client has quit by itself.
+TEST_F(MatchRoom, ClosingAsksTheRunningGameClientToQuitAndWaitsForIt)
+{
+    logIn();
+    ASSERT_TRUE(m_core->launchGame(PIPE_CHILD_PATH, "stubborn", 0x0100007F, 9001, 9999, 0, CzString(u"ticket")));
+    ASSERT_TRUE(m_core->game().isAlive());
+    auto closeThroughTheLottery = [&] {
+        m_frame->sendMessage(MsgClose);
+        ASSERT_NE(m_frame->exitLottery(), nullptr);
+        pressLottery("onOk");
+        ASSERT_TRUE(pumpUntil([&] { return m_frame->exitLottery() == nullptr; }));
+    };
+
+    // The first time its player refuses: the window comes back and stays.
+    closeThroughTheLottery();
+    EXPECT_TRUE(m_frame->isAlive());
+    ASSERT_TRUE(pumpUntil([&] { return !m_frame->isMinimized(); })) << "the refusal brings the window back";
+    EXPECT_FALSE(pumpUntil([&] { return !m_frame->isAlive(); }, 1500)) << "the close was abandoned";
+    EXPECT_TRUE(m_core->game().isAlive()) << "the client was not ended";
+
+    // The second time the client quits and the lobby closes after it.
+    closeThroughTheLottery();
+    ASSERT_TRUE(pumpUntil([&] { return !m_frame->isAlive(); }));
+    EXPECT_FALSE(m_core->game().isAlive());
 }
 
 TEST_F(MatchRoom, SystemMessagesShowEscapedInTheirPaneWhichOnlyHides)
@@ -404,6 +447,119 @@ TEST_F(MatchRoom, SystemMessagesShowEscapedInTheirPaneWhichOnlyHides)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(CuSysMsgView::messageHtml(row.text), row.html);
     }
+}
+
+// ------------------------------------------------------------------ the hall panel
+
+// The side bar keeps its 51 pixels at the right edge at any size, the views
+// take the rest; the login has the whole window without it.
+TEST_F(MatchRoom, TheHallPanelKeepsItsStripAtTheRightEdge)
+{
+    CuHallPanelView& panel = m_frame->hallPanel();
+    EXPECT_FALSE(panel.isVisible()) << "not beside the login";
+    EXPECT_EQ(m_frame->loginView().windowRect().width(), m_frame->clientRect().width());
+    logIn();
+    struct Size {
+        int32_t w, h;
+    } sizes[] = {{CMainFrame::kWidth, CMainFrame::kHeight}, {1200, 800}, {1028, 744}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.w);
+        const WindowRect at = m_frame->windowRect();
+        m_frame->setWindowPos({at.left, at.top, at.left + size.w, at.top + size.h}, 0);
+        const WindowRect client = m_frame->clientRect();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.windowRect().left, client.width() - 51);
+        EXPECT_EQ(panel.windowRect().width(), 51);
+        EXPECT_EQ(panel.windowRect().top, 0);
+        EXPECT_EQ(panel.windowRect().height(), client.height());
+        EXPECT_EQ(m_frame->cityView().windowRect().left, 0);
+        EXPECT_EQ(m_frame->cityView().windowRect().width(), client.width() - 51) << "the view beside the bar";
+    }
+    // The bar's movie: the player's nickname and the login area ("/d" absent: 1).
+    auto* bar = dynamic_cast<platform::movie::SideBarMovie*>(panel.movieView()->movieHost().standIn());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return bar->domain() == 1 && bar->loginName() == "演示"; }));
+    EXPECT_EQ(bar->checkPeriodMs(), CMainFrame::kActiveShortMsgMs) << "the player has just come in";
+    EXPECT_GT(bar->personalButton().width(), 0) << "the lobby's bar has the personal and community buttons";
+}
+
+TEST_F(MatchRoom, TheTipSoundsWhenTheUnreadCountGrows)
+{
+    logIn();
+    CuHallPanelView& panel = m_frame->hallPanel();
+    struct Step {
+        CuPrimitiveArg count;
+        uint32_t tips, kept;
+    } steps[] = {
+        {CuPrimitiveArg::makeInt(0), 0, 0},   {CuPrimitiveArg::makeInt(2), 1, 2},
+        {CuPrimitiveArg::makeInt(2), 1, 2},   {CuPrimitiveArg::makeInt(3), 2, 3},
+        {CuPrimitiveArg::makeString(CzString(u"5")), 2, 3}, // no number: nothing changes
+        {CuPrimitiveArg::makeInt(1), 2, 1},   // a drop is kept without a tip
+        {CuPrimitiveArg::makeInt(2), 3, 2},   // so the next rise sounds again
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        panel.onCall(panel.movieView(), CzString(u"setShortMsgNum"), {steps[i].count});
+        EXPECT_EQ(panel.tipsSounded(), steps[i].tips);
+        EXPECT_EQ(panel.lastShortMsgCount(), steps[i].kept);
+    }
+}
+
+TEST_F(MatchRoom, ThePersonalWindowOpensOnceWithATokenNeverThePassword)
+{
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    CuHallPanelView& panel = m_frame->hallPanel();
+    panel.onCall(panel.movieView(), CzString(u"onClickedPersonal"), {});
+    CuPersonalInfoDlg& info = panel.personalInfo();
+    ASSERT_TRUE(info.isOpen());
+    EXPECT_EQ(info.windowRect().width(), CuPersonalInfoDlg::kWidth);
+    EXPECT_EQ(info.windowRect().height(), CuPersonalInfoDlg::kHeight);
+    ASSERT_NE(info.movieView(), nullptr);
+    EXPECT_EQ(info.movieView()->getWindow()->windowRect().width(), CuPersonalInfoDlg::kMovieWidth);
+    auto* card = dynamic_cast<platform::movie::UserInfoMovie*>(info.movieView()->movieHost().standIn());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return card->name() == "demo"; }));
+    EXPECT_EQ(card->proof(), "tok-1") << "a page token, not the password";
+
+    // A second press raises the same window; no new token is bought.
+    const WindowId first = info.id();
+    panel.onCall(panel.movieView(), CzString(u"onClickedPersonal"), {});
+    EXPECT_EQ(info.id(), first);
+    EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
+    // Closed, it opens anew on the next press.
+    info.sendMessage(MsgClose);
+    EXPECT_FALSE(info.isOpen());
+    panel.onCall(panel.movieView(), CzString(u"onClickedPersonal"), {});
+    EXPECT_TRUE(info.isOpen());
+}
+
+TEST_F(MatchRoom, TheSideBarsButtonsOpenTheirWindows)
+{
+    std::vector<std::string> opened;
+    platform::web::setBrowserLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    CuHallPanelView& panel = m_frame->hallPanel();
+    auto* bar = dynamic_cast<platform::movie::SideBarMovie*>(panel.movieView()->movieHost().standIn());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return bar->domain() == 1; }));
+    auto click = [&](const platform::gfx::Rect& b) {
+        const int32_t x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+        panel.movieView()->movieHost().mouse(MsgLButtonDown, x, y);
+        panel.movieView()->movieHost().mouse(MsgLButtonUp, x, y);
+    };
+    click(bar->communityButton());
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
+    click(bar->personalButton());
+    ASSERT_TRUE(pumpUntil([&] { return panel.personalInfo().isOpen(); }));
+    platform::web::setBrowserLauncher({});
 }
 
 }

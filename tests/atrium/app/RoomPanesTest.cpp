@@ -9,6 +9,8 @@
 #include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/commands/LocationListCommands.h"
+#include "platform/movie/MovieHost.h"
+#include "toolkit/flash/IuFlashView.h"
 
 #include <gtest/gtest.h>
 
@@ -227,10 +229,27 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     EXPECT_EQ(l.recharge.left, 593 + 92 + 4);
     EXPECT_EQ(l.showList.left, 590 - 75 - 4);
     EXPECT_EQ(l.hideChat.left, l.showList.left - 76 - 4);
+    // The banner pane: 10 pixels into the billboard, 58 above the bar's bottom.
+    EXPECT_EQ(l.banner.left, 796);
+    EXPECT_EQ(l.banner.top, 68 - 58);
+    EXPECT_EQ(l.banner.width(), 218);
+    EXPECT_EQ(l.banner.height(), 49);
 
     enterRoom();
     CuMJRoomView& room = m_frame->roomView();
     CuHallCtrlBarDlg& bar = room.ctrlBar();
+    // The banner is placed in the bar as laid out, and shows its movie.
+    const CuHallCtrlBarDlg::Layout placed = CuHallCtrlBarDlg::layoutFor(bar.clientRect().width(), bar.clientRect().height());
+    ASSERT_TRUE(bar.banner().isAlive());
+    EXPECT_TRUE(bar.banner().isVisible());
+    EXPECT_EQ(bar.banner().parent(), &room) << "a pane of the room, over the bar";
+    EXPECT_EQ(bar.banner().windowRect().left, bar.windowRect().left + placed.banner.left);
+    EXPECT_EQ(bar.banner().windowRect().top, bar.windowRect().top + placed.banner.top);
+    EXPECT_EQ(bar.banner().windowRect().width(), 218);
+    ASSERT_NE(bar.banner().movieView(), nullptr);
+    EXPECT_EQ(bar.banner().movieView()->movieHost().standInName(), "banner_bottom.swf");
+    EXPECT_TRUE(bar.banner().movieView()->getWindow()->isVisible());
+    EXPECT_EQ(bar.banner().movieView()->getWindow()->windowRect().width(), 218);
     EXPECT_TRUE(room.isPlayerListVisible());
     EXPECT_FALSE(room.isChatVisible());
     EXPECT_TRUE(bar.button(CuHallCtrlBarDlg::HideList).isVisible());

@@ -51,6 +51,7 @@ TEST(Assetgen, MoviePathsLoadTheirStandIns)
         {"/flash/nongmin.swf", "nongmin.swf", true},
         {assetgen::kClockMovie, "clock.swf", false},
         {assetgen::kSideBarMovie, "sidebar.swf", false},
+        {assetgen::kHallSideBarMovie, "sidebar.swf", false},
         {assetgen::kBulletinBarMovie, "bulletinbar.swf", false},
     };
     platform::movie::MovieHost host;
