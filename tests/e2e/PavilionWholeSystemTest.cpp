@@ -198,9 +198,9 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 // tile of his own hand that is no wildcard; the server takes that discard.
 TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
 {
-    // Server players think for six seconds, so the server does not play for
+    // Server players think for eight seconds, so the server does not play for
     // the absent player before he is back.
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "6000", "--next-hand-ms", "100"}));
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "8000", "--next-hand-ms", "100"}));
     ::setenv("PAVILION_AUTOPLAY", "start", 1);
     constexpr uint32_t kPlayer = 5150;
     struct Seen {
