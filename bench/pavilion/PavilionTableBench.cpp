@@ -1,7 +1,11 @@
 // The pavilion's 3D table under Xvfb on the OpenGL device:
 //   - a frame of the table with all hands dealt and the wall the deal left
 //     (every one of the 136 tiles on the table), side by side with its
-//     anchor, a bare clear and present of a view of the same size;
+//     anchors, a bare clear and present of a view of the same size: a plain
+//     view (whose back buffer is small and stretched) and one whose back
+//     buffer is the window's size, as the table's is. cpu_all_ms is the work
+//     a frame cost on every thread (the software rasteriser's included),
+//     which a busy machine changes less than the time;
 //   - the same table with every panel and dialog over it (--wait-dialogs
 //     waits with them);
 //   - with --wait, a table nobody touches, run by the frame loop at the
@@ -16,6 +20,8 @@
 #include "platform/window/WindowSystem.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,10 +45,43 @@ void finish(CuD3dView& view)
     view.device().get()->readBackBuffer(px, w, h);
 }
 
+// CPU time of every thread of the process (the software rasteriser's
+// included), in ms: the work a frame costs, whatever else runs on the machine.
+double processCpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Frames drawn while the state runs, with the work each cost on all threads.
+template <class Draw>
+void timeFrames(benchmark::State& state, CuD3dView& view, Draw draw)
+{
+    const double cpu = processCpuMs();
+    for (auto _ : state)
+        draw();
+    finish(view);
+    state.counters["cpu_all_ms"] = benchmark::Counter((processCpuMs() - cpu) / double(state.iterations()));
+}
+
+// A view whose back buffer is the window's size, as the table's is (a plain
+// view draws into a small one and stretches it).
+class FullSizeView : public CuD3dView {
+public:
+    platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override
+    {
+        CuD3dView::getPresentParameters(out);
+        out.backBufferWidth = out.backBufferHeight = 0;
+        return out;
+    }
+};
+
+template <class View>
 void BM_BareClearAndPresent(benchmark::State& state)
 {
     platform::window::Window frame;
-    CuD3dView view;
+    View view;
     if (!frame.createTopLevel("bare view", {0, 0, DealtTableWindow::kFrameWidth, DealtTableWindow::kViewHeight})
         || view.create(frame, {0, 0, DealtTableWindow::kViewWidth, DealtTableWindow::kViewHeight}) == 0
         || !view.isDeviceOk()) {
@@ -50,13 +89,12 @@ void BM_BareClearAndPresent(benchmark::State& state)
         return;
     }
     view.render();
-    for (auto _ : state)
-        view.render();
-    finish(view);
+    timeFrames(state, view, [&] { view.render(); });
     view.destroy();
     frame.destroy();
 }
-BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareClearAndPresent<CuD3dView>)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareClearAndPresent<FullSizeView>)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_DealtTableFrame(benchmark::State& state)
 {
@@ -71,9 +109,7 @@ void BM_DealtTableFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         table->view().render();
     finish(table->view());
-    for (auto _ : state)
-        table->view().render();
-    finish(table->view());
+    timeFrames(state, table->view(), [&] { table->view().render(); });
     state.counters["tiles"] = table->view().tilesDrawn();
 }
 BENCHMARK(BM_DealtTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -105,9 +141,7 @@ void BM_DealtTableWithDialogsFrame(benchmark::State& state)
     table->deal(kHand);
     dressTable(*table);
     table->view().render();
-    for (auto _ : state)
-        table->view().render();
-    finish(table->view());
+    timeFrames(state, table->view(), [&] { table->view().render(); });
 }
 BENCHMARK(BM_DealtTableWithDialogsFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

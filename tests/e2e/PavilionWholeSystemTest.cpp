@@ -6,6 +6,7 @@
 // on it (tiles, wall, control bar) and the result popup of the first hand are
 // checked by their pixels. Then the lobby asks it to quit.
 #include "GamedRun.h"
+#include "LinkCutter.h"
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
 #include "TablePicture.h"
@@ -13,6 +14,10 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzThread.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "pavilion/commands/MjPlayCommands.h"
+#include "pavilion/commands/MjRequestCommands.h"
+#include "pavilion/commands/MjStartCommands.h"
+#include "pavilion/commands/MjTableStateCommands.h"
 #include "platform/os/Net.h"
 #include "platform/os/Process.h"
 #include "servers/common/SeatTicket.h"
@@ -21,7 +26,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -182,4 +189,94 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     }
     EXPECT_TRUE(quitSent);
     EXPECT_EQ(lobby.wait(10000), 0);
+}
+
+// The link to the server breaks just as the player's first turn begins (he
+// deals). The client asks whether to reconnect (the test policy answers
+// yes), joins again, hears that the seat is still his, tells the lobby, asks
+// for the running hand and, as it is his turn to discard, discards at once a
+// tile of his own hand that is no wildcard; the server takes that discard.
+TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
+{
+    // Server players think for eight seconds, so the server does not play for
+    // the absent player before he is back.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "8000", "--next-hand-ms", "100"}));
+    ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    constexpr uint32_t kPlayer = 5150;
+    struct Seen {
+        std::mutex lock;
+        bool snapshot = false;
+        std::vector<uint8_t> hand;
+        uint8_t wild1 = 255, wild2 = 255;
+        uint32_t current = 0;
+        uint8_t lastCard = 0;
+        int sent = -1;   // the tile the client discarded after the reconnect
+        int echoed = -1; // the server's echo of the player's discard
+        bool echoFirst = false;
+    } seen;
+    e2e::LinkCutter cutter(platform::net::loopbackAddress(), m_port,
+                           [&](int link, bool toClient, NzMessaging::CzCommand& c) {
+                               std::lock_guard<std::mutex> guard(seen.lock);
+                               // The first link breaks once play begins: the dealer's turn.
+                               if (link == 0)
+                                   return toClient && dynamic_cast<CmMJDoubleWeightEnd*>(&c) != nullptr;
+                               if (auto* snap = dynamic_cast<CmRetrieveCurrMJSetInfoOp*>(&c)) {
+                                   seen.snapshot = true;
+                                   seen.hand.assign(snap->m_cards, snap->m_cards + 14);
+                                   seen.wild1 = snap->m_dice.m_wildCard1;
+                                   seen.wild2 = snap->m_dice.m_wildCard2;
+                                   seen.current = snap->m_currentPlayerId;
+                                   seen.lastCard = snap->m_lastCard;
+                               }
+                               if (auto* played = dynamic_cast<CmPlayOneCard*>(&c); played && !toClient && seen.sent < 0)
+                                   seen.sent = played->m_card;
+                               if (auto* echo = dynamic_cast<CmPlayOneCardOp*>(&c);
+                                   echo && toClient && echo->m_userId == kPlayer && seen.echoed < 0) {
+                                   seen.echoed = echo->m_card;
+                                   seen.echoFirst = seen.sent < 0;
+                               }
+                               return false;
+                           });
+    ASSERT_TRUE(cutter.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options;
+    options.clientPath = PAVILION_PATH;
+    options.loginName = "tester";
+    options.launchParameter = "param";
+    options.userId = kPlayer;
+    options.serverAddress = platform::net::loopbackAddress();
+    options.serverPort = cutter.port();
+    options.tableId = 22;
+    options.seatIndex = 0; // the first hand's dealer
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+
+    bool lobbyTold = false;
+    auto echoed = [&] {
+        std::lock_guard<std::mutex> guard(seen.lock);
+        return seen.echoed >= 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(echoed() && lobbyTold) && std::chrono::steady_clock::now() < deadline) {
+        pipeharness::ClientCommand entry;
+        auto r = lobby.next(entry, 200);
+        ASSERT_NE(r, pipeharness::NextResult::Closed) << "pavilion ended early";
+        if (r == pipeharness::NextResult::Command && entry.command)
+            if (auto* held = dynamic_cast<CmNeedReconnect*>(entry.command.get())) {
+                EXPECT_EQ(held->value1, 220000u) << "the chair held";
+                lobbyTold = true;
+            }
+    }
+    EXPECT_EQ(cutter.links(), 2) << "the client came back once";
+    EXPECT_TRUE(lobbyTold) << "the lobby heard of the seat still held";
+    std::lock_guard<std::mutex> guard(seen.lock);
+    ASSERT_TRUE(seen.snapshot) << "no snapshot of the running hand";
+    EXPECT_EQ(seen.current, kPlayer);
+    EXPECT_EQ(seen.lastCard, 255);
+    ASSERT_GE(seen.sent, 0) << "the client discarded nothing after the reconnect";
+    EXPECT_NE(std::find(seen.hand.begin(), seen.hand.end(), uint8_t(seen.sent)), seen.hand.end()) << seen.sent;
+    EXPECT_NE(seen.sent, seen.wild1);
+    EXPECT_NE(seen.sent, seen.wild2);
+    EXPECT_EQ(seen.echoed, seen.sent) << "the server took another tile";
+    EXPECT_FALSE(seen.echoFirst) << "the server played for the absent player";
 }

@@ -14,6 +14,10 @@ using W = Waveform;
 
 float semitones(float hz, float steps) { return hz * std::pow(2.0f, steps / 12.0f); }
 
+// The calls are many (every code in three takes of ten voices): a telephone's
+// rate keeps their package small and is plenty for their few kilohertz.
+constexpr uint32_t kCallRate = 8000;
+
 float voicePitch(bool male, uint8_t voice) { return (male ? 165.0f : 330.0f) * (1.0f + 0.07f * (voice - 1)); }
 
 // A tile: a first syllable whose sound says the suit (dots round, characters
@@ -97,6 +101,19 @@ std::vector<uint8_t> backgroundTune()
     return synthesizeWave(tones);
 }
 
+// Another take of the same call: its tones quicker or slower, higher or lower.
+std::vector<Tone> retake(std::vector<Tone> tones, uint8_t take)
+{
+    const float pace[kMahjongTakes] = {1.0f, 0.85f, 1.2f};
+    const float steps[kMahjongTakes] = {0, 1, -1};
+    for (Tone& t : tones) {
+        t.durationMs = uint32_t(float(t.durationMs) * pace[take % kMahjongTakes]);
+        t.startHz = semitones(t.startHz, steps[take % kMahjongTakes]);
+        t.endHz = semitones(t.endHz, steps[take % kMahjongTakes]);
+    }
+    return tones;
+}
+
 const char* sexName(bool male) { return male ? "male" : "female"; }
 
 bool spoken(uint8_t code)
@@ -108,16 +125,16 @@ bool spoken(uint8_t code)
 
 }
 
-std::vector<uint8_t> mahjongSpeech(uint8_t code, bool male, uint8_t voice)
+std::vector<uint8_t> mahjongSpeech(uint8_t code, bool male, uint8_t voice, uint8_t take)
 {
     if (!spoken(code))
         return {};
     const float base = voicePitch(male, voice);
     if (code < 37)
-        return synthesizeWave(tileCall(code, base));
+        return synthesizeWave(retake(tileCall(code, base), take), kCallRate);
     if (code < 99)
-        return synthesizeWave(claimCall(code, base));
-    return synthesizeWave(winCall(code, base));
+        return synthesizeWave(retake(claimCall(code, base), take), kCallRate);
+    return synthesizeWave(retake(winCall(code, base), take), kCallRate);
 }
 
 void addMahjongSounds(platform::storage::CompoundWriter& package)
@@ -128,9 +145,11 @@ void addMahjongSounds(platform::storage::CompoundWriter& package)
             for (int code = 0; code <= 152; ++code) {
                 if (!spoken(uint8_t(code)))
                     continue;
-                std::snprintf(path, sizeof path, "mjsound/%s/%s%d_card%d_0.mp3", sexName(male), sexName(male), voice,
-                              code);
-                package.addStream(path, mahjongSpeech(uint8_t(code), male, voice));
+                for (uint8_t take = 0; take < kMahjongTakes; ++take) {
+                    std::snprintf(path, sizeof path, "mjsound/%s/%s%d_card%d_%d.mp3", sexName(male), sexName(male),
+                                  voice, code, take);
+                    package.addStream(path, mahjongSpeech(uint8_t(code), male, voice, take));
+                }
             }
             for (uint8_t phrase = 0; phrase < kMahjongPhrases; ++phrase) {
                 std::snprintf(path, sizeof path, "mjsound/mjSlangSound/%s/%s%d_slang%d.mp3", sexName(male),

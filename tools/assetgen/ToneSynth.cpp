@@ -22,17 +22,17 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
 
 void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-void appendTone(std::vector<int16_t>& samples, const Tone& tone, uint32_t& noise)
+void appendTone(std::vector<int16_t>& samples, const Tone& tone, uint32_t& noise, uint32_t rate)
 {
     const double kPi = 3.14159265358979323846;
-    uint32_t count = tone.durationMs * kWaveRate / 1000;
+    uint32_t count = tone.durationMs * rate / 1000;
     // A few milliseconds of ramp at both ends keep the edges from clicking.
-    uint32_t ramp = std::min<uint32_t>(count / 4, kWaveRate / 200);
+    uint32_t ramp = std::min<uint32_t>(count / 4, rate / 200);
     double phase = 0;
     for (uint32_t i = 0; i < count; ++i) {
         double t = count > 1 ? double(i) / (count - 1) : 0;
         double hz = tone.startHz + (tone.endHz - tone.startHz) * t;
-        phase += 2 * kPi * hz / kWaveRate;
+        phase += 2 * kPi * hz / rate;
         double v;
         switch (tone.waveform) {
         case Waveform::Square:
@@ -56,12 +56,12 @@ void appendTone(std::vector<int16_t>& samples, const Tone& tone, uint32_t& noise
 
 }
 
-std::vector<uint8_t> synthesizeWave(const std::vector<Tone>& tones)
+std::vector<uint8_t> synthesizeWave(const std::vector<Tone>& tones, uint32_t rate)
 {
     std::vector<int16_t> samples;
     uint32_t noise = 12345;
     for (const Tone& t : tones)
-        appendTone(samples, t, noise);
+        appendTone(samples, t, noise, rate);
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes);
@@ -72,8 +72,8 @@ std::vector<uint8_t> synthesizeWave(const std::vector<Tone>& tones)
     put32(out, 16);
     put16(out, 1); // PCM
     put16(out, 1); // mono
-    put32(out, kWaveRate);
-    put32(out, kWaveRate * 2);
+    put32(out, rate);
+    put32(out, rate * 2);
     put16(out, 2);
     put16(out, 16);
     putTag(out, "data");

@@ -21,7 +21,7 @@ struct Tone {
 
 inline constexpr uint32_t kWaveRate = 22050;
 
-// A RIFF wave file: 16-bit mono PCM at kWaveRate.
-std::vector<uint8_t> synthesizeWave(const std::vector<Tone>& tones);
+// A RIFF wave file: 16-bit mono PCM at the rate given.
+std::vector<uint8_t> synthesizeWave(const std::vector<Tone>& tones, uint32_t rate = kWaveRate);
 
 }

@@ -113,18 +113,7 @@ void CMainFrame::onFrameMove(uint32_t)
 
 void CMainFrame::playTile(uint8_t slot)
 {
-    CuMJGameContext& context = m_core.context();
-    if (!context.myTurn || slot >= CuMJCardsInHand::kSlots)
-        return;
-    const uint8_t tile = m_table.hand().cards()[slot];
-    context.myTurn = false;
-    m_table.hand().playOut(slot);
-    // The server's echo of the discard confirms it; a send that fails gives the tile back.
-    if (!m_core.request().playOneCardOut(tile, nullptr, 4)) {
-        context.myTurn = true;
-        m_table.hand().takeBackPending();
-        NZ_TRACE(kFrameLog, "CuMJGameTableView::OnLButtonDown()->PlayingCard fail,playingBack.  \n");
-    }
+    m_table.discardSlot(slot, "CuMJGameTableView::OnLButtonDown()->PlayingCard fail,playingBack.  \n");
     m_view.invalidate();
 }
 
@@ -141,11 +130,11 @@ void CMainFrame::layOutView()
 
 void CMainFrame::automaticPlay()
 {
+    if (m_table.takeStartPress())
+        m_core.request().confirmVerifyGame(nullptr, 10);
     if (!m_table.autoPlay())
         return;
     CuMJGameContext& context = m_core.context();
-    if (m_table.takeStartPress())
-        m_core.request().confirmVerifyGame(nullptr, 10);
     if (context.gameInProgress && !context.takeOverActive && !m_takeOverAsked) {
         m_takeOverAsked = true;
         m_core.request().takeOver();

@@ -14,6 +14,7 @@ CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : CuMJDialogTabl
 {
     const char* policy = std::getenv("PAVILION_AUTOPLAY");
     m_autoPlay = policy && std::strcmp(policy, "takeover") == 0;
+    m_autoStart = policy && std::strcmp(policy, "start") == 0;
 }
 
 void CuMJFrameTable::showFrame(bool show)
@@ -57,7 +58,7 @@ bool CuMJFrameTable::askReconnect()
 
 bool CuMJFrameTable::takeStartPress()
 {
-    bool press = m_autoPlay && m_startShown;
+    bool press = autoStart() && m_startShown;
     if (press)
         m_startShown = false;
     return press;

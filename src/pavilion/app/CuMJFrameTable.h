@@ -1,9 +1,10 @@
 #pragma once
 // The table's operations as the program has them: the frame is shown,
 // minimised, hidden and closed, questions are message boxes, and the tiles,
-// dialogs and panels are those of the dialog table. With the
-// environment PAVILION_AUTOPLAY=takeover the player presses start whenever
-// asked and lets the server play every hand (for whole-system runs).
+// dialogs and panels are those of the dialog table. For whole-system runs,
+// the environment PAVILION_AUTOPLAY=takeover has the player press start
+// whenever asked and let the server play every hand; PAVILION_AUTOPLAY=start
+// has him press start and play nothing else.
 
 #include "pavilion/ui/CuMJDialogTable.h"
 
@@ -28,12 +29,16 @@ public:
         CuMJDialogTable::showStartButton(show);
     }
 
+    // The player asks the server to play for him (takeover).
     bool autoPlay() const { return m_autoPlay; }
+    // The player presses start whenever asked (takeover, start).
+    bool autoStart() const { return m_autoPlay || m_autoStart; }
     // The start button waits for a press (taken once).
     bool takeStartPress();
 
 private:
     platform::window::Window& m_frame;
     bool m_autoPlay = false;
+    bool m_autoStart = false;
     bool m_startShown = false;
 };

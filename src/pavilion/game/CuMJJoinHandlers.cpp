@@ -486,9 +486,9 @@ bool CuMJHandlers::onRetrieveCurrMJSetInfoOp(CmRetrieveCurrMJSetInfoOp& c, const
     restoreHeader(c.m_header, 2);
     table().setDiceWildAndCardRemoveOnTable(c.m_dice.m_dice, c.m_dice.m_dice3, c.m_dice.m_wildCard1,
                                             c.m_dice.m_wildCard2, c.m_takenFromStart, c.m_takenFromEnd);
-    table().setAllCardsAndSigh(c);
-    // The player on turn with nothing discarded yet.
+    // The player on turn with nothing discarded yet; the table may discard for him at once.
     m_context.myTurn = c.m_currentPlayerId == m_context.ownUserId && c.m_lastCard == 255;
+    table().setAllCardsAndSigh(c);
     return true;
 }
 

@@ -90,8 +90,7 @@ bool CuMJGameTableView::drawScene()
         m_tiles.setBackStyle(m_backStyle);
     }
     const std::vector<MjTilePlacement> tiles = CuMJTableLayout::layOut(m_picture, m_hover);
-    for (const MjTilePlacement& p : tiles)
-        m_tiles.draw(p);
+    m_tiles.draw(tiles);
     m_tilesDrawn = static_cast<uint32_t>(tiles.size());
     if (m_overlay)
         m_overlay->render();

@@ -125,17 +125,54 @@ void CuMJTileModels::setBackStyle(uint8_t style)
         makeStyle(m_style);
 }
 
-void CuMJTileModels::draw(const MjTilePlacement& p)
+const CuModel3D& CuMJTileModels::modelFor(const MjTilePlacement& p)
 {
-    if (!m_loaded)
-        return;
     const int m = static_cast<int>(p.mesh);
     // A tile seen from behind keeps whatever face it had.
     if (p.code < kFaces && m_faces[p.code].width)
         m_shownCode[m] = p.code;
-    CuModel3D& tile = m_tiles[m_style][m][m_shownCode[m] < kFaces ? m_shownCode[m] : 0];
-    Matrix world = matrixMultiply(matrixRotationX(p.rotationX), matrixRotationY(p.rotationY));
-    world = matrixMultiply(world, matrixTranslation(p.x, p.y, p.z));
-    tile.setWorldMatrix(world);
-    tile.draw();
+    return m_tiles[m_style][m][m_shownCode[m] < kFaces ? m_shownCode[m] : 0];
+}
+
+void CuMJTileModels::draw(const std::vector<MjTilePlacement>& placements)
+{
+    if (!m_loaded)
+        return;
+    // One texture and one material serve every tile of the style.
+    const CuModel3D& first = m_tiles[m_style][0][0];
+    if (!first.isLoaded() || first.textures().empty())
+        return;
+    m_batch.clear();
+    for (const MjTilePlacement& p : placements) {
+        const CuModel3D& tile = modelFor(p);
+        const MeshPtr mesh = tile.getMesh();
+        if (!mesh || !tile.isLoaded())
+            continue;
+        Matrix world = matrixMultiply(matrixRotationX(p.rotationX), matrixRotationY(p.rotationY));
+        world = matrixMultiply(world, matrixTranslation(p.x, p.y, p.z));
+        const std::vector<MeshVertex>& vertices = mesh->vertices();
+        for (const MeshSubset& subset : mesh->subsets()) {
+            if (subset.attributeId != 0)
+                continue;
+            for (uint32_t i = subset.indexStart; i < subset.indexStart + subset.indexCount; ++i) {
+                const MeshVertex& v = vertices[mesh->indices()[i]];
+                m_batch.push_back({vec3TransformCoord(v.position, world), 0xFFFFFFFF, v.uv});
+            }
+        }
+    }
+    const CuD3dDevice& device = first.device();
+    CuDeviceLock lock(device);
+    IGfxDevice* d = device.get();
+    if (!d || m_batch.empty())
+        return;
+    const Material saved = d->getMaterial();
+    d->setTransform(TransformKind::World, matrixIdentity());
+    d->setRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+    d->setRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+    if (!first.materials().empty())
+        d->setMaterial(first.materials().front());
+    d->setTexture(0, first.textures().front());
+    d->drawPrimitiveUP(PrimitiveType::TriangleList, m_batch.data(), static_cast<uint32_t>(m_batch.size()), false);
+    d->setTexture(0, nullptr);
+    d->setMaterial(saved);
 }

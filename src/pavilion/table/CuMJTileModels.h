@@ -4,7 +4,8 @@
 // frame showing the face of its tile, and the back style the table
 // alternates by hand. Every picture of a back style shares one texture
 // (CuMJTileAtlas), and each model has a copy per face reading its face from
-// it: a tile is one draw.
+// it, so the whole table is one draw: every tile's triangles are taken into
+// the table's space here and drawn together.
 
 #include "pavilion/game/CuMJTableLayout.h"
 #include "pavilion/table/CuMJTileAtlas.h"
@@ -27,7 +28,8 @@ public:
 
     // Back style 0, 1 or 2 on every model.
     void setBackStyle(uint8_t style);
-    void draw(const MjTilePlacement& placement);
+    // Every placement in one draw.
+    void draw(const std::vector<MjTilePlacement>& placements);
 
 private:
     static constexpr int kMeshes = 4;
@@ -39,6 +41,8 @@ private:
 
     // The copies of a back style, made at its first use.
     void makeStyle(uint8_t style);
+    // The model that shows the placement's tile.
+    const CuModel3D& modelFor(const MjTilePlacement& placement);
 
     std::array<CuModel3D, kMeshes> m_models;
     // Per mesh: each material's atlas slot (kFaceMaterial for the face, -1 none).
@@ -48,6 +52,8 @@ private:
     std::array<std::array<std::array<CuModel3D, kFaces>, kMeshes>, kStyles> m_tiles;
     std::array<bool, kStyles> m_styleMade{};
     std::array<uint8_t, kMeshes> m_shownCode{};
+    // The frame's triangles, kept to spare an allocation a frame.
+    std::vector<platform::gfx::GfxVertex> m_batch;
     uint8_t m_style = 0;
     bool m_loaded = false;
 };

@@ -3,6 +3,8 @@
 #include "pavilion/game/CuMJGameContext.h"
 #include "pavilion/game/CuMJRequest.h"
 
+#include "pavilion/commands/MjTableStateCommands.h"
+
 #include "foundation/core/CzLog.h"
 
 namespace {
@@ -96,8 +98,28 @@ void CuMJDialogTable::setDiceWildAndCardRemoveOnTable(const uint8_t* dice, uint8
 void CuMJDialogTable::setAllCardsAndSigh(const CmRetrieveCurrMJSetInfoOp& snapshot)
 {
     Base::setAllCardsAndSigh(snapshot);
+    // Back on the table in the middle of his own turn: the player discards at once.
+    if (m_context && tableState() == 2 && snapshot.m_currentPlayerId == m_context->ownUserId)
+        discardSlot(hand().lastPlainIndex(), "CuMJGameTableView::setAllCardsAndSigh()->PlayingCard fail,playingBack.  \n");
     m_dialogs.reconnectNotice().SetVisible(false);
     NZ_TRACE(kTableLog, "CuMJGameTableView::setAllCardsAndSigh()-> End \n");
+}
+
+bool CuMJDialogTable::discardSlot(uint8_t slot, const char* failLog)
+{
+    if (!m_context || !m_context->myTurn || slot >= CuMJCardsInHand::kSlots)
+        return false;
+    const uint8_t tile = hand().cards()[slot];
+    m_context->myTurn = false;
+    hand().playOut(slot);
+    // The server's echo of the discard confirms it.
+    if (!m_context->request || !m_context->request->playOneCardOut(tile, nullptr, 4)) {
+        m_context->myTurn = true;
+        hand().takeBackPending();
+        NZ_TRACE(kTableLog, "%s", failLog);
+        return false;
+    }
+    return true;
 }
 
 void CuMJDialogTable::setTakeOver(bool on, bool forced)

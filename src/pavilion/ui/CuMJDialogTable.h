@@ -17,6 +17,10 @@ public:
     // The context of the seats and of the requests the dialogs send.
     void attachContext(CuMJGameContext* context);
     CuMJTableDialogs& dialogs() { return m_dialogs; }
+    // The player discards the tile in this hand slot while it is his turn:
+    // the tile waits for the server's echo; a send that fails gives it back
+    // and logs failLog. False when nothing was sent.
+    bool discardSlot(uint8_t slot, const char* failLog);
 
     void reset() override;
     void resetWhenOneQuit() override;

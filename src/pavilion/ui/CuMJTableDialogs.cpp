@@ -21,6 +21,8 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 
+#include <chrono>
+
 using namespace platform::window;
 
 namespace {
@@ -157,6 +159,9 @@ void CuMJTableDialogs::render()
     for (CuDialog* d : std::initializer_list<CuDialog*>{&m_bar, &m_wildcard, &m_clock, &m_kong, &m_doubling, &m_claim,
                                                          &m_start, &m_reconnect, &m_takeOver})
         d->OnRender(1.0f);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    if (auto count = m_frames.onFrame(int(std::chrono::duration_cast<std::chrono::seconds>(now).count() % 60)))
+        m_bar.setFpsText(*count);
 }
 
 bool CuMJTableDialogs::msgProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)

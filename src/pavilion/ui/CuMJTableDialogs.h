@@ -24,6 +24,7 @@
 #include "pavilion/ui/CuStopWatch.h"
 #include "pavilion/ui/CuWildCardDlg.h"
 #include "pavilion/ui/IuMJDialogOwner.h"
+#include "pavilion/ui/MjFrameCounter.h"
 
 #include "pavilion/game/IuMJTable.h"
 #include "ui/controls/CuDlgResourceManager.h"
@@ -172,6 +173,8 @@ private:
     std::unique_ptr<CuSetRecordListView> m_result;
     std::unique_ptr<cardgame::TableHistoryPopup> m_history;
     std::map<std::string, IuFlashView*> m_effects;
+    // Frames drawn this second, for the control bar's (hidden) frame-rate label.
+    MjFrameCounter m_frames;
 
     uint32_t m_clockType = 0;
     uint16_t m_pendingTurnTime = 0;

@@ -208,8 +208,14 @@ TEST(MahjongSoundAssetsTest, EveryCodeHasItsOwnCall)
             EXPECT_FALSE(assetgen::mahjongSpeech(99, male, voice).empty());
         }
     }
-    // Male and female voices differ.
+    // Male and female voices differ, and so do the three takes of one call.
     EXPECT_NE(assetgen::mahjongSpeech(5, true, 1), assetgen::mahjongSpeech(5, false, 1));
+    for (uint8_t code : {uint8_t(5), uint8_t(60), uint8_t(99), uint8_t(152)}) {
+        std::set<std::vector<uint8_t>> takes;
+        for (uint8_t take = 0; take < assetgen::kMahjongTakes; ++take)
+            takes.insert(assetgen::mahjongSpeech(code, false, 5, take));
+        EXPECT_EQ(takes.size(), 3u) << int(code);
+    }
     EXPECT_TRUE(assetgen::mahjongSpeech(9, true, 1).empty());
 }
 
@@ -231,13 +237,19 @@ TEST(MahjongSoundAssetsTest, ThePackageHoldsEveryVoiceTheTableAsksFor)
     EXPECT_TRUE(sound.hasBgMusic());
     // Each kind at its ends (a package lookup costs; every code's sound is checked above).
     const uint8_t codes[] = {0, 18, 20, 36, 60, 66, 99, 100, 152};
+    // The four seats and a player without a seat (seat index 4, voice 5).
     for (bool male : {true, false})
-        for (uint16_t seat = 0; seat < 4; ++seat) {
+        for (uint16_t seat = 0; seat <= 4; ++seat) {
             for (uint8_t code : codes)
                 EXPECT_TRUE(sound.speakCard(code, male, seat)) << int(code) << " " << male << " " << seat;
             for (uint8_t phrase : {0, assetgen::kMahjongPhrases - 1})
                 EXPECT_TRUE(sound.playSlang(male, seat, phrase)) << int(phrase);
         }
+    // One call said four times goes through its three takes: 1, 2, 0, 1.
+    for (uint8_t want : {1, 2, 0, 1}) {
+        EXPECT_TRUE(sound.speakCard(23, false, 4));
+        EXPECT_EQ(sound.lastSpeech(), CuMJSoundMgr::speechPath(23, false, 4, want));
+    }
     sound.release();
     packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
 }

@@ -6,8 +6,11 @@
 #include "pavilion/commands/MjRequestCommands.h"
 #include "pavilion/commands/MjResultCommands.h"
 #include "pavilion/commands/MjStartCommands.h"
+#include "pavilion/commands/MjTableStateCommands.h"
 #include "pavilion/rules/CgMjTile.h"
 #include "pavilion/ui/CuWildCardDlg.h"
+#include "pavilion/ui/MjFrameCounter.h"
+#include "foundation/core/Utf8.h"
 #include "platform/movie/SideBarMovie.h"
 #include "platform/movie/SlangMovie.h"
 #include "pavilion/ui/CuMJPanelView.h"
@@ -19,6 +22,8 @@
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
+
+#include <thread>
 
 using namespace mjdialogtest;
 
@@ -184,6 +189,109 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     EXPECT_TRUE(bar.windLabel()->GetVisible());
     EXPECT_TRUE(bar.setPosText(0));
     EXPECT_FALSE(bar.dealerMark()->GetVisible());
+}
+
+// The control bar's hidden frame-rate label shows how many frames the table
+// drew in the second before; keeping it up to date never asks for a frame.
+TEST(MjFrameCounterTest, HandsOnTheCountWhenTheSecondChanges)
+{
+    struct Frame {
+        int second;
+        int handedOn; // -1: nothing
+    } frames[] = {{5, 0}, {5, -1}, {5, -1}, {5, -1}, {6, 3}, {6, -1}, {8, 1}, {8, -1}, {0, 1}};
+    MjFrameCounter counter;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<uint32_t> count = counter.onFrame(frames[i].second);
+        EXPECT_EQ(count.has_value(), frames[i].handedOn >= 0);
+        if (count)
+            EXPECT_EQ(*count, uint32_t(frames[i].handedOn));
+    }
+}
+
+TEST_F(TableDialogsTest, TheFrameRateLabelCountsTheTablesFrames)
+{
+    CuStatic* fps = dialogs().controlBar().GetStatic(CuCtrlBarDlg::kFps);
+    ASSERT_NE(fps, nullptr);
+    EXPECT_EQ(fps->GetText(), u"FPS");
+    ASSERT_TRUE(view->render());
+    EXPECT_EQ(fps->GetText(), u"0 FPS");
+    // Frames until the clock's second turns: the label then holds their count.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int drawn = 0;
+    while (fps->GetText() == u"0 FPS" && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(view->render());
+        ++drawn;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::u16string text = fps->GetText();
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 4), u" FPS");
+    const int shown = std::stoi(NzFoundation::utf16ToUtf8(text.substr(0, text.size() - 4)));
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, drawn);
+    EXPECT_FALSE(fps->GetVisible());
+    // The label's new text asked for no frame of its own.
+    view->validate();
+    ASSERT_TRUE(view->render());
+    EXPECT_FALSE(view->isInvalid());
+}
+
+// Back from a broken link in the middle of his own turn, the player discards
+// at once the right-most tile of his hand that is no wildcard; in the
+// doubling phase, after his own discard or in another's turn nothing is sent.
+TEST_F(TableDialogsTest, AReconnectInTheOwnTurnDiscardsAtOnce)
+{
+    struct Row {
+        const char* name;
+        uint8_t tableState;
+        uint32_t current;
+        uint8_t lastCard;
+        bool connected;
+        bool sends, myTurnAfter;
+    } rows[] = {
+        {"own turn in play", 2, kOwn, 255, true, true, false},
+        {"own turn in the doubling phase", 1, kOwn, 255, true, false, true},
+        {"own discard already made", 2, kOwn, 14, true, false, false},
+        {"the right player's turn", 2, kRight, 255, true, false, false},
+        {"the send fails", 2, kOwn, 255, false, false, true},
+    };
+    // 33 is the wildcard: the tile to go is 16, wherever the wildcard sorts.
+    const uint8_t tiles[14] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14, 16, 33};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CuMJRequest offline{context};
+        context.request = r.connected ? &request : &offline;
+        table->reset();
+        table->handSetWildcards(33, 33);
+        table->setTableState(r.tableState);
+        CmRetrieveCurrMJSetInfoOp snapshot;
+        const uint32_t seats[4] = {kOwn, kRight, kFront, kLeft};
+        std::copy(seats, seats + 4, snapshot.m_header.m_seatUserIds);
+        std::copy(tiles, tiles + 14, snapshot.m_cards);
+        std::fill(std::begin(snapshot.m_sets), std::end(snapshot.m_sets), 3);
+        snapshot.m_currentPlayerId = r.current;
+        snapshot.m_lastCard = r.lastCard;
+        // As the snapshot's handler leaves it: the player on turn with nothing discarded.
+        context.myTurn = r.current == kOwn && r.lastCard == 255;
+        const size_t before = sent().size();
+        table->setAllCardsAndSigh(snapshot);
+        const std::vector<std::string>& now = sent(r.sends ? before + 1 : 0);
+        ASSERT_EQ(now.size(), before + (r.sends ? 1 : 0));
+        if (r.sends) {
+            EXPECT_EQ(now.back(), "CmPlayOneCard");
+            ASSERT_NE(lastSent<CmPlayOneCard>(), nullptr);
+            EXPECT_EQ(lastSent<CmPlayOneCard>()->m_card, 16);
+            EXPECT_EQ(table->hand().pendingDiscard(), 16);
+            EXPECT_EQ(table->hand().heldCount(), 13);
+        } else {
+            EXPECT_EQ(table->hand().pendingDiscard(), CuMJCardsInHand::kNone);
+            EXPECT_EQ(table->hand().heldCount(), 14);
+        }
+        EXPECT_EQ(context.myTurn, r.myTurnAfter);
+        EXPECT_FALSE(dialogs().reconnectNotice().GetVisible());
+    }
+    context.request = &request;
 }
 
 TEST_F(TableDialogsTest, TakeOverBlocksTheTilesAndIsReleasedByItsButton)

@@ -72,5 +72,7 @@ void CuStatic::SetText(const char16_t* text)
     if (t == m_strText)
         return;
     m_strText.assign(t);
-    Invalidate();
+    // A hidden label's text shows only once it is shown again: nothing to draw now.
+    if (m_bVisible)
+        Invalidate();
 }
