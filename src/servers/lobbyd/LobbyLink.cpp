@@ -97,13 +97,16 @@ void LobbyServer::linkReport(Connection& conn, const Session& session, const CmL
         m_frames.logRefusal(&conn, "hand report not stored; the game server sends it again");
         return;
     }
+    // The match stages are stored before the acknowledgement, so what the
+    // game server hears as done is done.
+    if (!again)
+        settleMatchRound(report);
     CmLinkHandAck ack;
     ack.sourceId = report.requestId;
     ack.number = report.number;
     m_frames.send(conn, ack);
     if (again)
         return;
-    settleMatchRound(report);
     // Players online see their new wealth at once.
     for (const ScoreChange& change : changes) {
         Connection* player = online(change.userId);
