@@ -10,6 +10,7 @@
 #include "cardgame/client/CUiDialog.h"
 #include "cardgame/client/ChannelWatch.h"
 #include "cardgame/client/CardGameParams.h"
+#include "cardgame/client/TableEffects.h"
 
 #include "foundation/core/CzString.h"
 #include "foundation/messaging/CzMessage.h"
@@ -122,6 +123,9 @@ public:
     void setChatPane(CuChatView* pane) { m_chatPane = pane; }
     CuChatView* chatPane() const { return m_chatPane; }
     const CardGameParams& params() const { return m_params; }
+    // The effect movie windows over the table (made by the view).
+    TableEffects& effects() { return m_effects; }
+    const TableEffects& effects() const { return m_effects; }
     size_t userCount() const { return m_users.size(); }
     bool serverConnected() const { return m_serverChannel.isValid(); }
     int serverSocket() const { return m_serverChannel.fd(); }
@@ -171,6 +175,7 @@ protected:
     bool m_changed = true;
     // The seat ticket of the last join; every rejoin presents it again.
     NzFoundation::CzString m_ticket;
+    TableEffects m_effects;
 };
 
 }

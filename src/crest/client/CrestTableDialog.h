@@ -124,10 +124,7 @@ public:
         m_sounds = std::move(sounds);
         m_clock.setSounds(m_sounds.get());
     }
-    // The view's animation views: the subsidy view, then positions 0, 1, 2.
-    void setEffectViews(const std::array<IuFlashView*, 4>& views) { m_effects = views; }
-    // The movie each effect view loaded last (tests read it).
-    const std::array<std::u16string, 4>& effectsShown() const { return m_effectsShown; }
+    // Effect windows (effects()): the subsidy view, then positions 0, 1, 2.
 
     uint8_t autoEntrustOnExpiry = 1;
     uint8_t gameOverLayout = 0;
@@ -190,8 +187,6 @@ private:
     std::array<CuPanel*, 3> m_passMarks{}; // by position
     CuPanel *m_divider = nullptr, *m_callBar = nullptr, *m_kickBar = nullptr, *m_counterBar = nullptr,
             *m_playBar = nullptr, *m_controlBar = nullptr, *m_rightBack = nullptr;
-    std::array<IuFlashView*, 4> m_effects{};
-    std::array<std::u16string, 4> m_effectsShown;
     cardgame::HistoryBook m_history{3};
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;

@@ -85,14 +85,11 @@ public:
     void resetForDeal();
     // Moves the frame window nudgeStep pixels to the right and turns the step round.
     void nudgeWindow();
-    // The movie windows of the view; the dice windows are placed at once.
-    void setMovieWindows(const DiceMovieWindows& windows);
     // The four dice windows at their places for the table's size.
     void placeDiceWindows();
 
     CDiceAL& state() { return m_state; }
     DicePlayerPanel& panel(uint32_t side) { return m_panels[side & 1]; }
-    const DiceMovieWindows& movieWindows() const { return m_windows; }
     const cardgame::HistoryBook& history() const { return m_history; }
     const DiceResultRecord& handResult() const { return m_result; }
     CuSetRecordListView* resultPopup() const { return m_resultPopup.get(); }
@@ -108,7 +105,7 @@ public:
     // The next nudge of the frame window, in pixels (turned round after each).
     int32_t nudgeStep = 1;
     // The movies played, in order (the package paths).
-    const std::vector<std::u16string>& moviesPlayed() const { return m_moviesPlayed; }
+    const std::vector<std::u16string>& moviesPlayed() const { return m_effects.played(); }
     // How long the cups shake (the test policy may shorten the table's pauses).
     static uint32_t shakeMs();
 
@@ -132,7 +129,6 @@ private:
     // Moves, loads and shows a movie window; ms > 0 closes it after that long.
     void playMovie(DiceMovieWindow window, const char16_t* movie, int32_t x, int32_t y, uint32_t ms);
     void hideWindow(DiceMovieWindow window);
-    static void drawNow(IuFlashView* view);
     void hideDice();
     void hidePopups();
     void showHistory();
@@ -152,7 +148,6 @@ private:
     std::array<std::array<uint32_t, 5>, 2> m_shown{};
     std::array<DicePlayerPanel, 2> m_panels;
     std::array<CuPanel*, 2> m_cups{};
-    DiceMovieWindows m_windows{};
     CuPanel* m_lastBidFace = nullptr;
     CuPanel* m_hand = nullptr;
     CuPanel* m_bar = nullptr;
@@ -161,7 +156,6 @@ private:
     DiceResultRecord m_result;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
-    std::vector<std::u16string> m_moviesPlayed;
     bool m_wasOffScreen = false;
     bool m_revealed = false;
     bool m_chatHidden = true;

@@ -90,8 +90,6 @@ public:
     void showTurnButtons();
     void resetForDeal();
     void toggleChatPane();
-    // The view's two finish-movie windows: clean finish, finish on a seven.
-    void setFinishWindows(const std::array<IuFlashView*, 2>& windows) { m_finishWindows = windows; }
 
     // Commands (LadderTableDispatch.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -102,7 +100,7 @@ public:
     LadderSurfaces& surfaces() { return m_surfaces; }
     CLadderBoard& faceDownStrip() { return m_strip; }
     // The finish movies played, in order (the package paths).
-    const std::vector<std::u16string>& finishMovies() const { return m_finishMovies; }
+    const std::vector<std::u16string>& finishMovies() const { return m_effects.played(); }
     LadderClock& clock() { return m_clock; }
     cardgame::CuTakeOverDlg& takeOverDialog() { return m_takeOver; }
     LadderPlayerPanel& panel(uint32_t position) { return m_panels[position]; }
@@ -155,8 +153,6 @@ private:
     LadderGameState m_state;
     LadderSurfaces m_surfaces;
     CLadderBoard m_strip;
-    std::array<IuFlashView*, 2> m_finishWindows{};
-    std::vector<std::u16string> m_finishMovies;
     LadderClock m_clock;
     std::array<LadderPlayerPanel, 4> m_panels;
     std::array<CuPanel*, 4> m_faceDownImages{};

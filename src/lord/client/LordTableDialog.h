@@ -118,10 +118,7 @@ public:
         m_sounds = std::move(sounds);
         m_clock.setSounds(m_sounds.get());
     }
-    // The view's animation views: 0 bomb, 1 rocket, 2 and 3 end of hand.
-    void setEffectViews(const std::array<IuFlashView*, 4>& views) { m_effects = views; }
-    // The movie each effect view loaded last (tests read it).
-    const std::array<std::u16string, 4>& effectsShown() const { return m_effectsShown; }
+    // Effect windows (effects()): 0 bomb, 1 rocket, 2 and 3 end of hand.
 
     uint8_t bidPending = 0;
     uint8_t playAllowed = 1;
@@ -198,8 +195,6 @@ private:
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     IuFlashView* m_bulletin = nullptr;
-    std::array<IuFlashView*, 4> m_effects{};
-    std::array<std::u16string, 4> m_effectsShown;
     bool m_chatHidden = true;
     bool m_blinkPhase = false;
 };

@@ -116,8 +116,6 @@ public:
     uint32_t positionOfSeat(int32_t seat) const;
     uint32_t positionOfUser(uint32_t userId) const { return positionOfSeat(seatOfUser(userId)); }
     // The view's effect windows, in Effect order.
-    void setEffectViews(const std::array<IuFlashView*, kEffects>& views) { m_effects = views; }
-    const std::array<std::u16string, kEffects>& effectsShown() const { return m_effectsShown; }
     // Where each layer stands for a dialog of this size (c and m as the layout tables).
     static void cardPlace(uint32_t position, int32_t w, int32_t h, int32_t& x, int32_t& y);
     static void collectTarget(uint32_t position, int32_t w, int32_t h, int32_t& x, int32_t& y);
@@ -187,8 +185,6 @@ private:
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
-    std::array<IuFlashView*, kEffects> m_effects{};
-    std::array<std::u16string, kEffects> m_effectsShown;
     uint8_t m_trickWinnerSeat = 0;
     CardList m_lastTrick;
     uint32_t m_collectStep = 4;

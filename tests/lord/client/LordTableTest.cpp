@@ -263,7 +263,7 @@ TEST_F(LordTableFixture, HandEndShowsTheRevealedHandsScoresAndHistoryThenOffersT
     EXPECT_EQ(table().panel(0).wealthLabel->GetText(), u"940");
     EXPECT_EQ(table().history().entries().size(), 1u);
     EXPECT_EQ(table().lastResult().landlordSeat, 1u);
-    EXPECT_EQ(table().effectsShown()[2], u"flash/diz.swf"); // the landlord won
+    EXPECT_EQ(table().effects().shown(2), u"flash/diz.swf"); // the landlord won
 
     CmNextGameCanStart next;
     deliver(next);
