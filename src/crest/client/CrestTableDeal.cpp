@@ -56,8 +56,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onCurGameInfo(*c);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CgCrestChiBuZhu*>(&command))

@@ -97,7 +97,7 @@ public:
     void sendGiveUpDiscard();
     void autoAction();
     void cancelEntrust();
-    void toggleChatPane();
+    void toggleChatPane() override;
 
     // Dispatch, deal, calls, cast-off and kicks (CrestTableDeal.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -158,7 +158,11 @@ private:
     void onCurGameInfo(const CgCurGameInfo& info);
     void restoreCallingView();
     void onThrownMsg(const CmThrownMsg& notice);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onUserInfo(const CmUserInfoOp& reply);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onGameReady(uint32_t userId);
@@ -191,7 +195,6 @@ private:
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
     // The declarer's pass of the cast-off goes out once per deal, whether the
     // call's echo or the take-over sends it.

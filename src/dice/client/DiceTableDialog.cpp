@@ -289,8 +289,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         std::fprintf(stderr, "[Dice] recharge page requested\n");
         break;
     case IdChat:
-        m_chatHidden = toggleChatPane(chatPane(), GetButton(IdChat), m_chatHidden, kChatHideTexture, kChatShowTexture);
-        KillTimer(TimerChatBlink);
+        toggleChatPane();
         break;
     default:
         break;
@@ -367,10 +366,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         showFrame(GetButton(IdHistory), kHistoryTexture, m_historyBlink ? CuRect{45, 0, 90, 58} : CuRect{0, 0, 45, 58});
         break;
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        autoMove();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     default:
         break;
@@ -411,25 +407,18 @@ void CMainDialog::resetTableView()
         p.setVisible(false);
 }
 
+void CMainDialog::toggleChatPane()
+{
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), GetButton(IdChat), m_chatHidden, kChatHideTexture, kChatShowTexture);
+    KillTimer(TimerChatBlink);
+}
+
 void CMainDialog::hidePopups()
 {
     if (m_resultPopup)
         m_resultPopup->showWindow(platform::window::ShowState::Hidden);
     if (m_historyPopup)
         m_historyPopup->showWindow(platform::window::ShowState::Hidden);
-}
-
-}
-
-namespace dice {
-
-void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
-{
-    if (!m_view)
-        return;
-    m_view->shots().request(name, std::move(windows));
-    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
-    m_view->requestFrame();
 }
 
 }

@@ -112,7 +112,6 @@ public:
 private:
     // Under the test policy: pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
-    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onStart(const CDiceAL& state);
     void onReveal();
@@ -122,7 +121,11 @@ private:
     void onScore(const CmGameScore& score);
     void onSnapshot(const CDiceAL& state);
     void onUserInfo(const CmUserInfoOp& reply);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void clearOwnSeat() override { resetTableView(); }
+    void toggleChatPane() override;
+    void clearRivalSeat(uint32_t userId) override;
     void showLastBid(uint32_t side, uint32_t count, uint32_t face);
     void shakeDice();
     void rollDice(uint32_t side, const CDicePlayer& player);
@@ -138,6 +141,7 @@ private:
     void updateFigures();
     void startClock(uint32_t side, bool sound);
     void autoMove();
+    void autoPilotMove() override { autoMove(); }
     const CDicePlayer* ownPlayer() const;
     const CDicePlayer* otherPlayer() const;
     uint32_t sideOfUser(uint32_t userId) const { return userId == ownUserId ? Own : Other; }
@@ -158,7 +162,6 @@ private:
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     bool m_wasOffScreen = false;
     bool m_revealed = false;
-    bool m_chatHidden = true;
     bool m_chatBlink = false, m_historyBlink = false;
     uint32_t m_lastBidSide = Own;
 };

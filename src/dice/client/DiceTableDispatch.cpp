@@ -6,6 +6,7 @@
 #include "dice/client/DiceTableDialog.h"
 
 #include "dice/commands/DiceCommands.h"
+#include "dice/movies/DiceRowMovie.h"
 
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/TablePauses.h"
@@ -71,8 +72,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onSnapshot(c->m_state);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CmGameReady*>(&command)) {
@@ -110,8 +109,7 @@ void CMainDialog::setMyTurn(bool mine)
     else
         KillTimer(TimerHand);
     if (mine && autoPilot) {
-        if (m_view)
-            takePicture("turn", {m_frame});
+        takePicture("turn", {m_frame});
         SetTimer(TimerAutoPilot, tablePauseMs(1200));
     }
 }
@@ -270,8 +268,9 @@ void CMainDialog::onScore(const CmGameScore& score)
     const bool won = ownSeat >= 0 && ownSeat < 2 && scoreExtras[ownSeat] == 1;
     playMovie(WinWindow, u"Diceres/Win.swf", m, won ? h - 421 : -81, kOutcomeMs);
     playMovie(LoseWindow, u"Diceres/Lose.swf", m, won ? -31 : h - 371, kOutcomeMs);
-    if (m_view)
-        takePicture("handend", {m_frame});
+    // Pictured once both rows of dice lie on their trays: more tray than one row has.
+    const uint32_t oneTray = static_cast<uint32_t>(DiceRowMovie::kTrayRect.width() * DiceRowMovie::kTrayRect.height());
+    takePicture("handend", {m_frame}, {{{DiceRowMovie::kTray & 0xFFFFFF, 12, oneTray + 1}}});
 }
 
 void CMainDialog::onSnapshot(const CDiceAL& state)
@@ -328,19 +327,6 @@ void CMainDialog::onUserInfo(const CmUserInfoOp& reply)
     OnResize(GetWidth(), GetHeight());
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
-{
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        showLeaveReason(notice.m_leaveReason);
-        resetTableView();
-        resetTable();
-        if (!m_chatHidden)
-            OnGUIEvent(CU_EVENT_BUTTON_CLICKED, IdChat, nullptr, nullptr);
-    } else {
-        m_panels[Other].setVisible(false);
-    }
-    OnUserLeaveThisTable(notice);
-}
+void CMainDialog::clearRivalSeat(uint32_t) { m_panels[Other].setVisible(false); }
 
 }

@@ -343,11 +343,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         break;
     }
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        if (!entrusted)
-            entrust();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     default:
         break;
@@ -397,14 +393,7 @@ void CMainDialog::hideTurnButtons()
         m_faceDownButton->SetVisible(false);
 }
 
-void CMainDialog::offerDecision()
-{
-    if (!autoPilot || entrusted)
-        return;
-    if (m_view)
-        takePicture("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, tablePauseMs(1500));
-}
+void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, tablePauseMs(1500)); }
 
 void CMainDialog::OnPlay()
 {
@@ -576,19 +565,6 @@ void CMainDialog::createPopups()
     m_historyPopup = std::make_unique<CuHistoryRecordsView>();
     if (!m_historyPopup->create(m_frame))
         m_historyPopup.reset();
-}
-
-}
-
-namespace ladder {
-
-void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
-{
-    if (!m_view)
-        return;
-    m_view->shots().request(name, std::move(windows));
-    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
-    m_view->requestFrame();
 }
 
 }

@@ -89,7 +89,7 @@ public:
     void cancelEntrust();
     void showTurnButtons();
     void resetForDeal();
-    void toggleChatPane();
+    void toggleChatPane() override;
 
     // Commands (LadderTableDispatch.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -119,7 +119,6 @@ public:
 private:
     // Under the test policy: pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
-    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
     void onStart(const CmLadderStart& start);
@@ -131,7 +130,10 @@ private:
     void onGameEnd();
     void onScore(const CmGameScore& score);
     void onSnapshot(const CmCurGameInfo& info);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onUserInfo(const CmUserInfoOp& reply);
     void onReady(uint32_t userId);
     void onEntrust(uint32_t userId, uint8_t on);
@@ -167,7 +169,6 @@ private:
     uint32_t m_blinkCount = 0;
     uint32_t m_markerUser = 0;
     bool m_markerLit = false;
-    bool m_chatHidden = true;
     bool m_chatBlinkPhase = false;
     cardgame::HistoryBook m_history{4};
     cardgame::HandResult m_result;

@@ -72,7 +72,7 @@ public:
     }
     bool timerHasNoWork(uint32_t timerId) const override { return timerId == TimerIdle; }
     void flashFrame() override;
-    void toggleChat();
+    void toggleChatPane() override;
     // The history window was closed by its OK: its button works again.
     void onHistoryClosed();
     cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
@@ -127,6 +127,11 @@ public:
     uint32_t landlordSide = 0;
 
 private:
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     // Dispatch.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
@@ -139,7 +144,6 @@ private:
     void onLandlord(uint32_t landlordId, const std::array<CCard, 3>& bottom);
     void onLandlordPauseOver();
     void onRestore(const CgCurGameInfo& info);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
     void onUserInfo(const CmUserInfoOp& reply);
     void onReady(uint32_t userId);
     void showBidButtons(uint32_t highestBid);
@@ -195,7 +199,6 @@ private:
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     IuFlashView* m_bulletin = nullptr;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
 };
 

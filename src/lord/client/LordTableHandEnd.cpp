@@ -93,8 +93,7 @@ void CMainDialog::onScore(const CmGameScore& score)
         m_resultPopup->setData(NzFoundation::CzString(buildResultXml(result, 3)));
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
-    if (m_view)
-        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
+    pictureHandEnd(m_resultPopup.get());
     uint32_t lordSide = sideOfUser(m_state.landlordId);
     if (lordSide > 2)
         return;

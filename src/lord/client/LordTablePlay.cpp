@@ -228,7 +228,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         quitTable();
         break;
     case IdChat:
-        toggleChat();
+        toggleChatPane();
         break;
     default:
         break;

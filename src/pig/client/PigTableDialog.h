@@ -73,7 +73,7 @@ public:
     bool confirmQuit() override;
     void createPopups() override;
     bool timerIsQuiet(uint32_t timerId) const override;
-    void toggleChatPane();
+    void toggleChatPane() override;
     void onHistoryClosed();
 
     // Dispatch (PigTableDispatch.cpp).
@@ -134,7 +134,11 @@ private:
     void onGameScore(const CmGameScore& score);
     void onGameEnd();
     void onEntrust(uint32_t userId, uint8_t on);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onCurGameInfo(const CgCurGameInfo& info);
     void makeEngine(uint32_t mode);
     void clearShowGroup(uint32_t position);
@@ -191,7 +195,6 @@ private:
     uint32_t m_collectTarget = 0;
     uint32_t m_collectTick = 0;
     std::time_t m_trickEndTime = 0;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
 };
 
