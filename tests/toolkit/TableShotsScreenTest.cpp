@@ -3,6 +3,8 @@
 // retaken frame after frame, the window drawn again each time, until they
 // appear; one that never shows them is written as it is at the deadline.
 
+#include "../e2e/TablePicture.h"
+
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 using namespace platform::gfx;
@@ -31,25 +32,6 @@ public:
     bool drawScene() override { return true; }
     int frames = 0;
 };
-
-// The picture's pixels as 0xRRGGBB; empty when there is none.
-std::vector<uint32_t> readPpm(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    uint32_t w = 0, h = 0, max = 0;
-    if (!(in >> magic >> w >> h >> max) || magic != "P6")
-        return {};
-    in.get();
-    std::vector<uint32_t> px(size_t(w) * h);
-    for (uint32_t& p : px) {
-        unsigned char c[3];
-        if (!in.read(reinterpret_cast<char*>(c), 3))
-            return {};
-        p = (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-    }
-    return px;
-}
 
 class TableShotsScreen : public testing::Test {
 protected:
@@ -98,9 +80,10 @@ TEST_F(TableShotsScreen, APictureIsRetakenUntilThePopupShowsItsRows)
     ASSERT_TRUE(runFrames(50));
     EXPECT_TRUE(m_shots.taken("result"));
     EXPECT_GE(m_popup.frames, 3); // drawn again until the rows were there
-    std::vector<uint32_t> px = readPpm(m_dir / "tester-result.ppm");
-    ASSERT_EQ(px.size(), 200u * 120u);
-    EXPECT_EQ(px[60 * 200 + 100], kRows & 0xFFFFFF);
+    e2e::Picture picture;
+    ASSERT_TRUE(picture.load((m_dir / "tester-result.ppm").string()));
+    ASSERT_EQ(picture.rgb.size(), 200u * 120u);
+    EXPECT_EQ(picture.rgb[60 * 200 + 100], kRows & 0xFFFFFF);
 }
 
 TEST_F(TableShotsScreen, APictureThatNeverShowsItsPixelsIsWrittenAtTheDeadline)
@@ -111,9 +94,10 @@ TEST_F(TableShotsScreen, APictureThatNeverShowsItsPixelsIsWrittenAtTheDeadline)
     m_now += toolkit::TableShots::kWaitMs;
     ASSERT_TRUE(runFrames(2));
     EXPECT_TRUE(m_shots.taken("result"));
-    std::vector<uint32_t> px = readPpm(m_dir / "tester-result.ppm");
-    ASSERT_EQ(px.size(), 200u * 120u);
-    EXPECT_EQ(px[60 * 200 + 100], kRows & 0xFFFFFF); // as it was
+    e2e::Picture picture;
+    ASSERT_TRUE(picture.load((m_dir / "tester-result.ppm").string()));
+    ASSERT_EQ(picture.rgb.size(), 200u * 120u);
+    EXPECT_EQ(picture.rgb[60 * 200 + 100], kRows & 0xFFFFFF); // as it was
 }
 
 }

@@ -10,6 +10,7 @@
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
+#include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -224,6 +225,15 @@ void CMainDialog::nudgeWindow()
 void CMainDialog::playMovie(DiceMovieWindow window, const char16_t* movie, int32_t x, int32_t y, uint32_t ms)
 {
     m_effects.play(window, movie, x, y, ms);
+    drawNow(m_effects.view(window));
+}
+
+void CMainDialog::drawNow(IuFlashView* view)
+{
+    // The dice are read at a glance: a movie just loaded or called is drawn
+    // at once, before the hand's end moves the table on.
+    if (auto* movieView = dynamic_cast<CuMovieView*>(view); movieView && movieView->isVisible())
+        movieView->render();
 }
 
 void CMainDialog::hideWindow(DiceMovieWindow window) { m_effects.hide(window); }
@@ -245,8 +255,10 @@ void CMainDialog::rollDice(uint32_t side, const CDicePlayer& player)
         m_shown[side & 1][i] = player.dice[i].face;
         appendArgument(faces, CuPrimitiveArg::makeInt(static_cast<int32_t>(player.dice[i].face)));
     }
-    if (IuFlashView* v = m_effects.view(window))
+    if (IuFlashView* v = m_effects.view(window)) {
         v->callFunction(NzFoundation::CzString(u"rollDices"), faces);
+        drawNow(v);
+    }
 }
 
 void CMainDialog::hideDice()

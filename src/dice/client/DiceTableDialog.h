@@ -132,6 +132,7 @@ private:
     // Moves, loads and shows a movie window; ms > 0 closes it after that long.
     void playMovie(DiceMovieWindow window, const char16_t* movie, int32_t x, int32_t y, uint32_t ms);
     void hideWindow(DiceMovieWindow window);
+    static void drawNow(IuFlashView* view);
     void hideDice();
     void hidePopups();
     void showHistory();

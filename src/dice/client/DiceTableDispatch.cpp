@@ -6,7 +6,6 @@
 #include "dice/client/DiceTableDialog.h"
 
 #include "dice/commands/DiceCommands.h"
-#include "dice/movies/DiceRowMovie.h"
 
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/TablePauses.h"
@@ -268,9 +267,7 @@ void CMainDialog::onScore(const CmGameScore& score)
     const bool won = ownSeat >= 0 && ownSeat < 2 && scoreExtras[ownSeat] == 1;
     playMovie(WinWindow, u"Diceres/Win.swf", m, won ? h - 421 : -81, kOutcomeMs);
     playMovie(LoseWindow, u"Diceres/Lose.swf", m, won ? -31 : h - 371, kOutcomeMs);
-    // Pictured once both rows of dice lie on their trays: more tray than one row has.
-    const uint32_t oneTray = static_cast<uint32_t>(DiceRowMovie::kTrayRect.width() * DiceRowMovie::kTrayRect.height());
-    takePicture("handend", {m_frame}, {{{DiceRowMovie::kTray & 0xFFFFFF, 12, oneTray + 1}}});
+    takePicture("handend", {m_frame});
 }
 
 void CMainDialog::onSnapshot(const CDiceAL& state)
