@@ -136,15 +136,9 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
         pipeharness::ClientCommand entry;
         ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";
     }
-    // A popup presents on its own schedule; on a heavily loaded machine it may
-    // present no frame while the picture is due (the headless dialog tests
-    // check its rows): then only that is said.
-    if (result.width > 0) {
-        EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0xF3EBD6, 10), 20000) << "result table";
-        EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0x2F5F8F, 10), 1500) << "header row";
-    } else {
-        std::fprintf(stderr, "no picture of the result popup: it presented no frame in time\n");
-    }
+    ASSERT_GT(result.width, 0u) << "no picture of the result popup";
+    EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0xF3EBD6, 10), 20000) << "result table";
+    EXPECT_GT(result.near(0, 0, int(result.width), int(result.height), 0x2F5F8F, 10), 1500) << "header row";
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 

@@ -1,5 +1,7 @@
 #include "cardgame/client/CBaseDialog.h"
 
+#include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CElCockSurface.h"
 #include "cardgame/client/TableChrome.h"
 
 #include "cardgame/client/CVerifyExit.h"
@@ -16,6 +18,7 @@
 #include "platform/window/WindowAttention.h"
 #include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/chat/CuChatView.h"
+#include "toolkit/flash/CuRecordPopup.h"
 #include "ui/controls/CuButton.h"
 
 #include <cstdio>
@@ -277,6 +280,8 @@ void CBaseDialog::OnCommand(uint32_t userId, CzCommand& command)
         sendToLobby(command);
     } else if (dynamic_cast<CmNextGameCanStart*>(&command)) {
         OnNextGameCanStart();
+    } else if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command)) {
+        onUserLeave(*leave);
     } else if (dynamic_cast<CmUserLeaveGameServer*>(&command)) {
         if (gameRunning == 1)
             sendThrownToLobby(kCodeLeftDuringHand);
@@ -464,6 +469,27 @@ void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
         hideFrame();
 }
 
+void CBaseDialog::onUserLeave(const CmUserLeaveThisTable& notice)
+{
+    CElCockSurface* clock = turnClock();
+    if (clock)
+        clock->stop();
+    seatLeaving();
+    if (notice.m_userId == ownUserId) {
+        showLeaveReason(notice.m_leaveReason);
+        resetGame();
+        clearOwnSeat();
+        resetTable();
+        closeChatPane();
+    } else if (findUserInfo(notice.m_userId)) {
+        clearRivalSeat(notice.m_userId);
+    }
+    // The message box's loop may have run the table's timers.
+    if (clock)
+        clock->stop();
+    OnUserLeaveThisTable(notice);
+}
+
 void CBaseDialog::showLeaveReason(uint8_t reason)
 {
     if (std::u16string text = leaveReasonText(reason); !text.empty())
@@ -557,6 +583,39 @@ namespace cardgame {
 bool CBaseDialog::askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId)
 {
     return cardgame::askQuitQuestion(m_frame, dialogId, bitmapId, pressedBitmapId);
+}
+
+void CBaseDialog::takePicture(const std::string& name, std::vector<platform::window::Window*> windows,
+                              std::vector<std::vector<toolkit::ShotPixels>> expected)
+{
+    if (!m_view)
+        return;
+    m_view->shots().request(name, std::move(windows), std::move(expected));
+    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
+    m_view->requestFrame();
+}
+
+void CBaseDialog::pictureHandEnd(CuRecordPopup* resultPopup)
+{
+    if (!m_view)
+        return;
+    takePicture("handend", {m_frame, resultPopup}, {{}, CuRecordPopup::recordsDrawn()});
+}
+
+void CBaseDialog::offerAutoPilot(uint32_t timerId, uint32_t ms)
+{
+    if (!autoPilot || entrusted)
+        return;
+    takePicture("midhand", {m_frame});
+    SetTimer(timerId, ms);
+}
+
+void CBaseDialog::onAutoPilotTimer(uint32_t timerId)
+{
+    if (m_view && m_view->shots().pending())
+        return;
+    KillTimer(timerId);
+    autoPilotMove();
 }
 
 }

@@ -10,18 +10,23 @@
 #include "cardgame/client/CUiDialog.h"
 #include "cardgame/client/ChannelWatch.h"
 #include "cardgame/client/CardGameParams.h"
+#include "cardgame/client/TableEffects.h"
 
 #include "foundation/core/CzString.h"
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzMsgChannel.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "foundation/users/CgUserMgr.h"
+#include "toolkit/TableShots.h"
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CuButton;
+class CuRecordPopup;
 class CuChatView;
 class CmJoinGameCmd;
 class CmJoinGameCmdOp;
@@ -30,6 +35,8 @@ class CmThrownMsg;
 class CmUserLeaveThisTable;
 
 namespace cardgame {
+
+class CElCockSurface;
 
 class CBaseDialog : public CUiDialog {
 public:
@@ -84,6 +91,24 @@ public:
     void sendThrownToLobby(uint32_t code);
 
     int messageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags);
+    // Whole-system tests' pictures (the view's TableShots) of the windows
+    // named, drawn anew for it; the hand's end pictures the frame and the
+    // result popup once its records are drawn.
+    void takePicture(const std::string& name, std::vector<platform::window::Window*> windows,
+                     std::vector<std::vector<toolkit::ShotPixels>> expected = {});
+    void pictureHandEnd(CuRecordPopup* resultPopup);
+    // Under the test policy, at a decision of the player's: the table is
+    // pictured, then after ms the dialog timer timerId hands the turn over.
+    void offerAutoPilot(uint32_t timerId, uint32_t ms);
+    // That timer: nothing while a picture is due (the picture first), then
+    // once autoPilotMove().
+    void onAutoPilotTimer(uint32_t timerId);
+    // What the auto-pilot does with the turn: the take-over, once.
+    virtual void autoPilotMove()
+    {
+        if (!entrusted)
+            entrust();
+    }
     void setFrameTitle(const std::u16string& text);
     // The community's recharge page, in the player's browser.
     virtual void openRechargePage();
@@ -101,6 +126,18 @@ public:
     void OnJoinGameCmdOp(const CmJoinGameCmdOp& reply);
     void OnThrownMsg(const CmThrownMsg& notice);
     void OnUserLeaveThisTable(const CmUserLeaveThisTable& notice);
+    // A player left the table: the own player's leaving clears the table
+    // (after saying why) and closes the chat pane, a known rival's clears
+    // their place; then the seat is freed. The game's differences are the
+    // hooks below.
+    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Shows or hides the chat pane beside the table (the chat button).
+    virtual void toggleChatPane() {}
+    void closeChatPane()
+    {
+        if (!m_chatHidden)
+            toggleChatPane();
+    }
     static void applyUserInfo(IgUserInfo& record, const CmUserInfoOp& reply);
 
     // Whether something the view draws may have changed since the last call
@@ -122,6 +159,9 @@ public:
     void setChatPane(CuChatView* pane) { m_chatPane = pane; }
     CuChatView* chatPane() const { return m_chatPane; }
     const CardGameParams& params() const { return m_params; }
+    // The effect movie windows over the table (made by the view).
+    TableEffects& effects() { return m_effects; }
+    const TableEffects& effects() const { return m_effects; }
     size_t userCount() const { return m_users.size(); }
     bool serverConnected() const { return m_serverChannel.isValid(); }
     int serverSocket() const { return m_serverChannel.fd(); }
@@ -146,6 +186,16 @@ public:
     bool autoPilot = false;
 
 protected:
+    // The turn clock, stopped when a player leaves; none by default.
+    virtual CElCockSurface* turnClock() { return nullptr; }
+    // First, whoever leaves.
+    virtual void seatLeaving() {}
+    // The game's own clearing when the own player left (after resetGame(),
+    // before resetTable()).
+    virtual void clearOwnSeat() {}
+    // The place of a rival who left (a user the table knew).
+    virtual void clearRivalSeat(uint32_t userId) { (void)userId; }
+
     void computeSeats();
     void showFrameForSeats();
     void hideFrame();
@@ -171,6 +221,8 @@ protected:
     bool m_changed = true;
     // The seat ticket of the last join; every rejoin presents it again.
     NzFoundation::CzString m_ticket;
+    TableEffects m_effects;
+    bool m_chatHidden = true;
 };
 
 }

@@ -21,6 +21,8 @@ CBaseView::~CBaseView()
         m_sideBar->destroy();
     m_sideBar = nullptr;
     m_shortMsg.reset();
+    if (m_mainDialog)
+        m_mainDialog->effects().destroy();
     m_mainDialog.reset();
     m_resources.OnD3D9LostDevice();
     m_resources.OnD3D9DestroyDevice();
@@ -153,18 +155,10 @@ CUiDialog* CBaseView::inputDialog() const
     return modal ? modal : root;
 }
 
-IuFlashView* CBaseView::createHiddenEffect(int32_t width, int32_t height)
+void CBaseView::OnFirstLayout()
 {
-    IuFlashView* v = createFlashTransparentView();
-    if (!v->create(this, {0, 0, 0, 0}, nullptr)) {
-        v->destroy();
-        return nullptr;
-    }
-    if (Window* w = v->getWindow())
-        w->showWindow(ShowState::Hidden);
-    v->resize(width, height);
-    v->move(0, 0);
-    return v;
+    if (m_mainDialog)
+        m_mainDialog->effects().create(*this, effectSizes());
 }
 
 bool CBaseView::tickShown()

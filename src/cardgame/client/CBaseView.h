@@ -16,6 +16,8 @@
 #include "ui/controls/CuDlgResourceManager.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CuChatView;
 class CuShortMsgDlg;
@@ -37,6 +39,10 @@ public:
     virtual std::string chatTitle() const { return "聊天"; }
 
     void OnDeviceCreated() override;
+    // Makes the table's effect windows, one of each size effectSizes() names.
+    void OnFirstLayout() override;
+    // The (width, height) of each effect window the table plays in; none by default.
+    virtual std::vector<std::pair<int32_t, int32_t>> effectSizes() const { return {}; }
     void OnDeviceLost() override;
     void OnDeviceReset() override;
     bool drawScene() override;
@@ -54,9 +60,6 @@ public:
     void closeMainDialog();
     // The dialog that takes mouse input: the tree's modal dialog, else the table.
     CUiDialog* inputDialog() const;
-    // A hidden transparent movie window of the size at (0, 0) for a table
-    // effect; null when it cannot be made.
-    IuFlashView* createHiddenEffect(int32_t width, int32_t height);
     // Draws when due and the frame is on screen.
     bool tickShown();
     void showShortMsgWindow();

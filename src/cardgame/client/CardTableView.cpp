@@ -1,47 +1,8 @@
 #include "cardgame/client/CardTableView.h"
 
-#include "toolkit/flash/IuFlashView.h"
-
 using namespace platform::window;
 
 namespace cardgame {
-
-CardTableView::~CardTableView()
-{
-    for (IuFlashView*& v : m_effects)
-        if (v) {
-            v->destroy();
-            v = nullptr;
-        }
-}
-
-void CardTableView::createEffectViews(const std::vector<std::pair<int32_t, int32_t>>& sizes)
-{
-    m_effects.resize(sizes.size(), nullptr);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (m_effects[i])
-            continue;
-        IuFlashView* v = createFlashTransparentView();
-        if (!v->create(this, {0, 0, 0, 0}, nullptr)) {
-            v->destroy();
-            continue;
-        }
-        if (Window* w = v->getWindow())
-            w->showWindow(ShowState::Hidden);
-        v->resize(sizes[i].first, sizes[i].second);
-        v->move(0, 0);
-        m_effects[i] = v;
-    }
-}
-
-CUiDialog* CardTableView::inputDialog() const
-{
-    CUiDialog* root = mainDialog();
-    if (!root)
-        return nullptr;
-    CUiDialog* modal = root->modalDialog();
-    return modal ? modal : root;
-}
 
 void CardTableView::onLButtonDown(int32_t x, int32_t y)
 {

@@ -10,11 +10,9 @@ void CCrestView::CreateMainDialog()
     CBaseView::CreateMainDialog();
 }
 
-void CCrestView::OnFirstLayout()
+std::vector<std::pair<int32_t, int32_t>> CCrestView::effectSizes() const
 {
-    createEffectViews({{250, 350}, {250, 350}, {250, 350}, {250, 350}});
-    if (table())
-        table()->setEffectViews({m_effects[0], m_effects[1], m_effects[2], m_effects[3]});
+    return {{250, 350}, {250, 350}, {250, 350}, {250, 350}};
 }
 
 std::unique_ptr<cardgame::CBaseView> makeCrestView() { return std::make_unique<CCrestView>(); }

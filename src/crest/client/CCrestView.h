@@ -12,7 +12,7 @@ public:
     CCrestView();
 
     void CreateMainDialog() override;
-    void OnFirstLayout() override;
+    std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
     std::string chatTitle() const override { return "冠徽聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
 };

@@ -56,8 +56,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onCurGameInfo(*c);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CgCrestChiBuZhu*>(&command))
@@ -83,21 +81,13 @@ void CMainDialog::startClock(uint32_t position, uint32_t seconds, bool sound)
 void CMainDialog::playEffect(uint32_t view, const std::u16string& movie, uint32_t position, uint32_t ms,
                              bool scorePoint)
 {
-    m_effectsShown[view] = movie;
-    IuFlashView* v = m_effects[view];
-    if (!v)
-        return;
     int32_t w = GetWidth(), h = GetHeight(), c = (w - 54) / 2;
     int32_t x = 8, y = 30;
     if (position == Own)
         x = scorePoint ? c - 125 : c - 105, y = scorePoint ? h - 350 : h - 590;
     else if (position == Next)
         x = w - 312;
-    v->move(x, y);
-    v->loadMovie(NzFoundation::CzString(movie));
-    v->closeAfter(ms, false);
-    if (platform::window::Window* win = v->getWindow())
-        win->showWindow(platform::window::ShowState::Normal);
+    m_effects.play(view, movie, x, y, ms);
 }
 
 void CMainDialog::onDeal(const CgCrestStart& deal)

@@ -244,11 +244,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
                 s.showBack();
         break;
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        if (!entrusted)
-            entrust();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     case TimerChatBlink:
         m_blinkPhase = cardgame::blinkChatButton(button(IdChat), m_blinkPhase, 23);
@@ -579,14 +575,7 @@ void CMainDialog::entrust()
 
 void CMainDialog::cancelEntrust() { sendEntrust(false); }
 
-void CMainDialog::offerDecision()
-{
-    if (!autoPilot || entrusted)
-        return;
-    if (m_view)
-        m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, 1500);
-}
+void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, 1500); }
 
 void CMainDialog::showOverlay(const std::u16string& text)
 {

@@ -97,7 +97,7 @@ public:
     void sendGiveUpDiscard();
     void autoAction();
     void cancelEntrust();
-    void toggleChatPane();
+    void toggleChatPane() override;
 
     // Dispatch, deal, calls, cast-off and kicks (CrestTableDeal.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -124,10 +124,7 @@ public:
         m_sounds = std::move(sounds);
         m_clock.setSounds(m_sounds.get());
     }
-    // The view's animation views: the subsidy view, then positions 0, 1, 2.
-    void setEffectViews(const std::array<IuFlashView*, 4>& views) { m_effects = views; }
-    // The movie each effect view loaded last (tests read it).
-    const std::array<std::u16string, 4>& effectsShown() const { return m_effectsShown; }
+    // Effect windows (effects()): the subsidy view, then positions 0, 1, 2.
 
     uint8_t autoEntrustOnExpiry = 1;
     uint8_t gameOverLayout = 0;
@@ -161,7 +158,11 @@ private:
     void onCurGameInfo(const CgCurGameInfo& info);
     void restoreCallingView();
     void onThrownMsg(const CmThrownMsg& notice);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onUserInfo(const CmUserInfoOp& reply);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onGameReady(uint32_t userId);
@@ -190,13 +191,10 @@ private:
     std::array<CuPanel*, 3> m_passMarks{}; // by position
     CuPanel *m_divider = nullptr, *m_callBar = nullptr, *m_kickBar = nullptr, *m_counterBar = nullptr,
             *m_playBar = nullptr, *m_controlBar = nullptr, *m_rightBack = nullptr;
-    std::array<IuFlashView*, 4> m_effects{};
-    std::array<std::u16string, 4> m_effectsShown;
     cardgame::HistoryBook m_history{3};
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
     // The declarer's pass of the cast-off goes out once per deal, whether the
     // call's echo or the take-over sends it.

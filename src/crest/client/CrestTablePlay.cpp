@@ -119,8 +119,8 @@ void CMainDialog::onDiscard(uint32_t userId, const CardList& cards)
     }
     m_sounds->play(1);
     // A play that stands, once the calls' effects have played out.
-    if (autoPilot && m_view && ++m_playsSeen >= 4 && !decided)
-        m_view->shots().request("standing", {m_frame});
+    if (autoPilot && ++m_playsSeen >= 4 && !decided)
+        takePicture("standing", {m_frame});
     if (!decided)
         passTurnOn();
     OnResize(GetWidth(), GetHeight());
@@ -211,8 +211,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
         m_resultPopup->setData(NzFoundation::CzString(m_resultXml));
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
-    if (m_view)
-        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
+    pictureHandEnd(m_resultPopup.get());
     hidePlayButtons();
     m_clock.stop();
 }
@@ -347,28 +346,23 @@ void CMainDialog::onThrownMsg(const CmThrownMsg& notice)
     }
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
+void CMainDialog::seatLeaving()
 {
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        showLeaveReason(notice.m_leaveReason);
-        resetGame();
-        for (CPlayerPanel& p : m_panels)
-            p.setVisible(false);
-        resetTable();
-        if (!m_chatHidden)
-            toggleChatPane();
-    } else {
-        if (!findUserInfo(notice.m_userId))
-            return;
-        uint32_t p = positionOfUser(notice.m_userId);
-        if (p == Previous || p == Next)
-            m_panels[p].setVisible(false);
-    }
     for (CPlayerPanel& p : m_panels)
         p.hideCallImages();
-    m_clock.stop();
-    OnUserLeaveThisTable(notice);
+}
+
+void CMainDialog::clearOwnSeat()
+{
+    for (CPlayerPanel& p : m_panels)
+        p.setVisible(false);
+}
+
+void CMainDialog::clearRivalSeat(uint32_t userId)
+{
+    uint32_t p = positionOfUser(userId);
+    if (p == Previous || p == Next)
+        m_panels[p].setVisible(false);
 }
 
 void CMainDialog::onUserInfo(const CmUserInfoOp& reply)

@@ -9,28 +9,18 @@ namespace dice {
 
 CDiceView::CDiceView() : CBaseView(kDiceParams) { registerDiceMovies(); }
 
-CDiceView::~CDiceView()
-{
-    for (IuFlashView*& v : m_windows)
-        if (v) {
-            v->destroy();
-            v = nullptr;
-        }
-}
-
 void CDiceView::CreateMainDialog()
 {
     m_mainDialog = std::make_unique<CMainDialog>();
     CBaseView::CreateMainDialog();
 }
 
-void CDiceView::OnFirstLayout()
+std::vector<std::pair<int32_t, int32_t>> CDiceView::effectSizes() const
 {
+    std::vector<std::pair<int32_t, int32_t>> sizes;
     for (uint32_t i = 0; i < kDiceMovieWindows; ++i)
-        if (!m_windows[i])
-            m_windows[i] = createHiddenEffect(kDiceMovieSizes[i][0], kDiceMovieSizes[i][1]);
-    if (table())
-        table()->setMovieWindows(m_windows);
+        sizes.emplace_back(kDiceMovieSizes[i][0], kDiceMovieSizes[i][1]);
+    return sizes;
 }
 
 std::unique_ptr<cardgame::CBaseView> makeDiceView() { return std::make_unique<CDiceView>(); }

@@ -13,17 +13,10 @@ namespace dice {
 class CDiceView : public cardgame::CBaseView {
 public:
     CDiceView();
-    ~CDiceView() override;
     void CreateMainDialog() override;
     std::string chatTitle() const override { return "骰子聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
-    const DiceMovieWindows& movieWindows() const { return m_windows; }
-
-protected:
-    void OnFirstLayout() override;
-
-private:
-    DiceMovieWindows m_windows{};
+    std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
 };
 
 std::unique_ptr<cardgame::CBaseView> makeDiceView();

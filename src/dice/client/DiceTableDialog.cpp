@@ -10,9 +10,8 @@
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
-#include "platform/movie/MovieHost.h"
-#include "toolkit/flash/IuFlashView.h"
 #include "toolkit/flash/CuMovieView.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
@@ -201,12 +200,6 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     CUiDialog::OnResize(w, h);
 }
 
-void CMainDialog::setMovieWindows(const DiceMovieWindows& windows)
-{
-    m_windows = windows;
-    placeDiceWindows();
-}
-
 void CMainDialog::placeDiceWindows()
 {
     const int32_t w = GetWidth(), h = GetHeight(), a = (w - 54) / 2;
@@ -216,8 +209,7 @@ void CMainDialog::placeDiceWindows()
     } places[] = {{OwnShakeWindow, a - 165, h - 342}, {OwnResultWindow, a - 150, h - 253},
                   {OtherShakeWindow, a - 148, 0}, {OtherResultWindow, a - 150, 88}};
     for (const auto& p : places)
-        if (IuFlashView* v = m_windows[p.window]; v && v->getWindow() && v->getWindow()->isAlive())
-            v->move(p.x, p.y);
+        m_effects.move(p.window, p.x, p.y);
 }
 
 void CMainDialog::nudgeWindow()
@@ -232,35 +224,19 @@ void CMainDialog::nudgeWindow()
 
 void CMainDialog::playMovie(DiceMovieWindow window, const char16_t* movie, int32_t x, int32_t y, uint32_t ms)
 {
-    m_moviesPlayed.push_back(movie);
-    IuFlashView* v = m_windows[window];
-    if (!v)
-        return;
-    v->move(x, y);
-    v->loadMovie(NzFoundation::CzString(movie));
-    if (ms)
-        v->closeAfter(ms, false);
-    if (platform::window::Window* win = v->getWindow())
-        win->showWindow(platform::window::ShowState::Normal);
-    drawNow(v);
+    m_effects.play(window, movie, x, y, ms);
+    drawNow(m_effects.view(window));
 }
 
 void CMainDialog::drawNow(IuFlashView* view)
 {
-    // A movie just loaded or called is drawn at once: the table's own frames
-    // may not give its window a paint before the table is next pictured.
+    // The dice are read at a glance: a movie just loaded or called is drawn
+    // at once, before the hand's end moves the table on.
     if (auto* movieView = dynamic_cast<CuMovieView*>(view); movieView && movieView->isVisible())
         movieView->render();
 }
 
-void CMainDialog::hideWindow(DiceMovieWindow window)
-{
-    if (IuFlashView* v = m_windows[window])
-        if (platform::window::Window* win = v->getWindow(); win && win->isAlive()) {
-            v->movieHost().stop();
-            win->showWindow(platform::window::ShowState::Hidden);
-        }
-}
+void CMainDialog::hideWindow(DiceMovieWindow window) { m_effects.hide(window); }
 
 void CMainDialog::shakeDice()
 {
@@ -279,7 +255,7 @@ void CMainDialog::rollDice(uint32_t side, const CDicePlayer& player)
         m_shown[side & 1][i] = player.dice[i].face;
         appendArgument(faces, CuPrimitiveArg::makeInt(static_cast<int32_t>(player.dice[i].face)));
     }
-    if (IuFlashView* v = m_windows[window]) {
+    if (IuFlashView* v = m_effects.view(window)) {
         v->callFunction(NzFoundation::CzString(u"rollDices"), faces);
         drawNow(v);
     }
@@ -325,8 +301,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         std::fprintf(stderr, "[Dice] recharge page requested\n");
         break;
     case IdChat:
-        m_chatHidden = toggleChatPane(chatPane(), GetButton(IdChat), m_chatHidden, kChatHideTexture, kChatShowTexture);
-        KillTimer(TimerChatBlink);
+        toggleChatPane();
         break;
     default:
         break;
@@ -403,10 +378,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         showFrame(GetButton(IdHistory), kHistoryTexture, m_historyBlink ? CuRect{45, 0, 90, 58} : CuRect{0, 0, 45, 58});
         break;
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        autoMove();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     default:
         break;
@@ -447,25 +419,18 @@ void CMainDialog::resetTableView()
         p.setVisible(false);
 }
 
+void CMainDialog::toggleChatPane()
+{
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), GetButton(IdChat), m_chatHidden, kChatHideTexture, kChatShowTexture);
+    KillTimer(TimerChatBlink);
+}
+
 void CMainDialog::hidePopups()
 {
     if (m_resultPopup)
         m_resultPopup->showWindow(platform::window::ShowState::Hidden);
     if (m_historyPopup)
         m_historyPopup->showWindow(platform::window::ShowState::Hidden);
-}
-
-}
-
-namespace dice {
-
-void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
-{
-    if (!m_view)
-        return;
-    m_view->shots().request(name, std::move(windows));
-    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
-    m_view->requestFrame();
 }
 
 }

@@ -85,14 +85,11 @@ public:
     void resetForDeal();
     // Moves the frame window nudgeStep pixels to the right and turns the step round.
     void nudgeWindow();
-    // The movie windows of the view; the dice windows are placed at once.
-    void setMovieWindows(const DiceMovieWindows& windows);
     // The four dice windows at their places for the table's size.
     void placeDiceWindows();
 
     CDiceAL& state() { return m_state; }
     DicePlayerPanel& panel(uint32_t side) { return m_panels[side & 1]; }
-    const DiceMovieWindows& movieWindows() const { return m_windows; }
     const cardgame::HistoryBook& history() const { return m_history; }
     const DiceResultRecord& handResult() const { return m_result; }
     CuSetRecordListView* resultPopup() const { return m_resultPopup.get(); }
@@ -108,14 +105,13 @@ public:
     // The next nudge of the frame window, in pixels (turned round after each).
     int32_t nudgeStep = 1;
     // The movies played, in order (the package paths).
-    const std::vector<std::u16string>& moviesPlayed() const { return m_moviesPlayed; }
+    const std::vector<std::u16string>& moviesPlayed() const { return m_effects.played(); }
     // How long the cups shake (the test policy may shorten the table's pauses).
     static uint32_t shakeMs();
 
 private:
     // Under the test policy: pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
-    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onStart(const CDiceAL& state);
     void onReveal();
@@ -125,7 +121,11 @@ private:
     void onScore(const CmGameScore& score);
     void onSnapshot(const CDiceAL& state);
     void onUserInfo(const CmUserInfoOp& reply);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void clearOwnSeat() override { resetTableView(); }
+    void toggleChatPane() override;
+    void clearRivalSeat(uint32_t userId) override;
     void showLastBid(uint32_t side, uint32_t count, uint32_t face);
     void shakeDice();
     void rollDice(uint32_t side, const CDicePlayer& player);
@@ -142,6 +142,7 @@ private:
     void updateFigures();
     void startClock(uint32_t side, bool sound);
     void autoMove();
+    void autoPilotMove() override { autoMove(); }
     const CDicePlayer* ownPlayer() const;
     const CDicePlayer* otherPlayer() const;
     uint32_t sideOfUser(uint32_t userId) const { return userId == ownUserId ? Own : Other; }
@@ -152,7 +153,6 @@ private:
     std::array<std::array<uint32_t, 5>, 2> m_shown{};
     std::array<DicePlayerPanel, 2> m_panels;
     std::array<CuPanel*, 2> m_cups{};
-    DiceMovieWindows m_windows{};
     CuPanel* m_lastBidFace = nullptr;
     CuPanel* m_hand = nullptr;
     CuPanel* m_bar = nullptr;
@@ -161,10 +161,8 @@ private:
     DiceResultRecord m_result;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
-    std::vector<std::u16string> m_moviesPlayed;
     bool m_wasOffScreen = false;
     bool m_revealed = false;
-    bool m_chatHidden = true;
     bool m_chatBlink = false, m_historyBlink = false;
     uint32_t m_lastBidSide = Own;
 };

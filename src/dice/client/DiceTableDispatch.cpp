@@ -71,8 +71,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onSnapshot(c->m_state);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CmGameReady*>(&command)) {
@@ -110,8 +108,7 @@ void CMainDialog::setMyTurn(bool mine)
     else
         KillTimer(TimerHand);
     if (mine && autoPilot) {
-        if (m_view)
-            takePicture("turn", {m_frame});
+        takePicture("turn", {m_frame});
         SetTimer(TimerAutoPilot, tablePauseMs(1200));
     }
 }
@@ -270,8 +267,7 @@ void CMainDialog::onScore(const CmGameScore& score)
     const bool won = ownSeat >= 0 && ownSeat < 2 && scoreExtras[ownSeat] == 1;
     playMovie(WinWindow, u"Diceres/Win.swf", m, won ? h - 421 : -81, kOutcomeMs);
     playMovie(LoseWindow, u"Diceres/Lose.swf", m, won ? -31 : h - 371, kOutcomeMs);
-    if (m_view)
-        takePicture("handend", {m_frame});
+    takePicture("handend", {m_frame});
 }
 
 void CMainDialog::onSnapshot(const CDiceAL& state)
@@ -328,19 +324,6 @@ void CMainDialog::onUserInfo(const CmUserInfoOp& reply)
     OnResize(GetWidth(), GetHeight());
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
-{
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        showLeaveReason(notice.m_leaveReason);
-        resetTableView();
-        resetTable();
-        if (!m_chatHidden)
-            OnGUIEvent(CU_EVENT_BUTTON_CLICKED, IdChat, nullptr, nullptr);
-    } else {
-        m_panels[Other].setVisible(false);
-    }
-    OnUserLeaveThisTable(notice);
-}
+void CMainDialog::clearRivalSeat(uint32_t) { m_panels[Other].setVisible(false); }
 
 }

@@ -18,29 +18,16 @@ namespace {
 std::u16string g_domainToken;
 }
 
-CLadderView::CLadderView() : CBaseView(kLadderParams)
+CLadderView::CLadderView() : CardTableView(kLadderParams)
 {
     setDomain(g_domainToken);
     registerLadderMovies();
 }
 
-CLadderView::~CLadderView()
+std::vector<std::pair<int32_t, int32_t>> CLadderView::effectSizes() const
 {
-    for (IuFlashView*& v : m_finishWindows)
-        if (v) {
-            v->destroy();
-            v = nullptr;
-        }
-}
-
-void CLadderView::OnFirstLayout()
-{
-    static const int32_t kSizes[2][2] = {{130, 220}, {150, 180}};
-    for (size_t i = 0; i < m_finishWindows.size(); ++i)
-        if (!m_finishWindows[i])
-            m_finishWindows[i] = createHiddenEffect(kSizes[i][0], kSizes[i][1]);
-    if (table())
-        table()->setFinishWindows(m_finishWindows);
+    // The finish movies: a clean hand, then a hand finished on a seven.
+    return {{130, 220}, {150, 180}};
 }
 
 void CLadderView::CreateMainDialog()
@@ -63,31 +50,6 @@ void CLadderView::onCreationComplete(IuFlashView* view, const CuArgumentList& ar
         appendArgument(domainArgs, CuPrimitiveArg::makeInt(m_domain));
         view->callFunction(NzFoundation::CzString(u"setDomain"), domainArgs);
     }
-}
-
-cardgame::CUiDialog* CLadderView::inputDialog() const
-{
-    cardgame::CUiDialog* root = mainDialog();
-    if (!root)
-        return nullptr;
-    cardgame::CUiDialog* modal = root->modalDialog();
-    return modal ? modal : root;
-}
-
-intptr_t CLadderView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
-{
-    int32_t x = static_cast<int32_t>(lParam & 0xFFFF), y = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
-    if (msg == MsgLButtonDown || msg == MsgRButtonDown) {
-        if (cardgame::CUiDialog* d = inputDialog()) {
-            if (msg == MsgLButtonDown)
-                d->OnClick(x, y);
-            else
-                d->OnRightClick(x, y);
-        }
-        handled = true;
-        return 0;
-    }
-    return CBaseView::handleMessage(msg, wParam, lParam, handled);
 }
 
 std::unique_ptr<cardgame::CBaseView> makeLadderView() { return std::make_unique<CLadderView>(); }

@@ -4,20 +4,19 @@
 // the raised card face down. Mouse input goes to the modal dialog of the tree,
 // so the take-over overlay keeps the cards from being touched. The domain
 // token of the command line goes to the side bar once its movie is ready.
-// The view holds the two transparent windows the finish movies play in.
+// The table plays its two finish movies in windows of the sizes it names.
 
-#include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CardTableView.h"
 #include "ladder/client/LadderTableDialog.h"
 
-#include <array>
+
 #include <string>
 
 namespace ladder {
 
-class CLadderView : public cardgame::CBaseView {
+class CLadderView : public cardgame::CardTableView {
 public:
     CLadderView();
-    ~CLadderView() override;
 
     void CreateMainDialog() override;
     std::string chatTitle() const override { return "攀梯聊天"; }
@@ -27,17 +26,10 @@ public:
     // An empty token counts as 1.
     void setDomain(const std::u16string& token);
     int32_t domain() const { return m_domain; }
-    const std::array<IuFlashView*, 2>& finishWindows() const { return m_finishWindows; }
-
-protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
-    void OnFirstLayout() override;
+    std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
 
 private:
-    cardgame::CUiDialog* inputDialog() const;
-
     int32_t m_domain = 1;
-    std::array<IuFlashView*, 2> m_finishWindows{};
 };
 
 std::unique_ptr<cardgame::CBaseView> makeLadderView();

@@ -11,8 +11,6 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
-#include "platform/movie/MovieHost.h"
-#include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "platform/window/Window.h"
 #include "ui/controls/CuButton.h"
@@ -345,11 +343,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         break;
     }
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        if (!entrusted)
-            entrust();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     default:
         break;
@@ -399,14 +393,7 @@ void CMainDialog::hideTurnButtons()
         m_faceDownButton->SetVisible(false);
 }
 
-void CMainDialog::offerDecision()
-{
-    if (!autoPilot || entrusted)
-        return;
-    if (m_view)
-        takePicture("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, tablePauseMs(1500));
-}
+void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, tablePauseMs(1500)); }
 
 void CMainDialog::OnPlay()
 {
@@ -497,10 +484,6 @@ void CMainDialog::playFinishMovie(uint32_t position, uint32_t finishStatus)
         return;
     const bool clean = finishStatus == CLadderPlayer::kFinished;
     const char16_t* movie = clean ? u"LadderRes/jingshou.swf" : u"LadderRes/daolaqi.swf";
-    m_finishMovies.push_back(movie);
-    IuFlashView* v = m_finishWindows[clean ? 0 : 1];
-    if (!v)
-        return;
     const int32_t w = GetWidth(), h = GetHeight(), c = (w - 51) / 2;
     int32_t x = 0, y = 0;
     switch (position) {
@@ -517,14 +500,7 @@ void CMainDialog::playFinishMovie(uint32_t position, uint32_t finishStatus)
         x = c - 180, y = h - 212;
         break;
     }
-    v->move(x, y);
-    v->loadMovie(NzFoundation::CzString(movie));
-    v->closeAfter(clean ? 2000 : 3000, false);
-    if (platform::window::Window* win = v->getWindow())
-        win->showWindow(platform::window::ShowState::Normal);
-    // Drawn at once: the table's own frames may not give the window a paint before it is next pictured.
-    if (auto* movieView = dynamic_cast<CuMovieView*>(v); movieView && movieView->isVisible())
-        movieView->render();
+    m_effects.play(clean ? 0 : 1, movie, x, y, clean ? 2000 : 3000);
 }
 
 void CMainDialog::setText(int32_t id, const std::u16string& text, bool show)
@@ -541,11 +517,7 @@ void CMainDialog::resetForDeal()
     m_surfaces.setColumnsVisible(false);
     m_strip.clear();
     // A finish movie still up from the last hand goes with it.
-    for (IuFlashView* v : m_finishWindows)
-        if (platform::window::Window* win = v ? v->getWindow() : nullptr; win && win->isAlive()) {
-            v->movieHost().stop();
-            win->showWindow(platform::window::ShowState::Hidden);
-        }
+    m_effects.hideAll();
     for (LadderPlayerPanel& p : m_panels) {
         p.setReadyMark(false);
         p.setTurnMarker(false);
@@ -593,19 +565,6 @@ void CMainDialog::createPopups()
     m_historyPopup = std::make_unique<CuHistoryRecordsView>();
     if (!m_historyPopup->create(m_frame))
         m_historyPopup.reset();
-}
-
-}
-
-namespace ladder {
-
-void CMainDialog::takePicture(const char* name, std::vector<platform::window::Window*> windows)
-{
-    if (!m_view)
-        return;
-    m_view->shots().request(name, std::move(windows));
-    // The picture is taken from a drawn frame: one is drawn even if nothing else changes.
-    m_view->requestFrame();
 }
 
 }

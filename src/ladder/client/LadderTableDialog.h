@@ -89,9 +89,7 @@ public:
     void cancelEntrust();
     void showTurnButtons();
     void resetForDeal();
-    void toggleChatPane();
-    // The view's two finish-movie windows: clean finish, finish on a seven.
-    void setFinishWindows(const std::array<IuFlashView*, 2>& windows) { m_finishWindows = windows; }
+    void toggleChatPane() override;
 
     // Commands (LadderTableDispatch.cpp).
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
@@ -102,7 +100,7 @@ public:
     LadderSurfaces& surfaces() { return m_surfaces; }
     CLadderBoard& faceDownStrip() { return m_strip; }
     // The finish movies played, in order (the package paths).
-    const std::vector<std::u16string>& finishMovies() const { return m_finishMovies; }
+    const std::vector<std::u16string>& finishMovies() const { return m_effects.played(); }
     LadderClock& clock() { return m_clock; }
     cardgame::CuTakeOverDlg& takeOverDialog() { return m_takeOver; }
     LadderPlayerPanel& panel(uint32_t position) { return m_panels[position]; }
@@ -121,7 +119,6 @@ public:
 private:
     // Under the test policy: pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
-    void takePicture(const char* name, std::vector<platform::window::Window*> windows);
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
     void onStart(const CmLadderStart& start);
@@ -133,7 +130,10 @@ private:
     void onGameEnd();
     void onScore(const CmGameScore& score);
     void onSnapshot(const CmCurGameInfo& info);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onUserInfo(const CmUserInfoOp& reply);
     void onReady(uint32_t userId);
     void onEntrust(uint32_t userId, uint8_t on);
@@ -155,8 +155,6 @@ private:
     LadderGameState m_state;
     LadderSurfaces m_surfaces;
     CLadderBoard m_strip;
-    std::array<IuFlashView*, 2> m_finishWindows{};
-    std::vector<std::u16string> m_finishMovies;
     LadderClock m_clock;
     std::array<LadderPlayerPanel, 4> m_panels;
     std::array<CuPanel*, 4> m_faceDownImages{};
@@ -171,7 +169,6 @@ private:
     uint32_t m_blinkCount = 0;
     uint32_t m_markerUser = 0;
     bool m_markerLit = false;
-    bool m_chatHidden = true;
     bool m_chatBlinkPhase = false;
     cardgame::HistoryBook m_history{4};
     cardgame::HandResult m_result;

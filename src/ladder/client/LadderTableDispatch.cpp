@@ -56,8 +56,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CmCurGameInfo*>(&command))
         onSnapshot(*c);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CmGameReady*>(&command))
@@ -372,7 +370,7 @@ void CMainDialog::onScore(const CmGameScore& score)
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
     if (m_view)
-        takePicture("handend", {m_frame, m_resultPopup.get()});
+        pictureHandEnd(m_resultPopup.get());
 }
 
 void CMainDialog::onSnapshot(const CmCurGameInfo& info)
@@ -428,29 +426,23 @@ void CMainDialog::onSnapshot(const CmCurGameInfo& info)
     SetTimer(TimerTurnMarker, 100);
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
+void CMainDialog::clearOwnSeat()
 {
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        showLeaveReason(notice.m_leaveReason);
-        resetTableView();
-        resetTable();
-        m_state.reset();
-        if (!m_chatHidden)
-            toggleChatPane();
-    } else if (findUserInfo(notice.m_userId)) {
-        uint32_t position = positionOfUser(notice.m_userId);
-        if (position > Own && position < 4) {
-            m_panels[position].setVisible(false);
-            m_surfaces.setPile(position, CardList());
-            if (CuPanel* image = m_faceDownImages[position])
-                image->SetVisible(false);
-            setText(IdFirstCount + static_cast<int32_t>(position) - 1, u"0", false);
-            setText(IdFirstTotal + static_cast<int32_t>(position) - 1, u"0", false);
-        }
-    }
-    m_clock.stop();
-    OnUserLeaveThisTable(notice);
+    resetTableView();
+    m_state.reset();
+}
+
+void CMainDialog::clearRivalSeat(uint32_t userId)
+{
+    uint32_t position = positionOfUser(userId);
+    if (position <= Own || position >= 4)
+        return;
+    m_panels[position].setVisible(false);
+    m_surfaces.setPile(position, CardList());
+    if (CuPanel* image = m_faceDownImages[position])
+        image->SetVisible(false);
+    setText(IdFirstCount + static_cast<int32_t>(position) - 1, u"0", false);
+    setText(IdFirstTotal + static_cast<int32_t>(position) - 1, u"0", false);
 }
 
 }

@@ -1,9 +1,5 @@
 #include "lord/client/CLordView.h"
 
-#include "toolkit/flash/IuFlashView.h"
-
-using namespace platform::window;
-
 namespace lord {
 
 CLordView::CLordView() : CardTableView(cardgame::kLordParams) {}
@@ -14,11 +10,9 @@ void CLordView::CreateMainDialog()
     CBaseView::CreateMainDialog();
 }
 
-void CLordView::OnFirstLayout()
+std::vector<std::pair<int32_t, int32_t>> CLordView::effectSizes() const
 {
-    createEffectViews({{300, 250}, {300, 375}, {250, 350}, {250, 350}});
-    if (table())
-        table()->setEffectViews({m_effects[0], m_effects[1], m_effects[2], m_effects[3]});
+    return {{300, 250}, {300, 375}, {250, 350}, {250, 350}};
 }
 
 std::unique_ptr<cardgame::CBaseView> makeLordView() { return std::make_unique<CLordView>(); }

@@ -8,7 +8,6 @@
 #include "cardgame/client/CardTableView.h"
 #include "lord/client/LordTableDialog.h"
 
-#include <array>
 
 namespace lord {
 
@@ -17,7 +16,7 @@ public:
     CLordView();
 
     void CreateMainDialog() override;
-    void OnFirstLayout() override;
+    std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
     std::string chatTitle() const override { return "斗地主聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
 };

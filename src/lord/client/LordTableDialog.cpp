@@ -241,11 +241,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         onLandlordPauseOver();
         break;
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        if (!entrusted)
-            takeOver();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     case TimerChatBlink:
         m_blinkPhase = blinkChatButton(m_chatButton, m_blinkPhase, 123);
@@ -302,9 +298,9 @@ void CMainDialog::hideActionButtons()
             c->SetVisible(false);
 }
 
-void CMainDialog::toggleChat()
+void CMainDialog::toggleChatPane()
 {
-    m_chatHidden = toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 130, 123);
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 130, 123);
     KillTimer(TimerChatBlink);
 }
 

@@ -72,7 +72,7 @@ public:
     }
     bool timerHasNoWork(uint32_t timerId) const override { return timerId == TimerIdle; }
     void flashFrame() override;
-    void toggleChat();
+    void toggleChatPane() override;
     // The history window was closed by its OK: its button works again.
     void onHistoryClosed();
     cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
@@ -118,10 +118,7 @@ public:
         m_sounds = std::move(sounds);
         m_clock.setSounds(m_sounds.get());
     }
-    // The view's animation views: 0 bomb, 1 rocket, 2 and 3 end of hand.
-    void setEffectViews(const std::array<IuFlashView*, 4>& views) { m_effects = views; }
-    // The movie each effect view loaded last (tests read it).
-    const std::array<std::u16string, 4>& effectsShown() const { return m_effectsShown; }
+    // Effect windows (effects()): 0 bomb, 1 rocket, 2 and 3 end of hand.
 
     uint8_t bidPending = 0;
     uint8_t playAllowed = 1;
@@ -130,6 +127,11 @@ public:
     uint32_t landlordSide = 0;
 
 private:
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     // Dispatch.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
@@ -142,7 +144,6 @@ private:
     void onLandlord(uint32_t landlordId, const std::array<CCard, 3>& bottom);
     void onLandlordPauseOver();
     void onRestore(const CgCurGameInfo& info);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
     void onUserInfo(const CmUserInfoOp& reply);
     void onReady(uint32_t userId);
     void showBidButtons(uint32_t highestBid);
@@ -198,9 +199,6 @@ private:
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     IuFlashView* m_bulletin = nullptr;
-    std::array<IuFlashView*, 4> m_effects{};
-    std::array<std::u16string, 4> m_effectsShown;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
 };
 

@@ -53,8 +53,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onRestore(*c);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CmGameReady*>(&command))
@@ -144,30 +142,23 @@ void CMainDialog::onNotice(const CmThrownMsg& notice)
     }
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
+void CMainDialog::seatLeaving() { m_state.phase = LordPhase::Idle; }
+
+void CMainDialog::clearOwnSeat()
 {
-    m_state.phase = LordPhase::Idle;
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        showLeaveReason(notice.m_leaveReason);
-        resetGame();
-        for (PlayerPanel& p : m_panels)
-            p.setVisible(false);
-        resetTable();
-        if (!m_chatHidden)
-            toggleChat();
-    } else {
-        if (!findUserInfo(notice.m_userId))
-            return;
-        uint32_t side = sideOfUser(notice.m_userId);
-        if (side == Left || side == Right)
-            m_panels[side].setVisible(false);
-        for (PlayerPanel& p : m_panels) {
-            p.hideRole();
-            p.hideBid();
-        }
+    for (PlayerPanel& p : m_panels)
+        p.setVisible(false);
+}
+
+void CMainDialog::clearRivalSeat(uint32_t userId)
+{
+    uint32_t side = sideOfUser(userId);
+    if (side == Left || side == Right)
+        m_panels[side].setVisible(false);
+    for (PlayerPanel& p : m_panels) {
+        p.hideRole();
+        p.hideBid();
     }
-    OnUserLeaveThisTable(notice);
 }
 
 void CMainDialog::onDeal(const CgLordStart& deal)
@@ -225,14 +216,7 @@ void CMainDialog::onShowHand()
     dispatchEnabled = 1;
 }
 
-void CMainDialog::offerDecision()
-{
-    if (!autoPilot || entrusted)
-        return;
-    if (m_view)
-        m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, 1500);
-}
+void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, 1500); }
 
 void CMainDialog::showBidButtons(uint32_t highest)
 {

@@ -93,8 +93,7 @@ void CMainDialog::onScore(const CmGameScore& score)
         m_resultPopup->setData(NzFoundation::CzString(buildResultXml(result, 3)));
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
-    if (m_view)
-        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
+    pictureHandEnd(m_resultPopup.get());
     uint32_t lordSide = sideOfUser(m_state.landlordId);
     if (lordSide > 2)
         return;
@@ -109,17 +108,9 @@ void CMainDialog::onScore(const CmGameScore& score)
             x = W - 312, y = 0;
     };
     auto show = [&](uint32_t view, const char16_t* movie, uint32_t side) {
-        m_effectsShown[view] = movie;
-        IuFlashView* v = m_effects[view];
-        if (!v)
-            return;
         int32_t x = 0, y = 0;
         spot(side, x, y);
-        v->move(x, y);
-        v->loadMovie(NzFoundation::CzString(movie));
-        v->closeAfter(3000, false);
-        if (platform::window::Window* w = v->getWindow())
-            w->showWindow(platform::window::ShowState::Normal);
+        m_effects.play(view, movie, x, y, 3000);
     };
     if (m_state.winnerId == m_state.landlordId) {
         show(2, u"flash/diz.swf", lordSide);

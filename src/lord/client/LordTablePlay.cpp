@@ -32,17 +32,9 @@ void CMainDialog::showOverlay(const std::u16string& text)
 
 void CMainDialog::playEffect(uint32_t view, const char16_t* movie, uint32_t side, int32_t dx, int32_t dy, uint32_t ms)
 {
-    m_effectsShown[view] = movie;
-    IuFlashView* v = m_effects[view];
-    if (!v)
-        return;
     uint32_t x = 0, y = 0;
     m_rows.row(3 + side).getPosition(x, y);
-    v->move(static_cast<int32_t>(x) + dx, static_cast<int32_t>(y) + dy);
-    v->loadMovie(NzFoundation::CzString(movie));
-    v->closeAfter(ms, false);
-    if (platform::window::Window* w = v->getWindow())
-        w->showWindow(platform::window::ShowState::Normal);
+    m_effects.play(view, movie, static_cast<int32_t>(x) + dx, static_cast<int32_t>(y) + dy, ms);
 }
 
 // The cards of a play arranged for display: the part that ranks it first.
@@ -236,7 +228,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         quitTable();
         break;
     case IdChat:
-        toggleChat();
+        toggleChatPane();
         break;
     default:
         break;

@@ -101,13 +101,9 @@ void CMainFrame::onFrameMove(uint32_t)
     CuSetRecordListView* result = m_table.dialogs().resultPopup();
     if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
         && m_table.dialogs().resultShown()) {
-        m_shots.request("result", {result});
+        m_shots.request("result", {result}, {CuSetRecordListView::recordsDrawn()});
         NZ_TRACE(kFrameLog, "CMainFrame::onFrameMove()-> the result popup is pictured \n");
     }
-    // The popup presents only when it changes: it draws again until it is pictured.
-    if (result && m_shots.pending() && !m_shots.taken("result") && m_shots.taken("table"))
-        if (IuFlashView* movie = result->flashView())
-            movie->invalidateRgn(false);
     m_shots.onFrame();
 }
 

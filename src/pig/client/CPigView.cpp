@@ -1,22 +1,10 @@
 #include "pig/client/CPigView.h"
 
 #include "pig/client/PigParams.h"
-#include "toolkit/flash/IuFlashView.h"
-
-using namespace platform::window;
 
 namespace pig {
 
-CPigView::CPigView() : CBaseView(kPigParams) {}
-
-CPigView::~CPigView()
-{
-    for (IuFlashView*& v : m_effects)
-        if (v) {
-            v->destroy();
-            v = nullptr;
-        }
-}
+CPigView::CPigView() : CardTableView(kPigParams) {}
 
 void CPigView::CreateMainDialog()
 {
@@ -24,30 +12,10 @@ void CPigView::CreateMainDialog()
     CBaseView::CreateMainDialog();
 }
 
-void CPigView::OnFirstLayout()
+std::vector<std::pair<int32_t, int32_t>> CPigView::effectSizes() const
 {
-    static const int32_t kSizes[CMainDialog::kEffects][2] = {{150, 190}, {150, 180}, {150, 180}, {180, 180}, {192, 220}};
-    for (size_t i = 0; i < m_effects.size(); ++i)
-        if (!m_effects[i])
-            m_effects[i] = createHiddenEffect(kSizes[i][0], kSizes[i][1]);
-    if (table())
-        table()->setEffectViews(m_effects);
-}
-
-intptr_t CPigView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
-{
-    int32_t x = static_cast<int32_t>(lParam & 0xFFFF), y = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
-    if (msg == MsgLButtonDown || msg == MsgRButtonDown) {
-        if (cardgame::CUiDialog* d = inputDialog()) {
-            if (msg == MsgLButtonDown)
-                d->OnClick(x, y);
-            else
-                d->OnRightClick(x, y);
-        }
-        handled = true;
-        return 0;
-    }
-    return CBaseView::handleMessage(msg, wParam, lParam, handled);
+    static_assert(CMainDialog::kEffects == 5);
+    return {{150, 190}, {150, 180}, {150, 180}, {180, 180}, {192, 220}};
 }
 
 std::unique_ptr<cardgame::CBaseView> makePigView() { return std::make_unique<CPigView>(); }

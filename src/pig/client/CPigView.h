@@ -4,28 +4,19 @@
 // scoring cards). Mouse presses go to the modal dialog of the tree, so the
 // take-over overlay keeps the cards from being touched.
 
-#include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CardTableView.h"
 #include "pig/client/PigTableDialog.h"
-
-#include <array>
 
 namespace pig {
 
-class CPigView : public cardgame::CBaseView {
+class CPigView : public cardgame::CardTableView {
 public:
     CPigView();
-    ~CPigView() override;
 
     void CreateMainDialog() override;
-    void OnFirstLayout() override;
+    std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
     std::string chatTitle() const override { return "拱猪聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
-
-protected:
-    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
-
-private:
-    std::array<IuFlashView*, CMainDialog::kEffects> m_effects{};
 };
 
 std::unique_ptr<cardgame::CBaseView> makePigView();

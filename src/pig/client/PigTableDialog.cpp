@@ -302,11 +302,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         endCollect();
         break;
     case TimerAutoPilot:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPilot);
-        if (!entrusted)
-            entrust();
+        onAutoPilotTimer(TimerAutoPilot);
         break;
     default:
         break;

@@ -73,7 +73,7 @@ public:
     bool confirmQuit() override;
     void createPopups() override;
     bool timerIsQuiet(uint32_t timerId) const override;
-    void toggleChatPane();
+    void toggleChatPane() override;
     void onHistoryClosed();
 
     // Dispatch (PigTableDispatch.cpp).
@@ -116,8 +116,6 @@ public:
     uint32_t positionOfSeat(int32_t seat) const;
     uint32_t positionOfUser(uint32_t userId) const { return positionOfSeat(seatOfUser(userId)); }
     // The view's effect windows, in Effect order.
-    void setEffectViews(const std::array<IuFlashView*, kEffects>& views) { m_effects = views; }
-    const std::array<std::u16string, kEffects>& effectsShown() const { return m_effectsShown; }
     // Where each layer stands for a dialog of this size (c and m as the layout tables).
     static void cardPlace(uint32_t position, int32_t w, int32_t h, int32_t& x, int32_t& y);
     static void collectTarget(uint32_t position, int32_t w, int32_t h, int32_t& x, int32_t& y);
@@ -136,7 +134,11 @@ private:
     void onGameScore(const CmGameScore& score);
     void onGameEnd();
     void onEntrust(uint32_t userId, uint8_t on);
-    void onUserLeave(const CmUserLeaveThisTable& notice);
+    // Leaving (CBaseDialog::onUserLeave).
+    cardgame::CElCockSurface* turnClock() override { return &m_clock; }
+    void seatLeaving() override;
+    void clearOwnSeat() override;
+    void clearRivalSeat(uint32_t userId) override;
     void onCurGameInfo(const CgCurGameInfo& info);
     void makeEngine(uint32_t mode);
     void clearShowGroup(uint32_t position);
@@ -187,15 +189,12 @@ private:
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
-    std::array<IuFlashView*, kEffects> m_effects{};
-    std::array<std::u16string, kEffects> m_effectsShown;
     uint8_t m_trickWinnerSeat = 0;
     CardList m_lastTrick;
     uint32_t m_collectStep = 4;
     uint32_t m_collectTarget = 0;
     uint32_t m_collectTick = 0;
     std::time_t m_trickEndTime = 0;
-    bool m_chatHidden = true;
     bool m_blinkPhase = false;
 };
 

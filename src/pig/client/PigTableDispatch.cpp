@@ -71,8 +71,6 @@ void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
         onGameEnd();
     else if (auto* c = dynamic_cast<CgCurGameInfo*>(&command))
         onCurGameInfo(*c);
-    else if (auto* c = dynamic_cast<CmUserLeaveThisTable*>(&command))
-        onUserLeave(*c);
     else if (auto* c = dynamic_cast<CmUserInfoOp*>(&command))
         onUserInfo(*c);
     else if (auto* c = dynamic_cast<CmGameReady*>(&command))
@@ -317,17 +315,10 @@ void CMainDialog::pictureTrick()
         return;
     NZ_TRACE(kPigLog, "CMainDialog: table pictured with %u cards in hand, %u in the trick\n", ownHand().count(),
              m_engine->trick.count());
-    m_view->shots().request("trick", {m_frame});
+    takePicture("trick", {m_frame});
 }
 
-void CMainDialog::offerDecision()
-{
-    if (!autoPilot || entrusted)
-        return;
-    if (m_view)
-        m_view->shots().request("midhand", {m_frame});
-    SetTimer(TimerAutoPilot, tablePauseMs(1500));
-}
+void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, tablePauseMs(1500)); }
 
 void CMainDialog::placeTrickCard(uint32_t p, const CCard& card)
 {
@@ -447,8 +438,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
             m_resultPopup->showWindow(platform::window::ShowState::Normal);
         }
     }
-    if (m_view)
-        m_view->shots().request("handend", {m_frame, m_resultPopup.get()});
+    pictureHandEnd(m_resultPopup.get());
 }
 
 void CMainDialog::onGameEnd()
@@ -478,36 +468,28 @@ void CMainDialog::onEntrust(uint32_t userId, uint8_t on)
         showOverlay(m_takeOver.label() ? m_takeOver.label()->GetText() : u"您处于托管状态");
 }
 
-void CMainDialog::onUserLeave(const CmUserLeaveThisTable& notice)
+void CMainDialog::seatLeaving()
 {
-    m_clock.stop();
-    if (notice.m_userId == ownUserId) {
-        if (std::u16string text = leaveReasonText(notice.m_leaveReason); !text.empty())
-            messageBox(text, u"", 0);
-        resetGame();
-        for (CPlayerPanel& p : m_panels)
-            p.setVisible(false);
-        resetTable();
-        if (!m_chatHidden)
-            toggleChatPane();
-        if (m_engine)
-            m_engine->gamesWithSameSeating = 0;
-    } else {
-        if (!findUserInfo(notice.m_userId))
-            return;
-        uint32_t p = positionOfUser(notice.m_userId);
-        if (p >= 1 && p <= 3) {
-            m_panels[p].setVisible(false);
-            m_piles.pile(p).clear();
-            m_piles.pile(4 + p).clear();
-            if (m_scoreLabels[p])
-                m_scoreLabels[p]->SetVisible(false);
-        }
-        if (m_engine)
-            m_engine->gamesWithSameSeating = 0;
-    }
-    m_clock.stop();
-    OnUserLeaveThisTable(notice);
+    if (m_engine)
+        m_engine->gamesWithSameSeating = 0;
+}
+
+void CMainDialog::clearOwnSeat()
+{
+    for (CPlayerPanel& p : m_panels)
+        p.setVisible(false);
+}
+
+void CMainDialog::clearRivalSeat(uint32_t userId)
+{
+    uint32_t p = positionOfUser(userId);
+    if (p < 1 || p > 3)
+        return;
+    m_panels[p].setVisible(false);
+    m_piles.pile(p).clear();
+    m_piles.pile(4 + p).clear();
+    if (m_scoreLabels[p])
+        m_scoreLabels[p]->SetVisible(false);
 }
 
 void CMainDialog::onCurGameInfo(const CgCurGameInfo& info)

@@ -248,15 +248,7 @@ void CMainDialog::playCollectEffects(const CardList& won, uint32_t p)
 
 void CMainDialog::playEffect(Effect effect, const char16_t* movie, int32_t x, int32_t y)
 {
-    m_effectsShown[effect] = movie;
-    IuFlashView* v = m_effects[effect];
-    if (!v)
-        return;
-    v->move(x, y);
-    v->loadMovie(NzFoundation::CzString(movie));
-    v->closeAfter(2000, false);
-    if (platform::window::Window* w = v->getWindow())
-        w->showWindow(platform::window::ShowState::Normal);
+    m_effects.play(effect, movie, x, y, 2000);
 }
 
 }

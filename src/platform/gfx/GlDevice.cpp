@@ -170,7 +170,8 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
     GLC(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb));
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        GLC(glClearColor(0, 0, 0, 1));
+        // A frame not drawn yet shows nothing: over what lies beneath when composed with alpha.
+        GLC(glClearColor(0, 0, 0, composeWithAlpha ? 0.0f : 1.0f));
         GLC(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     }
     return ok;
@@ -221,12 +222,12 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
         params.backBufferWidth = static_cast<uint32_t>(std::max(1, window.windowRect().width()));
         params.backBufferHeight = static_cast<uint32_t>(std::max(1, window.windowRect().height()));
     }
+    d.composeWithAlpha = params.composeWithAlpha;
     if (!d.makeFrame(params.backBufferWidth, params.backBufferHeight))
         return kNotAvailable;
     GLC(glGenVertexArrays(1, &d.upVao));
     GLC(glGenBuffers(1, &d.upVbo));
     device->m_params = params;
-    d.composeWithAlpha = params.composeWithAlpha;
     device->m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
     glComposition()[d.sdl].push_back(&d);
     out = device;
@@ -266,10 +267,10 @@ GfxResult GlDevice::reset(PresentParameters& params)
         params.backBufferWidth = static_cast<uint32_t>(std::max(1, d.window->windowRect().width()));
         params.backBufferHeight = static_cast<uint32_t>(std::max(1, d.window->windowRect().height()));
     }
+    d.composeWithAlpha = params.composeWithAlpha;
     if (!d.makeFrame(params.backBufferWidth, params.backBufferHeight))
         return kOutOfVideoMemory;
     m_params = params;
-    d.composeWithAlpha = params.composeWithAlpha;
     m_state.setDefaults();
     m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
     return kOk;

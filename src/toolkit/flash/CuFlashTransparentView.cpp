@@ -16,8 +16,7 @@ void CuFlashTransparentView::onMovieLoaded()
 {
     showWindow(ShowState::Normal);
     bringToTop();
-    killTimer(kCloseTimer);
-    killTimer(kHideTimer);
+    cancelClose();
     if (Window* owner = parent())
         owner->setFocus();
 }

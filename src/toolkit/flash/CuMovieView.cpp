@@ -84,6 +84,7 @@ bool CuMovieView::create(Window* parent, const WindowRect& rect, CuAsProcessor* 
     m_lastTick = WindowSystem::tickCount();
     if (movie && !movie->empty()) {
         m_host.load(movie->utf8(), movie->utf8());
+        m_firstFramePending = true;
         onMovieLoaded();
     }
     scheduleAdvance();
@@ -119,6 +120,7 @@ bool CuMovieView::loadMovie(const CzString& path)
     }
     m_tempFiles.push_back(file.utf8());
     m_host.load(path.utf8(), file.utf8());
+    m_firstFramePending = true;
     onMovieLoaded();
     invalidate();
     scheduleAdvance();
@@ -127,8 +129,31 @@ bool CuMovieView::loadMovie(const CzString& path)
 
 void CuMovieView::closeAfter(uint32_t ms, bool destroyView)
 {
-    if (isAlive())
-        setTimer(destroyView ? kCloseTimer : kHideTimer, ms);
+    if (!isAlive())
+        return;
+    const uint32_t timer = destroyView ? kCloseTimer : kHideTimer;
+    // A hidden view draws nothing to wait for.
+    if (m_firstFramePending && isVisible()) {
+        m_pendingCloseTimer = timer;
+        m_pendingCloseMs = ms;
+        return;
+    }
+    setTimer(timer, ms);
+}
+
+void CuMovieView::cancelClose()
+{
+    killTimer(kCloseTimer);
+    killTimer(kHideTimer);
+    m_pendingCloseTimer = 0;
+}
+
+void CuMovieView::armPendingClose()
+{
+    m_firstFramePending = false;
+    if (m_pendingCloseTimer != 0 && isAlive())
+        setTimer(m_pendingCloseTimer, m_pendingCloseMs);
+    m_pendingCloseTimer = 0;
 }
 
 void CuMovieView::move(int32_t x, int32_t y)
@@ -197,6 +222,8 @@ bool CuMovieView::drawScene()
 {
     if (platform::gfx::IGfxDevice* d = device().get())
         m_host.draw(*d);
+    if (m_firstFramePending)
+        armPendingClose();
     return true;
 }
 
@@ -231,6 +258,12 @@ intptr_t CuMovieView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
         handled = true;
         if (m_host.mouse(msg, pointX(lParam), pointY(lParam)))
             invalidate();
+        break;
+    case MsgShowWindow:
+        // Hidden before its first frame: no frame will come to wait for.
+        if (wParam == 0 && m_firstFramePending)
+            armPendingClose();
+        result = CuD3dView::handleMessage(msg, wParam, lParam, handled);
         break;
     case MsgWindowPosChanged:
         if (const auto* pos = reinterpret_cast<const WindowPos*>(lParam); pos && !(pos->flags & PosNoSize))

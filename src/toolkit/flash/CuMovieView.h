@@ -6,6 +6,11 @@
 // so a still movie costs no wake-ups), pointer input passed to the movie, the
 // close timers 1 and 2, and the view's own temporary files.
 //
+// A movie's life starts with its first frame on screen: a close asked for
+// while a visible view has not drawn its new movie yet is armed when that
+// frame is drawn, so a busy moment right after loading (a hand's end opening
+// its popups) does not use up the effect before anyone saw it.
+//
 // A view may be ended from inside one of its own calls (a processor that
 // destroys the view from onOk): it is then deleted when that call returns.
 
@@ -59,6 +64,8 @@ protected:
     // Called after a movie was loaded.
     virtual void onMovieLoaded() {}
     void stopMovie() { m_host.stop(); }
+    // Kills both close timers and forgets a close waiting for the first frame.
+    void cancelClose();
 
     CuAsProcessor* m_processor = nullptr;
 
@@ -68,6 +75,8 @@ private:
     // Arms timer 100 for the movie's next advance, or kills it while the
     // movie has nothing to do with time.
     void scheduleAdvance();
+    // Arms the close asked for before the movie's first frame.
+    void armPendingClose();
 
     platform::movie::MovieHost m_host;
     std::vector<std::string> m_tempFiles;
@@ -77,4 +86,8 @@ private:
     int m_depth = 0;
     bool m_closing = false;
     bool m_deleteWhenIdle = false;
+    // Set by a load, cleared by the first frame drawn after it.
+    bool m_firstFramePending = false;
+    uint32_t m_pendingCloseMs = 0;
+    uint32_t m_pendingCloseTimer = 0; // kCloseTimer or kHideTimer; 0: none
 };

@@ -3,6 +3,8 @@
 #include "toolkit/flash/CuPopupSysCommand.h"
 #include "toolkit/flash/FlashLog.h"
 
+#include "platform/movie/RecordTableMovie.h"
+
 using NzFoundation::CzString;
 using namespace platform::window;
 
@@ -91,4 +93,10 @@ intptr_t CuRecordPopup::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t l
     default:
         return Window::handleMessage(msg, wParam, lParam, handled);
     }
+}
+
+std::vector<toolkit::ShotPixels> CuRecordPopup::recordsDrawn()
+{
+    using platform::movie::RecordTableMovie;
+    return {{RecordTableMovie::kBackground & 0xFFFFFF, 10, 20000}, {RecordTableMovie::kHeader & 0xFFFFFF, 10, 1500}};
 }

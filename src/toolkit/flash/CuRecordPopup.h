@@ -8,10 +8,12 @@
 // UI thread only.
 
 #include "platform/window/Window.h"
+#include "toolkit/TableShots.h"
 #include "toolkit/flash/CuAsProcessor.h"
 #include "toolkit/flash/IuFlashView.h"
 
 #include <string>
+#include <vector>
 
 class CuRecordPopup : public platform::window::Window, protected CuAsProcessor {
 public:
@@ -29,6 +31,9 @@ public:
     bool setData(const NzFoundation::CzString& xml);
 
     IuFlashView* flashView() const { return m_flash; }
+    // What a picture of the popup shows once its movie has drawn the records:
+    // the table's paper and its header row (for TableShots).
+    static std::vector<toolkit::ShotPixels> recordsDrawn();
 
 protected:
     CuRecordPopup(std::string title, std::string movie, int32_t flashWidth, int32_t flashHeight);

@@ -189,7 +189,7 @@ TEST_F(CrestTable, WhenEverybodyPassesTheServerNamesTheSubsidysDeclarer)
     user<CgCrestChiBuZhu>(kPrev);
     EXPECT_EQ(table().state().declarer, kPrev);
     EXPECT_EQ(table().state().subsidy, 1);
-    EXPECT_EQ(table().effectsShown()[0], u"flash/chibuzhu.swf");
+    EXPECT_EQ(table().effects().shown(0), u"flash/chibuzhu.swf");
 }
 
 TEST_F(CrestTable, TricksFromHiddenHandsFreeLeadsAndRefusals)
@@ -274,7 +274,7 @@ TEST_F(CrestTable, TheEndOpensTheRemainingHandsAndShowsTheResultRows)
     EXPECT_NE(xml.find(u"<description>行为</description>\n<res>宣</res>"), std::u16string::npos);
     EXPECT_NE(xml.find(u"<description>战况</description>\n<res>获胜</res>\n<res>失败</res>\n<res>失败</res>"),
               std::u16string::npos);
-    EXPECT_EQ(table().effectsShown()[1], u"flash/Win1.swf");
+    EXPECT_EQ(table().effects().shown(1), u"flash/Win1.swf");
 }
 
 // A player who comes back mid-deal sees the buttons of the decision that is its own.

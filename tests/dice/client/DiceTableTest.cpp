@@ -202,7 +202,7 @@ protected:
     static void SetUpTestSuite() { testsupport::TableMoviePackage::open(); }
     static void TearDownTestSuite() { testsupport::TableMoviePackage::close(); }
 
-    IuFlashView* window(dice::DiceMovieWindow w) { return view->movieWindows()[w]; }
+    IuFlashView* window(dice::DiceMovieWindow w) { return view->table()->effects().view(w); }
     bool shown(dice::DiceMovieWindow w) { return window(w) && window(w)->getWindow()->isVisible(); }
     std::pair<int32_t, int32_t> placeOf(dice::DiceMovieWindow w)
     {

@@ -327,11 +327,7 @@ protected:
             st.players[s].hand.add(ladder::kHiddenCard);
         deliver(info);
     }
-    IuFlashView* finishWindow(size_t i)
-    {
-        const auto& windows = view->finishWindows();
-        return i < windows.size() ? windows[i] : nullptr;
-    }
+    IuFlashView* finishWindow(size_t i) { return view->table()->effects().view(i); }
 };
 
 TEST_F(LadderStripAndMoviesTest, TheStripShowsTheOwnFaceDownCardsSmallAndFaceUp)

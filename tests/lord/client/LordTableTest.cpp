@@ -263,7 +263,7 @@ TEST_F(LordTableFixture, HandEndShowsTheRevealedHandsScoresAndHistoryThenOffersT
     EXPECT_EQ(table().panel(0).wealthLabel->GetText(), u"940");
     EXPECT_EQ(table().history().entries().size(), 1u);
     EXPECT_EQ(table().lastResult().landlordSeat, 1u);
-    EXPECT_EQ(table().effectsShown()[2], u"flash/diz.swf"); // the landlord won
+    EXPECT_EQ(table().effects().shown(2), u"flash/diz.swf"); // the landlord won
 
     CmNextGameCanStart next;
     deliver(next);
@@ -360,4 +360,44 @@ TEST_F(LordTableFixture, KeysTypedOnTheTableGoToTheChatPane)
     platform::window::Message typed{view->id(), platform::window::MsgChar, u'x', 0, 0};
     view->preTranslateMessage(typed);
     EXPECT_EQ(chat->input().getText(100), u"");
+}
+
+namespace {
+
+// A rival who leaves frees their seat and their place on the table; the own
+// player's leaving says why, clears the table, closes the chat pane and
+// hides the frame (the lobby seats the player anew).
+TEST_F(LordTableFixture, LeavingFreesTheSeatAndTheOwnLeaveClearsTheTable)
+{
+    joinAsLobby();
+    seatAll();
+    received();
+    const uint32_t nextSide = table().sideOfUser(kNext);
+    ASSERT_LT(nextSide, 3u);
+    ASSERT_TRUE(table().panel(nextSide).nameLabel && table().panel(nextSide).nameLabel->GetVisible());
+
+    CmUserLeaveThisTable rival;
+    rival.m_userId = kNext;
+    deliver(rival);
+    EXPECT_EQ(table().findUserInfo(kNext), nullptr);
+    EXPECT_EQ(table().seatUserIds[1], 0u);
+    EXPECT_FALSE(table().panel(nextSide).nameLabel->GetVisible());
+    EXPECT_EQ(table().ownSeat, 0) << "the own seat stays";
+    EXPECT_TRUE(boxes.empty());
+
+    click(CMainDialog::IdChat);
+    ASSERT_TRUE(view->chatPane()->isVisible());
+    CmUserLeaveThisTable own;
+    own.m_userId = kOwn;
+    own.m_leaveReason = 2;
+    deliver(own);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "您的游戏币余额不足，牌局结束");
+    EXPECT_EQ(table().ownSeat, -1);
+    EXPECT_EQ(table().seatUserIds[0], 0u);
+    EXPECT_FALSE(table().panel(0).nameLabel->GetVisible());
+    EXPECT_FALSE(view->chatPane()->isVisible());
+    EXPECT_NE(frame.showState(), platform::window::ShowState::Normal);
+}
+
 }

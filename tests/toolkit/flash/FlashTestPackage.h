@@ -23,6 +23,7 @@ public:
         add("/flex/common/HistoryRecords.swf", platform::movie::MovieHost::makeDescriptor("HistoryRecords.swf"));
         add("/flex/common/ZRSetResult.swf", platform::movie::MovieHost::makeDescriptor("ZRSetResult.swf"));
         add("/flex/fx/burst.swf", platform::movie::MovieHost::makeDescriptor("effect", 400));
+        add("/flex/fx/long_burst.swf", platform::movie::MovieHost::makeDescriptor("effect", 1500));
         add("/flex/common/clock.swf", platform::movie::MovieHost::makeDescriptor("clock.swf"));
         ok = writer.commit((dir / "datafiles" / "test.zrr").string()) &&
              getPackageMgr()->init(NzFoundation::CzString((dir / "datafiles").string().c_str()),
