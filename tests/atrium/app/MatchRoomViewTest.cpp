@@ -52,6 +52,22 @@ uint8_t stateOf(uint32_t user)
     return user == 1013 ? 3 : user == 1014 ? 6 : 1;
 }
 
+// The pages the lobby hands to the browser, for as long as it lives: a test
+// that stops early leaves no launcher pointing at its stack.
+struct BrowserOpens {
+    std::vector<std::string> urls;
+    BrowserOpens()
+    {
+        platform::web::setBrowserLauncher([this](const std::string& url) {
+            urls.push_back(url);
+            return true;
+        });
+    }
+    ~BrowserOpens() { platform::web::setBrowserLauncher({}); }
+    BrowserOpens(const BrowserOpens&) = delete;
+    BrowserOpens& operator=(const BrowserOpens&) = delete;
+};
+
 class MatchRoom : public LobbyViews {
 protected:
     std::string moreZones() const override
@@ -315,18 +331,13 @@ TEST_F(MatchRoom, TheEntryPageIsOpenedWithATokenNeverThePassword)
 
 TEST_F(MatchRoom, TheLakeOpensTheCommunityPageInTheBrowserWithAToken)
 {
-    std::vector<std::string> opened;
-    platform::web::setBrowserLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    BrowserOpens opened;
     startTokenServer();
     logIn();
     knowLoginName();
     m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {});
-    platform::web::setBrowserLauncher({});
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
+    ASSERT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.urls[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
     EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
 }
 
@@ -537,11 +548,7 @@ TEST_F(MatchRoom, ThePersonalWindowOpensOnceWithATokenNeverThePassword)
 
 TEST_F(MatchRoom, TheSideBarsButtonsOpenTheirWindows)
 {
-    std::vector<std::string> opened;
-    platform::web::setBrowserLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    BrowserOpens opened;
     startTokenServer();
     logIn();
     knowLoginName();
@@ -555,11 +562,10 @@ TEST_F(MatchRoom, TheSideBarsButtonsOpenTheirWindows)
         panel.movieView()->movieHost().mouse(MsgLButtonUp, x, y);
     };
     click(bar->communityButton());
-    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
-    EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.urls.empty(); }));
+    EXPECT_EQ(opened.urls[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
     click(bar->personalButton());
     ASSERT_TRUE(pumpUntil([&] { return panel.personalInfo().isOpen(); }));
-    platform::web::setBrowserLauncher({});
 }
 
 }

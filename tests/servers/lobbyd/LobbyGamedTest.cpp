@@ -4,8 +4,7 @@
 #include "LobbyFixture.h"
 #include "LordTestClient.h"
 
-#include "servers/gamed/GameServer.h"
-#include "servers/gamed/TableGame.h"
+#include "LinkedGamed.h"
 
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -23,30 +22,11 @@ protected:
     {
         m_config.requireLink = true;
         start();
-        gamed::ServerConfig config;
-        config.game = "lord";
-        config.port = 0;
-        config.seed = 99;
-        config.quiet = true;
-        config.botWaitMs = 50;
-        config.botActMs = 1;
+        gamed::ServerConfig config = LinkedGamed::config("lord", 99);
         config.nextHandDelayMs = 20;
         config.minWealth = minWealth;
         config.turnSeconds = turnSeconds;
-        gamed::registerServerCommands("lord");
-        m_gamed = std::make_unique<gamed::GameServer>(config, key());
-        ASSERT_TRUE(m_gamed->useLocations(m_dir.file("LocationCfg/locations.xml")));
-        ASSERT_TRUE(m_gamed->listen());
-        m_gamed->useLobby("127.0.0.1", m_port);
-        m_gamedThread = std::thread([this] { m_gamed->run(); });
-    }
-    void TearDown() override
-    {
-        if (m_gamed) {
-            m_gamed->stop();
-            m_gamedThread.join();
-        }
-        LobbyFixture::TearDown();
+        ASSERT_TRUE(m_gamed.start(config, key(), m_dir.file("LocationCfg/locations.xml"), m_port));
     }
 
     // Sits the player down once the game server's link is up (1002 before).
@@ -64,12 +44,13 @@ protected:
         return nullptr;
     }
 
-    void stopGamed()
+    // The game server goes before the lobby server it is linked to.
+    void TearDown() override
     {
-        m_gamed->stop();
-        m_gamedThread.join();
-        m_gamed.reset();
+        m_gamed.stop();
+        LobbyFixture::TearDown();
     }
+    void stopGamed() { m_gamed.stop(); }
 
     // Seats alice at a table of gamed and starts a hand there that waits on
     // her (she does not play until told). bob, in the same room, hears her
@@ -82,7 +63,7 @@ protected:
         ASSERT_TRUE(bob->move(kRoom));
         auto seat = sit(*alice, kAliceChair);
         ASSERT_TRUE(seat);
-        table = std::make_unique<LordTestClient>(m_gamed->port(), alice->userId, key());
+        table = std::make_unique<LordTestClient>(m_gamed.port(), alice->userId, key());
         ASSERT_TRUE(table->connect());
         table->autoPlay = false;
         table->joinAs(seat->chairId, 2, seat->m_ticket.utf8());
@@ -113,8 +94,7 @@ protected:
     }
 
     static constexpr uint32_t kAliceChair = kTable1 + 3;
-    std::unique_ptr<gamed::GameServer> m_gamed;
-    std::thread m_gamedThread;
+    LinkedGamed m_gamed;
     std::unique_ptr<LobbyTestClient> alice, bob;
     std::unique_ptr<LordTestClient> table;
 };
@@ -128,7 +108,7 @@ TEST_F(LobbyGamedTest, TheLobbysTicketSeatsThePlayerAndTheHandReachesTheAccount)
     EXPECT_EQ(seat->srvPort, kGamedPort);
 
     servers::TicketKey k = key();
-    LordTestClient table(m_gamed->port(), alice->userId, k);
+    LordTestClient table(m_gamed.port(), alice->userId, k);
     ASSERT_TRUE(table.connect());
     uint32_t replyChair = 0, replyTable = 0;
     table.onCommand = [&](NzMessaging::CzCommand& c) {
@@ -167,7 +147,7 @@ TEST_F(LobbyGamedTest, TheGameServerRefusesAJoinWhenTheLobbysWealthIsTooLow)
     auto seat = sit(*bob, kTable0 + 1);
     ASSERT_TRUE(seat);
     servers::TicketKey k = key();
-    LordTestClient table(m_gamed->port(), bob->userId, k);
+    LordTestClient table(m_gamed.port(), bob->userId, k);
     ASSERT_TRUE(table.connect());
     table.autoReady = false;
     // A join naming a seat index other than the chair's place is refused too.
@@ -213,7 +193,7 @@ TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
     auto alice = player("alice");
     auto seat = sit(*alice, kAliceChair);
     ASSERT_TRUE(seat);
-    LordTestClient table(m_gamed->port(), alice->userId, key());
+    LordTestClient table(m_gamed.port(), alice->userId, key());
     ASSERT_TRUE(table.connect());
     table.autoReady = false;
     table.joinAs(seat->chairId, 2, seat->m_ticket.utf8());

@@ -5,8 +5,7 @@
 #include "LobbyFixture.h"
 #include "MahjongTestClient.h"
 
-#include "servers/gamed/GameServer.h"
-#include "servers/gamed/TableGame.h"
+#include "LinkedGamed.h"
 
 #include "servers/common/LinkCommands.h"
 #include "servers/common/MatchRounds.h"
@@ -67,18 +66,15 @@ protected:
     }
     uint32_t stageOf(uint32_t userId) { return openStore()->matchStage(userId); }
 
+    // The game server goes before the lobby server it is linked to.
     void TearDown() override
     {
-        if (m_gamed) {
-            m_gamed->stop();
-            m_gamedThread.join();
-        }
+        m_gamed.stop();
         LobbyFixture::TearDown();
     }
 
     std::string m_matchTree;
-    std::unique_ptr<gamed::GameServer> m_gamed;
-    std::thread m_gamedThread;
+    LinkedGamed m_gamed;
 };
 
 TEST_F(LobbyMatchRoundsTest, AMatchHandMovesItsPlayersStagesOnce)
@@ -140,21 +136,10 @@ TEST_F(LobbyMatchRoundsTest, TheMahjongServerReportsTheRoundAndTheStageFollows)
 {
     m_config.requireLink = true;
     start();
-    gamed::ServerConfig config;
-    config.game = "mahjong";
-    config.port = 0;
-    config.seed = 4321;
-    config.quiet = true;
-    config.botWaitMs = 50;
-    config.botActMs = 1;
+    gamed::ServerConfig config = LinkedGamed::config("mahjong", 4321);
     config.nextHandDelayMs = 60000; // one hand
     config.maxFramesPerSecond = 5000;
-    gamed::registerServerCommands("mahjong");
-    m_gamed = std::make_unique<gamed::GameServer>(config, key());
-    ASSERT_TRUE(m_gamed->useLocations(m_matchTree));
-    ASSERT_TRUE(m_gamed->listen());
-    m_gamed->useLobby("127.0.0.1", m_port);
-    m_gamedThread = std::thread([this] { m_gamed->run(); });
+    ASSERT_TRUE(m_gamed.start(config, key(), m_matchTree, m_port));
 
     auto alice = player("alice");
     ASSERT_TRUE(openStore()->setMatchStage(alice->userId, 1));
@@ -172,7 +157,7 @@ TEST_F(LobbyMatchRoundsTest, TheMahjongServerReportsTheRoundAndTheStageFollows)
     ASSERT_TRUE(seat);
     ASSERT_EQ(seat->chairId / 10000, 305u);
 
-    MahjongTestClient table(m_gamed->port(), alice->userId, key());
+    MahjongTestClient table(m_gamed.port(), alice->userId, key());
     ASSERT_TRUE(table.connect());
     table.joinAs(seat->chairId, (seat->chairId % 10000 - 1) % 4, seat->m_ticket.utf8());
     ASSERT_TRUE(table.pollUntil([&] { return table.recordLists >= 1 && !table.lastScores.empty(); }, 60000));
