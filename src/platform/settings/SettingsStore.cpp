@@ -162,24 +162,28 @@ bool SettingsStore::parse(std::string_view xml)
     NzFoundation::CzXmlTree tree;
     if (!tree.build(std::string(xml).c_str()) || tree.getNodes("/settings").empty())
         return false;
-    for (const char* kind : {"value", "secret"}) {
-        const bool secret = kind[0] == 's';
-        const NzFoundation::CzXmlNodeList list = tree.getNodes((std::string("/settings/") + kind).c_str());
-        for (size_t i = 0; i < list.count(); ++i) {
-            const NzFoundation::CzXmlNodeList key = tree.getNodes("key", &list, i);
-            const NzFoundation::CzXmlNodeList name = tree.getNodes("name", &list, i);
-            const NzFoundation::CzXmlNodeList data = tree.getNodes("data", &list, i);
-            if (key.empty() || name.empty())
-                continue;
-            if (m_values.size() >= kMaxValues) {
-                m_values.clear();
-                return false;
-            }
-            const std::string valueName = clean(name.getTextUtf8(0));
-            if (valueName.empty())
-                continue;
-            put(clean(key.getTextUtf8(0)), valueName, secret, data.empty() ? std::string() : clean(data.getTextUtf8(0)));
+    // Document order, so a later entry for the same name wins whatever its kind
+    // and a file reads back in the order it was written.
+    const NzFoundation::CzXmlNodeList list = tree.selectNodes("/settings");
+    for (size_t i = 0; i < list.count(); ++i) {
+        if (!list.at(i)->attribute.empty())
+            continue;
+        const std::string kind = list.getValue(i).utf8();
+        if (kind != "value" && kind != "secret")
+            continue;
+        const NzFoundation::CzXmlNodeList key = tree.getNodes("key", &list, i);
+        const NzFoundation::CzXmlNodeList name = tree.getNodes("name", &list, i);
+        const NzFoundation::CzXmlNodeList data = tree.getNodes("data", &list, i);
+        if (key.empty() || name.empty())
+            continue;
+        if (m_values.size() >= kMaxValues) {
+            m_values.clear();
+            return false;
         }
+        const std::string valueName = clean(name.getTextUtf8(0));
+        if (valueName.empty())
+            continue;
+        put(clean(key.getTextUtf8(0)), valueName, kind == "secret", data.empty() ? std::string() : clean(data.getTextUtf8(0)));
     }
     return true;
 }

@@ -151,4 +151,23 @@ TEST(SettingsStore, WhatIsNotASettingsFileLoadsNothing)
     EXPECT_EQ(store.valueCount(), 1u);
 }
 
+// A file that names one value twice, once plain and once sealed, keeps the
+// later entry, and what is written from it reads back the same.
+TEST(SettingsStore, TheLaterEntryForANameWinsAndTheFileReadsBackInOrder)
+{
+    testsupport::TempFolder dir("settings");
+    SettingsStore store(dir.path().string());
+    ASSERT_TRUE(store.parse("<settings><value key=\"k\" name=\"x\" data=\"1\"/><secret key=\"k\" name=\"X\" data=\"2\"/>"
+                            "<value key=\"k\" name=\"y\" data=\"3\"/></settings>"));
+    std::u16string text;
+    EXPECT_FALSE(store.getText("k", "x", text)); // now a secret
+    ASSERT_TRUE(store.getText("k", "y", text));
+    EXPECT_EQ(text, u"3");
+    const std::string written = store.toXml();
+    EXPECT_LT(written.find("<secret"), written.find("name=\"y\""));
+    SettingsStore again(dir.path().string());
+    ASSERT_TRUE(again.parse(written));
+    EXPECT_EQ(again.toXml(), written);
+}
+
 }
