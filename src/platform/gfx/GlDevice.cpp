@@ -255,7 +255,7 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
     device->m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
     std::vector<Impl*>& composed = glComposition()[d.sdl];
     if (composed.empty())
-        loseWindowFrame(d.sdl); // a new native window may reuse a gone one's address
+        forgetWindowFrame(d.sdl); // a new native window may reuse a gone one's address
     composed.push_back(&d);
     out = device;
     return kOk;

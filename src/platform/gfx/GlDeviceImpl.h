@@ -106,6 +106,8 @@ std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
 // a swap, a frame drawn straight into it, or a new size lose it.
 bool windowKeepsFrame(SDL_Window* sdl);
 void loseWindowFrame(SDL_Window* sdl);
+// Forgets the window's size too: its next present swaps.
+void forgetWindowFrame(SDL_Window* sdl);
 
 // Makes the next draw of any device set every GL state again: call after
 // touching the context's states outside the draws.

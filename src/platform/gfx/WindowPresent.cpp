@@ -73,9 +73,11 @@ struct Layer {
     window::WindowRect rect; // in the top-level window's client coordinates
 };
 
-// The drawable size at which each native window's back buffer last kept its frame.
+// Each native window's drawable size at its last present, and whether its
+// back buffer kept that frame.
 struct KeptFrame {
     int width = 0, height = 0;
+    bool kept = false;
 };
 std::map<SDL_Window*, KeptFrame>& keptFrames()
 {
@@ -224,11 +226,15 @@ void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH, con
                 frame.argb[size_t(y) * winW + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
             }
     }
-    if (copySubBuffer(sdl, area.left, winH - area.bottom, area.width(), area.height())) {
-        keptFrames()[sdl] = {winW, winH};
+    // The first present at a new size swaps: the display learns the size
+    // from it, and a copy of a part sized for another would be refused.
+    KeptFrame& frame = keptFrames()[sdl];
+    const bool sameSize = frame.width == winW && frame.height == winH;
+    if (sameSize && copySubBuffer(sdl, area.left, winH - area.bottom, area.width(), area.height())) {
+        frame.kept = true;
     } else {
         SDL_GL_SwapWindow(sdl);
-        loseWindowFrame(sdl);
+        frame = {winW, winH, false};
     }
 }
 
@@ -241,10 +247,17 @@ bool windowKeepsFrame(SDL_Window* sdl)
         return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(sdl, &w, &h);
-    return w == found->second.width && h == found->second.height;
+    return found->second.kept && w == found->second.width && h == found->second.height;
 }
 
-void loseWindowFrame(SDL_Window* sdl) { keptFrames().erase(sdl); }
+void forgetWindowFrame(SDL_Window* sdl) { keptFrames().erase(sdl); }
+
+void loseWindowFrame(SDL_Window* sdl)
+{
+    auto found = keptFrames().find(sdl);
+    if (found != keptFrames().end())
+        found->second.kept = false;
+}
 
 bool canDrawDirect(const GlDevice::Impl& d)
 {

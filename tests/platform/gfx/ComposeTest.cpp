@@ -356,9 +356,12 @@ TEST_F(ComposeTest, APartialFrameIsComposedAndShownInItsAreaOnly)
         drawFrame(*viewDevice, shown, false);
     };
     drawFrame(*effectDevice, 0x00000000, true);
-    viewDevice->setRedrawHook(hook);
-    drawFrame(*viewDevice, kBlue, false);
-    ASSERT_EQ(viewDevice->present(), kOk);
+    // The first present at the window's size swaps; the second keeps its frame.
+    for (int i = 0; i < 2; ++i) {
+        viewDevice->setRedrawHook(hook);
+        drawFrame(*viewDevice, kBlue, false);
+        ASSERT_EQ(viewDevice->present(), kOk);
+    }
 
     // The next frame is green, drawn only in (100, 80)-(200, 160).
     shown = kGreen;
