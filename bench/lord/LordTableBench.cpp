@@ -1,8 +1,9 @@
 // Frame time of the landlord table under Xvfb: the table dialog with a dealt
 // hand of 17 faces, two piles, the bottom cards and the option bar, drawn
-// and presented by the real GL device, side by side with its anchor, the
-// same view drawing an empty dialog tree (clear and present only); and the
-// table drawn into the view's own buffer and composed.
+// and presented by the real GL device, side by side with its anchors, a bare
+// clear and present of a plain view of the same size and the same view
+// drawing an empty dialog tree (its background only); and the table drawn
+// into the view's own buffer and composed.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
 
@@ -11,6 +12,7 @@
 #include "lord/commands/LordCommands.h"
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/Window.h"
+#include "toolkit/CuD3dView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,10 +83,27 @@ void frames(benchmark::State& state, bool dealt, bool straight = true)
         table.view->render();
 }
 
+void BM_BareClearAndPresent(benchmark::State& state)
+{
+    platform::gfx::setBackend(platform::gfx::Backend::OpenGL);
+    platform::window::Window frame;
+    CuD3dView view;
+    if (!frame.createTopLevel("bare view", {0, 0, 1028, 744}) || view.create(frame, frame.clientRect()) == 0
+        || !view.isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    for (auto _ : state)
+        view.render();
+    view.destroy();
+    frame.destroy();
+}
+
 void BM_TableFrame(benchmark::State& state) { frames(state, true); }
 void BM_EmptyViewFrame(benchmark::State& state) { frames(state, false); }
 void BM_TableFrameComposed(benchmark::State& state) { frames(state, true, false); }
 
+BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableFrameComposed)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -4,6 +4,8 @@
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/ToolkitLog.h"
 
+#include <algorithm>
+
 using namespace platform::gfx;
 using namespace platform::window;
 
@@ -95,12 +97,26 @@ bool CuD3dView::render()
     IGfxDevice* device = m_device.get();
     if (!device)
         return false;
+    // Only the update rectangle changed, unless a step or an animation
+    // moves more: the device may draw and show just that.
+    const WindowRect client = clientRect();
+    WindowRect update = m_painting ? paintRect() : WindowRect{};
+    if (isInvalid())
+        update = update.width() <= 0 ? updateRect()
+                                     : WindowRect{std::min(update.left, updateRect().left),
+                                                  std::min(update.top, updateRect().top),
+                                                  std::max(update.right, updateRect().right),
+                                                  std::max(update.bottom, updateRect().bottom)};
+    const bool part = update.width() > 0 && update.height() > 0 && !m_frameRequested && !isAnimating()
+                      && (update.width() < client.width() || update.height() < client.height());
+    const Rect area{update.left, update.top, update.right, update.bottom};
     // Cleared first: drawScene may ask for the next animation step.
     m_frameRequested = false;
     validate();
     uint32_t started = now();
     if (m_drawStraight)
         device->setRedrawHook([this] { redrawLastFrame(); });
+    device->setFrameArea(part ? &area : nullptr);
     drawFrame(*device);
     if (device->present() == kDeviceLost)
         onDeviceLost();
@@ -141,7 +157,9 @@ intptr_t CuD3dView::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool
         return 1;
     case MsgPaint:
         handled = true;
+        m_painting = true;
         render();
+        m_painting = false;
         validate();
         return 0;
 

@@ -16,6 +16,8 @@
 //     step in drawScene() and, while more steps follow, call requestFrame()
 //     again from there. A view whose picture moves all the time may instead
 //     return true from isAnimating().
+// A change confined to a part of the view may invalidate only that part
+// (invalidateRect); a paint then has the device draw and show just it.
 // tick(), called from the owner's frame handler once per loop frame, draws
 // when one of these is pending and at least getFrameInterval() ms passed since
 // its last timed draw; otherwise it does nothing. Paint messages always draw.
@@ -105,6 +107,7 @@ private:
     bool m_hasDrawn = false;
     bool m_frameRequested = false;
     bool m_redrawing = false;
+    bool m_painting = false; // inside a paint message: its rectangle needs drawing
     bool m_drawStraight = true;
     CuD3dDevice m_device;
     std::function<uint32_t()> m_clock;

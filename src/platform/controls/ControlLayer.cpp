@@ -467,7 +467,7 @@ bool hasControls(Window& w)
     return false;
 }
 
-void paintOverlay(Window& top, int width, int height)
+void paintOverlay(Window& top, int width, int height, const WindowRect& area)
 {
     ControlLayer::collect();
     if (!hasControls(top))
@@ -518,12 +518,16 @@ void paintOverlay(Window& top, int width, int height)
     for (auto& [serial, image] : state.images)
         image.used = false;
     ImGuiCanvas canvas(state, ImGui::GetWindowDrawList());
-    paintTree(top, 0, 0, {0, 0, width, height}, canvas);
+    const WindowRect clip{std::max(0, area.left), std::max(0, area.top), std::min(width, area.right),
+                          std::min(height, area.bottom)};
+    paintTree(top, 0, 0, clip, canvas);
     ImGui::End();
     ImGui::Render();
     renderDrawData(state.gl, ImGui::GetDrawData(), width, height);
     ImGui::SetCurrentContext(previous);
-    for (auto it = state.images.begin(); it != state.images.end();) {
+    // Images of controls outside a partial present were not looked at.
+    const bool wholeWindow = clip.left == 0 && clip.top == 0 && clip.right == width && clip.bottom == height;
+    for (auto it = state.images.begin(); wholeWindow && it != state.images.end();) {
         if (!it->second.used) {
             glDeleteTextures(1, &it->second.name);
             it = state.images.erase(it);

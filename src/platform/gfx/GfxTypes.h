@@ -58,6 +58,7 @@ struct Rect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
 };
 
 struct Material {

@@ -86,8 +86,19 @@ public:
     }
     GLuint name = 0;
     GLint sampling[4] = {}; // magnification, minification, wrap s, wrap t as last set
+    bool opaque = false;    // every texel's alpha is 255
     SDL_GLContext owner;
 };
+
+bool allOpaque(const uint32_t* argb, size_t count)
+{
+    if (!argb)
+        return false;
+    uint32_t alpha = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i)
+        alpha &= argb[i];
+    return alpha == 0xFF000000u;
+}
 
 class GlMeshData : public GfxBackendData {
 public:
@@ -185,10 +196,24 @@ GLuint GlDevice::Impl::target()
         frameOpen = true;
         drawnDirect = armed && canDrawDirect(*this);
         armed = false;
-        if (!drawnDirect)
+        partial = hasArea && (drawnDirect ? windowKeepsFrame(sdl) : !stale);
+        if (drawnDirect)
+            loseWindowFrame(sdl); // until this frame is composed
+        else
             stale = false; // this frame goes into the own buffer
     }
     return drawnDirect ? 0 : fbo;
+}
+
+bool GlDevice::Impl::partialBox(const int box[4], int out[4]) const
+{
+    if (!partial || redrawing)
+        return false;
+    // The area's rows counted from the bottom, as GL counts them.
+    const int left = std::max(box[0], area.left), right = std::min(box[0] + box[2], area.right);
+    const int bottom = std::max(box[1], int(height) - area.bottom), top = std::min(box[1] + box[3], int(height) - area.top);
+    out[0] = left, out[1] = bottom, out[2] = std::max(0, right - left), out[3] = std::max(0, top - bottom);
+    return true;
 }
 
 void GlDevice::Impl::freeFrame()
@@ -229,7 +254,10 @@ GfxResult GlDevice::create(window::Window& window, PresentParameters& params, st
     GLC(glGenBuffers(1, &d.upVbo));
     device->m_params = params;
     device->m_state.viewport = {0, 0, params.backBufferWidth, params.backBufferHeight, 0.0f, 1.0f};
-    glComposition()[d.sdl].push_back(&d);
+    std::vector<Impl*>& composed = glComposition()[d.sdl];
+    if (composed.empty())
+        forgetWindowFrame(d.sdl); // a new native window may reuse a gone one's address
+    composed.push_back(&d);
     out = device;
     return kOk;
 }
@@ -283,8 +311,11 @@ GfxResult GlDevice::clear(uint32_t flags, Color color, float z, uint32_t stencil
     forgetGlStates();
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.target()));
     const Viewport& vp = m_state.viewport;
+    int box[4] = {int(vp.x), static_cast<int>(d.height) - static_cast<int>(vp.y + vp.height), int(vp.width),
+                  int(vp.height)};
+    d.partialBox(box, box);
     GLC(glEnable(GL_SCISSOR_TEST));
-    GLC(glScissor(vp.x, static_cast<GLint>(d.height) - static_cast<GLint>(vp.y + vp.height), vp.width, vp.height));
+    GLC(glScissor(box[0], box[1], box[2], box[3]));
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -335,9 +366,18 @@ GfxResult GlDevice::present()
     forgetGlStates();
     composeAndSwap(*d.window->topLevel(), d.sdl, &d);
     d.frameOpen = false;
+    d.partial = d.hasArea = false;
     forgetGlStates();
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, d.fbo));
     return kOk;
+}
+
+void GlDevice::setFrameArea(const Rect* area)
+{
+    Impl& d = *m_impl;
+    d.hasArea = area && area->width() > 0 && area->height() > 0;
+    if (d.hasArea)
+        d.area = *area;
 }
 
 void GlDevice::setRedrawHook(std::function<void()> hook)
@@ -390,6 +430,7 @@ GfxResult GlDevice::createTexture(uint32_t width, uint32_t height, const uint32_
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
     GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb));
+    tex->opaque = allOpaque(argb, size_t(width) * height);
     out = tex;
     return kOk;
 }
@@ -403,6 +444,7 @@ GfxResult GlDevice::updateTexture(GfxTexture& texture, const uint32_t* argb)
     forgetGlStates();
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_BGRA, GL_UNSIGNED_BYTE, argb));
+    tex->opaque = allOpaque(argb, size_t(tex->width()) * tex->height());
     return kOk;
 }
 
@@ -430,9 +472,38 @@ void enable(GLenum capability, bool on)
         GLC(glDisable(capability));
 }
 
+// Whether a pretransformed draw leaves every fragment with alpha 1 as the
+// program computes it (stage 0 only), given whether all its vertex colours
+// are opaque.
+bool alphaIsOne(const GfxDeviceState& s, bool verticesOpaque)
+{
+    auto tss = [&](TextureStageState t) { return s.stageStates[0][static_cast<size_t>(t)]; };
+    if (!s.textures[0] || tss(TextureStageState::ColorOp) == kTopDisable)
+        return verticesOpaque;
+    auto* tex = dynamic_cast<GlTexture*>(s.textures[0].get());
+    if (!tex)
+        return false;
+    auto arg = [&](TextureStageState a) { return tss(a) == kTaTexture ? tex->opaque : verticesOpaque; };
+    switch (tss(TextureStageState::AlphaOp)) {
+    case kTopSelectArg1: return arg(TextureStageState::AlphaArg1);
+    case kTopSelectArg2: return arg(TextureStageState::AlphaArg2);
+    case kTopModulate: return arg(TextureStageState::AlphaArg1) && arg(TextureStageState::AlphaArg2);
+    default: return verticesOpaque;
+    }
+}
+
+// Blending that leaves the source unchanged where its alpha is 1.
+bool keepsOpaqueSource(uint32_t src, uint32_t dst)
+{
+    return (src == kBlendSrcAlpha || src == kBlendOne) && (dst == kBlendInvSrcAlpha || dst == kBlendZero);
+}
+
 // Sets the GL states a draw needs, leaving those that already hold; false
-// when the states' program does not build.
-bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor)
+// when the states' program does not build. An opaque draw (alpha 1 on every
+// fragment) skips a blend that would leave it unchanged: on the software
+// rasteriser, reading back the target costs as much as the draw itself.
+bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor,
+                 bool opaqueDraw = false)
 {
     auto rs = [&](RenderState r) { return s.renderStates[static_cast<size_t>(r)]; };
     GlStateShadow& sh = d.shadow;
@@ -452,6 +523,14 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
         std::memcpy(sh.viewport, box, sizeof box);
         GLC(glViewport(box[0], box[1], box[2], box[3]));
     }
+    // A partial frame draws only inside its area.
+    int scissorBox[4] = {};
+    const bool scissor = d.partialBox(box, scissorBox);
+    update(sh.scissor, scissor, valid, [&] { enable(GL_SCISSOR_TEST, scissor); });
+    if (scissor && (!valid || std::memcmp(scissorBox, sh.scissorBox, sizeof scissorBox) != 0)) {
+        std::memcpy(sh.scissorBox, scissorBox, sizeof scissorBox);
+        GLC(glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]));
+    }
     if (!valid || sh.depthRange[0] != vp.minZ || sh.depthRange[1] != vp.maxZ) {
         sh.depthRange[0] = vp.minZ, sh.depthRange[1] = vp.maxZ;
         GLC(glDepthRange(vp.minZ, vp.maxZ));
@@ -464,7 +543,8 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     }
     const bool depthWrite = rs(RenderState::ZWriteEnable) != 0;
     update(sh.depthWrite, depthWrite, valid, [&] { GLC(glDepthMask(depthWrite ? GL_TRUE : GL_FALSE)); });
-    const bool blend = rs(RenderState::AlphaBlendEnable) != 0;
+    const bool blend = rs(RenderState::AlphaBlendEnable) != 0
+                       && !(opaqueDraw && keepsOpaqueSource(rs(RenderState::SrcBlend), rs(RenderState::DestBlend)));
     update(sh.blend, blend, valid, [&] { enable(GL_BLEND, blend); });
     if (blend) {
         const GLenum src = blendFactor(rs(RenderState::SrcBlend)), dst = blendFactor(rs(RenderState::DestBlend));
@@ -604,14 +684,17 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
     Impl& d = *m_impl;
     d.makeCurrent();
     std::vector<UpVertex> up(vertexCount);
+    uint32_t alpha = 0xFF000000u;
     for (uint32_t i = 0; i < vertexCount; ++i) {
         const GfxVertex& v = vertices[i];
+        alpha &= v.color;
         up[i] = {{v.position.x, v.position.y, v.position.z},
                  {0, 0, -1},
                  {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
                  {v.uv.x, v.uv.y}};
     }
-    if (!applyStates(d, m_state, pretransformed, true))
+    const bool opaque = pretransformed && alphaIsOne(m_state, alpha == 0xFF000000u);
+    if (!applyStates(d, m_state, pretransformed, true, opaque))
         return kDriverInternalError;
     bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));

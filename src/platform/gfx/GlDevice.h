@@ -44,6 +44,7 @@ public:
     GfxResult drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
                               bool pretransformed) override;
     GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) override;
+    void setFrameArea(const Rect* area) override;
     void setRedrawHook(std::function<void()> hook) override;
 
     struct Impl;

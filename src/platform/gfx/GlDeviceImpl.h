@@ -71,6 +71,13 @@ struct GlDevice::Impl {
     bool drawnDirect = false;
     bool stale = false;     // the own buffer misses the last frame presented
     bool redrawing = false; // inside the hook: drawing goes to the own buffer
+    // The area set for the frame drawn next (setFrameArea), and whether the
+    // open frame draws only it: into the own buffer, which holds the rest of
+    // its last frame, or straight into a window whose back buffer still
+    // holds the last frame composed (windowKeepsFrame).
+    bool hasArea = false;
+    Rect area;
+    bool partial = false;
 
     void makeCurrent()
     {
@@ -82,6 +89,9 @@ struct GlDevice::Impl {
     bool prepareCompose();
     // The framebuffer this frame draws into (0 when drawn direct).
     GLuint target();
+    // The scissor box (GL coordinates) of the open partial frame within box,
+    // the viewport's box; false when the frame draws whole.
+    bool partialBox(const int box[4], int out[4]) const;
     // Makes the own buffer hold the frame: what was drawn into the window so
     // far this frame is copied, a frame presented straight is drawn again.
     void keepOwnFrame();
@@ -90,6 +100,14 @@ struct GlDevice::Impl {
 // The devices of each native window, in the order they were made;
 // composition takes them in the window tree's z-order.
 std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
+
+// Whether the native window's back buffer holds the last frame composed
+// into it, whole: presents that show it without a swap keep it (GlxSubBuffer.h);
+// a swap, a frame drawn straight into it, or a new size lose it.
+bool windowKeepsFrame(SDL_Window* sdl);
+void loseWindowFrame(SDL_Window* sdl);
+// Forgets the window's size too: its next present swaps.
+void forgetWindowFrame(SDL_Window* sdl);
 
 // Makes the next draw of any device set every GL state again: call after
 // touching the context's states outside the draws.
@@ -102,6 +120,8 @@ bool canDrawDirect(const GlDevice::Impl& d);
 // overlay painter and swaps. presenter, when it drew its frame straight into
 // the window, is left as it is and the rest composed over it. The window's
 // context must be current.
+// A presenter that drew only its area (a partial frame) has only that
+// rectangle composed again and shown, where the window keeps the rest.
 void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter = nullptr);
 
 }

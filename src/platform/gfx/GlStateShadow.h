@@ -28,6 +28,8 @@ struct GlStateShadow {
     unsigned int vertexArray = 0;
     unsigned int texture = 0;
     bool whiteVertexColor = false;
+    bool scissor = false;
+    int scissorBox[4] = {};
 
     void forget() { *this = GlStateShadow{}; }
 };

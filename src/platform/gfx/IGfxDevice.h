@@ -60,6 +60,13 @@ public:
     virtual GfxResult beginScene() = 0;
     virtual GfxResult endScene() = 0;
     virtual GfxResult present() = 0;
+    // Limits the frame drawn next to area (pixels of the back buffer, top
+    // left origin): the device may clear and draw only there and present()
+    // may show only that rectangle, the rest staying as last presented. The
+    // owner still draws the whole frame; where the device cannot keep the
+    // rest, it draws and shows all of it. Null: the whole frame. Holds for
+    // the frame drawn next, until its present().
+    virtual void setFrameArea(const Rect* area) { (void)area; }
 
     // States.
     virtual void setRenderState(RenderState state, uint32_t value) = 0;

@@ -87,6 +87,8 @@ GfxResult NullDevice::endScene()
 GfxResult NullDevice::present()
 {
     m_record.push_back("present");
+    m_presentedArea = m_area;
+    m_area = {};
     return m_lost ? kDeviceLost : kOk;
 }
 

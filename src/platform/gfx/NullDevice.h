@@ -25,6 +25,7 @@ public:
     GfxResult beginScene() override;
     GfxResult endScene() override;
     GfxResult present() override;
+    void setFrameArea(const Rect* area) override { m_area = area ? *area : Rect{}; }
     GfxResult createTextureFromMemory(const void* data, size_t size, TexturePtr& out, ImageInfo* info) override;
     GfxResult createTexture(uint32_t width, uint32_t height, const uint32_t* argb, TexturePtr& out) override;
     GfxResult updateTexture(GfxTexture& texture, const uint32_t* argb) override;
@@ -48,6 +49,8 @@ public:
     void setStateBlockFailure(GfxResult failure) { m_stateBlockFailure = failure; }
     void setBeginSceneFailure(GfxResult failure) { m_beginSceneFailure = failure; }
     uint32_t resetCount() const { return m_resetCount; }
+    // The frame area set for the last frame presented; empty for a whole frame.
+    Rect presentedArea() const { return m_presentedArea; }
 
 protected:
     GfxResult canCreateStateBlock() override { return m_stateBlockFailure; }
@@ -63,6 +66,7 @@ private:
     GfxResult m_beginSceneFailure = kOk;
     uint32_t m_resetCount = 0;
     Color m_lastClear = 0;
+    Rect m_area, m_presentedArea;
 };
 
 }

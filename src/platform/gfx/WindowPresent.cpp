@@ -1,6 +1,7 @@
 #include "platform/gfx/WindowPresent.h"
 
 #include "platform/gfx/GlDeviceImpl.h"
+#include "platform/gfx/GlxSubBuffer.h"
 #include "platform/window/WindowSystem.h"
 
 #include <memory>
@@ -72,6 +73,27 @@ struct Layer {
     window::WindowRect rect; // in the top-level window's client coordinates
 };
 
+// Each native window's drawable size at its last present, and whether its
+// back buffer kept that frame.
+struct KeptFrame {
+    int width = 0, height = 0;
+    bool kept = false;
+};
+std::map<SDL_Window*, KeptFrame>& keptFrames()
+{
+    static std::map<SDL_Window*, KeptFrame> frames;
+    return frames;
+}
+
+window::WindowRect intersect(const window::WindowRect& a, const window::WindowRect& b)
+{
+    window::WindowRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                         std::min(a.bottom, b.bottom)};
+    if (r.width() <= 0 || r.height() <= 0)
+        return {};
+    return r;
+}
+
 // The visible devices under w, bottom first: a window's own devices (in the
 // order they were made), then its children's, the last child on top.
 void collectLayers(const window::Window& w, const std::vector<GlDevice::Impl*>& devices, std::vector<Layer>& out)
@@ -126,8 +148,7 @@ public:
         GLC(glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE));
         GLC(glDisable(GL_DEPTH_TEST));
         GLC(glDisable(GL_CULL_FACE));
-        GLC(glDisable(GL_SCISSOR_TEST));
-        GLC(glDisable(GL_STENCIL_TEST));
+        GLC(glDisable(GL_STENCIL_TEST)); // the scissor stays: it bounds a partial present
         GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
         GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     }
@@ -177,17 +198,19 @@ namespace {
 // Copies the rectangle (0, 0, w, h) between two framebuffers of one context.
 void copyFrame(GLuint from, GLuint to, uint32_t w, uint32_t h)
 {
+    GLC(glDisable(GL_SCISSOR_TEST));
     GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, from));
     GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to));
     GLC(glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST));
 }
 
-// The overlay, the test copy and the swap.
-void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH)
+// The overlay, the test copy and the swap, or the copy of area to the
+// window where it can be shown without one (the back buffer then keeps it).
+void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH, const window::WindowRect& area)
 {
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
     if (overlayPainter())
-        overlayPainter()(top, winW, winH);
+        overlayPainter()(top, winW, winH, area);
     if (g_keepComposed && winW > 0 && winH > 0) {
         ComposedFrame& frame = composedFrames()[sdl];
         frame.width = static_cast<uint32_t>(winW), frame.height = static_cast<uint32_t>(winH);
@@ -203,9 +226,37 @@ void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH)
                 frame.argb[size_t(y) * winW + x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
             }
     }
-    SDL_GL_SwapWindow(sdl);
+    // The first present at a new size swaps: the display learns the size
+    // from it, and a copy of a part sized for another would be refused.
+    KeptFrame& frame = keptFrames()[sdl];
+    const bool sameSize = frame.width == winW && frame.height == winH;
+    if (sameSize && copySubBuffer(sdl, area.left, winH - area.bottom, area.width(), area.height())) {
+        frame.kept = true;
+    } else {
+        SDL_GL_SwapWindow(sdl);
+        frame = {winW, winH, false};
+    }
 }
 
+}
+
+bool windowKeepsFrame(SDL_Window* sdl)
+{
+    auto found = keptFrames().find(sdl);
+    if (found == keptFrames().end())
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    return found->second.kept && w == found->second.width && h == found->second.height;
+}
+
+void forgetWindowFrame(SDL_Window* sdl) { keptFrames().erase(sdl); }
+
+void loseWindowFrame(SDL_Window* sdl)
+{
+    auto found = keptFrames().find(sdl);
+    if (found != keptFrames().end())
+        found->second.kept = false;
 }
 
 bool canDrawDirect(const GlDevice::Impl& d)
@@ -255,6 +306,17 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
     GlDevice::Impl* direct = nullptr;
     if (presenter && presenter->frameOpen && presenter->drawnDirect && canDrawDirect(*presenter))
         direct = presenter;
+    // A presenter that drew only its area has only that composed again: drawn
+    // straight, the rest of the window still holds the last frame (checked
+    // when its frame began); into its own buffer, where the window kept it.
+    const window::WindowRect whole{0, 0, winW, winH};
+    window::WindowRect area = whole;
+    if (presenter && presenter->partial && (presenter == direct || windowKeepsFrame(sdl))) {
+        const window::WindowRect at = presenter->window->rectInTopLevel();
+        const Rect& a = presenter->area;
+        area = intersect(whole, {at.left + a.left, at.top + a.top, at.left + a.right, at.top + a.bottom});
+    }
+    const bool partial = area.width() != winW || area.height() != winH;
     // Every other frame is made whole in its own buffer before the window is
     // touched: one drawn straight in this frame still lies in the back buffer.
     if (found != glComposition().end())
@@ -262,10 +324,16 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
             if (d != direct && d->frameOpen && d->drawnDirect)
                 d->keepOwnFrame();
     for (const Layer& layer : layers)
-        if (layer.device != direct)
+        if (layer.device != direct && intersect(layer.rect, area).width() > 0)
             layer.device->keepOwnFrame();
     GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
     GLC(glViewport(0, 0, winW, winH));
+    if (partial) {
+        GLC(glEnable(GL_SCISSOR_TEST));
+        GLC(glScissor(area.left, winH - area.bottom, area.width(), area.height()));
+    } else {
+        GLC(glDisable(GL_SCISSOR_TEST));
+    }
     // A bottom frame over the whole window leaves nothing of the background to show.
     if (!direct && (layers.empty() || !coversWindow(layers.front(), winW, winH))) {
         GLC(glClearColor(((kWindowBackground >> 16) & 0xFF) / 255.0f, ((kWindowBackground >> 8) & 0xFF) / 255.0f,
@@ -275,7 +343,7 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
     std::unique_ptr<ComposeStates> states; // made at the first frame with alpha
     for (const Layer& layer : layers) {
         GlDevice::Impl& d = *layer.device;
-        if (&d == direct)
+        if (&d == direct || intersect(layer.rect, area).width() <= 0)
             continue;
         const window::WindowRect& r = layer.rect;
         if (d.composeWithAlpha && d.prepareCompose()) {
@@ -293,7 +361,8 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
         }
     }
     states.reset();
-    finishAndSwap(top, sdl, winW, winH);
+    GLC(glDisable(GL_SCISSOR_TEST));
+    finishAndSwap(top, sdl, winW, winH, area);
     if (direct)
         direct->stale = true;
 }

@@ -11,11 +11,16 @@
 // is the opaque bottom layer of the window, of its size, draws its frames
 // straight into the window; the layers above are composed over it, and its
 // own frame is drawn again through the hook only when a present without it
-// or a read-back needs it (IGfxDevice::setRedrawHook).
+// or a read-back needs it (IGfxDevice::setRedrawHook). Where the window can
+// show part of its back buffer without a swap, every present does so and
+// the back buffer keeps the frame: a device that drew only an area
+// (IGfxDevice::setFrameArea) has only that rectangle composed again and
+// shown.
 //
 // UI thread only.
 
 #include "platform/gfx/GfxTypes.h"
+#include "platform/window/WindowMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,9 +34,11 @@ namespace platform::gfx {
 
 // Called with the top-level window's GL context current and its own
 // framebuffer bound for drawing, after composition and before the swap.
-// width and height are the drawable size. The painter restores the GL
-// states it changes.
-using OverlayPainter = std::function<void(window::Window& topLevel, int width, int height)>;
+// width and height are the drawable size; only area (client coordinates) is
+// shown, and the painter draws nothing outside it. The painter restores the
+// GL states it changes.
+using OverlayPainter =
+    std::function<void(window::Window& topLevel, int width, int height, const window::WindowRect& area)>;
 
 // One process-wide painter; an empty function removes it.
 void setOverlayPainter(OverlayPainter painter);

@@ -240,8 +240,26 @@ bool Window::receivesInput() const
 
 void Window::invalidate()
 {
-    if (m_id)
-        m_invalid = true;
+    if (!m_id)
+        return;
+    m_invalid = true;
+    m_update = clientRect();
+}
+
+void Window::invalidateRect(const WindowRect& area)
+{
+    const WindowRect client = clientRect();
+    const WindowRect r{std::max(area.left, client.left), std::max(area.top, client.top),
+                       std::min(area.right, client.right), std::min(area.bottom, client.bottom)};
+    if (!m_id || r.width() <= 0 || r.height() <= 0)
+        return;
+    if (!m_invalid || m_update.width() <= 0 || m_update.height() <= 0) {
+        m_update = r;
+    } else {
+        m_update = {std::min(m_update.left, r.left), std::min(m_update.top, r.top), std::max(m_update.right, r.right),
+                    std::max(m_update.bottom, r.bottom)};
+    }
+    m_invalid = true;
 }
 
 bool Window::setTimer(uint32_t timerId, uint32_t intervalMs)

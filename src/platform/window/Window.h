@@ -75,8 +75,17 @@ public:
     // they animate): whoever changes what a window shows invalidates it.
     // Hiding, moving or destroying a child invalidates what it uncovers.
     void invalidate();
+    // Marks only area (client coordinates): the next paint's update rectangle
+    // is the union of the areas marked since the last paint, the whole client
+    // area after invalidate(). A view may draw and show only that rectangle.
+    void invalidateRect(const WindowRect& area);
     bool isInvalid() const { return m_invalid; }
-    void validate() { m_invalid = false; }
+    WindowRect updateRect() const { return m_update; }
+    void validate() { m_invalid = false, m_update = {}; }
+    // Validates the window for the paint message about to be sent; the
+    // update rectangle it had stays readable as paintRect() during it.
+    void beginPaint() { m_paint = m_update, validate(); }
+    WindowRect paintRect() const { return m_paint; }
 
     // Window timers: ids are per window; setting an existing id restarts it.
     bool setTimer(uint32_t timerId, uint32_t intervalMs);
@@ -119,6 +128,8 @@ private:
     uint32_t m_style = 0;
     ShowState m_show = ShowState::Hidden;
     bool m_invalid = false;
+    WindowRect m_update; // what the next paint draws again, in client coordinates
+    WindowRect m_paint;  // the update rectangle of the last paint message
     bool m_enabled = true;
     std::map<uint32_t, Timer> m_timers;
     void* m_native = nullptr;

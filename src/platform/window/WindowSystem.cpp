@@ -325,7 +325,7 @@ intptr_t WindowSystem::dispatchMessage(const Message& message)
     if (isInputMessage(message.id) && !w->receivesInput())
         return 0; // disabled, e.g. the owner of a modal dialog
     if (message.id == MsgPaint) {
-        w->validate();
+        w->beginPaint();
         w->sendMessage(MsgEraseBkgnd, 0, 0);
     }
     return w->sendMessage(message.id, message.wParam, message.lParam);

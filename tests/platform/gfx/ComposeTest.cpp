@@ -3,6 +3,7 @@
 // lies beneath by its coverage, and the GL states left as they were found.
 
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/GlxSubBuffer.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
 
@@ -329,6 +330,69 @@ TEST_F(ComposeTest, AViewDrawnStraightIsDrawnAgainOnlyWhenItsFrameIsNeeded)
     EXPECT_EQ(composedAt(200, 200), kBlue & 0xFFFFFF);
     EXPECT_EQ(viewPixel(200, 200), kBlue & 0xFFFFFF);
     EXPECT_EQ(redraws, 2);
+    viewDevice->setRedrawHook({});
+    effect.destroy();
+    view.destroy();
+}
+
+// A frame drawn only in an area, straight into the window: only that
+// rectangle is composed again and shown, the rest of the window keeps the
+// last frame, and the alpha layer above is laid once, not twice, over it.
+TEST_F(ComposeTest, APartialFrameIsComposedAndShownInItsAreaOnly)
+{
+    auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
+    if (!canCopySubBuffer(sdl))
+        GTEST_SKIP() << "the display shows no part of a back buffer without a swap";
+    Window view, effect;
+    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+    ASSERT_TRUE(effect.createChild(m_top, {100, 60, 220, 180})); // the square at (110, 70)-(150, 110)
+    DevicePtr viewDevice = makeDevice(view, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    ASSERT_TRUE(viewDevice && effectDevice);
+    int redraws = 0;
+    Color shown = kBlue;
+    auto hook = [&] {
+        ++redraws;
+        drawFrame(*viewDevice, shown, false);
+    };
+    drawFrame(*effectDevice, 0x00000000, true);
+    // The first present at the window's size swaps; the second keeps its frame.
+    for (int i = 0; i < 2; ++i) {
+        viewDevice->setRedrawHook(hook);
+        drawFrame(*viewDevice, kBlue, false);
+        ASSERT_EQ(viewDevice->present(), kOk);
+    }
+
+    // The next frame is green, drawn only in (100, 80)-(200, 160).
+    shown = kGreen;
+    const Rect area{100, 80, 200, 160};
+    viewDevice->setRedrawHook(hook);
+    viewDevice->setFrameArea(&area);
+    drawFrame(*viewDevice, kGreen, false);
+    ASSERT_EQ(viewDevice->present(), kOk);
+    struct Row {
+        const char* name;
+        int32_t x, y;
+        uint32_t expected;
+    } rows[] = {
+        {"outside the area", 50, 50, kBlue & 0xFFFFFF},
+        {"the square outside the area", 120, 75, overHalfRed(kBlue)},
+        {"the square inside the area", 120, 95, overHalfRed(kGreen)},
+        {"inside the area", 180, 120, kGreen & 0xFFFFFF},
+        {"below the area", 180, 200, kBlue & 0xFFFFFF},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(near(composedAt(r.x, r.y), r.expected, 2)) << std::hex << composedAt(r.x, r.y);
+    }
+    EXPECT_EQ(redraws, 0);
+
+    // A read-back still has the whole green frame, drawn again through the hook.
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(viewDevice->readBackBuffer(px, w, h), kOk);
+    EXPECT_EQ(px[50 * w + 50] & 0xFFFFFF, kGreen & 0xFFFFFF);
+    EXPECT_EQ(redraws, 1);
     viewDevice->setRedrawHook({});
     effect.destroy();
     view.destroy();

@@ -3,6 +3,8 @@
 
 #include "DialogFixture.h"
 
+#include "platform/window/WindowSystem.h"
+
 #include <functional>
 
 using namespace platform::window;
@@ -160,6 +162,51 @@ TEST_F(DialogRedrawTest, AFadeAsksForFramesUntilItEnds)
         view.render();
         dialog.OnRender(r.elapsed);
         EXPECT_FALSE(view.needsDrawing()) << "a settled dialog asks for nothing";
+    }
+}
+
+}
+
+namespace {
+
+class DialogAreaTest : public DialogRedrawTest {
+protected:
+    // The area of the frame drawn by the next paint message of the view.
+    platform::gfx::Rect paintedArea()
+    {
+        device()->clearRecord();
+        WindowSystem::dispatchMessage({view.id(), MsgPaint, 0, 0, 0});
+        EXPECT_EQ(device()->count("present"), 1u);
+        return device()->presentedArea();
+    }
+};
+
+TEST_F(DialogAreaTest, ANewTextIsDrawnAgainInItsBoxOnly)
+{
+    using platform::gfx::Rect;
+    CuStatic* other = nullptr;
+    ASSERT_EQ(dialog.AddStatic(3, u"other", 300, 200, 50, 10, false, &other), S_OK);
+    settle();
+    // The label's box (10, 10)-(110, 30) and two pixels round it for its shadow.
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        Rect area; // empty: the whole view
+    } rows[] = {
+        {"a new text", [&] { label->SetText(u"一秒"); }, {8, 8, 112, 32}},
+        {"two new texts in one paint", [&] { label->SetText(u"两秒"), other->SetText(u"x"); }, {8, 8, 352, 212}},
+        {"a text in a moved dialog", [&] { dialog.SetLocation(20, 30), settle(), label->SetText(u"三秒"); },
+         {28, 38, 132, 62}},
+        {"a new text and a new colour", [&] { label->SetText(u"四秒"), label->SetTextColor(0xFF102030); }, {}},
+        {"a text drawn beyond its box", [&] { label->SetTextFormat(DT_LEFT | DT_NOCLIP), settle(), label->SetText(u"五"); },
+         {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.change();
+        ASSERT_TRUE(view.isInvalid());
+        EXPECT_EQ(paintedArea(), r.area);
+        EXPECT_FALSE(view.isInvalid());
     }
 }
 

@@ -125,6 +125,8 @@ public:
     // Has the view draw again at once (by its next paint); nothing before Init
     // or without a device.
     void Invalidate();
+    // The same for a change inside rect (the dialog's coordinates) only.
+    void InvalidateRect(const CuRect& rect);
     // Has the view draw once more at its next frame (one animation step).
     void RequestFrame();
     // Whether a visible control's colours are still fading.

@@ -533,6 +533,12 @@ void CuDialog::Invalidate()
         w->invalidate();
 }
 
+void CuDialog::InvalidateRect(const CuRect& rect)
+{
+    if (Window* w = GetHWND())
+        w->invalidateRect({rect.left + m_x, rect.top + m_y, rect.right + m_x, rect.bottom + m_y});
+}
+
 void CuDialog::RequestFrame()
 {
     if (auto* view = dynamic_cast<CuD3dView*>(GetHWND()))

@@ -73,6 +73,16 @@ void CuStatic::SetText(const char16_t* text)
         return;
     m_strText.assign(t);
     // A hidden label's text shows only once it is shown again: nothing to draw now.
-    if (m_bVisible)
+    if (!m_bVisible)
+        return;
+    // A text clipped to its box changes only the box and the shadow a pixel
+    // beyond it (a clock's second): the view draws just that again.
+    CuDlgElement* e = GetElement(0);
+    if (!m_pDialog || !e || (e->TextFormat & DT_NOCLIP)) {
         Invalidate();
+        return;
+    }
+    CuRect area = m_rcBoundingBox;
+    area.left -= 2, area.top -= 2, area.right += 2, area.bottom += 2;
+    m_pDialog->InvalidateRect(area);
 }
