@@ -78,7 +78,8 @@ TEST_F(CrestTableE2e, ThreeClientsPlayWholeDealsUnderTakeOver)
 
     Picture end, result;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
-    ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
+    // The result picture waits for the popup to show its records.
+    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
     EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }
 

@@ -75,7 +75,8 @@ TEST_F(LadderTableE2e, FourClientsPlayWholeHandsAndShowTheBoard)
     EXPECT_GT(board.marked(8, 218, 129, 166), 2000) << "previous seat's panel";
 
     e2e::Picture result;
-    ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
+    // The result picture waits for the popup to show its records.
+    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
     EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
 }
 

@@ -81,7 +81,8 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
 
     Picture end, result;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
-    ASSERT_TRUE(result.load(m_shots + "/alice-handend-1.ppm"));
+    // The result picture waits for the popup to show its records.
+    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
     // The other hands revealed face up: the left one fanned from (90, 240), the
     // right one ending 144 pixels before the edge at y 285 (the winner's is empty).
     int left = end.bright(90, 240, 87, 114, 180), right = end.bright(1028 - 144 - 87, 285, 87, 114, 180);
