@@ -76,11 +76,9 @@ TEST_F(CrestTableE2e, ThreeClientsPlayWholeDealsUnderTakeOver)
                            standing.bright(1028 - 87 - 273, 240, 87, 114, 180)});
     EXPECT_GT(played, 87 * 114 / 3) << "standing play";
 
-    Picture end, result;
+    Picture end;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
-    // The result picture waits for the popup to show its records.
-    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
-    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
+    expectResultPictured();
 }
 
 }

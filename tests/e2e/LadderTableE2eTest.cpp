@@ -74,10 +74,7 @@ TEST_F(LadderTableE2e, FourClientsPlayWholeHandsAndShowTheBoard)
     EXPECT_GT(board.marked(c - 86, h - 175, 71, 94), 71 * 94 * 2 / 3) << "own hand";
     EXPECT_GT(board.marked(8, 218, 129, 166), 2000) << "previous seat's panel";
 
-    e2e::Picture result;
-    // The result picture waits for the popup to show its records.
-    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
-    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
+    expectResultPictured();
 }
 
 }

@@ -79,16 +79,14 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     EXPECT_GT(mid.marked(((1028 - 54) >> 1) - 43, 744 - 365, 87, 54), 200) << "clock";
     EXPECT_GT(mid.marked(c - 121, 744 - 302, 242, 62), 2000) << "bid buttons";
 
-    Picture end, result;
+    Picture end;
     ASSERT_TRUE(end.load(m_shots + "/alice-handend.ppm"));
-    // The result picture waits for the popup to show its records.
-    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
     // The other hands revealed face up: the left one fanned from (90, 240), the
     // right one ending 144 pixels before the edge at y 285 (the winner's is empty).
     int left = end.bright(90, 240, 87, 114, 180), right = end.bright(1028 - 144 - 87, 285, 87, 114, 180);
     EXPECT_GT(std::max(left, right), 87 * 114 / 3) << "revealed hands " << left << " " << right;
     // The result popup shows its table of figures.
-    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
+    expectResultPictured();
 }
 
 }

@@ -108,9 +108,7 @@ TEST_F(PigTableE2e, FourClientsPlayAOneDeckHandToItsEnd)
     }
     EXPECT_GE(shown, 1) << "shown cards";
     // The result of the hand, once its picture is written.
-    Picture result;
-    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
-    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
+    expectResultPictured();
 }
 
 TEST_F(PigTableE2e, FourClientsPlayATwoDeckHandToItsEnd)
@@ -121,9 +119,7 @@ TEST_F(PigTableE2e, FourClientsPlayATwoDeckHandToItsEnd)
         return;
     // 26 cards a seat: the own hand's two rows and the rivals' piles.
     checkTrickPicture(0);
-    Picture result;
-    ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
-    EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
+    expectResultPictured();
 }
 
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,25 @@ protected:
         EXPECT_TRUE(read(path, bytes)) << path;
         EXPECT_TRUE(platform::gfx::decodeImage(bytes.data(), bytes.size(), img)) << path;
         return img;
+    }
+
+    static uint32_t le32(const std::vector<uint8_t>& b, size_t at)
+    {
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+    }
+    // The sample bytes of a wave with the plain 44-byte header, once the
+    // header is checked to say what the file holds; 0 for no wave.
+    static uint32_t waveDataBytes(const std::vector<uint8_t>& wav)
+    {
+        if (wav.size() <= 44) {
+            ADD_FAILURE() << "a wave of " << wav.size() << " bytes";
+            return 0;
+        }
+        EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+        EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+        const uint32_t dataBytes = le32(wav, 40);
+        EXPECT_EQ(dataBytes + 44, wav.size());
+        return dataBytes;
     }
 
     static inline TempFolder* s_folder = nullptr;

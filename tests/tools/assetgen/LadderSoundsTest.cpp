@@ -2,7 +2,6 @@
 // loads: short wave files, the deal and end tunes among them.
 #include "GeneratedPackage.h"
 
-#include <cstring>
 #include <set>
 
 namespace {
@@ -20,11 +19,7 @@ TEST_F(LadderSounds, EverySlotOfTheTableHasAShortWave)
         SCOPED_TRACE(path);
         std::vector<uint8_t> wav;
         ASSERT_TRUE(read(path, wav));
-        ASSERT_GT(wav.size(), 44u);
-        EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
-        EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-        const uint32_t dataBytes = wav[40] | (wav[41] << 8) | (wav[42] << 16) | (uint32_t(wav[43]) << 24);
-        EXPECT_EQ(dataBytes + 44, wav.size());
+        ASSERT_GT(waveDataBytes(wav), 0u);
         distinct.insert(wav);
     }
     EXPECT_EQ(distinct.size(), std::size(sounds));

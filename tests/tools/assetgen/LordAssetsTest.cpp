@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -233,13 +232,10 @@ TEST_F(LordAssets, TheTenSoundsAreShortDistinctWaves)
         SCOPED_TRACE(path);
         std::vector<uint8_t> wav;
         ASSERT_TRUE(read(path, wav));
-        ASSERT_GT(wav.size(), 44u);
-        EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
-        EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+        const uint32_t dataBytes = waveDataBytes(wav);
+        ASSERT_GT(dataBytes, 0u);
         EXPECT_EQ(wav[20] | (wav[21] << 8), 1) << "PCM";
-        const uint32_t rate = wav[24] | (wav[25] << 8) | (wav[26] << 16) | (uint32_t(wav[27]) << 24);
-        const uint32_t dataBytes = wav[40] | (wav[41] << 8) | (wav[42] << 16) | (uint32_t(wav[43]) << 24);
-        EXPECT_EQ(dataBytes + 44, wav.size());
+        const uint32_t rate = le32(wav, 24);
         const double seconds = double(dataBytes) / (rate * 2.0);
         EXPECT_GT(seconds, 0.03);
         EXPECT_LT(seconds, 1.0) << "an effect, not music";
