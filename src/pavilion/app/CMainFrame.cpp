@@ -8,6 +8,7 @@
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/CuAppModule.h"
 
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
@@ -22,6 +23,8 @@ constexpr int32_t kFrameWidth = 1028, kFrameHeight = 744;
 constexpr int32_t kSidePanelWidth = 51;
 const NzFoundation::CzLogCategory kFrameLog{7, 6};
 const NzFoundation::CzString kEmpty;
+// Posted by the network thread when commands wait: it only wakes the loop.
+constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;
 }
 
 CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite)
@@ -47,17 +50,23 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
 
 CMainFrame::~CMainFrame()
 {
+    if (m_filterLoop)
+        m_filterLoop->removeMessageFilter(this);
     m_thread.stop();
     m_thread.join();
     m_table.dialogs().detach();
 }
 
-bool CMainFrame::create()
+bool CMainFrame::create(uint32_t style)
 {
     WindowRect desktop = WindowSystem::desktopRect();
     int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
-    if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}))
+    if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
         return false;
+    if ((m_filterLoop = CuAppModule::instance().getMessageLoop()))
+        m_filterLoop->addMessageFilter(this);
+    const WindowId frameId = id();
+    m_thread.setWake([frameId] { WindowSystem::postMessageTo(frameId, kMsgWorkArrived, 0, 0); });
     const WindowRect client = clientRect();
     m_view.create(*this, {0, 0, client.width() - kSidePanelWidth, client.height()});
     m_panel.create(*this, {client.width() - kSidePanelWidth, 0, client.width(), client.height()},
@@ -70,8 +79,37 @@ bool CMainFrame::create()
     return m_thread.start();
 }
 
+bool CMainFrame::tableInFront() { return platform::window::isForegroundWindow(*this) && !isMinimized(); }
+
+bool CMainFrame::panelInFront()
+{
+    CuShortMsgDlg* shortMsg = m_panel.shortMsgWindow();
+    return platform::window::isForegroundWindow(*this)
+           || (shortMsg && shortMsg->isAlive() && platform::window::isForegroundWindow(*shortMsg));
+}
+
+bool CMainFrame::preTranslateMessage(Message& message)
+{
+    if (isInputMessage(message.id))
+        m_followUp = true;
+    return false;
+}
+
+uint32_t CMainFrame::msUntilWork()
+{
+    if (m_followUp || m_thread.hasItems() || m_view.needsDrawing() || tableInFront() != m_inFront
+        || panelInFront() != m_panelInFront)
+        return 0;
+    // Whole-system tests picture the table: until the last picture, every frame looks.
+    if (m_shots.enabled() && (m_shots.pending() || !m_shots.taken("result")))
+        return 0;
+    const uint32_t clock = m_table.dialogs().clock().MsUntilNextTimer();
+    return clock == CuDialog::kNoTimerDue ? kIdle : clock;
+}
+
 void CMainFrame::onFrameMove(uint32_t)
 {
+    m_followUp = false;
     bool changed = false;
     for (CuMJWorkItem& item : m_thread.take()) {
         if (item.kind == CuMJWorkItem::Kind::Closed)
@@ -83,13 +121,15 @@ void CMainFrame::onFrameMove(uint32_t)
     automaticPlay();
     m_table.dialogs().onFrame();
     // The side bar checks for short messages more often while the player is here.
-    m_panel.setActive(platform::window::isForegroundWindow(*this)
-                      || (m_panel.shortMsgWindow() && m_panel.shortMsgWindow()->isAlive()
-                          && platform::window::isForegroundWindow(*m_panel.shortMsgWindow())));
+    m_panelInFront = panelInFront();
+    m_panel.setActive(m_panelInFront);
     // Sounds only while the player looks at the table.
-    m_table.followFocus(platform::window::isForegroundWindow(*this) && !isMinimized());
-    if (changed)
+    m_inFront = tableInFront();
+    m_table.followFocus(m_inFront);
+    if (changed) {
         m_view.invalidate();
+        m_followUp = true; // what the commands set in motion (a start press, a take-over) is done next frame
+    }
     m_view.tick();
     // Whole-system tests picture the table once the deal lies on it.
     if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
@@ -169,6 +209,9 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case platform::window::MsgHotKey:
         m_table.onHotKey(wParam);
+        handled = true;
+        return 0;
+    case kMsgWorkArrived:
         handled = true;
         return 0;
     case MsgDestroy:

@@ -1,9 +1,11 @@
 #pragma once
 // Pavilion's main frame: a 1028 x 744 window, minimised from the start and
 // shown when the game server first asks the players to press start. It owns
-// the network thread, the client core and the 3D table, and every frame (20
-// a second) it runs what the thread received, in arrival order, on the UI
-// thread, then lets the table draw what changed.
+// the network thread, the client core and the 3D table. A frame (20 a second
+// at most) runs what the thread received, in arrival order, on the UI thread,
+// then lets the table draw what changed. Frames come only while there is
+// work: commands (the thread wakes the loop), a draw, input to follow up, a
+// picture, a change of focus; a waiting table sleeps.
 
 #include "pavilion/app/CuMJFrameTable.h"
 #include "pavilion/game/CuMJClientCore.h"
@@ -15,19 +17,25 @@
 
 #include "platform/window/Window.h"
 #include "toolkit/CuFrameMoveHandler.h"
+#include "toolkit/CuMessageLoop.h"
 
 #include <string>
 
-class CMainFrame : public platform::window::Window, public CuFrameMoveHandler {
+class CMainFrame : public platform::window::Window, public CuFrameMoveHandler, public IuMessageFilter {
 public:
     CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite);
     ~CMainFrame() override;
 
-    bool create();
+    // style: the frame window's (tests make it headless).
+    bool create(uint32_t style = 0);
     void onFrameMove(uint32_t elapsedMs) override;
+    uint32_t msUntilWork() override;
+    // Input is followed by a frame: what it changed may need the frame's work.
+    bool preTranslateMessage(platform::window::Message& message) override;
     CuMJClientCore& core() { return m_core; }
     CuMJGameTableView& tableView() { return m_view; }
     CuMJPanelView& panelView() { return m_panel; }
+    CuMJFrameTable& table() { return m_table; }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
@@ -38,6 +46,9 @@ private:
     // The player clicked a tile of the own hand.
     void playTile(uint8_t slot);
     void layOutView();
+    // Whether the frame and the short-message window have the foreground.
+    bool tableInFront();
+    bool panelInFront();
 
     CuMJFrameTable m_table{*this};
     CuMJGameMsgThread m_thread;
@@ -46,4 +57,8 @@ private:
     CuMJPanelView m_panel;
     toolkit::TableShots m_shots;
     bool m_takeOverAsked = false;
+    // One more frame is due: commands ran or input came since the last one.
+    bool m_followUp = true;
+    bool m_inFront = false, m_panelInFront = false;
+    CuMessageLoop* m_filterLoop = nullptr;
 };

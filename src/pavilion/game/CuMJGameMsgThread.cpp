@@ -47,10 +47,23 @@ std::deque<CuMJWorkItem> CuMJGameMsgThread::take()
     return items;
 }
 
-void CuMJGameMsgThread::push(CuMJWorkItem item)
+bool CuMJGameMsgThread::hasItems()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_items.push_back(std::move(item));
+    return !m_items.empty();
+}
+
+void CuMJGameMsgThread::push(CuMJWorkItem item, bool awaitReconnect)
+{
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        first = m_items.empty();
+        m_items.push_back(std::move(item));
+        m_waitingForReconnect = m_waitingForReconnect || awaitReconnect;
+    }
+    if (first && m_wakeUi)
+        m_wakeUi();
 }
 
 void CuMJGameMsgThread::run()
@@ -93,9 +106,8 @@ void CuMJGameMsgThread::pass()
     }
     if (justClosed) {
         // The UI thread decides (it may ask the player) before we connect again.
+        push({CuMJWorkItem::Kind::Closed, nullptr, 0, {}}, true);
         std::unique_lock<std::mutex> guard(m_lock);
-        m_items.push_back({CuMJWorkItem::Kind::Closed, nullptr, 0, {}});
-        m_waitingForReconnect = true;
         m_wake.wait(guard, [this] { return !m_waitingForReconnect || m_stop.load(); });
         if (m_stop)
             return;

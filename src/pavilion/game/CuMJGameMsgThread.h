@@ -1,7 +1,8 @@
 #pragma once
 // The mahjong client's network thread: every 200 ms it drains the lobby pipe,
 // then the game-server channel, and hands each command, in arrival order, to
-// the UI thread's queue; it connects to the game server the lobby named, and
+// the UI thread's queue (waking the UI thread when the queue fills, so it
+// need not look while nothing comes); it connects to the game server the lobby named, and
 // after a break connects again once the UI thread allows it. It never runs a
 // handler itself, so no view or context is touched from two threads.
 
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 // One item for the UI thread.
@@ -42,8 +44,11 @@ public:
     // After a Closed item: connect again (true) or end the thread (false).
     void allowReconnect(bool reconnect);
 
+    // Called on this thread when items wait where there were none; set before start().
+    void setWake(std::function<void()> wake) { m_wakeUi = std::move(wake); }
     // UI thread: everything that arrived, in order.
     std::deque<CuMJWorkItem> take();
+    bool hasItems();
     // Cooperative stop at the next pass boundary (or at once while waiting).
     void stop() override;
 
@@ -51,7 +56,9 @@ protected:
     void run() override;
 
 private:
-    void push(CuMJWorkItem item);
+    // awaitReconnect: the thread then waits for allowReconnect() (set with the item, so
+    // an answer that comes at once is not missed).
+    void push(CuMJWorkItem item, bool awaitReconnect = false);
     void pass();
 
     NzMessaging::CzPipeChannel m_pipe;
@@ -67,4 +74,5 @@ private:
     std::deque<CuMJWorkItem> m_items;
     bool m_waitingForReconnect = false;
     bool m_reconnectAllowed = false;
+    std::function<void()> m_wakeUi;
 };

@@ -110,14 +110,17 @@ MovieValue MatchRoomMovie::call(const std::string& name, const MovieArgs& args)
     const bool text = !args.empty() && args[0].kind == MovieValue::Kind::String;
     if (name == "reset") {
         m_player = Player();
+        changed();
     } else if (name == "setData" && text) {
         readPlayer(args[0].text, m_player);
+        changed();
     } else if (name == "setURL" && text && args[0].text != m_url) {
         m_url = args[0].text;
         m_info = RoomInfo();
         if (!m_fetch)
             m_fetch = std::make_unique<web::PageFetch>();
         m_fetch->start(m_url); // an address off the community server is refused there
+        changed();
     }
     return {};
 }

@@ -160,8 +160,8 @@ std::string MovieHost::answer(const std::string& requestXml)
     MovieArgs args;
     if (!m_standIn || !parseInvoke(requestXml, name, args))
         return {};
+    // The stand-in says changed() when the call altered what it shows.
     MovieValue result = m_standIn->call(name, args);
-    m_dirty = true;
     return result.isEmpty() ? std::string() : valueToXml(result);
 }
 

@@ -77,8 +77,8 @@ public:
     // holds the device lock); nothing when nothing is loaded.
     void draw(gfx::IGfxDevice& device);
     // True when the rendition differs from the one last drawn: after a load,
-    // a resize, a call, a handled pointer message or a change the movie
-    // reported, and all the time while it animates.
+    // a resize, a handled pointer message or a change the movie reported (a
+    // call that changed what it shows), and all the time while it animates.
     bool needsDraw() const;
     // Milliseconds until the next advance() is needed; 0 while the movie has
     // nothing to do with time (none loaded, stopped, idle). A movie just loaded

@@ -26,6 +26,7 @@ public:
     // True when the movie reports onCreationComplete once it runs; calls made
     // before then are queued by the host. Movies that take no calls say false.
     virtual bool reportsCreation() const { return false; }
+    // A call that changes what the movie shows says changed().
     virtual MovieValue call(const std::string& /*name*/, const MovieArgs& /*args*/) { return {}; }
     virtual void advance(uint32_t /*elapsedMs*/) {}
     virtual void draw(MovieCanvas& /*canvas*/) {}

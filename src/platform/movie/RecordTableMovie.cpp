@@ -81,6 +81,7 @@ MovieValue RecordTableMovie::call(const std::string& name, const MovieArgs& args
 {
     if (name != "setData")
         return {};
+    changed();
     m_dataPath = !args.empty() && args[0].kind == MovieValue::Kind::String ? args[0].text : std::string();
     m_dataOk = true;
     if (m_dataPath.empty()) {

@@ -35,7 +35,9 @@ MovieValue SlotsLotteryMovie::call(const std::string& name, const MovieArgs& arg
 {
     if (name == "setLoginName" && !args.empty() && args[0].kind == MovieValue::Kind::String) {
         m_loginName = args[0].text.substr(0, 64);
+        changed();
     } else if (name == "setSlotsSwfUrl" && args.size() >= 2) {
+        changed();
         m_machine = args[0].kind == MovieValue::Kind::String && isMachineFile(args[0].text);
         const int64_t minutes = args[1].kind == MovieValue::Kind::Int      ? args[1].integer
                                 : args[1].kind == MovieValue::Kind::Double ? static_cast<int64_t>(args[1].number)

@@ -102,7 +102,8 @@ CuPrimitiveArg CuMovieView::callFunction(const CzString& name, const CuArgumentL
     CzString request = buildInvokeRequest(name, args);
     std::string answer = m_host.callFunction(request.utf8());
     CuPrimitiveArg result = parseReturnXml(CzString::fromUtf8View(answer));
-    invalidate();
+    if (m_host.needsDraw()) // a call that only asks or sets what is not shown draws nothing
+        invalidate();
     leave();
     return result;
 }

@@ -202,6 +202,35 @@ TEST_F(StandInTest, SideBarTakesTheLoginAndOpensShortMessagesOnClick)
     EXPECT_FALSE(host.needsDraw());
 }
 
+TEST_F(StandInTest, OnlyACallThatChangesWhatIsShownAsksForADraw)
+{
+    struct Row {
+        const char* movie;
+        const char* call;
+        MovieArgs args;
+        bool redraw;
+    } rows[] = {
+        {"/flex/common/SideBar.swf", "startCheckShortMsg", {MovieValue::ofInt(30000)}, false},
+        {"/flex/common/SideBar.swf", "showShortMsgNum", {MovieValue::ofInt(3)}, true},
+        {"/flex/common/SideBar.swf", "showShortMsgNum", {MovieValue::ofInt(-1)}, false}, // the count it shows: none
+        {"/flex/common/SideBar.swf", "setLoginName", {MovieValue::ofString("player1")}, true},
+        {"/flex/common/Slang.swf", "getSlangType", {MovieValue::ofInt(0)}, false},
+        {"/flex/common/clock.swf", "setTimer", {MovieValue::ofInt(9)}, true},
+        {"/flex/common/clock.swf", "noSuchCall", {}, false},
+        {"unknown.swf", "anything", {MovieValue::ofInt(1)}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.movie) + " " + row.call);
+        host.setSize(200, 300);
+        host.load(row.movie);
+        host.advance(0);
+        draw();
+        ASSERT_FALSE(host.needsDraw());
+        call(row.call, row.args);
+        EXPECT_EQ(host.needsDraw(), row.redraw);
+    }
+}
+
 TEST_F(StandInTest, BulletinBarShowsItsLineOnceAndTakesNoCalls)
 {
     host.setSize(752, 24);

@@ -1,0 +1,172 @@
+// The program's frame without a display: a dealt table waiting for a rival's
+// turn asks the loop for no frames and draws nothing; input, a change of focus
+// and a movie call that changes what it shows bring the work back.
+#include "pavilion/app/CMainFrame.h"
+
+#include "foundation/commands/CommonCommands.h"
+#include "pavilion/commands/MahjongCommands.h"
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/window/WindowAttention.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/CuAppModule.h"
+#include "toolkit/CuMessageLoop.h"
+#include "toolkit/IuPackageMgr.h"
+#include "toolkit/flash/CuMovieView.h"
+#include "toolkit/flash/IuFlashView.h"
+
+#include "SceneAssets.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace platform::window;
+
+namespace {
+
+constexpr uint32_t kOwn = 7, kRight = 8, kFront = 9, kLeft = 10;
+constexpr uint8_t kHand[13] = {0, 4, 7, 11, 13, 16, 20, 22, 26, 31, 32, 33, 34};
+
+class FrameWaitTest : public testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        registerCommonCommands();
+        registerMahjongCommands();
+        s_folder = std::make_unique<testsupport::TempFolder>("pavilion-frame");
+        std::string error;
+        s_packaged = assetgen::writeBasePackage(s_folder->path().string(), &error)
+                     && getPackageMgr()->init(NzFoundation::CzString(s_folder->file("datafiles").c_str()),
+                                              NzFoundation::CzString(u"zrr"));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_packaged) << "the base package could not be written";
+        setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        platform::gfx::setBackend(platform::gfx::Backend::Null);
+        CuAppModule::instance().addMessageLoop(&m_loop);
+        frame = std::make_unique<CMainFrame>(u"tester", -1, -1);
+        ASSERT_TRUE(frame->create(StyleHeadless));
+        frame->showWindow(ShowState::Normal);
+        // The table's clock moves with the frames run here, 50 ms each.
+        frame->tableView().setClock([this] { return m_now; });
+        bringToForeground(*frame);
+    }
+    void TearDown() override
+    {
+        if (frame && frame->isAlive())
+            frame->destroy();
+        frame.reset();
+        pump();
+        CuAppModule::instance().removeMessageLoop();
+    }
+
+    // What the loop does with waiting messages: filters, then the windows.
+    void pump()
+    {
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            if (!m_loop.preTranslateMessage(m))
+                WindowSystem::dispatchMessage(m);
+    }
+    // Frames as the loop would run them, until the frame has nothing to do (at most 20).
+    int settle()
+    {
+        int frames = 0;
+        for (pump(); frames < 20 && frame->msUntilWork() == 0; pump()) {
+            m_now += 50;
+            frame->onFrameMove(50);
+            ++frames;
+        }
+        return frames;
+    }
+
+    // A rival is to move: the own 13 tiles, the wall the deal left, the clock running.
+    void waitForARival()
+    {
+        CuMJGameContext& context = frame->core().context();
+        context.ownUserId = kOwn;
+        const uint32_t seats[4] = {kOwn, kRight, kFront, kLeft};
+        context.setSeats(seats);
+        context.dealerUserId = kRight;
+        CuMJFrameTable& t = frame->table();
+        t.reset();
+        t.setDealerWallSide(kRight);
+        t.wallSetDice(7, 4);
+        t.wallSetWildcard(30, 6);
+        t.handAppendDeal(kHand, 13);
+        t.format();
+        t.startTurnClock(30, 3);
+        frame->tableView().invalidate();
+    }
+
+    testsupport::TempFolder m_config{"pavilion-frame-config"};
+    CuMessageLoop m_loop;
+    uint32_t m_now = 1000;
+    std::unique_ptr<CMainFrame> frame;
+
+private:
+    static inline std::unique_ptr<testsupport::TempFolder> s_folder;
+    static inline bool s_packaged = false;
+};
+
+}
+
+TEST_F(FrameWaitTest, AWaitingTableAsksForNoFramesUntilSomethingHappens)
+{
+    waitForARival();
+    EXPECT_EQ(frame->msUntilWork(), 0u) << "the deal is to be drawn";
+    ASSERT_LT(settle(), 20) << "the table never came to rest";
+    EXPECT_GE(frame->msUntilWork(), CuMessageLoop::kMaxIdleSleepMs);
+    EXPECT_FALSE(frame->tableView().needsDrawing());
+
+    Window other;
+    ASSERT_TRUE(other.createTopLevel("other", {0, 0, 100, 100}, StyleHeadless));
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+    } rows[] = {
+        {"a mouse move over the table", [&] { WindowSystem::routeMouse(*frame, MsgMouseMove, 300, 600); }},
+        {"a key", [&] { WindowSystem::postMessageTo(frame->id(), MsgKeyDown, 'A', 0); }},
+        {"the frame losing the foreground", [&] { bringToForeground(other); }},
+        {"the frame back in front", [&] { bringToForeground(*frame); }},
+        {"the wheel turning the camera", [&] { WindowSystem::routeMouse(*frame, MsgMouseWheel, 300, 300, 120u << 16); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        pump();
+        EXPECT_EQ(frame->msUntilWork(), 0u);
+        ASSERT_LT(settle(), 20);
+        EXPECT_GE(frame->msUntilWork(), CuMessageLoop::kMaxIdleSleepMs);
+    }
+    other.destroy();
+}
+
+TEST_F(FrameWaitTest, TheSideBarIsRedrawnOnlyWhenACallChangesIt)
+{
+    IuFlashView* movie = frame->panelView().movie();
+    ASSERT_NE(movie, nullptr);
+    auto* view = dynamic_cast<CuMovieView*>(movie);
+    ASSERT_NE(view, nullptr);
+    view->advanceMovie(0); // the movie reports its creation and takes the login
+    settle();
+    view->render();
+    view->validate();
+    ASSERT_FALSE(view->isInvalid());
+    // The check interval follows the foreground, and is not shown.
+    frame->panelView().setActive(false);
+    frame->panelView().setActive(true);
+    EXPECT_FALSE(view->isInvalid());
+    CuArgumentList count;
+    appendArgument(count, CuPrimitiveArg::makeInt(2));
+    movie->callFunction(NzFoundation::CzString(u"showShortMsgNum"), count);
+    EXPECT_TRUE(view->isInvalid()) << "the unread count is shown";
+}
