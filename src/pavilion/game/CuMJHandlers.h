@@ -131,5 +131,8 @@ private:
     Hooks m_hooks;
     JoinCallback m_joinCallback{*this};
     uint8_t m_backStyleToggle = 0;
-    uint16_t m_viewWindCode = 0;
+    // The wind code of the last hand begun or restored; none before the first,
+    // so the first hand's dealer is always offered the sit.
+    static constexpr uint32_t kNoWindCode = 0xFFFFFFFF;
+    uint32_t m_viewWindCode = kNoWindCode;
 };

@@ -459,6 +459,7 @@ void CuMJHandlers::restoreHeader(const CgMjSetHeader& h, uint8_t tableState)
 {
     table().setTableState(tableState);
     table().setIdAndLoopNum(h.m_hostId, h.m_seatUserIds, h.m_windCode, h.m_handNumber);
+    m_viewWindCode = h.m_windCode; // the next hand's dealer keeps the deal if the code stays
     m_context.dealerUserId = h.m_hostId;
     m_context.handNumber = h.m_handNumber;
     m_context.updataPlayersArrayInfo(h.m_seatUserIds);

@@ -400,6 +400,42 @@ TEST_F(MjHandlerTest, TheDealerWhoKeepsTheDealIsOfferedNothing)
     EXPECT_TRUE(m_table.has("startTurnClock(0,2)"));
 }
 
+// The dealer is offered the sit unless the hand before had the same wind
+// code: the rows run in order on one client, the first on a fresh one.
+TEST_F(MjHandlerTest, TheDealerIsOfferedTheSitUnlessTheLastHandHadHisWindCode)
+{
+    seatEveryone();
+    struct Row {
+        const char* name;
+        int restoredWindCode; // a snapshot of the hand before; -1: none
+        bool offered;
+    } rows[] = {
+        {"the first hand, East dealing in the East round", -1, true},
+        {"after a restored hand with the same code", 0, false},
+        {"after a restored hand with another code", 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.restoredWindCode >= 0) {
+            CmRetrieveShowResultMJSetInfoOp snapshot;
+            snapshot.m_header.m_hostId = kOwn;
+            uint32_t ids[4] = {kOwn, kRight, kFront, kLeft};
+            std::copy(ids, ids + 4, snapshot.m_header.m_seatUserIds);
+            snapshot.m_header.m_windCode = static_cast<uint16_t>(row.restoredWindCode);
+            snapshot.m_header.m_handNumber = 4;
+            server(snapshot);
+        }
+        m_table.calls.clear();
+        CmMJDoubleWeightBegin begin;
+        begin.m_hostId = kOwn;
+        begin.m_windCode = 0;
+        begin.m_timeOutSec = 26;
+        server(begin);
+        EXPECT_EQ(m_table.has("offerZuoZhuang"), row.offered);
+        EXPECT_EQ(m_table.has("hideDoubleWeight"), !row.offered);
+    }
+}
+
 TEST_F(MjHandlerTest, ClocksBelowTheirMarginGetNoTime)
 {
     struct Case {

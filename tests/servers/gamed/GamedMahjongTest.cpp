@@ -211,6 +211,31 @@ TEST_F(GamedMahjongTest, APlayerWhoDropsIsPlayedForAndComesBackFromTheSnapshot)
     EXPECT_EQ(refusals(*back), 0);
 }
 
+TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)
+{
+    start(fastConfig());
+    Players p = fullTable(8, 801);
+    MahjongTestClient* dealer = p[0];
+    bool sat = false;
+    // The dealer sits as soon as the first hand begins (then passes on the pull back).
+    dealer->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (!sat && dynamic_cast<CmMJDoubleWeightBegin*>(&c)) {
+            sat = true;
+            CmMJDoubleWeight sit;
+            dealer->send(sit);
+        }
+    };
+    std::vector<std::pair<uint32_t, uint8_t>> choices; // player, choice, as a rival saw them
+    p[2]->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* op = dynamic_cast<CmMJDoubleWeightOp*>(&c))
+            choices.emplace_back(op->m_playerId, op->m_doubleWeightType);
+    };
+    ASSERT_TRUE(pollAll(p, [&] { return p[2]->recordLists >= 1; }));
+    EXPECT_EQ(dealer->userId(), 801u);
+    EXPECT_EQ(refusals(*dealer), 0);
+    EXPECT_NE(std::find(choices.begin(), choices.end(), std::make_pair(801u, uint8_t(0))), choices.end());
+}
+
 TEST_F(GamedMahjongTest, HostileMovesAreRefusedAndTheHandPlaysOn)
 {
     start(fastConfig());

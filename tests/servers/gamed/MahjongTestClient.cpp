@@ -321,9 +321,14 @@ bool MahjongTestClient::handleTable(NzMessaging::CzCommand& command)
         restore(*c);
         return true;
     }
-    if (dynamic_cast<CmRetrieveMJSetInfoWhenDoubleWeightOp*>(&command) ||
-        dynamic_cast<CmRetrieveShowResultMJSetInfoOp*>(&command)) {
+    if (auto* c = dynamic_cast<CmRetrieveMJSetInfoWhenDoubleWeightOp*>(&command)) {
         ++snapshots;
+        m_viewWindCode = c->m_header.m_windCode;
+        return true;
+    }
+    if (auto* c = dynamic_cast<CmRetrieveShowResultMJSetInfoOp*>(&command)) {
+        ++snapshots;
+        m_viewWindCode = c->m_header.m_windCode;
         return true;
     }
     if (auto* c = dynamic_cast<CmMJGameSuccessOp*>(&command)) {

@@ -103,7 +103,7 @@ private:
     uint8_t m_claimOffer = 0;
     uint8_t m_claimTile = 255;
     uint32_t m_dealerId = 0;
-    uint16_t m_viewWindCode = 0;
+    uint32_t m_viewWindCode = 0xFFFFFFFF; // no hand yet: the first dealer sits or passes
     uint8_t m_wildcard1 = 255, m_wildcard2 = 255;
     pavilion::CgMjSeat m_hand;
     pavilion::CgMjWall m_wall;

@@ -112,7 +112,10 @@ private:
     // Across hands.
     uint8_t m_dealer = 0;
     uint8_t m_prevailing = 0;
-    uint16_t m_lastWindCode = 0;
+    // The wind code of the last hand dealt; none before the first hand and
+    // after someone new took the dealer's seat, whose client knows of no hand.
+    static constexpr uint32_t kNoWindCode = 0xFFFFFFFF;
+    uint32_t m_lastWindCode = kNoWindCode;
     uint16_t m_handNumber = 0;
     std::u16string m_lastResultName;
     struct HistoryRow {

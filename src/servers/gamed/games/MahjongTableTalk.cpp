@@ -97,6 +97,9 @@ void MahjongGame::onSeated(uint32_t seat)
 {
     // A new hand for whoever sits here: no take-over carried from before.
     m_takeOver[seat % kSeats] = false;
+    // A new dealer sits or passes whatever the last dealer at this seat did.
+    if (seat == m_dealer)
+        m_lastWindCode = kNoWindCode;
     CmArrangeInfoOp seats;
     for (uint32_t s = 0; s < kSeats; ++s)
         seats.m_seatUserIds[s] = m_host.seatUser(s);
