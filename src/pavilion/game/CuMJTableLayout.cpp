@@ -207,6 +207,14 @@ std::vector<MjTilePlacement> CuMJTableLayout::layOut(const CuMJTablePicture& pic
                                                      uint32_t blinkFrame)
 {
     std::vector<MjTilePlacement> out;
+    layOut(picture, hoverSlot, blinkFrame, out);
+    return out;
+}
+
+void CuMJTableLayout::layOut(const CuMJTablePicture& picture, uint8_t hoverSlot, uint32_t blinkFrame,
+                             std::vector<MjTilePlacement>& out)
+{
+    out.clear();
     out.reserve(220);
     const uint8_t last = picture.lastDiscarder();
     // The newest discard blinks: own for a few frames, a rival's for about 200.
@@ -217,7 +225,6 @@ std::vector<MjTilePlacement> CuMJTableLayout::layOut(const CuMJTablePicture& pic
         layOutRival(picture.rival(r), last == static_cast<uint8_t>(r) && rivalBlink, out);
     layOutOwnHand(picture.hand(), hoverSlot, ownBlink, out);
     layOutWall(picture.wall(), out);
-    return out;
 }
 
 std::vector<MjTilePlacement> CuMJTableLayout::handPickBoxes(const CuMJCardsInHand& hand, std::vector<uint8_t>& slots)

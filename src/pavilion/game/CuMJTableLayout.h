@@ -24,6 +24,8 @@ struct MjTilePlacement {
     float x = 0, y = 0, z = 0;
     // Turned about the tile's X axis, then about the vertical axis.
     float rotationX = 0, rotationY = 0;
+
+    bool operator==(const MjTilePlacement&) const = default;
 };
 
 class CuMJTableLayout {
@@ -34,6 +36,9 @@ public:
     // counts the frames since the last discard (its tile is left out on some).
     static std::vector<MjTilePlacement> layOut(const CuMJTablePicture& picture, uint8_t hoverSlot = kNoSlot,
                                                uint32_t blinkFrame = 0);
+    // The same into out (emptied first), whose storage a caller keeps from frame to frame.
+    static void layOut(const CuMJTablePicture& picture, uint8_t hoverSlot, uint32_t blinkFrame,
+                       std::vector<MjTilePlacement>& out);
     // The own hand's pick boxes: one per slot holding a tile, never lifted;
     // slots[i] is the hand slot of placements[i].
     static std::vector<MjTilePlacement> handPickBoxes(const CuMJCardsInHand& hand, std::vector<uint8_t>& slots);

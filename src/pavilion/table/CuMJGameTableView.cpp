@@ -89,9 +89,9 @@ bool CuMJGameTableView::drawScene()
         m_backStyle = m_picture.backStyle();
         m_tiles.setBackStyle(m_backStyle);
     }
-    const std::vector<MjTilePlacement> tiles = CuMJTableLayout::layOut(m_picture, m_hover);
-    m_tiles.draw(tiles);
-    m_tilesDrawn = static_cast<uint32_t>(tiles.size());
+    CuMJTableLayout::layOut(m_picture, m_hover, 0, m_placements);
+    m_tiles.draw(m_placements);
+    m_tilesDrawn = static_cast<uint32_t>(m_placements.size());
     if (m_overlay)
         m_overlay->render();
     return true;

@@ -58,6 +58,8 @@ private:
     uint8_t m_hover = CuMJTableLayout::kNoSlot;
     uint8_t m_backStyle = 255;
     uint32_t m_tilesDrawn = 0;
+    // The frame's placements, kept to spare an allocation a frame.
+    std::vector<MjTilePlacement> m_placements;
     std::function<void(uint8_t)> m_onTileClick;
     std::function<void(const CuCamera&)> m_onCameraMoved;
     IuMJTableOverlay* m_overlay = nullptr;

@@ -88,6 +88,9 @@ void CuMJTileModels::release()
         style.fill(DecodedImage());
     m_styleMade.fill(false);
     m_loaded = false;
+    m_batch.clear();
+    m_batchPlacements.clear();
+    m_batchStyle = -1;
 }
 
 void CuMJTileModels::makeStyle(uint8_t style)
@@ -142,6 +145,15 @@ void CuMJTileModels::draw(const std::vector<MjTilePlacement>& placements)
     const CuModel3D& first = m_tiles[m_style][0][0];
     if (!first.isLoaded() || first.textures().empty())
         return;
+    if (m_batchStyle != m_style || placements != m_batchPlacements)
+        makeBatch(placements);
+    drawBatch(first);
+}
+
+void CuMJTileModels::makeBatch(const std::vector<MjTilePlacement>& placements)
+{
+    m_batchStyle = m_style;
+    m_batchPlacements = placements;
     m_batch.clear();
     for (const MjTilePlacement& p : placements) {
         const CuModel3D& tile = modelFor(p);
@@ -160,6 +172,10 @@ void CuMJTileModels::draw(const std::vector<MjTilePlacement>& placements)
             }
         }
     }
+}
+
+void CuMJTileModels::drawBatch(const CuModel3D& first)
+{
     const CuD3dDevice& device = first.device();
     CuDeviceLock lock(device);
     IGfxDevice* d = device.get();

@@ -41,6 +41,10 @@ private:
 
     // The copies of a back style, made at its first use.
     void makeStyle(uint8_t style);
+    // The placements' triangles in the table's space, into m_batch.
+    void makeBatch(const std::vector<MjTilePlacement>& placements);
+    // m_batch in one draw with the style's texture and material (first's).
+    void drawBatch(const CuModel3D& first);
     // The model that shows the placement's tile.
     const CuModel3D& modelFor(const MjTilePlacement& placement);
 
@@ -52,8 +56,11 @@ private:
     std::array<std::array<std::array<CuModel3D, kFaces>, kMeshes>, kStyles> m_tiles;
     std::array<bool, kStyles> m_styleMade{};
     std::array<uint8_t, kMeshes> m_shownCode{};
-    // The frame's triangles, kept to spare an allocation a frame.
+    // The frame's triangles, kept to spare an allocation a frame, and made
+    // again only when the placements or the back style changed.
     std::vector<platform::gfx::GfxVertex> m_batch;
+    std::vector<MjTilePlacement> m_batchPlacements;
+    int m_batchStyle = -1;
     uint8_t m_style = 0;
     bool m_loaded = false;
 };

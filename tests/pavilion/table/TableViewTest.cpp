@@ -161,6 +161,23 @@ TEST_F(TableViewTest, TheTileUnderTheMouseRisesAndDrawsOnce)
     EXPECT_TRUE(m_table.view().needsDrawing());
 }
 
+TEST_F(TableViewTest, ATableDrawnAgainShowsWhatChangedAndNothingElse)
+{
+    move(3, 3);
+    grab();
+    const std::vector<uint32_t> still = m_pixels;
+    grab();
+    EXPECT_EQ(m_pixels, still) << "an unchanged table drawn again";
+    int32_t x, y;
+    centreOf(5, x, y);
+    move(x, y);
+    grab();
+    EXPECT_NE(m_pixels, still) << "the tile under the mouse rises";
+    move(3, 3);
+    grab();
+    EXPECT_EQ(m_pixels, still) << "and comes back down";
+}
+
 TEST_F(TableViewTest, AClickPlaysTheTileUnlessTheTableIsTakenOver)
 {
     grab();
