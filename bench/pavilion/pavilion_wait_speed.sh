@@ -4,6 +4,7 @@
 # player pressed start and the server-side players take 60 s over each
 # decision, so the table waits with its turn clock ticking.
 # Usage: bench/pavilion/pavilion_wait_speed.sh [build folder]   (default build/release)
+#   IDLE_COST=path: the idle_cost that watches (to measure an older build with it).
 #   run it under xvfb-run -a -s "-screen 0 1280x1024x24".
 set -euo pipefail
 B=$(cd "${1:-build/release}" && pwd)
@@ -30,29 +31,11 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 grep -q 'CmThrownMsg.*3028' alice.out || { echo "no hand began"; tail -5 alice.out alice.log gamed.log; exit 1; }
-sample() { # pid -> "cpu-ns wake-ups" (all threads)
-  local t=0 c=0
-  for d in /proc/$1/task/*; do
-    t=$((t + $(awk '{print $1}' "$d/schedstat")))
-    c=$((c + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$d/status")))
-  done
-  echo "$t $c"
-}
-"$B/bench/toolkit/idle_cost" --sleep-loop &
-ANCHOR=$!
 sleep 8
+# The full path: other pavilion programs may run on the machine.
 PID=$(pgrep -n -f "$B/src/pavilion/app/pavilion alice") || true
 if [ -n "$PID" ]; then
-  read -r T1 C1 < <(sample $PID)
-  read -r AT1 AC1 < <(sample $ANCHOR)
-  sleep 10
-  read -r T2 C2 < <(sample $PID)
-  read -r AT2 AC2 < <(sample $ANCHOR)
-  echo "waiting pavilion: $(echo "scale=2; 100 * ($T2 - $T1) / 10^9 / 10" | bc) % of one core," \
-       "$(( (C2 - C1) / 10 )) wake-ups a second"
-  echo "anchor (1 ms sleep loop): $(echo "scale=2; 100 * ($AT2 - $AT1) / 10^9 / 10" | bc) % of one core," \
-       "$(( (AC2 - AC1) / 10 )) wake-ups a second"
+  "${IDLE_COST:-$B/bench/toolkit/idle_cost}" --seconds 10 --watch "$PID"
 else
   echo "pavilion is not running: see $W/alice.log"
 fi
-kill $ANCHOR

@@ -5,6 +5,8 @@
 // Run under Xvfb for windowed programs:
 //   xvfb-run -a idle_cost [--seconds 10] [--warmup 3] "dialogdemo" "demo3d --data dir"
 // Each quoted argument is one program and its arguments, split at blanks.
+// --watch PID watches a program already running (a client a harness started),
+// over the same seconds as the anchor, and leaves it running.
 
 #include "platform/os/Process.h"
 
@@ -113,6 +115,30 @@ Result measure(const std::string& name, const std::vector<std::string>& argv, do
     return r;
 }
 
+// A running program and the anchor over the same seconds; the program is left running.
+std::vector<Result> watchBesideAnchor(pid_t pid, double seconds)
+{
+    std::vector<Result> out{{"sleep 1 ms loop (anchor)"}, {"process " + std::to_string(pid)}};
+    pid_t anchor = platform::os::spawn(platform::os::modulePath(), {platform::os::modulePath(), "--sleep-loop"}, {});
+    if (anchor <= 0)
+        return out;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const pid_t pids[2] = {anchor, pid};
+    Sample a[2], b[2];
+    auto start = std::chrono::steady_clock::now();
+    bool ok = readSample(pids[0], a[0]) && readSample(pids[1], a[1]);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    ok = readSample(pids[0], b[0]) && readSample(pids[1], b[1]) && ok;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stop(anchor);
+    for (int i = 0; i < 2 && ok; ++i) {
+        out[i].cpuPercent = 100.0 * (b[i].cpuSeconds - a[i].cpuSeconds) / wall;
+        out[i].wakeupsPerSecond = double(b[i].wakeups - a[i].wakeups) / wall;
+        out[i].ok = true;
+    }
+    return out;
+}
+
 // The anchor: what a loop that sleeps 1 ms costs.
 [[noreturn]] void sleepLoop()
 {
@@ -125,6 +151,7 @@ Result measure(const std::string& name, const std::vector<std::string>& argv, do
 int main(int argc, char** argv)
 {
     double seconds = 10, warmup = 3;
+    pid_t watched = 0;
     std::vector<std::string> commands;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -134,14 +161,20 @@ int main(int argc, char** argv)
             seconds = std::atof(argv[++i]);
         else if (a == "--warmup" && i + 1 < argc)
             warmup = std::atof(argv[++i]);
+        else if (a == "--watch" && i + 1 < argc)
+            watched = static_cast<pid_t>(std::atol(argv[++i]));
         else
             commands.push_back(a);
     }
     std::vector<Result> results;
-    results.push_back(measure("sleep 1 ms loop (anchor)", {platform::os::modulePath(), "--sleep-loop"}, 1, seconds));
-    for (const std::string& c : commands)
-        if (auto words = split(c); !words.empty())
-            results.push_back(measure(c, words, warmup, seconds));
+    if (watched > 0) {
+        results = watchBesideAnchor(watched, seconds);
+    } else {
+        results.push_back(measure("sleep 1 ms loop (anchor)", {platform::os::modulePath(), "--sleep-loop"}, 1, seconds));
+        for (const std::string& c : commands)
+            if (auto words = split(c); !words.empty())
+                results.push_back(measure(c, words, warmup, seconds));
+    }
     const Result& anchor = results.front();
     std::printf("%-48s %10s %12s %12s %12s\n", "program", "CPU %", "wake-ups/s", "CPU/anchor", "wake/anchor");
     for (const Result& r : results) {
