@@ -216,14 +216,22 @@ TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)
     start(fastConfig());
     Players p = fullTable(8, 801);
     MahjongTestClient* dealer = p[0];
+    // The dealer sits as soon as the first hand begins, passes on the pull back, then plays on.
+    dealer->autoPlay = false;
     bool sat = false;
-    // The dealer sits as soon as the first hand begins (then passes on the pull back).
     dealer->onCommand = [&](NzMessaging::CzCommand& c) {
         if (!sat && dynamic_cast<CmMJDoubleWeightBegin*>(&c)) {
             sat = true;
             CmMJDoubleWeight sit;
             dealer->send(sit);
         }
+        auto* op = dynamic_cast<CmMJDoubleWeightOp*>(&c);
+        if (op && op->m_playerId == dealer->userId() && op->m_canContinue == 1) {
+            CmMJGiveUpDoubleWeight pass;
+            dealer->send(pass);
+        }
+        if (dynamic_cast<CmMJDoubleWeightEnd*>(&c))
+            dealer->autoPlay = true;
     };
     std::vector<std::pair<uint32_t, uint8_t>> choices; // player, choice, as a rival saw them
     p[2]->onCommand = [&](NzMessaging::CzCommand& c) {
@@ -234,6 +242,41 @@ TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)
     EXPECT_EQ(dealer->userId(), 801u);
     EXPECT_EQ(refusals(*dealer), 0);
     EXPECT_NE(std::find(choices.begin(), choices.end(), std::make_pair(801u, uint8_t(0))), choices.end());
+}
+
+TEST_F(GamedMahjongTest, SomeoneNewInTheSeatOfADealerWhoKeepsTheDealMaySit)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.nextHandDelayMs = 1500; // time to change the players between the hands
+    start(config);
+    Players p = fullTable(9, 901);
+    for (MahjongTestClient* c : p) {
+        c->mayWin = false; // a drawn hand: the dealer keeps the deal and its wind code
+        c->mayKong = false;
+        c->peng = MahjongTestClient::Peng::Never;
+    }
+    ASSERT_TRUE(pollAll(p, [&] { return std::all_of(p.begin(), p.end(), [](auto* c) { return c->drawnGames >= 1; }); }));
+    for (MahjongTestClient* c : p)
+        c->autoReady = false;
+    p[0]->quit();
+    ASSERT_TRUE(pollAll(p, [&] { return p[0]->quitOps == 1; }));
+    MahjongTestClient* newcomer = player(905, 9, 0);
+    Players table{newcomer, p[1], p[2], p[3]};
+    ASSERT_TRUE(pollAll(table, [&] {
+        return newcomer->verifyRequests >= 1 && p[1]->verifyRequests >= 2 && p[2]->verifyRequests >= 2
+               && p[3]->verifyRequests >= 2;
+    }));
+    uint32_t dealer = 0;
+    newcomer->onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* begin = dynamic_cast<CmMJDoubleWeightBegin*>(&c))
+            dealer = begin->m_hostId;
+    };
+    for (MahjongTestClient* c : table)
+        c->verify();
+    // The newcomer deals and, knowing of no hand before, sits or passes: the server asks the same.
+    ASSERT_TRUE(pollAll(table, [&] { return newcomer->recordLists >= 1; }));
+    EXPECT_EQ(dealer, 905u);
+    EXPECT_EQ(refusals(*newcomer), 0);
 }
 
 TEST_F(GamedMahjongTest, HostileMovesAreRefusedAndTheHandPlaysOn)
