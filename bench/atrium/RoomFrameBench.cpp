@@ -10,6 +10,7 @@
 #include "atrium/core/CuHallUser.h"
 #include "atrium/locations/CgLocationMgr.h"
 #include "atrium/room/CuProgModelCache.h"
+#include "atrium/room/CuRoomBatches.h"
 #include "atrium/room/CuRoomLayout.h"
 #include "atrium/room/CuTableSet.h"
 #include "platform/gfx/DeviceFactory.h"
@@ -41,7 +42,7 @@ constexpr Vec3 kEye{0, 4.0f, -8.55f};
 class RoomScene : public CuD3dView {
 public:
     bool drawAll = true;
-    bool inPasses = true;
+    bool batched = true;
     void setup(CgLocationMgr& locations, CuHallUserMgr& users)
     {
         models = std::make_unique<CuProgModelCache>(device());
@@ -58,6 +59,10 @@ public:
             floor[k].assign(models->loadProgModel(NzFoundation::CzString("/Hall3D/RectTable/floor3D.X")));
             floor[k].setPosition(roomlayout::kBlockOffset[k].x, 0, roomlayout::kBlockOffset[k].z);
         }
+        std::vector<const CuProgModel3D*> always;
+        for (const CuProgModel3D& piece : floor)
+            always.push_back(&piece);
+        batches.buildFixed(tables.data(), tables.size(), always);
         camera.setLookAt(kEye, Vec3{0, 0, 0.7f});
         const WindowRect r = clientRect();
         camera.setProjection(0.6108653f, float(r.width()) / float(r.height()), 1.0f, 1000.0f);
@@ -87,19 +92,19 @@ public:
             if (drawAll || k % 16 < 8)
                 order.push_back(static_cast<int>(k));
         roomlayout::sortNearestFirst(order, kEye);
-        if (inPasses) {
-            CuTableSet::renderInPasses(tables.data(), order);
+        if (batched) {
+            batches.render(*device().get(), tables.data(), tables.size(), order);
         } else {
-            for (int k : order)
-                tables[static_cast<size_t>(k)].render();
+            CuTableSet::renderInPasses(tables.data(), order);
+            for (CuProgModel3D& piece : floor)
+                piece.draw();
         }
-        for (CuProgModel3D& piece : floor)
-            piece.draw();
         return true;
     }
     std::unique_ptr<CuProgModelCache> models;
     std::array<CuTableSet, roomlayout::kTables> tables;
     std::array<CuProgModel3D, roomlayout::kBlocks> floor;
+    CuRoomBatches batches;
     CuCamera camera;
 };
 
@@ -179,10 +184,11 @@ void BM_RoomFrame(benchmark::State& state)
     }
     r.scene.drawAll = state.range(0) != 0;
     const bool labels = state.range(1) != 0;
-    r.scene.inPasses = state.range(2) != 0;
+    r.scene.batched = state.range(2) != 0;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
-            const_cast<CuText3D&>(t.label(i)).setVisible(labels && t.chairUser(i, nullptr));
+            t.label(i).setVisible(labels && t.chairUser(i, nullptr));
+    r.scene.batches.seatsChanged();
     uint64_t faces = 0;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
@@ -212,6 +218,11 @@ void BM_RoomFrame(benchmark::State& state)
     }
     for (auto& f : r.scene.floor)
         count(f);
+    if (r.scene.batched) {
+        // Each material of a batch once per block drawn (all blocks here).
+        draws = (r.scene.batches.fixedModels().groupCount() + r.scene.batches.figures().groupCount())
+            * (roomlayout::kBlocks + 1);
+    }
     uint64_t meshLabels = 0;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
@@ -224,7 +235,8 @@ void BM_RoomFrame(benchmark::State& state)
 }
 // First: 1 all 96 tables, 0 half of them (about what the room's camera
 // shows); second: 1 with the name labels, 0 without.
-// third: 1 kind by kind (the room's way), 0 model by model, table by table.
+// third: 1 in batches (the room's way), 0 model by model, kind by kind
+// (the way before the batches: the anchor).
 BENCHMARK(BM_RoomFrame)
     ->Args({1, 1, 1})
     ->Args({1, 1, 0})
@@ -233,7 +245,7 @@ BENCHMARK(BM_RoomFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Kind by kind draws the picture table by table does: the pixels that differ.
+// The batches draw the picture model by model does: the pixels that differ.
 void BM_PassesDrawTheSamePicture(benchmark::State& state)
 {
     RoomWindow& r = room();
@@ -244,12 +256,13 @@ void BM_PassesDrawTheSamePicture(benchmark::State& state)
     r.scene.drawAll = true;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
-            const_cast<CuText3D&>(t.label(i)).setVisible(t.chairUser(i, nullptr) != 0);
+            t.label(i).setVisible(t.chairUser(i, nullptr) != 0);
+    r.scene.batches.seatsChanged();
     std::vector<uint32_t> pictures[2];
     uint32_t w = 0, h = 0;
     for (auto _ : state)
         for (int passes = 0; passes < 2; ++passes) {
-            r.scene.inPasses = passes != 0;
+            r.scene.batched = passes != 0;
             r.scene.render();
             r.scene.device().get()->readBackBuffer(pictures[passes], w, h);
         }

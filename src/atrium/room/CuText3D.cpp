@@ -45,7 +45,7 @@ void CuText3D::draw()
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
-    m_drewFlat = m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(*device) <= kMeshPixels;
+    m_drewFlat = drawsFlat(*device);
     if (m_drewFlat) {
         drawFlat(*device);
     } else {
@@ -56,6 +56,11 @@ void CuText3D::draw()
     device->setTexture(0, nullptr);
     device->setRenderState(RenderState::CullMode, cull);
     device->setMaterial(saved);
+}
+
+bool CuText3D::drawsFlat(const IGfxDevice& device) const
+{
+    return m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(device) <= kMeshPixels;
 }
 
 float CuText3D::screenHeight(const IGfxDevice& device) const
