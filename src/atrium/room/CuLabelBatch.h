@@ -22,7 +22,7 @@ class CuLabelBatch {
 public:
     // Width of the atlas in texels; it grows downwards up to kMaxHeight, and
     // labels that fit no more are drawn on their own.
-    static constexpr uint32_t kWidth = 1024, kMaxHeight = 4096;
+    static constexpr uint32_t kWidth = 2048, kMaxHeight = 8192;
 
     // Takes the labels (visible and loaded ones) as they stand now.
     void rebuild(platform::gfx::IGfxDevice& device, const std::vector<const CuText3D*>& labels);
