@@ -646,7 +646,10 @@ void CuMJRoomView::wakeClock()
 
 void CuMJRoomView::restClockWhenIdle()
 {
-    if (!m_clockRunning || m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())
+    // A room out of sight draws nothing, so what waits to be drawn keeps no
+    // clock running (showing the room wakes it again).
+    if (!m_clockRunning
+        || (isVisible() && (m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())))
         return;
     killTimer(FrameTimer);
     m_clockRunning = false;
