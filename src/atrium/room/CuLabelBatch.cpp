@@ -138,15 +138,7 @@ void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels
     device.createStateBlock(StateBlockType::All, saved);
     device.setRenderState(RenderState::CullMode, kCullNone);
     device.setTransform(TransformKind::World, matrixIdentity());
-    device.setRenderState(RenderState::AlphaTestEnable, 1);
-    device.setRenderState(RenderState::AlphaRef, 0x80);
-    device.setRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
-    device.setRenderState(RenderState::AlphaBlendEnable, 0);
-    device.setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
-    device.setTextureStageState(0, TextureStageState::ColorArg1, kTaTexture);
-    device.setTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
-    device.setTextureStageState(0, TextureStageState::AlphaOp, kTopSelectArg1);
-    device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
+    CuText3D::setFlatStates(device);
     device.setTexture(0, m_atlas);
     for (size_t g = 0; g < m_groups.size(); ++g) {
         device.setMaterial(m_groups[g]);

@@ -80,12 +80,8 @@ float CuText3D::screenHeight(const IGfxDevice& device) const
     return m_shape->height * scale * projection.m[1][1] * float(viewport.height) / (2.0f * depth);
 }
 
-void CuText3D::drawFlat(IGfxDevice& device)
+void CuText3D::setFlatStates(IGfxDevice& device)
 {
-    // Texels the text covers pass, the rest leaves the pixels behind alone,
-    // as the mesh would: no blending, so no order among labels matters.
-    std::unique_ptr<IGfxStateBlock> saved;
-    device.createStateBlock(StateBlockType::PixelState, saved);
     device.setRenderState(RenderState::AlphaTestEnable, 1);
     device.setRenderState(RenderState::AlphaRef, 0x80);
     device.setRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
@@ -96,6 +92,15 @@ void CuText3D::drawFlat(IGfxDevice& device)
     device.setTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
     device.setTextureStageState(0, TextureStageState::AlphaOp, kTopSelectArg1);
     device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
+}
+
+void CuText3D::drawFlat(IGfxDevice& device)
+{
+    // Texels the text covers pass, the rest leaves the pixels behind alone,
+    // as the mesh would: no blending, so no order among labels matters.
+    std::unique_ptr<IGfxStateBlock> saved;
+    device.createStateBlock(StateBlockType::PixelState, saved);
+    setFlatStates(device);
     device.setTexture(0, m_shape->texture);
     device.drawSubset(*m_shape->quad, 0);
     if (saved)

@@ -49,6 +49,9 @@ public:
     bool drawsFlat(const platform::gfx::IGfxDevice& device) const;
     void markDrewFlat() { m_drewFlat = true; }
     const std::shared_ptr<const CuLabelShape>& shape() const { return m_shape; }
+    // The states a flat stand-in is drawn with (alpha test, the texture's
+    // coverage over the lit colour); the texture and cull mode are the caller's.
+    static void setFlatStates(platform::gfx::IGfxDevice& device);
 
 private:
     void drawFlat(platform::gfx::IGfxDevice& device);
