@@ -1,5 +1,6 @@
 // What a frame of the lobby's 3D room costs on the OpenGL device: 96 tables
-// of four chairs with 300 players seated (figure and name label each) and
+// with 300 players offered their chairs (the landlord room's tables seat
+// three: 225 sit, figure and name label each) and
 // the six floor pieces, every table drawn (the room draws only those on
 // screen, so this is the worst case), side by side with a bare clear and
 // swap of the same window. Needs a display: run under Xvfb.
@@ -86,7 +87,11 @@ void BM_RoomFrame(benchmark::State& state)
     state.counters["meshLabels"] = double(meshLabels);
     state.counters["modelFaces"] = double(sceneFaces);
     state.counters["modelDraws"] = double(draws);
-    state.counters["figures"] = kPlayers;
+    // Seated, not offered: a table of fewer chairs takes fewer of the players.
+    uint64_t seated = 0;
+    for (auto& t : r.scene.tables)
+        seated += t.seatedCount();
+    state.counters["figures"] = double(seated);
 }
 // First: 1 all 96 tables, 0 half of them (about what the room's camera
 // shows); second: 1 with the name labels, 0 without.
