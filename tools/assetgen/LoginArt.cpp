@@ -2,6 +2,7 @@
 
 #include "ImageCanvas.h"
 
+#include "atrium/app/LoginBitmapPath.h"
 #include "platform/ui/GfxTextLayout.h"
 
 #include <string>
@@ -11,8 +12,6 @@ namespace assetgen {
 namespace {
 
 constexpr uint32_t kCentred = platform::gfx::kDtCenter | platform::gfx::kDtVCenter | platform::gfx::kDtSingleLine;
-
-std::string bitmapPath(uint32_t id) { return "/HallRes/Login/" + std::to_string(id) + ".dds"; }
 
 struct Strip {
     uint32_t id;
@@ -80,7 +79,7 @@ ImageCanvas outline()
 
 void put(platform::storage::CompoundWriter& package, uint32_t id, const ImageCanvas& image)
 {
-    package.addStream(bitmapPath(id), image.toDds());
+    package.addStream(atriumart::loginBitmapPath(id), image.toDds());
 }
 
 }

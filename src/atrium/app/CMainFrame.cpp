@@ -15,6 +15,7 @@
 #include "atrium/core/CuCommunityForms.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/WindowShape.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
@@ -115,6 +116,7 @@ void CMainFrame::showView(uint32_t viewId)
         leftRoom(); // however the room was left (its back button, the quit of its table)
     const bool barChanges = (m_viewId == LoginView || m_viewId == 0) != (viewId == LoginView);
     m_viewId = viewId;
+    shapeForView(viewId);
     if (barChanges)
         layoutViews();
     if (viewId == CityView && windowRect().width() != kWidth) {
@@ -143,6 +145,21 @@ void CMainFrame::showView(uint32_t viewId)
     }
     setTitle(NzFoundation::utf16ToUtf8(m_title));
     invalidate();
+}
+
+void CMainFrame::shapeForView(uint32_t viewId)
+{
+    const bool native = !(m_createStyle & StyleHeadless);
+    if (viewId == LoginView && !m_shaped && m_login && !m_login->outline().empty()) {
+        if (native)
+            setWindowBorderless(*this, true);
+        m_shaped = setWindowShape(*this, m_login->outline());
+    } else if (viewId != LoginView && m_shaped) {
+        clearWindowShape(*this);
+        if (native)
+            setWindowBorderless(*this, false);
+        m_shaped = false;
+    }
 }
 
 void CMainFrame::enterAfterLogin()

@@ -93,6 +93,8 @@ public:
     // The style the frame was made with (headless in tests); its other top-level windows take it too.
     uint32_t createStyle() const { return m_createStyle; }
     const std::u16string& title() const { return m_title; }
+    // Whether the window system took the login outline (false on headless windows).
+    bool isShaped() const { return m_shaped; }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
@@ -131,6 +133,9 @@ private:
     uint32_t m_createStyle = 0;
     uint32_t m_viewId = 0;
     std::u16string m_title;
+    // The login window keeps its outline, without a system frame; the other views have both back.
+    void shapeForView(uint32_t viewId);
+    bool m_shaped = false;
     bool m_closeRefused = false;
     bool m_closing = false;
 };

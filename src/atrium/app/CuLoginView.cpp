@@ -1,6 +1,7 @@
 #include "atrium/app/CuLoginView.h"
 
 #include "atrium/app/CMainFrame.h"
+#include "atrium/app/LoginBitmapPath.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/commands/CommonCommands.h"
@@ -29,9 +30,8 @@ const char16_t* const kAreas[] = {u"Orvane社区", u"远帆网"};
 // The login window's bitmaps by their numbers; empty when the packages lack one.
 controls::ControlImage loginBitmap(uint32_t id)
 {
-    const std::string path = "/HallRes/Login/" + std::to_string(id) + ".dds";
     CuBitmap bitmap;
-    if (!CuBitmap::load(NzFoundation::utf8ToUtf16(path), bitmap))
+    if (!CuBitmap::load(NzFoundation::utf8ToUtf16(atriumart::loginBitmapPath(id)), bitmap))
         return {};
     return controls::ControlImage(bitmap.width, bitmap.height, std::move(bitmap.argb));
 }
@@ -123,6 +123,13 @@ bool CuLoginView::pageSettled() const { return !m_page || !m_page->isLoading(); 
 
 void CuLoginView::loadBitmaps()
 {
+    CuBitmap shape;
+    std::vector<CuRect> runs;
+    m_outline.clear();
+    if (CuBitmap::load(NzFoundation::utf8ToUtf16(atriumart::loginBitmapPath(310)), shape)
+        && cuRegionFromBitmap(shape, kOutlineKey, kOutlineTolerance, runs))
+        for (const CuRect& r : runs)
+            m_outline.push_back({r.left, r.top, r.right, r.bottom});
     const controls::ControlImage background = loginBitmap(311);
     m_band.setImage(background);
     m_form.setImage(background, 0, kPageRect.bottom);

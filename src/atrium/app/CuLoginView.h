@@ -15,6 +15,7 @@
 // UI thread only (the reply arrives through the lobby core's UI queue).
 
 #include "atrium/app/CuControlView.h"
+#include "atrium/app/CuDragPicture.h"
 #include "atrium/app/CuLoginAccounts.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "foundation/messaging/CzRequestTable.h"
@@ -51,6 +52,8 @@ public:
     static constexpr size_t kMaxTyped = 199;
     static constexpr const char* kRegisterPath = "/GameDBService/free_reg/free.jsp";
     static constexpr const char* kLoginPagePath = "/login/login.htm";
+    // The outline bitmap's key colour and tolerance: near-white is cut away.
+    static constexpr uint32_t kOutlineKey = 0xFFFFFF, kOutlineTolerance = 0x101010;
     // Where the community's login page sits in the view.
     static constexpr platform::window::WindowRect kPageRect{0, 22, 606, 336};
 
@@ -83,6 +86,9 @@ public:
     // The background's bands above and below the page.
     const platform::controls::StaticPicture& titleBand() const { return m_band; }
     const platform::controls::StaticPicture& formBand() const { return m_form; }
+    // The login window's outline: the kept pixels of the outline bitmap as
+    // one-pixel-high runs (view coordinates); empty when the packages lack it.
+    const std::vector<platform::window::WindowRect>& outline() const { return m_outline; }
 
     // The registration page's address for the launch parameter "/d".
     std::string registrationUrl() const;
@@ -113,7 +119,8 @@ private:
     CMainFrame& m_frame;
     std::unique_ptr<platform::settings::SettingsStore> m_store;
     CuLoginAccounts m_accounts;
-    platform::controls::StaticPicture m_band;
+    CuDragPicture m_band; // the title band drags the window
+    std::vector<platform::window::WindowRect> m_outline;
     platform::controls::StaticPicture m_form;
     CuHtmlContentView* m_page = nullptr;
     platform::controls::StaticText m_nameLabel;

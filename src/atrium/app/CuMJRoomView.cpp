@@ -147,6 +147,21 @@ void CuMJRoomView::OnDeviceCreated()
     }
     m_camera.setHeightLimits(kMinEyeY, kMaxEyeY, kHeightStep);
     setCamera(m_eye, m_at);
+    buildBatches();
+}
+
+void CuMJRoomView::buildBatches()
+{
+    if (!device() || !m_tablesReady) {
+        m_batches.clear();
+        return;
+    }
+    std::vector<const CuProgModel3D*> always;
+    for (const CuProgModel3D& piece : m_floor)
+        always.push_back(&piece);
+    for (const CuProgModel3D& wall : m_walls)
+        always.push_back(&wall);
+    m_batches.buildFixed(m_tables.data(), m_tables.size(), always);
 }
 
 void CuMJRoomView::OnDeviceReset()
@@ -194,6 +209,7 @@ void CuMJRoomView::setRoom(uint32_t roomId)
         const Vec3& p = roomlayout::kBlockOffset[k];
         m_floor[k].setPosition(p.x, p.y, p.z);
     }
+    buildBatches();
     // Fly in from above and behind the entrance.
     setCamera(add(m_flyEye, {0, 6.0f, -3.6f}), m_flyAt);
     m_flyIn = true;
@@ -500,12 +516,13 @@ bool CuMJRoomView::drawScene()
         cullTables();
         std::vector<int> order = m_visible;
         roomlayout::sortNearestFirst(order, m_eye);
-        CuTableSet::renderInPasses(m_tables.data(), order);
+        m_batches.render(*device().get(), m_tables.data(), m_tables.size(), order);
+    } else {
+        for (CuProgModel3D& piece : m_floor)
+            piece.draw();
+        for (CuProgModel3D& wall : m_walls)
+            wall.draw();
     }
-    for (CuProgModel3D& piece : m_floor)
-        piece.draw();
-    for (CuProgModel3D& wall : m_walls)
-        wall.draw();
     updateMiniMapFrame();
     ++m_framesDrawn;
     return true;
@@ -629,7 +646,10 @@ void CuMJRoomView::wakeClock()
 
 void CuMJRoomView::restClockWhenIdle()
 {
-    if (!m_clockRunning || m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())
+    // A room out of sight draws nothing, so what waits to be drawn keeps no
+    // clock running (showing the room wakes it again).
+    if (!m_clockRunning
+        || (isVisible() && (m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())))
         return;
     killTimer(FrameTimer);
     m_clockRunning = false;

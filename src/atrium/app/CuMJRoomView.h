@@ -21,6 +21,7 @@
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "atrium/room/CuProgModelCache.h"
+#include "atrium/room/CuRoomBatches.h"
 #include "atrium/room/CuRoomLayout.h"
 #include "atrium/room/CuTableSet.h"
 #include "foundation/messaging/CzRequestTable.h"
@@ -179,6 +180,8 @@ private:
     // The seats of table k as (user, figure shown) pairs, to see whether an answer changed them.
     std::vector<uint64_t> seatPicture(size_t k);
     void showTitle();
+    // Merges the tables, chairs, floor and walls for drawing (once the room and the device are there).
+    void buildBatches();
 
     CMainFrame& m_frame;
     SitReplies m_sitReplies{*this};
@@ -186,6 +189,7 @@ private:
     std::array<CuTableSet, roomlayout::kTables> m_tables;
     std::array<CuProgModel3D, roomlayout::kBlocks> m_floor;
     std::array<CuProgModel3D, roomlayout::kWalls> m_walls;
+    CuRoomBatches m_batches;
     std::vector<uint32_t> m_tableIds;
     std::vector<int> m_visible;
     std::vector<int> m_hidden;

@@ -125,9 +125,12 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
     const float minX = lo.x - pad, maxY = hi.y + pad;
     const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;
     const auto height = static_cast<uint32_t>(std::ceil((hi.y - lo.y) * kTexelsPerUnit)) + 2;
-    const std::vector<uint32_t> pixels = coverage(*shape->mesh, minX, maxY, width, height);
+    std::vector<uint32_t> pixels = coverage(*shape->mesh, minX, maxY, width, height);
     if (device && succeeded(device->createTexture(width, height, pixels.data(), shape->texture))) {
         shape->height = float(height) / kTexelsPerUnit;
+        shape->pixels = std::move(pixels);
+        shape->pixelWidth = width;
+        shape->pixelHeight = height;
         shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
     }
     entries[key] = {device, shape};

@@ -3,6 +3,7 @@
 #include "atrium/core/CuHallUser.h"
 #include "atrium/core/CuRequest.h"
 #include "atrium/locations/CgLocationMgr.h"
+#include "atrium/room/CuModelBatch.h"
 #include "atrium/room/CuProgModelCache.h"
 #include "atrium/room/RoomLog.h"
 #include "foundation/core/Utf8.h"
@@ -95,6 +96,7 @@ void CuTableSet::init(CuProgModelCache* cache, CgLocationMgr* locations, CuHallU
         loadModels();
     }
     m_position = {0, 0, 0};
+    ++m_revision;
     m_table.setPosition(0, 0, 0);
     for (uint32_t i = 0; i < m_n; ++i) {
         const float a = chairAngle(i, m_n);
@@ -125,6 +127,7 @@ void CuTableSet::loadModels()
 void CuTableSet::setPosition(const Vec3& v)
 {
     m_position = v;
+    ++m_revision;
     auto move = [&](CuModel3D& m) {
         const Vec3 p = m.getPosition();
         m.setPosition(p.x + v.x, p.y + v.y, p.z + v.z);
@@ -164,11 +167,28 @@ void CuTableSet::render(Part part)
     }
 }
 
-void CuTableSet::renderInPasses(CuTableSet* sets, const std::vector<int>& order)
+void CuTableSet::renderInPasses(CuTableSet* sets, const std::vector<int>& order, std::initializer_list<Part> parts)
 {
-    for (Part part : {Part::Table, Part::Chairs, Part::Figures, Part::Labels})
+    for (Part part : parts)
         for (int k : order)
             sets[k].render(part);
+}
+
+void CuTableSet::addFixedModels(CuModelBatch& batch, uint32_t chunk) const
+{
+    if (!m_modelsLoaded || !m_visible)
+        return;
+    batch.add(m_table, chunk);
+    for (const CuProgModel3D& chair : m_chairs)
+        batch.add(chair, chunk);
+}
+
+void CuTableSet::addFigures(CuModelBatch& batch, uint32_t chunk) const
+{
+    if (!m_modelsLoaded || !m_visible)
+        return;
+    for (const CuProgModel3D& figure : m_figures)
+        batch.add(figure, chunk);
 }
 
 int CuTableSet::hitTest(const CuPickRay& ray)
@@ -255,12 +275,14 @@ bool CuTableSet::hasUser(uint32_t userId) const
 
 void CuTableSet::clearSeat(uint32_t i)
 {
+    ++m_revision;
     m_figures[i].setVisible(false);
     m_labels[i].setVisible(false);
 }
 
 void CuTableSet::dressSeat(uint32_t i, uint32_t userId, bool utf8Offset)
 {
+    ++m_revision;
     CgUser user;
     auto* hallUser = m_users ? dynamic_cast<CuHallUser*>(m_users->findUser(userId)) : nullptr;
     if (!hallUser || !hallUser->infoReceived || !m_users->getUser(userId, user)) {
@@ -312,7 +334,7 @@ void CuTableSet::show(int64_t tableId)
         else
             clearSeat(i);
     }
-    m_visible = true;
+    setVisible(true);
 }
 
 void CuTableSet::setSeatUser(uint32_t userId, int i, bool seated)

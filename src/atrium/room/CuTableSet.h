@@ -12,10 +12,12 @@
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CgLocationMgr;
 class CuHallUserMgr;
+class CuModelBatch;
 class CuProgModelCache;
 class IuRequest;
 namespace NzMessaging {
@@ -54,7 +56,16 @@ public:
     // Draws the sets at order (indices into sets) kind by kind, each kind in
     // that order: the same picture as rendering them one after another, with
     // the device switching its states a few times a frame instead of at every model.
-    static void renderInPasses(CuTableSet* sets, const std::vector<int>& order);
+    static void renderInPasses(CuTableSet* sets, const std::vector<int>& order,
+                               std::initializer_list<Part> parts = {Part::Table, Part::Chairs, Part::Figures,
+                                                                    Part::Labels});
+    // What a batch of the room draws in one go: the table and its chairs
+    // (fixed once the room is loaded), or the figures seated now. Nothing
+    // while the set is hidden.
+    void addFixedModels(CuModelBatch& batch, uint32_t chunk) const;
+    void addFigures(CuModelBatch& batch, uint32_t chunk) const;
+    // Changes whenever a figure or label is dressed, cleared or moved.
+    uint64_t revision() const { return m_revision; }
     // The nearest chair whose bounding box the ray meets, -1 for none.
     int hitTest(const CuPickRay& ray);
     int64_t chairLocationId(uint32_t i) const;
@@ -73,7 +84,11 @@ public:
     platform::gfx::Vec3 getPosition() const { return m_position; }
     // Moves the table, chairs, figures and labels by v, and keeps v as the position.
     void setPosition(const platform::gfx::Vec3& v);
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible)
+    {
+        m_revision += visible != m_visible ? 1 : 0;
+        m_visible = visible;
+    }
     bool isVisible() const { return m_visible; }
     int64_t getLocationId() const { return m_tableId; }
     uint32_t chairCount() const { return m_n; }
@@ -82,6 +97,7 @@ public:
     const CuProgModel3D& chair(uint32_t i) const { return m_chairs[i]; }
     const CuProgModel3D& figure(uint32_t i) const { return m_figures[i]; }
     const CuText3D& label(uint32_t i) const { return m_labels[i]; }
+    CuText3D& label(uint32_t i) { return m_labels[i]; }
 
 private:
     void loadModels();
@@ -101,6 +117,7 @@ private:
     std::vector<CuProgModel3D> m_figures;
     std::vector<CuText3D> m_labels;
     uint32_t m_n = 0;
+    uint64_t m_revision = 0;
     uint32_t m_tableKind = 0xFFFFFFFF;
     uint32_t m_chairKind = 0xFFFFFFFF;
 };

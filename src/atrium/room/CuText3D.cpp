@@ -45,7 +45,7 @@ void CuText3D::draw()
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
-    m_drewFlat = m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(*device) <= kMeshPixels;
+    m_drewFlat = drawsFlat(*device);
     if (m_drewFlat) {
         drawFlat(*device);
     } else {
@@ -56,6 +56,11 @@ void CuText3D::draw()
     device->setTexture(0, nullptr);
     device->setRenderState(RenderState::CullMode, cull);
     device->setMaterial(saved);
+}
+
+bool CuText3D::drawsFlat(const IGfxDevice& device) const
+{
+    return m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(device) <= kMeshPixels;
 }
 
 float CuText3D::screenHeight(const IGfxDevice& device) const
@@ -75,12 +80,8 @@ float CuText3D::screenHeight(const IGfxDevice& device) const
     return m_shape->height * scale * projection.m[1][1] * float(viewport.height) / (2.0f * depth);
 }
 
-void CuText3D::drawFlat(IGfxDevice& device)
+void CuText3D::setFlatStates(IGfxDevice& device)
 {
-    // Texels the text covers pass, the rest leaves the pixels behind alone,
-    // as the mesh would: no blending, so no order among labels matters.
-    std::unique_ptr<IGfxStateBlock> saved;
-    device.createStateBlock(StateBlockType::PixelState, saved);
     device.setRenderState(RenderState::AlphaTestEnable, 1);
     device.setRenderState(RenderState::AlphaRef, 0x80);
     device.setRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
@@ -91,6 +92,15 @@ void CuText3D::drawFlat(IGfxDevice& device)
     device.setTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
     device.setTextureStageState(0, TextureStageState::AlphaOp, kTopSelectArg1);
     device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
+}
+
+void CuText3D::drawFlat(IGfxDevice& device)
+{
+    // Texels the text covers pass, the rest leaves the pixels behind alone,
+    // as the mesh would: no blending, so no order among labels matters.
+    std::unique_ptr<IGfxStateBlock> saved;
+    device.createStateBlock(StateBlockType::PixelState, saved);
+    setFlatStates(device);
     device.setTexture(0, m_shape->texture);
     device.drawSubset(*m_shape->quad, 0);
     if (saved)

@@ -44,6 +44,14 @@ public:
     float screenHeight(const platform::gfx::IGfxDevice& device) const;
     // Whether the last draw used the flat stand-in.
     bool drewFlat() const { return m_drewFlat; }
+    // Whether a draw now would use the flat stand-in (for drawing it elsewhere,
+    // which then calls markDrewFlat()).
+    bool drawsFlat(const platform::gfx::IGfxDevice& device) const;
+    void markDrewFlat() { m_drewFlat = true; }
+    const std::shared_ptr<const CuLabelShape>& shape() const { return m_shape; }
+    // The states a flat stand-in is drawn with (alpha test, the texture's
+    // coverage over the lit colour); the texture and cull mode are the caller's.
+    static void setFlatStates(platform::gfx::IGfxDevice& device);
 
 private:
     void drawFlat(platform::gfx::IGfxDevice& device);

@@ -91,6 +91,8 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     CuCityView& city = m_frame->cityView();
     ASSERT_NE(city.cityMap(), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->nickname() == "演示"; }));
+    // The room, not entered yet, keeps its clock at rest: nothing of it wakes the waiting lobby.
+    EXPECT_TRUE(pumpUntil([&] { return !m_frame->roomView().isClockRunning(); }));
     ASSERT_TRUE(city.clickFamilyOnMap(u"POKER"));
     ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rowOfRoom(1001) >= 1; }));
     EXPECT_EQ(city.family(), u"POKER");

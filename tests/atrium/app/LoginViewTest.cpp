@@ -263,3 +263,41 @@ TEST_F(LoginWindow, WearsItsBitmapsAndShowsTheCommunityLoginPage)
     EXPECT_NE(login.page()->page()->plainText().find("welcome-from-the-community"), std::string::npos)
         << login.page()->page()->plainText();
 }
+
+// The window takes the outline of its shape bitmap: a box with rounded
+// corners, near-white cut away. Headless windows keep their rectangle.
+TEST_F(LoginWindow, TakesTheOutlineOfItsShapeBitmap)
+{
+    const auto& outline = m_frame->loginView().outline();
+    ASSERT_FALSE(outline.empty());
+    constexpr int32_t kW = 606, kH = 407;
+    std::vector<uint8_t> kept(size_t(kW) * kH, 0);
+    for (const WindowRect& r : outline) {
+        ASSERT_EQ(r.height(), 1);
+        ASSERT_TRUE(r.left >= 0 && r.left < r.right && r.right <= kW && r.top >= 0 && r.top < kH);
+        for (int32_t x = r.left; x < r.right; ++x) {
+            EXPECT_EQ(kept[size_t(r.top) * kW + x], 0) << "runs do not overlap";
+            kept[size_t(r.top) * kW + x] = 1;
+        }
+    }
+    auto at = [&](int32_t x, int32_t y) { return kept[size_t(y) * kW + x] != 0; };
+    const struct {
+        const char* name;
+        int32_t x, y;
+        bool in;
+    } points[] = {{"top left corner", 0, 0, false},    {"top right corner", kW - 1, 0, false},
+                  {"bottom left corner", 0, kH - 1, false}, {"bottom right corner", kW - 1, kH - 1, false},
+                  {"top edge's middle", kW / 2, 0, true},   {"left edge's middle", 0, kH / 2, true},
+                  {"right edge's middle", kW - 1, kH / 2, true}, {"inside", 300, 200, true}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(at(p.x, p.y), p.in);
+    }
+    // Only the four rounded corners go: each less than its 8 x 8 square.
+    size_t cut = 0;
+    for (uint8_t k : kept)
+        cut += k ? 0 : 1;
+    EXPECT_GE(cut, 4u * 2u);
+    EXPECT_LT(cut, 4u * 64u);
+    EXPECT_FALSE(m_frame->isShaped()) << "a headless window has no shape";
+}

@@ -1,0 +1,150 @@
+#include "atrium/room/CuLabelBatch.h"
+
+#include "atrium/room/CuLabelShape.h"
+#include "atrium/room/CuText3D.h"
+#include "platform/gfx/GfxMath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+using namespace platform::gfx;
+
+namespace {
+
+// Transparent white: what every label texture holds outside the text, so
+// sampling over an entry's edge reads what its own texture would.
+constexpr uint32_t kClear = 0x00FFFFFF;
+
+struct Place {
+    uint32_t x = 0, y = 0;
+};
+
+}
+
+const CuLabelBatch::Entry* CuLabelBatch::find(const CuText3D* label) const
+{
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), label,
+                               [](const Entry& e, const CuText3D* l) { return e.label < l; });
+    return it != m_entries.end() && it->label == label ? &*it : nullptr;
+}
+
+void CuLabelBatch::rebuild(IGfxDevice& device, const std::vector<const CuText3D*>& labels)
+{
+    m_entries.clear();
+    m_groups.clear();
+    m_lastFlat.clear();
+    m_mesh.reset();
+    // Shelves of the atlas, one place per shape however many labels show it;
+    // a texel of gutter keeps neighbours apart.
+    std::map<const CuLabelShape*, Place> places;
+    uint32_t x = 0, y = 0, shelf = 0;
+    std::vector<const CuText3D*> held;
+    for (const CuText3D* label : labels) {
+        const CuLabelShape* shape = label->shape().get();
+        if (!label->isVisible() || !label->isLoaded() || !shape || !shape->quad || shape->pixels.empty()
+            || label->materials().empty())
+            continue;
+        if (!places.count(shape)) {
+            const uint32_t w = shape->pixelWidth + 1, h = shape->pixelHeight + 1;
+            if (w > kWidth)
+                continue;
+            if (x + w > kWidth) {
+                x = 0;
+                y += shelf;
+                shelf = 0;
+            }
+            if (y + h > kMaxHeight)
+                continue;
+            places[shape] = {x, y};
+            x += w;
+            shelf = std::max(shelf, h);
+        }
+        held.push_back(label);
+    }
+    m_height = y + shelf;
+    if (held.empty())
+        return;
+    std::vector<uint32_t> texels(size_t(kWidth) * m_height, kClear);
+    for (const auto& [shape, at] : places)
+        for (uint32_t row = 0; row < shape->pixelHeight; ++row)
+            std::memcpy(&texels[size_t(at.y + row) * kWidth + at.x], &shape->pixels[size_t(row) * shape->pixelWidth],
+                        shape->pixelWidth * sizeof(uint32_t));
+    m_atlas.reset();
+    if (!succeeded(device.createTexture(kWidth, m_height, texels.data(), m_atlas)))
+        return;
+
+    auto mesh = std::make_shared<GfxMesh>();
+    for (const CuText3D* label : held) {
+        const CuLabelShape& shape = *label->shape();
+        const Place at = places[&shape];
+        const Material& material = label->materials().front();
+        auto same = [&](const Material& m) { return std::memcmp(&m, &material, sizeof m) == 0; };
+        auto group = std::find_if(m_groups.begin(), m_groups.end(), same);
+        if (group == m_groups.end())
+            group = m_groups.insert(m_groups.end(), material);
+        Entry entry{label, static_cast<uint32_t>(group - m_groups.begin()),
+                    static_cast<uint32_t>(mesh->vertices().size())};
+        const Matrix& world = label->getWorldMatrix();
+        for (MeshVertex v : shape.quad->vertices()) {
+            v.position = vec3TransformCoord(v.position, world);
+            v.normal = vec3TransformNormal(v.normal, world);
+            v.uv = {(float(at.x) + v.uv.x * float(shape.pixelWidth)) / float(kWidth),
+                    (float(at.y) + v.uv.y * float(shape.pixelHeight)) / float(m_height)};
+            mesh->vertices().push_back(v);
+        }
+        m_entries.push_back(entry);
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.label < b.label; });
+    m_mesh = std::move(mesh);
+}
+
+void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels)
+{
+    std::vector<const CuText3D*> flat;
+    for (CuText3D* label : labels) {
+        if (!label->isVisible() || !label->isLoaded())
+            continue;
+        if (m_mesh && find(label) && label->drawsFlat(device)) {
+            flat.push_back(label);
+            label->markDrewFlat();
+        } else {
+            label->draw();
+        }
+    }
+    if (flat.empty() || !m_mesh)
+        return;
+    if (flat != m_lastFlat) {
+        // The quads of each colour in one run of indices: subset = colour.
+        std::vector<std::vector<uint32_t>> runs(m_groups.size());
+        static constexpr uint32_t kQuad[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+        for (const CuText3D* label : flat) {
+            const Entry& e = *find(label);
+            for (uint32_t i : kQuad)
+                runs[e.group].push_back(e.firstVertex + i);
+        }
+        m_mesh->indices().clear();
+        m_mesh->subsets().clear();
+        for (size_t g = 0; g < runs.size(); ++g) {
+            m_mesh->subsets().push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(m_mesh->indices().size()),
+                                         static_cast<uint32_t>(runs[g].size())});
+            m_mesh->indices().insert(m_mesh->indices().end(), runs[g].begin(), runs[g].end());
+        }
+        m_mesh->touch();
+        m_lastFlat = std::move(flat);
+    }
+    // The states of a label's own flat draw (CuText3D), set once for all.
+    std::unique_ptr<IGfxStateBlock> saved;
+    device.createStateBlock(StateBlockType::All, saved);
+    device.setRenderState(RenderState::CullMode, kCullNone);
+    device.setTransform(TransformKind::World, matrixIdentity());
+    CuText3D::setFlatStates(device);
+    device.setTexture(0, m_atlas);
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        device.setMaterial(m_groups[g]);
+        device.drawSubset(*m_mesh, static_cast<uint32_t>(g));
+    }
+    device.setTexture(0, nullptr);
+    if (saved)
+        saved->apply();
+}

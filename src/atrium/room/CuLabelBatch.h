@@ -1,0 +1,52 @@
+#pragma once
+// The room's name labels drawn far away, together: the flat stand-ins of
+// every label packed into one texture (an atlas) and their quads merged into
+// one mesh in world space, so all the labels too small for their depth to
+// show draw in one call per colour. Which labels are flat is decided at each
+// frame as each label's own draw would; the others are drawn as meshes, one
+// by one. The atlas and quads are made again only when labels change. UI
+// thread only.
+
+#include "platform/gfx/GfxMesh.h"
+#include "platform/gfx/GfxTexture.h"
+#include "platform/gfx/IGfxDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CuLabelShape;
+class CuText3D;
+
+class CuLabelBatch {
+public:
+    // Width of the atlas in texels; it grows downwards up to kMaxHeight, and
+    // labels that fit no more are drawn on their own.
+    static constexpr uint32_t kWidth = 2048, kMaxHeight = 8192;
+
+    // Takes the labels (visible and loaded ones) as they stand now.
+    void rebuild(platform::gfx::IGfxDevice& device, const std::vector<const CuText3D*>& labels);
+    // Draws each label given: the flat ones held by the atlas in one go, the
+    // rest with their own draw. The device's states come back as they were.
+    void draw(platform::gfx::IGfxDevice& device, const std::vector<CuText3D*>& labels);
+
+    // Labels the atlas holds, and its size.
+    size_t heldCount() const { return m_entries.size(); }
+    uint32_t atlasHeight() const { return m_height; }
+
+private:
+    struct Entry {
+        const CuText3D* label = nullptr;
+        uint32_t group = 0;        // material
+        uint32_t firstVertex = 0;  // eight: front and back quad
+    };
+    const Entry* find(const CuText3D* label) const;
+
+    std::vector<Entry> m_entries; // sorted by label
+    std::vector<platform::gfx::Material> m_groups;
+    platform::gfx::TexturePtr m_atlas;
+    uint32_t m_height = 0;
+    platform::gfx::MeshPtr m_mesh;
+    // The flat labels of the last frame drawn: the indices change only when they do.
+    std::vector<const CuText3D*> m_lastFlat;
+};

@@ -1,0 +1,81 @@
+#include "atrium/room/CuRoomBatches.h"
+
+#include "atrium/room/CuTableSet.h"
+
+#include <algorithm>
+
+using namespace platform::gfx;
+
+namespace {
+
+uint64_t revisionOf(const CuTableSet* sets, size_t count)
+{
+    uint64_t sum = count;
+    for (size_t k = 0; k < count; ++k)
+        sum += sets[k].revision();
+    return sum;
+}
+
+}
+
+void CuRoomBatches::clear()
+{
+    m_fixed.clear(kAlways + 1);
+    m_figures.clear(kAlways + 1);
+    m_figuresRevision = UINT64_MAX;
+    m_built = false;
+}
+
+void CuRoomBatches::buildFixed(const CuTableSet* sets, size_t count, const std::vector<const CuProgModel3D*>& always)
+{
+    m_fixed.clear(kAlways + 1);
+    for (size_t k = 0; k < count; ++k)
+        sets[k].addFixedModels(m_fixed, blockOf(k));
+    for (const CuProgModel3D* piece : always)
+        if (piece)
+            m_fixed.add(*piece, kAlways);
+    m_fixed.build();
+    m_figuresRevision = UINT64_MAX;
+    m_built = true;
+}
+
+void CuRoomBatches::refreshSeats(IGfxDevice& device, const CuTableSet* sets, size_t count)
+{
+    // The sum of counters that only grow changes whenever any of them does.
+    const uint64_t revision = revisionOf(sets, count);
+    if (revision == m_figuresRevision)
+        return;
+    m_figures.clear(kAlways + 1);
+    for (size_t k = 0; k < count; ++k)
+        sets[k].addFigures(m_figures, blockOf(k));
+    m_figures.build();
+    std::vector<const CuText3D*> labels;
+    for (size_t k = 0; k < count; ++k)
+        if (sets[k].isVisible())
+            for (uint32_t i = 0; i < sets[k].chairCount(); ++i)
+                labels.push_back(&sets[k].label(i));
+    m_labels.rebuild(device, labels);
+    m_figuresRevision = revision;
+}
+
+void CuRoomBatches::render(IGfxDevice& device, CuTableSet* sets, size_t count, const std::vector<int>& order)
+{
+    if (!m_built)
+        return;
+    refreshSeats(device, sets, count);
+    std::vector<uint32_t> blocks;
+    for (int k : order) {
+        const uint32_t block = blockOf(static_cast<size_t>(k));
+        if (std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+            blocks.push_back(block);
+    }
+    m_fixed.draw(device, blocks);
+    m_figures.draw(device, blocks);
+    m_fixed.draw(device, {kAlways});
+    std::vector<CuText3D*> labels;
+    for (int k : order)
+        if (sets[k].isVisible())
+            for (uint32_t i = 0; i < sets[k].chairCount(); ++i)
+                labels.push_back(&sets[k].label(i));
+    m_labels.draw(device, labels);
+}

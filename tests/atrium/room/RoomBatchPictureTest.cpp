@@ -1,0 +1,72 @@
+// The room drawn in batches shows the picture it showed model by model: the
+// tables, chairs, figures and floor merged into world space and the far name
+// labels drawn from one atlas cover the same pixels in the same colours,
+// also after players leave their seats and the figures are merged again.
+#include "RoomSceneWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace roomscene;
+
+// Pixels whose colour differs by more than a rounding step on any channel.
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > 2) {
+                ++n;
+                break;
+            }
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+std::vector<uint32_t> picture(RoomWindow& r, bool batched)
+{
+    r.scene.batched = batched;
+    r.scene.render();
+    return r.finish();
+}
+
+TEST(RoomBatchPicture, BatchesDrawWhatTheModelsDrewOneByOne)
+{
+    RoomWindow r;
+    if (!r.ok)
+        GTEST_SKIP() << "no OpenGL window";
+    r.showLabels(true);
+    const std::vector<uint32_t> before = picture(r, false);
+    const std::vector<uint32_t> batched = picture(r, true);
+    ASSERT_FALSE(before.empty());
+    // Something to compare: the floor's colour is not all there is.
+    size_t lit = 0;
+    for (uint32_t c : before)
+        lit += c != before.front() ? 1 : 0;
+    EXPECT_GT(lit, before.size() / 4);
+    EXPECT_LT(differing(before, batched), before.size() / 1000);
+    // Both kinds of label were drawn: near ones as meshes, far ones from the atlas.
+    size_t flat = 0, meshes = 0;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            if (t.label(i).isVisible() && t.label(i).isLoaded())
+                (t.label(i).drewFlat() ? flat : meshes) += 1;
+    EXPECT_GT(flat, 100u);
+    EXPECT_GT(meshes, 0u);
+    // Every name has its place in the atlas.
+    EXPECT_EQ(r.scene.batches.labels().heldCount(), flat + meshes);
+
+    // Players leave four tables in the middle of the view: their figures and
+    // labels go in both ways.
+    for (size_t k : {25, 26, 29, 30})
+        for (int seat = 0; seat < 4; ++seat)
+            r.scene.tables[k].setSeatUser(0, seat, false);
+    const std::vector<uint32_t> leftBefore = picture(r, false);
+    const std::vector<uint32_t> leftBatched = picture(r, true);
+    EXPECT_GT(differing(before, leftBefore), 1000u) << "the leaving shows";
+    EXPECT_LT(differing(leftBefore, leftBatched), leftBefore.size() / 1000);
+}
+
+}
