@@ -3,6 +3,7 @@
 #include "foundation/core/CzClassRegistry.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzByteQueue.h"
+#include "foundation/messaging/CzCommandCache.h"
 
 #include <vector>
 
@@ -100,22 +101,28 @@ CzCommand* CzMessage::getCommand()
         body.moveReadTo(in);
         return nullptr;
     }
-    // The class is checked on its record, before an instance is taken.
-    const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
-    NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
-    if (!pool) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
-        body.setReadPos(body.size());
-        return nullptr;
+    // A command this thread gave back is used again first; only a class it
+    // keeps none of is looked up and checked on its record.
+    CzCommand* command = CzCommandCache::take(classId);
+    if (!command) {
+        const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
+        NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
+        if (!pool) {
+            NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n",
+                    static_cast<int>(classId));
+            body.setReadPos(body.size());
+            return nullptr;
+        }
+        if (!isCommandClass(*record)) {
+            body.setReadPos(body.size());
+            return nullptr;
+        }
+        CzCommandCache::admit(classId);
+        command = static_cast<CzCommand*>(pool->take());
     }
-    if (!isCommandClass(*record)) {
-        body.setReadPos(body.size());
-        return nullptr;
-    }
-    auto* command = static_cast<CzCommand*>(pool->take());
     if (!command->deserialize(in)) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", record->name);
-        pool->giveBack(command);
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
+        releaseCommand(command);
         body.setReadPos(body.size());
         return nullptr;
     }
@@ -125,7 +132,8 @@ CzCommand* CzMessage::getCommand()
 
 void CzMessage::releaseCommand(CzCommand* command)
 {
-    CzClassRegistry::instance().giveBack(command);
+    if (command && !CzCommandCache::keep(command))
+        CzClassRegistry::instance().giveBack(command);
 }
 
 int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
