@@ -3,6 +3,7 @@
 // a place still decode, and what a thread keeps returns to the pools when the
 // thread ends.
 
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzClassRegistry.h"
 #include "foundation/messaging/CzMessage.h"
@@ -99,6 +100,32 @@ TEST_F(CommandCacheTest, ACommandUsedAgainStartsFromItsDefaults)
     EXPECT_EQ(srv->chairId, 130001u);
     EXPECT_EQ(srv->srvPort, 9001);
     EXPECT_TRUE(srv->m_ticket.empty());
+}
+
+// A reply with two items, then one without: the second shows none.
+TEST_F(CommandCacheTest, AUserInfoReplyUsedAgainHoldsNoItemsOfTheOneBefore)
+{
+    const Bytes items = concat({varint(2), varint(101), varint(102), varint(5), varint(6), varint(7), varint(8),
+                                varint(9), varint(10), {1, 'a'}, {1, 'b'}});
+    CzMessage m;
+    load(m, frame({command("CmUserInfoOp", concat({varint(7), u32le(0x20), u32le(0), items}))}));
+    CzCommand* first = m.getCommand();
+    ASSERT_NE(first, nullptr);
+    auto* info = static_cast<CmUserInfoOp*>(first);
+    ASSERT_EQ(info->m_itemCount, 2u);
+    EXPECT_EQ(info->m_items[0][1], 102u);
+    EXPECT_EQ(info->m_items[3][0], 9u);
+    CzMessage::releaseCommand(first);
+
+    load(m, frame({command("CmUserInfoOp", concat({varint(8), u32le(0), u32le(0)}))}));
+    CzCommandPtr again = m.takeCommand();
+    ASSERT_EQ(again.get(), first);
+    EXPECT_EQ(info->m_userId, 8u);
+    EXPECT_EQ(info->m_itemCount, 0u);
+    EXPECT_TRUE(info->m_itemTexts.empty());
+    for (const auto& column : info->m_items)
+        for (uint32_t v : column)
+            EXPECT_EQ(v, 0u);
 }
 
 TEST_F(CommandCacheTest, OnlyInstancesOfRegisteredCommandClassesAreUsedAgain)

@@ -16,13 +16,52 @@ class CzCommandCache {
 public:
     // The kept command of this class id, brought back to its defaults and
     // recycled as a pool's take would; null when the thread keeps none.
-    static CzCommand* take(uint32_t classId);
+    static CzCommand* take(uint32_t classId)
+    {
+        Place& place = placeOf(classId);
+        if (!place.command || place.classId != classId)
+            return nullptr;
+        CzCommand* command = place.command;
+        place.command = nullptr;
+        command->reset();
+        command->onRecycle();
+        return command;
+    }
     // Lets the thread keep commands of this class id from now on; the caller
     // has checked that the id names a registered command class.
     static void admit(uint32_t classId);
     // Keeps a command of an admitted class when the thread keeps none of its
     // class yet; false when the caller must give it to its pool.
-    static bool keep(CzCommand* command);
+    static bool keep(CzCommand* command)
+    {
+        const uint32_t classId = command->getClassId();
+        Place& place = placeOf(classId);
+        if (place.command || place.classId != classId || !t_places.armed)
+            return keepSlow(command, place, classId);
+        place.command = command;
+        return true;
+    }
+
+private:
+    // One place per class, found by the class id's low bits. Two admitted
+    // classes that meet in one place take turns: the last admitted keeps the
+    // place, the other goes through its pool. Plain data that needs no
+    // initialisation, so reaching it costs no check.
+    static constexpr uint32_t kPlaces = 256;
+    struct Place {
+        uint32_t classId;
+        CzCommand* command;
+    };
+    struct Places {
+        Place places[kPlaces];
+        bool armed;  // the give-back at the thread's end is registered
+        bool closed; // the thread is ending: keep nothing more
+    };
+    static constinit thread_local Places t_places;
+
+    static Place& placeOf(uint32_t classId) { return t_places.places[classId % kPlaces]; }
+    static bool keepSlow(CzCommand* command, Place& place, uint32_t classId);
+    friend struct CzCommandCacheFlush;
 };
 
 }
