@@ -92,6 +92,25 @@ bool isCommandClass(const NzFoundation::CzRuntimeClass& record)
 }
 }
 
+namespace {
+// A command of a class this thread keeps none of, from its class's pool after
+// the class is checked on its record; null (with a warning for an unknown
+// class) when the id names no command class.
+CzCommand* takeFromPool(uint32_t classId)
+{
+    const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
+    NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
+    if (!pool) {
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
+        return nullptr;
+    }
+    if (!isCommandClass(*record))
+        return nullptr;
+    CzCommandCache::admit(classId);
+    return static_cast<CzCommand*>(pool->take());
+}
+}
+
 CzCommand* CzMessage::getCommand()
 {
     // One cursor over the unread body for the class id and the command's fields.
@@ -101,24 +120,11 @@ CzCommand* CzMessage::getCommand()
         body.moveReadTo(in);
         return nullptr;
     }
-    // A command this thread gave back is used again first; only a class it
-    // keeps none of is looked up and checked on its record.
+    // A command this thread gave back is used again first.
     CzCommand* command = CzCommandCache::take(classId);
-    if (!command) {
-        const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
-        NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
-        if (!pool) {
-            NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n",
-                    static_cast<int>(classId));
-            body.setReadPos(body.size());
-            return nullptr;
-        }
-        if (!isCommandClass(*record)) {
-            body.setReadPos(body.size());
-            return nullptr;
-        }
-        CzCommandCache::admit(classId);
-        command = static_cast<CzCommand*>(pool->take());
+    if (!command && !(command = takeFromPool(classId))) {
+        body.setReadPos(body.size());
+        return nullptr;
     }
     if (!command->deserialize(in)) {
         NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
