@@ -5,7 +5,6 @@
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzCommandCache.h"
 
-#include <vector>
 
 namespace NzMessaging {
 
@@ -144,11 +143,13 @@ void CzMessage::releaseCommand(CzCommand* command)
 
 int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
 {
+    // The frame is read where it lies in the queue: the lock keeps it there,
+    // and the message copies only the commands.
     NzFoundation::CzScopedLock lock(queue.lock());
-    if (queue.size() < CzMessage::kHeaderSize)
+    const size_t queued = queue.size();
+    if (queued < CzMessage::kHeaderSize)
         return kChannelNoData;
-    uint8_t header[CzMessage::kHeaderSize];
-    queue.copyFront(header, sizeof header);
+    const uint8_t* header = queue.front();
     message.reset();
     if (header[0] != CzMessage::kMagic) {
         if (badHeader)
@@ -163,30 +164,13 @@ int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
                 static_cast<int>(message.payloadLength));
         return kChannelError;
     }
-    if (message.payloadLength > queue.size() - CzMessage::kHeaderSize)
+    if (message.payloadLength > queued - CzMessage::kHeaderSize)
         return kChannelNoData;
-
-    size_t frameSize = CzMessage::kHeaderSize + message.payloadLength;
-    uint8_t small[256];
-    // Larger frames go through one buffer per thread that is kept, up to a
-    // size, so a stream of them allocates nothing per frame.
-    constexpr size_t kKeptLarge = 64 * 1024;
-    thread_local std::vector<uint8_t> large;
-    uint8_t* frame = small;
-    if (frameSize > sizeof small) {
-        if (large.size() < frameSize)
-            large.resize(frameSize);
-        frame = large.data();
-    }
-    queue.copyFront(frame, frameSize);
-    bool decoded = message.decode(frame + CzMessage::kHeaderSize, message.payloadLength);
-    if (large.size() > kKeptLarge)
-        std::vector<uint8_t>().swap(large); // a rare huge frame does not stay resident
-    if (!decoded) {
+    if (!message.decode(header + CzMessage::kHeaderSize, message.payloadLength)) {
         NZ_WARN(kMessageLog, "[Warning] CzMsgChannel::getMsgFromQue(); extract body error\n");
         return kChannelError;
     }
-    queue.dropFront(frameSize);
+    queue.dropFront(CzMessage::kHeaderSize + message.payloadLength);
     return kChannelOk;
 }
 
