@@ -167,6 +167,34 @@ TEST_F(CommandCacheTest, ClassesThatShareAPlaceBothDecode)
     }
 }
 
+// A command given back is kept under its own class, also after a command of
+// another class was assigned to it through the base, or copied from it.
+TEST_F(CommandCacheTest, ACommandIsKeptUnderItsOwnClassAfterAssignments)
+{
+    CzMessage m;
+    load(m, frame({command("CmCacheProbe0", u32le(1)), command("CmCacheProbe172", u32le(2))}));
+    CzCommand* a = m.getCommand();
+    CzCommand* b = m.getCommand();
+    ASSERT_TRUE(a && b);
+    static_cast<CzCommand&>(*a) = static_cast<const CzCommand&>(*b);
+    CmCacheProbe172 copy(*static_cast<CmCacheProbe172*>(b));
+    CzMessage::releaseCommand(a);
+    CzMessage::releaseCommand(b);
+
+    for (uint32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        load(m, frame({command("CmCacheProbe172", u32le(10 + round)), command("CmCacheProbe0", u32le(20 + round))}));
+        CzCommandPtr second = m.takeCommand(), first = m.takeCommand();
+        ASSERT_TRUE(second && first);
+        EXPECT_NE(dynamic_cast<CmCacheProbe172*>(second.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CmCacheProbe0*>(first.get()), nullptr);
+        EXPECT_EQ(static_cast<CmCacheProbe172*>(second.get())->m_value, 10 + round);
+        EXPECT_EQ(static_cast<CmCacheProbe0*>(first.get())->m_value, 20 + round);
+    }
+    // The copy was never taken: it carries no class of a taken command.
+    EXPECT_EQ(copy.getClassId(), classNameCrc("CmCacheProbe172"));
+}
+
 TEST_F(CommandCacheTest, WhatAThreadKeepsGoesBackToThePoolWhenItEnds)
 {
     CzClassRegistry& registry = CzClassRegistry::instance();

@@ -30,11 +30,15 @@ public:
     // Lets the thread keep commands of this class id from now on; the caller
     // has checked that the id names a registered command class.
     static void admit(uint32_t classId);
+    // Notes that command, fresh from its pool, is of the admitted class classId.
+    static void mark(CzCommand* command, uint32_t classId) { command->m_takenAs.classId = classId; }
     // Keeps a command of an admitted class when the thread keeps none of its
     // class yet; false when the caller must give it to its pool.
     static bool keep(CzCommand* command)
     {
-        const uint32_t classId = command->getClassId();
+        uint32_t classId = command->m_takenAs.classId;
+        if (classId == 0)
+            classId = command->getClassId(); // not taken by a reading thread
         Place& place = placeOf(classId);
         if (place.command || place.classId != classId || !t_places.armed)
             return keepSlow(command, place, classId);

@@ -106,7 +106,10 @@ CzCommand* takeFromPool(uint32_t classId)
     if (!isCommandClass(*record))
         return nullptr;
     CzCommandCache::admit(classId);
-    return static_cast<CzCommand*>(pool->take());
+    auto* command = static_cast<CzCommand*>(pool->take());
+    if (command)
+        CzCommandCache::mark(command, classId);
+    return command;
 }
 }
 
