@@ -365,6 +365,21 @@ TEST_F(CommandTest, ExtraBytesOfANewerSenderAreSkipped)
     EXPECT_EQ(m.takeCommand(), nullptr);
 }
 
+// A body of 130 bytes has a length of two bytes (82 01); the command behind it is read.
+TEST_F(CommandTest, ABodyLengthOfTwoBytesIsRead)
+{
+    CzMessage m = messageOf(concat({idOf("CmQuitGame"), {0xDE, 0x82, 0x01, 0x07, 0x00}, Bytes(128, 0xAA),
+                                    idOf("CmJoinGameCmd"), {0xDE, 0x06, 0x00, 0x00, 0x05, 0x02, 0x01, 0x78}}));
+    NzMessaging::CzCommandPtr quit = m.takeCommand();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->bodyLength, 130u);
+    EXPECT_EQ(quit->requestId, 7u);
+    NzMessaging::CzCommandPtr join = m.takeCommand();
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(static_cast<CmJoinGameCmd*>(join.get())->m_nChairId, 5u);
+    EXPECT_EQ(m.takeCommand(), nullptr);
+}
+
 TEST_F(CommandTest, BrokenCommandsAreRefusedAndEndTheFrame)
 {
     const Bytes quitAfter = concat({idOf("CmQuitGame"), {0xDE, 0x02, 0x00, 0x00}});
@@ -376,6 +391,7 @@ TEST_F(CommandTest, BrokenCommandsAreRefusedAndEndTheFrame)
         {"body beyond the frame", concat({idOf("CmJoinGameCmd"), {0xDE, 0x06, 0x00, 0x00, 0x05}})},
         {"bad marker", concat({idOf("CmQuitGame"), {0xDF, 0x02, 0x00, 0x00}})},
         {"no marker", idOf("CmQuitGame")},
+        {"marker without a length", concat({idOf("CmQuitGame"), {0xDE}})},
         {"cut varint length", concat({idOf("CmQuitGame"), {0xDE, 0x80}})},
         {"unknown class", concat({u32le(0x12345678u), {0xDE, 0x02, 0x00, 0x00}})},
         {"not a command", concat({idOf("CzObject"), {0xDE, 0x02, 0x00, 0x00}})},

@@ -109,8 +109,7 @@ TEST_F(FrameTest, FramesThatArriveTogetherAreTakenOneByOne)
     EXPECT_EQ(takeFrame(queue, m), -6);
 }
 
-// Frames of every size class in a row: small ones on the stack, larger ones
-// through the kept buffer, a huge one past what is kept; each decodes whole.
+// Frames of every size in a row, small and huge; each decodes whole.
 TEST_F(FrameTest, FramesOfAnySizeInARowDecodeWhole)
 {
     CzByteQueue queue;
@@ -133,6 +132,42 @@ TEST_F(FrameTest, FramesOfAnySizeInARowDecodeWhole)
         EXPECT_EQ(std::u16string(chat->m_text.text()), std::u16string(texts[i], static_cast<char16_t>(u'a' + i)));
     }
     EXPECT_EQ(takeFrame(queue, m), -6);
+}
+
+// A frame is read in place in the queue; the message keeps its own copy, so
+// what happens to the queue afterwards (bytes dropped, written over, moved by
+// a growth) does not change the commands still to be read.
+TEST_F(FrameTest, CommandsOutliveChangesToTheQueue)
+{
+    CmChat chat;
+    chat.m_name = CzString(u"\u5F20\u4E09");
+    chat.m_text = CzString(u"abc");
+    CmThrownMsg notice;
+    notice.m_msgId = 17;
+    const Bytes frame = frameOf(9, {&chat, &notice});
+    // The chat body written out by hand: marker, length, request and source ids,
+    // seven u32 words (zero), the name in UTF-8, the text, the tail.
+    const Bytes chatBody = concat({{0xDE, 2 + 28 + 7 + 4 + 4, 0, 0}, Bytes(28, 0),
+                                   {6, 0xE5, 0xBC, 0xA0, 0xE4, 0xB8, 0x89}, {3, 'a', 'b', 'c'}, u32le(0)});
+    const Bytes noticeBody = {0xDE, 5, 0, 0, 17, 0, 0};
+
+    CzByteQueue queue;
+    queue.append(frame.data(), frame.size());
+    CzMessage m;
+    ASSERT_EQ(takeFrame(queue, m), 0);
+    // The bytes the frame lay in are dropped, then written over and moved.
+    const Bytes other(64 * 1024, 0xEE);
+    queue.append(other.data(), other.size());
+    queue.append(frame.data(), frame.size());
+    for (const Bytes& expected : {chatBody, noticeBody}) {
+        NzMessaging::CzCommandPtr c = m.takeCommand();
+        ASSERT_NE(c, nullptr);
+        CzByteStream s(0);
+        c->serialize(s);
+        EXPECT_EQ(bytesOf(s), expected);
+    }
+    EXPECT_EQ(m.takeCommand(), nullptr);
+    EXPECT_EQ(m.userId, 9u);
 }
 
 // A description of each command taken: user id of its frame, class and body bytes.

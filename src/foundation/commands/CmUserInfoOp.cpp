@@ -8,24 +8,16 @@
 using NzFoundation::CzByteStream;
 using NzFoundation::CzReadCursor;
 
-namespace {
-// True when every item entry is 0. Reading the 800 bytes costs less than
-// writing them, and most replies carry no items, so their arrays stay zero.
-bool itemsAreZero(const uint32_t (&items)[4][CmUserInfoOp::kMaxEntries])
-{
-    uint32_t any = 0;
-    for (const auto& column : items)
-        for (uint32_t v : column)
-            any |= v;
-    return any == 0;
-}
-}
-
 void CmUserInfoOp::reset()
 {
     // Field by field: assigning a fresh object would build and copy the
     // 800 bytes of item arrays and give up the texts' storage.
     NzMessaging::CzCommand::reset();
+    // Item entries come with their count and group bit: the reader and every
+    // sender set one of them when they fill entries. Most replies carry no
+    // items, so their 800 bytes are neither read nor written here.
+    if (m_itemCount != 0 || (m_mask & Items))
+        std::memset(m_items, 0, sizeof m_items);
     m_userId = m_mask = m_word = m_group2 = m_picture = 0;
     m_nikeName.clear();
     m_sex = 'M';
@@ -33,8 +25,6 @@ void CmUserInfoOp::reset()
     m_goldCredit = m_wealth2 = 0;
     m_verifyFlag = m_group16 = 0;
     m_itemCount = 0;
-    if (!itemsAreZero(m_items))
-        std::memset(m_items, 0, sizeof m_items);
     m_itemTexts.clear();
 }
 

@@ -20,6 +20,9 @@ public:
     // Copies min(n, size) bytes from the front; returns how many were copied.
     size_t copyFront(uint8_t* out, size_t n);
     void dropFront(size_t n);
+    // The unread bytes where they lie, size() of them: for a reader that holds
+    // lock() and neither appends nor drops while it reads them.
+    const uint8_t* front() const { return m_bytes.data() + m_head; }
     NzFoundation::CzCriticalSection& lock() { return m_lock; }
 
 private:

@@ -18,6 +18,7 @@ namespace NzMessaging {
 
 class CzMsgChannel;
 class CzPipeChannel;
+class CzCommandCache;
 
 class CzCommand : public NzFoundation::CzObject {
     NZ_DECLARE_CLASS(CzCommand, NzFoundation::CzObject)
@@ -42,6 +43,19 @@ public:
 protected:
     virtual void writeFields(NzFoundation::CzByteStream&) const {}
     virtual bool readFields(NzFoundation::CzReadCursor&) { return true; }
+
+private:
+    // The class id of a command a reading thread took, set by the thread's
+    // command cache so that giving it back needs no virtual call. It names the
+    // object's own class, so a copy or an assignment leaves it where it was.
+    struct TakenAs {
+        uint32_t classId = 0;
+        TakenAs() = default;
+        TakenAs(const TakenAs&) {}
+        TakenAs& operator=(const TakenAs&) { return *this; }
+    };
+    TakenAs m_takenAs;
+    friend class CzCommandCache;
 };
 
 // Registers the foundation's own classes (CzObject, CzCommand).

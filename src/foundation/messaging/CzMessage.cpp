@@ -3,8 +3,8 @@
 #include "foundation/core/CzClassRegistry.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzByteQueue.h"
+#include "foundation/messaging/CzCommandCache.h"
 
-#include <vector>
 
 namespace NzMessaging {
 
@@ -91,6 +91,28 @@ bool isCommandClass(const NzFoundation::CzRuntimeClass& record)
 }
 }
 
+namespace {
+// A command of a class this thread keeps none of, from its class's pool after
+// the class is checked on its record; null (with a warning for an unknown
+// class) when the id names no command class.
+CzCommand* takeFromPool(uint32_t classId)
+{
+    const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
+    NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
+    if (!pool) {
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
+        return nullptr;
+    }
+    if (!isCommandClass(*record))
+        return nullptr;
+    CzCommandCache::admit(classId);
+    auto* command = static_cast<CzCommand*>(pool->take());
+    if (command)
+        CzCommandCache::mark(command, classId);
+    return command;
+}
+}
+
 CzCommand* CzMessage::getCommand()
 {
     // One cursor over the unread body for the class id and the command's fields.
@@ -100,22 +122,15 @@ CzCommand* CzMessage::getCommand()
         body.moveReadTo(in);
         return nullptr;
     }
-    // The class is checked on its record, before an instance is taken.
-    const NzFoundation::CzRuntimeClass* record = CzClassRegistry::instance().find(classId);
-    NzFoundation::CzObjectPool* pool = record ? record->pool.load(std::memory_order_acquire) : nullptr;
-    if (!pool) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); Not valid Command,id:[%d]\n", static_cast<int>(classId));
+    // A command this thread gave back is used again first.
+    CzCommand* command = CzCommandCache::take(classId);
+    if (!command && !(command = takeFromPool(classId))) {
         body.setReadPos(body.size());
         return nullptr;
     }
-    if (!isCommandClass(*record)) {
-        body.setReadPos(body.size());
-        return nullptr;
-    }
-    auto* command = static_cast<CzCommand*>(pool->take());
     if (!command->deserialize(in)) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", record->name);
-        pool->giveBack(command);
+        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
+        releaseCommand(command);
         body.setReadPos(body.size());
         return nullptr;
     }
@@ -125,16 +140,19 @@ CzCommand* CzMessage::getCommand()
 
 void CzMessage::releaseCommand(CzCommand* command)
 {
-    CzClassRegistry::instance().giveBack(command);
+    if (command && !CzCommandCache::keep(command))
+        CzClassRegistry::instance().giveBack(command);
 }
 
 int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
 {
+    // The frame is read where it lies in the queue: the lock keeps it there,
+    // and the message copies only the commands.
     NzFoundation::CzScopedLock lock(queue.lock());
-    if (queue.size() < CzMessage::kHeaderSize)
+    const size_t queued = queue.size();
+    if (queued < CzMessage::kHeaderSize)
         return kChannelNoData;
-    uint8_t header[CzMessage::kHeaderSize];
-    queue.copyFront(header, sizeof header);
+    const uint8_t* header = queue.front();
     message.reset();
     if (header[0] != CzMessage::kMagic) {
         if (badHeader)
@@ -149,30 +167,13 @@ int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)
                 static_cast<int>(message.payloadLength));
         return kChannelError;
     }
-    if (message.payloadLength > queue.size() - CzMessage::kHeaderSize)
+    if (message.payloadLength > queued - CzMessage::kHeaderSize)
         return kChannelNoData;
-
-    size_t frameSize = CzMessage::kHeaderSize + message.payloadLength;
-    uint8_t small[256];
-    // Larger frames go through one buffer per thread that is kept, up to a
-    // size, so a stream of them allocates nothing per frame.
-    constexpr size_t kKeptLarge = 64 * 1024;
-    thread_local std::vector<uint8_t> large;
-    uint8_t* frame = small;
-    if (frameSize > sizeof small) {
-        if (large.size() < frameSize)
-            large.resize(frameSize);
-        frame = large.data();
-    }
-    queue.copyFront(frame, frameSize);
-    bool decoded = message.decode(frame + CzMessage::kHeaderSize, message.payloadLength);
-    if (large.size() > kKeptLarge)
-        std::vector<uint8_t>().swap(large); // a rare huge frame does not stay resident
-    if (!decoded) {
+    if (!message.decode(header + CzMessage::kHeaderSize, message.payloadLength)) {
         NZ_WARN(kMessageLog, "[Warning] CzMsgChannel::getMsgFromQue(); extract body error\n");
         return kChannelError;
     }
-    queue.dropFront(frameSize);
+    queue.dropFront(CzMessage::kHeaderSize + message.payloadLength);
     return kChannelOk;
 }
 
