@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void append(CzByteStream& out, const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        out.writeBytes(bytes.data(), bytes.size());
+}
+
 std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -162,11 +168,10 @@ bool CuPackageMgrImpl::getData(CzString packagePath, CzString entryPath, CzByteS
             continue;
         refresh();
         std::string key;
-        m_readBuffer.clear();
-        if (!m_files[slot] || !CuPackageFile::keyOf(entryPath.utf8(), key) || !m_files[slot]->read(key, m_readBuffer))
+        std::vector<uint8_t> bytes;
+        if (!m_files[slot] || !CuPackageFile::keyOf(entryPath.utf8(), key) || !m_files[slot]->read(key, bytes))
             return false;
-        if (!m_readBuffer.empty())
-            out.writeBytes(m_readBuffer.data(), m_readBuffer.size());
+        append(out, bytes);
         return true;
     }
     // A package outside the table is read once, as it is.
@@ -184,8 +189,7 @@ bool CuPackageMgrImpl::getData(CzString packagePath, CzString entryPath, CzByteS
     std::vector<uint8_t> bytes;
     if (!reader.readStream(storages, stream, bytes))
         return false;
-    if (!bytes.empty())
-        out.writeBytes(bytes.data(), bytes.size());
+    append(out, bytes);
     return true;
 }
 
@@ -201,11 +205,10 @@ bool CuPackageMgrImpl::getData(CzString entryPath, CzByteStream out)
         return false;
     // Newest first; a stream that cannot be read leaves it to the next package.
     for (const Holder& holder : it->second) {
-        m_readBuffer.clear();
-        if (!m_files[holder.slot]->read(holder.ref, m_readBuffer))
+        std::vector<uint8_t> bytes;
+        if (!m_files[holder.slot]->read(holder.ref, bytes))
             continue;
-        if (!m_readBuffer.empty())
-            out.writeBytes(m_readBuffer.data(), m_readBuffer.size());
+        append(out, bytes);
         return true;
     }
     return false;

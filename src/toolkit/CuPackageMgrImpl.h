@@ -69,6 +69,5 @@ private:
     std::vector<std::optional<platform::storage::FileStamp>> m_failedStamps;
     std::unordered_map<std::string, std::vector<Holder>> m_index;
     bool m_indexStale = false;
-    std::vector<uint8_t> m_readBuffer; // reused by every read, under the lock
     std::vector<std::string> m_tempFiles;
 };
