@@ -86,6 +86,7 @@ double cpuSeconds(pid_t pid)
     return (std::stod(fields[11]) + std::stod(fields[12])) / ticks; // utime + stime
 }
 
+// Resident kilobytes of a process, from /proc.
 long rssKb(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");

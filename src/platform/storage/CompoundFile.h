@@ -14,7 +14,8 @@
 namespace platform::storage {
 
 // Where a stream lies in an open file: a storage the reader keeps open and
-// the stream's place among its children. Valid until the reader closes.
+// the stream's place among its children. Valid until the reader closes or
+// walks its streams again.
 struct StreamRef {
     uint32_t storage = 0;
     int child = -1;
