@@ -49,9 +49,26 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
-// CPU seconds and resident kilobytes of a process, from /proc.
+// CPU seconds of a process, from /proc: the nanoseconds each of its threads
+// ran (schedstat), which are exact where the clock-tick counts of stat are
+// 10 ms steps, too coarse for a storm of a few hundred logins. Ticks when
+// schedstat is not there.
 double cpuSeconds(pid_t pid)
 {
+    std::string task = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    bool any = false;
+    std::error_code ec;
+    for (const auto& thread : std::filesystem::directory_iterator(task, ec)) {
+        std::ifstream in(thread.path() / "schedstat");
+        double run = 0;
+        if (in >> run) {
+            ns += run;
+            any = true;
+        }
+    }
+    if (any)
+        return ns / 1e9;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t close = text.rfind(')');
@@ -69,6 +86,7 @@ double cpuSeconds(pid_t pid)
     return (std::stod(fields[11]) + std::stod(fields[12])) / ticks; // utime + stime
 }
 
+// Resident kilobytes of a process, from /proc.
 long rssKb(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");

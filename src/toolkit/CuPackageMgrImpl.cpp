@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void append(CzByteStream& out, const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        out.writeBytes(bytes.data(), bytes.size());
+}
+
 std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -74,11 +80,63 @@ bool CuPackageMgrImpl::init(CzString folder, CzString extension)
     });
     if (found.size() > kMaxPackages)
         found.resize(kMaxPackages);
+    // Packages already open and unchanged keep their directory; the others
+    // are opened by the first lookup.
+    std::unordered_map<std::string, std::unique_ptr<CuPackageFile>> opened;
+    for (std::unique_ptr<CuPackageFile>& file : m_files)
+        if (file)
+            opened[file->path()] = std::move(file);
+    m_files.clear();
+    m_files.resize(found.size());
+    m_failedStamps.assign(found.size(), std::nullopt);
     for (size_t i = 0; i < found.size(); ++i) {
         m_packages.push_back(found[i].path);
         NZ_TRACE(toolkitlog::kPackage, "package file %d:[%s]\n", static_cast<int>(i), found[i].path.c_str());
+        auto reuse = opened.find(found[i].path);
+        if (reuse != opened.end() && reuse->second->isCurrent())
+            m_files[i] = std::move(reuse->second);
     }
+    m_indexStale = true;
     return !m_packages.empty();
+}
+
+void CuPackageMgrImpl::open(size_t slot)
+{
+    m_files[slot].reset(); // the old descriptor closes before the file is opened again
+    platform::storage::FileStamp stamp = platform::storage::fileStamp(m_packages[slot]);
+    auto file = std::make_unique<CuPackageFile>(m_packages[slot]);
+    if (file->isOpen()) {
+        m_files[slot] = std::move(file);
+        m_failedStamps[slot].reset();
+        return;
+    }
+    NZ_ERROR(toolkitlog::kPackage, "[Error] CuPackageMgrImpl::getData(); OpenStorage failed; package file:[%s], ret:[%X]\n",
+             m_packages[slot].c_str(), 0x80030002u);
+    m_failedStamps[slot] = stamp;
+}
+
+void CuPackageMgrImpl::refresh()
+{
+    for (size_t slot = 0; slot < m_packages.size(); ++slot) {
+        bool current = m_files[slot] ? m_files[slot]->isCurrent()
+                                     : m_failedStamps[slot] && platform::storage::fileStamp(m_packages[slot]) == *m_failedStamps[slot];
+        if (!current) {
+            open(slot);
+            m_indexStale = true;
+        }
+    }
+    if (m_indexStale)
+        rebuildIndex();
+}
+
+void CuPackageMgrImpl::rebuildIndex()
+{
+    m_index.clear();
+    for (size_t slot = 0; slot < m_files.size(); ++slot)
+        if (m_files[slot])
+            for (const auto& [key, ref] : m_files[slot]->entries())
+                m_index[key].push_back(Holder{static_cast<uint32_t>(slot), ref});
+    m_indexStale = false;
 }
 
 bool CuPackageMgrImpl::splitEntryPath(const std::string& path, std::vector<std::string>& storages, std::string& stream)
@@ -104,6 +162,19 @@ bool CuPackageMgrImpl::splitEntryPath(const std::string& path, std::vector<std::
 bool CuPackageMgrImpl::getData(CzString packagePath, CzString entryPath, CzByteStream out)
 {
     CzScopedLock lock(m_lock);
+    std::string package = packagePath.utf8();
+    for (size_t slot = 0; slot < m_packages.size(); ++slot) {
+        if (m_packages[slot] != package)
+            continue;
+        refresh();
+        std::string key;
+        std::vector<uint8_t> bytes;
+        if (!m_files[slot] || !CuPackageFile::keyOf(entryPath.utf8(), key) || !m_files[slot]->read(key, bytes))
+            return false;
+        append(out, bytes);
+        return true;
+    }
+    // A package outside the table is read once, as it is.
     std::vector<std::string> storages;
     std::string stream;
     platform::storage::CompoundReader reader;
@@ -118,21 +189,28 @@ bool CuPackageMgrImpl::getData(CzString packagePath, CzString entryPath, CzByteS
     std::vector<uint8_t> bytes;
     if (!reader.readStream(storages, stream, bytes))
         return false;
-    if (!bytes.empty())
-        out.writeBytes(bytes.data(), bytes.size());
+    append(out, bytes);
     return true;
 }
 
 bool CuPackageMgrImpl::getData(CzString entryPath, CzByteStream out)
 {
-    std::vector<std::string> packages;
-    {
-        CzScopedLock lock(m_lock);
-        packages = m_packages;
+    std::string key;
+    if (!CuPackageFile::keyOf(entryPath.utf8(), key))
+        return false;
+    CzScopedLock lock(m_lock);
+    refresh();
+    auto it = m_index.find(key);
+    if (it == m_index.end())
+        return false;
+    // Newest first; a stream that cannot be read leaves it to the next package.
+    for (const Holder& holder : it->second) {
+        std::vector<uint8_t> bytes;
+        if (!m_files[holder.slot]->read(holder.ref, bytes))
+            continue;
+        append(out, bytes);
+        return true;
     }
-    for (const std::string& package : packages)
-        if (getData(CzString(package.c_str()), entryPath, out))
-            return true;
     return false;
 }
 

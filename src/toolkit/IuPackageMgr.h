@@ -7,8 +7,8 @@
 // backslashes) are skipped; a path ending in a slash names nothing.
 //
 // getPackageMgr() returns the program's one manager, scanning "./datafiles"
-// on first use. init() and the one-package getData() take the manager's lock;
-// the temporary-file list belongs to the UI thread.
+// on first use. init() and both getData() take the manager's lock, so any
+// thread may look entries up; the temporary-file list belongs to the UI thread.
 
 #include "foundation/core/CzByteStream.h"
 #include "foundation/core/CzString.h"

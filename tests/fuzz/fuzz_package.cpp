@@ -1,6 +1,7 @@
 // The resource package reader: an input is written to a file of this process
-// and opened as a package; every storage is listed and every stream read, as
-// the package manager does when it looks a path up.
+// and opened as a package; every storage is listed and every stream read by
+// name, then the package is indexed and every stream read by its place, as
+// the package manager does when it opens a package.
 
 #include "FuzzSupport.h"
 
@@ -63,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (package.open(g_path)) {
         std::vector<std::string> storages;
         readAll(package, storages, 0);
+        std::vector<platform::storage::StreamRef> refs;
+        package.forEachStream([&](const std::vector<std::string>&, const std::string&, platform::storage::StreamRef ref) {
+            refs.push_back(ref);
+        });
+        for (size_t i = 0; i < refs.size() && i < 1024; ++i) {
+            std::vector<uint8_t> bytes;
+            package.readStream(refs[i], bytes);
+        }
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <atomic>
+#include <thread>
 
 using NzFoundation::CzByteStream;
 using NzFoundation::CzString;
@@ -106,6 +108,84 @@ TEST_F(PackageMgrTest, TemporaryFilesHoldTheBytesUntilDeleted)
     m_mgr.deleteTempFiles();
     EXPECT_FALSE(fs::exists(extracted));
     EXPECT_FALSE(fs::exists(written));
+}
+
+TEST_F(PackageMgrTest, ARewrittenReplacedOrRemovedPackageIsReadAsItIsNow)
+{
+    enum class Change { Replaced, RewrittenInPlace, Removed };
+    struct Row {
+        const char* name;
+        Change change;
+        const char* a;
+        const char* b;
+    } rows[] = {{"replaced by a new file", Change::Replaced, "new a", "new b"},
+                {"rewritten in place", Change::RewrittenInPlace, "new a", "new b"},
+                {"removed", Change::Removed, "old a", "<none>"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        package("old.zrr", {{"/a.txt", "old a"}}, 100);
+        package("new.zrr", {{"/a.txt", "first a"}, {"/gone.txt", "gone"}}, 10);
+        ASSERT_TRUE(init());
+        ASSERT_EQ(get(u"/a.txt"), "first a");
+        ASSERT_EQ(get(u"/gone.txt"), "gone");
+        if (r.change == Change::Removed) {
+            fs::remove(m_dir / "new.zrr");
+        } else {
+            std::string target = r.change == Change::Replaced ? "new.zrr" : "staging.bin";
+            package(target, {{"/a.txt", "new a"}, {"/b.txt", "new b"}}, 10);
+            if (r.change == Change::RewrittenInPlace) {
+                std::ifstream in(m_dir / "staging.bin", std::ios::binary);
+                std::ofstream out(m_dir / "new.zrr", std::ios::binary | std::ios::trunc); // same file, new bytes
+                out << in.rdbuf();
+            }
+        }
+        EXPECT_EQ(get(u"/a.txt"), r.a);
+        EXPECT_EQ(get(u"/b.txt"), r.b);
+        EXPECT_EQ(get(u"/gone.txt"), "<none>");
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+}
+
+TEST_F(PackageMgrTest, APackageAddedToTheFolderIsUsedFromTheNextInit)
+{
+    package("old.zrr", {{"/a.txt", "old"}}, 100);
+    ASSERT_TRUE(init());
+    package("added.zrr", {{"/a.txt", "added"}}, 10);
+    EXPECT_EQ(get(u"/a.txt"), "old");
+    ASSERT_TRUE(init());
+    EXPECT_EQ(m_mgr.packageCount(), 2u);
+    EXPECT_EQ(get(u"/a.txt"), "added");
+    CzByteStream out(16);
+    EXPECT_TRUE(m_mgr.getData(CzString(m_mgr.packages()[1].c_str()), CzString(u"A.TXT"), out)); // one package asked
+    EXPECT_EQ(text(out), "old");
+}
+
+TEST_F(PackageMgrTest, ThreadsLookingUpAtOnceEachGetWholeEntries)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.emplace_back("/sound/s" + std::to_string(i) + ".wav", std::string(100 + i * 37, static_cast<char>('a' + i % 26)));
+    package("voices.zrr", entries, 10);
+    package("base.zrr", {{"/models/table.x", "table"}}, 100);
+    ASSERT_TRUE(init());
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (size_t i = t; i < entries.size(); i += 2) {
+                    CzByteStream out(16);
+                    if (!m_mgr.getData(CzString(entries[i].first.c_str()), out) || text(out) != entries[i].second)
+                        ++wrong;
+                    CzByteStream table(16);
+                    if (!m_mgr.getData(CzString(u"/models/table.x"), table) || text(table) != "table")
+                        ++wrong;
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(CuPackageMgrImplPaths, FolderResolution)

@@ -12,19 +12,16 @@ int main(int argc, char** argv)
 {
     std::string folder = argc > 1 ? argv[1] : ".";
     std::string error;
-    // The mahjong voices first: the newest package is searched first, and
-    // every program's art in base.zrr is then found without going through
-    // the thousands of voices.
-    if (!assetgen::writeMahjongSoundPackage(folder, &error)) {
-        std::fprintf(stderr, "assetgen: cannot write %s/datafiles/mjsound.zrr: %s\n", folder.c_str(), error.c_str());
-        return 1;
-    }
-    std::printf("assetgen: wrote %s/datafiles/mjsound.zrr\n", folder.c_str());
     if (!assetgen::writeBasePackage(folder, &error)) {
         std::fprintf(stderr, "assetgen: cannot write %s/datafiles/base.zrr: %s\n", folder.c_str(), error.c_str());
         return 1;
     }
     std::printf("assetgen: wrote %s/datafiles/base.zrr\n", folder.c_str());
+    if (!assetgen::writeMahjongSoundPackage(folder, &error)) {
+        std::fprintf(stderr, "assetgen: cannot write %s/datafiles/mjsound.zrr: %s\n", folder.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("assetgen: wrote %s/datafiles/mjsound.zrr\n", folder.c_str());
     if (!assetgen::writeConfigFiles(folder, &error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;

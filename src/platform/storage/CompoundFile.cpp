@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 
 namespace platform::storage {
 
@@ -51,6 +53,31 @@ GsfInput* childByName(GsfInfile* dir, const std::string& name)
 
 bool isStorage(GsfInput* input) { return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0; }
 
+std::string lowerAscii(const char* name)
+{
+    std::string s(name);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Appends a stream's bytes to out; false when it is a storage or cannot be read.
+bool readWhole(GsfInput* child, std::vector<uint8_t>& out)
+{
+    if (isStorage(child))
+        return false;
+    gsf_off_t size = gsf_input_size(child);
+    if (size < 0)
+        return false;
+    size_t start = out.size();
+    out.resize(start + static_cast<size_t>(size));
+    if (size == 0 || gsf_input_read(child, static_cast<size_t>(size), out.data() + start) != nullptr)
+        return true;
+    out.resize(start);
+    return false;
+}
+
 // Walks down the storages; returns a new reference to the last one, or null.
 GsfInfile* walk(GsfInfile* root, const std::vector<std::string>& storages)
 {
@@ -72,8 +99,25 @@ GsfInfile* walk(GsfInfile* root, const std::vector<std::string>& storages)
 
 }
 
+FileStamp fileStamp(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 struct CompoundReader::Impl {
     GsfInfile* root = nullptr;
+    // Storages forEachStream walked (references held), by StreamRef::storage.
+    std::vector<GsfInfile*> storages;
 };
 
 CompoundReader::CompoundReader() : m_impl(std::make_unique<Impl>()) { initGsf(); }
@@ -106,7 +150,12 @@ bool CompoundReader::open(const std::string& path, std::string* error)
 
 void CompoundReader::close()
 {
-    if (m_impl && m_impl->root) {
+    if (!m_impl)
+        return;
+    for (GsfInfile* storage : m_impl->storages)
+        g_object_unref(storage);
+    m_impl->storages.clear();
+    if (m_impl->root) {
         g_object_unref(m_impl->root);
         m_impl->root = nullptr;
     }
@@ -126,14 +175,68 @@ bool CompoundReader::readStream(const std::vector<std::string>& storages, const 
     g_object_unref(dir);
     if (!child)
         return false;
-    bool ok = false;
-    if (!isStorage(child)) {
-        gsf_off_t size = gsf_input_size(child);
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        ok = size == 0 || gsf_input_read(child, static_cast<size_t>(size), bytes.data()) != nullptr;
-        if (ok)
-            out.insert(out.end(), bytes.begin(), bytes.end());
+    bool ok = readWhole(child, out);
+    g_object_unref(child);
+    return ok;
+}
+
+namespace {
+
+void walkStreams(std::vector<GsfInfile*>& open, uint32_t slot, std::vector<std::string>& path,
+                 const CompoundReader::StreamVisitor& visit)
+{
+    GsfInfile* dir = open[slot];
+    int n = gsf_infile_num_children(dir);
+    std::set<std::string> seen;
+    for (int i = 0; i < n; ++i) {
+        const char* name = gsf_infile_name_by_index(dir, i);
+        if (!name || !seen.insert(lowerAscii(name)).second)
+            continue;
+        if (!*name || std::strpbrk(name, "/\\"))
+            continue;
+        GsfInput* child = gsf_infile_child_by_index(dir, i);
+        if (!child)
+            continue;
+        if (!isStorage(child)) {
+            visit(path, name, StreamRef{slot, i});
+            g_object_unref(child);
+        } else if (path.size() >= CompoundReader::kMaxDepth) {
+            g_object_unref(child);
+        } else {
+            open.push_back(GSF_INFILE(child));
+            path.emplace_back(name);
+            walkStreams(open, static_cast<uint32_t>(open.size() - 1), path, visit);
+            path.pop_back();
+        }
     }
+}
+
+}
+
+void CompoundReader::forEachStream(const StreamVisitor& visit)
+{
+    if (!m_impl->root)
+        return;
+    for (GsfInfile* storage : m_impl->storages)
+        g_object_unref(storage);
+    m_impl->storages.clear();
+    g_object_ref(m_impl->root);
+    m_impl->storages.push_back(m_impl->root);
+    std::vector<std::string> path;
+    walkStreams(m_impl->storages, 0, path, visit);
+}
+
+bool CompoundReader::readStream(StreamRef ref, std::vector<uint8_t>& out) const
+{
+    if (!m_impl->root || ref.storage >= m_impl->storages.size() || ref.child < 0)
+        return false;
+    GsfInfile* dir = m_impl->storages[ref.storage];
+    if (ref.child >= gsf_infile_num_children(dir))
+        return false;
+    GsfInput* child = gsf_infile_child_by_index(dir, ref.child);
+    if (!child)
+        return false;
+    bool ok = readWhole(child, out);
     g_object_unref(child);
     return ok;
 }

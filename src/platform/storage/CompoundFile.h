@@ -6,11 +6,33 @@
 // commit(). Both are built on libgsf.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::storage {
+
+// Where a stream lies in an open file: a storage the reader keeps open and
+// the stream's place among its children. Valid until the reader closes or
+// walks its streams again.
+struct StreamRef {
+    uint32_t storage = 0;
+    int child = -1;
+};
+
+// What identifies one version of a file on disk: a rewrite in place or a
+// replacement by another file changes it. A missing file has exists false.
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& path);
 
 class CompoundReader {
 public:
@@ -30,6 +52,18 @@ public:
                     std::vector<uint8_t>& out) const;
     // Names of the entries of a storage (empty list for the root); false when missing.
     bool list(const std::vector<std::string>& storages, std::vector<std::string>& names) const;
+
+    // Calls visit with the storage names and stream name of every stream that
+    // readStream(storages, stream) can reach, depth first (storages nested
+    // deeper than kMaxDepth are passed over). A child named like an earlier
+    // sibling (ignoring case) is passed over, as a lookup by name finds the
+    // earlier one; so are names holding a slash or a backslash, and empty ones.
+    // The storages walked stay open, so that readStream(ref) costs one stream.
+    static constexpr size_t kMaxDepth = 32;
+    using StreamVisitor = std::function<void(const std::vector<std::string>& storages, const std::string& stream, StreamRef ref)>;
+    void forEachStream(const StreamVisitor& visit);
+    // Reads a stream that forEachStream reported; false when the ref is not one.
+    bool readStream(StreamRef ref, std::vector<uint8_t>& out) const;
 
 private:
     struct Impl;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 using platform::storage::CompoundReader;
 using platform::storage::CompoundWriter;
@@ -72,6 +74,68 @@ TEST_F(CompoundFileTest, OpenFailsForMissingAndForeignFiles)
     std::filesystem::remove(text);
     std::vector<uint8_t> out;
     EXPECT_FALSE(r.readStream({}, "empty.bin", out));
+}
+
+}
+
+namespace {
+
+std::string lowerPath(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(CompoundReaderStreams, VisitsWhatALookupByNameFindsWithTheSameBytes)
+{
+    std::string path = (std::filesystem::temp_directory_path() / ("compound_walk_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zrr")).string();
+    // Names that differ only in case, a storage named like a stream, nesting, empty streams.
+    std::vector<std::pair<std::string, std::string>> written = {
+        {"A/x.txt", "upper x"}, {"a/x.txt", "lower x"}, {"a/y.txt", "lower y"}, {"dup", "stream dup"},
+        {"DUP/inner", "inner"}, {"deep/1/2/3/4/leaf.bin", "leaf"}, {"empty.bin", ""}, {"Top.TXT", "top"},
+        {"top.txt", "top again"}};
+    CompoundWriter w;
+    for (const auto& [name, content] : written)
+        w.addStream(name, bytes(content));
+    ASSERT_TRUE(w.commit(path));
+
+    CompoundReader r;
+    ASSERT_TRUE(r.open(path));
+    std::map<std::string, std::string> visited; // lower-case path -> bytes read by ref
+    r.forEachStream([&](const std::vector<std::string>& storages, const std::string& stream,
+                        platform::storage::StreamRef ref) {
+        std::string key;
+        for (const std::string& s : storages)
+            key += s + "/";
+        key += stream;
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(r.readStream(ref, out)) << key;
+        EXPECT_TRUE(visited.emplace(lowerPath(key), std::string(out.begin(), out.end())).second) << key;
+    });
+    std::set<std::string> reachable;
+    for (const auto& [name, content] : written) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> storages;
+        std::string rest = name;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest.erase(0, slash + 1))
+            storages.push_back(rest.substr(0, slash));
+        std::vector<uint8_t> byName;
+        if (!r.readStream(storages, rest, byName)) {
+            EXPECT_EQ(visited.count(lowerPath(name)), 0u);
+            continue;
+        }
+        reachable.insert(lowerPath(name));
+        ASSERT_EQ(visited.count(lowerPath(name)), 1u);
+        EXPECT_EQ(visited[lowerPath(name)], std::string(byName.begin(), byName.end()));
+    }
+    EXPECT_EQ(visited.size(), reachable.size());
+    EXPECT_EQ(visited.count("deep/1/2/3/4/leaf.bin"), 1u);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(r.readStream(platform::storage::StreamRef{99, 0}, out));
+    EXPECT_FALSE(r.readStream(platform::storage::StreamRef{0, 999}, out));
+    r.close();
+    std::filesystem::remove(path);
 }
 
 }
