@@ -50,7 +50,8 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     EXPECT_GT(login.count(0, 340, 40, 407, [](uint32_t c) { return c != 0xF0F0F0 && c != 0xFFFFFF; }), 2000u)
         << "form background";
     // The name is the edit part of the account combo; its arrow at the right.
-    EXPECT_EQ(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "name field";
+    // Empty but for the blinking caret, one column at most.
+    EXPECT_LE(login.count(61, 350, 188, 364, [](uint32_t c) { return c != 0xFFFFFF; }), 14u) << "name field";
     EXPECT_GT(login.count(193, 352, 206, 362, isDark), 5u) << "account list arrow";
     EXPECT_EQ(login.count(378, 350, 522, 366, [](uint32_t c) { return c != 0xFFFFFF; }), 0u) << "password field";
     EXPECT_GT(login.count(532, 352, 542, 362, isDark), 5u) << "remember-the-password ticked";
