@@ -4,12 +4,12 @@
 // band is what moves it. UI thread.
 
 #include "platform/controls/StaticPicture.h"
+#include "platform/window/WindowDrag.h"
 
 class CuDragPicture : public platform::controls::StaticPicture {
 protected:
     intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
-    bool m_dragging = false;
-    int32_t m_fromX = 0, m_fromY = 0;
+    platform::window::WindowDrag m_drag;
 };

@@ -1,4 +1,5 @@
 #include "platform/window/Window.h"
+#include "platform/window/WindowDrag.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,56 @@ TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)
     child.sendMessage(MsgKeyDown, KeyEscape);
     EXPECT_EQ(log, (std::vector<std::string>{"child:" + id(MsgEnable), "child:" + id(MsgKeyDown)}));
     child.setEnabled(true);
+}
+
+namespace {
+
+// A band that drags its top-level window, as a frameless dialog's title does.
+class DragBand : public Window {
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled) override
+    {
+        if (msg == MsgLButtonDown) {
+            m_drag.begin(*this, lParam);
+            handled = true;
+            return 0;
+        }
+        handled = m_drag.handle(*this, *topLevel(), msg, lParam);
+        return 0;
+    }
+
+private:
+    WindowDrag m_drag;
+};
+
+}
+
+// The point grabbed keeps its place under the mouse while the button is down;
+// releasing the button or losing the capture ends the drag.
+TEST_F(WindowTest, DraggingABandMovesItsTopLevelWindowUntilReleased)
+{
+    top.setWindowPos({100, 100, 500, 400});
+    DragBand band;
+    ASSERT_TRUE(band.createChild(top, {0, 0, 400, 20}));
+    auto at = [](int32_t x, int32_t y) { return packPoint(x, y); };
+    const auto topLeft = [&] { return std::pair{top.windowRect().left, top.windowRect().top}; };
+
+    band.sendMessage(MsgLButtonDown, MkLButton, at(5, 5));
+    EXPECT_EQ(WindowSystem::capture(), &band);
+    band.sendMessage(MsgMouseMove, MkLButton, at(12, 9)); // the mouse went 7 right, 4 down
+    EXPECT_EQ(topLeft(), std::pair(107, 104));
+    band.sendMessage(MsgMouseMove, MkLButton, at(5, 5)); // the same place after the move
+    EXPECT_EQ(topLeft(), std::pair(107, 104));
+    band.sendMessage(MsgLButtonUp, 0, at(5, 5));
+    EXPECT_EQ(WindowSystem::capture(), nullptr);
+    band.sendMessage(MsgMouseMove, 0, at(30, 30));
+    EXPECT_EQ(topLeft(), std::pair(107, 104));
+
+    band.sendMessage(MsgLButtonDown, MkLButton, at(5, 5));
+    child.setCapture(); // another window takes the mouse
+    pump();
+    band.sendMessage(MsgMouseMove, MkLButton, at(30, 30));
+    EXPECT_EQ(topLeft(), std::pair(107, 104));
+    Window::releaseCapture();
+    pump();
 }

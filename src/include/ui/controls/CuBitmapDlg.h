@@ -14,6 +14,7 @@
 
 #include "platform/gfx/IGfxDevice.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowDrag.h"
 #include "toolkit/CuD3dDevice.h"
 #include "ui/controls/CuTypes.h"
 
@@ -93,8 +94,7 @@ private:
     bool m_shapeApplied = false;
     bool m_ended = false;
     bool m_modal = false;
-    bool m_dragging = false;
-    CuPoint m_dragFrom;
+    platform::window::WindowDrag m_drag;
     int32_t m_result = 0;
     CuD3dDevice m_device;
     std::unique_ptr<platform::gfx::GfxSprite> m_sprite;

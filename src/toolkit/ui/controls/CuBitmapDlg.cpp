@@ -215,43 +215,21 @@ void CuBitmapDlg::OnEraseBkgnd()
     d->present();
 }
 
-// Dragging, from the dialog's own mouse messages:
-//   state     message                         next      action
-//   idle      left down, hit test caption     dragging  capture, remember the point
-//   dragging  mouse move                      dragging  move the window by the offset
-//   dragging  left up                         idle      release the capture
-//   dragging  capture lost                    idle      -
+// Any point OnNcHitTest calls the caption drags the dialog (WindowDrag).
 intptr_t CuBitmapDlg::handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled)
 {
-    switch (msg) {
-    case MsgLButtonDown:
+    if (msg == MsgLButtonDown) {
         if (OnNcHitTest({pointX(lParam), pointY(lParam)}) != kHitCaption)
             return 0;
-        m_dragging = true;
-        m_dragFrom = {pointX(lParam), pointY(lParam)};
-        setCapture();
+        m_drag.begin(*this, lParam);
         handled = true;
         return 0;
-    case MsgMouseMove:
-        if (m_dragging && WindowSystem::capture() == this) {
-            WindowRect r = windowRect();
-            int32_t dx = pointX(lParam) - m_dragFrom.x, dy = pointY(lParam) - m_dragFrom.y;
-            if (dx != 0 || dy != 0)
-                setWindowPos({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, PosNoSize);
-            handled = true;
-        }
+    }
+    if (m_drag.handle(*this, *this, msg, lParam)) {
+        handled = true;
         return 0;
-    case MsgLButtonUp:
-        if (m_dragging) {
-            m_dragging = false;
-            if (WindowSystem::capture() == this)
-                releaseCapture();
-            handled = true;
-        }
-        return 0;
-    case MsgCaptureChanged:
-        m_dragging = false;
-        return 0;
+    }
+    switch (msg) {
     case MsgEraseBkgnd:
         handled = true;
         return 1;
