@@ -348,7 +348,7 @@ void BM_EncodeSideBySide(benchmark::State& state)
         },
         [&] {
             benchmark::DoNotOptimize(plain::encode(f, ids, plainOut));
-            benchmark::ClobberMemory();
+            benchmark::DoNotOptimize(plainOut);
             return true;
         });
 }
