@@ -113,6 +113,7 @@ CzCommand* takeFromPool(uint32_t classId)
 }
 }
 
+// A command of a class this thread keeps none of, or the end of the body.
 CzCommand* CzMessage::getCommandFromPool()
 {
     NzFoundation::CzReadCursor in = body.readCursor();
