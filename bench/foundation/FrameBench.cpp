@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -158,23 +159,30 @@ void BM_OursEncode(benchmark::State& state)
     report(state, out.size());
 }
 
+// One frame decoded with our codec, every command taken and given back; false
+// when the frame fails or holds another number of commands.
+bool oursDecode(CzMessage& m, const std::vector<uint8_t>& frame)
+{
+    m.reset();
+    if (!m.decode(frame.data() + CzMessage::kHeaderSize, frame.size() - CzMessage::kHeaderSize))
+        return false;
+    int n = 0;
+    while (NzMessaging::CzCommand* c = m.getCommand()) {
+        benchmark::DoNotOptimize(c);
+        CzMessage::releaseCommand(c);
+        ++n;
+    }
+    return n == kCommands;
+}
+
 void BM_OursDecode(benchmark::State& state)
 {
     registerCommonCommands();
     const std::vector<uint8_t> frame = ourFrameBytes();
     CzMessage m;
     for (auto _ : state) {
-        m.reset();
-        if (!m.decode(frame.data() + CzMessage::kHeaderSize, frame.size() - CzMessage::kHeaderSize))
+        if (!oursDecode(m, frame))
             state.SkipWithError("decode failed");
-        int n = 0;
-        while (NzMessaging::CzCommand* c = m.getCommand()) {
-            benchmark::DoNotOptimize(c);
-            CzMessage::releaseCommand(c);
-            ++n;
-        }
-        if (n != kCommands)
-            state.SkipWithError("wrong command count");
     }
     report(state, frame.size());
 }
@@ -278,6 +286,89 @@ void BM_PlainDecode(benchmark::State& state)
     report(state, frame.size());
 }
 
+// Ours and plain taking turns in one run, in rounds of a few hundred frames
+// each, so that both meet the same load of a shared machine. The counters are
+// the mean time per frame of each, the median of the rounds' ratios, and the
+// fastest round of each with their ratio (the least disturbed figures).
+template <typename Ours, typename Plain>
+void sideBySide(benchmark::State& state, Ours ours, Plain plain)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFramesPerTurn = 256;
+    std::vector<double> ratios;
+    double oursTotal = 0, plainTotal = 0;
+    double oursBest = 1e300, plainBest = 1e300;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double took[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn == 0) == oursFirst;
+            const auto start = Clock::now();
+            for (int i = 0; i < kFramesPerTurn; ++i)
+                if (!(isOurs ? ours() : plain()))
+                    state.SkipWithError("a frame failed");
+            took[isOurs ? 0 : 1] = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        }
+        oursFirst = !oursFirst;
+        oursTotal += took[0];
+        plainTotal += took[1];
+        oursBest = std::min(oursBest, took[0]);
+        plainBest = std::min(plainBest, took[1]);
+        ratios.push_back(took[0] / took[1]);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double frames = double(state.iterations()) * kFramesPerTurn;
+    state.counters["ours_ns"] = oursTotal / frames;
+    state.counters["plain_ns"] = plainTotal / frames;
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["ours_best_ns"] = oursBest / kFramesPerTurn;
+    state.counters["plain_best_ns"] = plainBest / kFramesPerTurn;
+    state.counters["best_ratio"] = oursBest / plainBest;
+}
+
+void BM_EncodeSideBySide(benchmark::State& state)
+{
+    registerCommonCommands();
+    OurCommands commands;
+    CzMessage m;
+    CzByteStream out(512);
+    const plain::ClassIds ids = plainIds();
+    const plain::Frame f = plainFrame();
+    uint8_t plainOut[plain::kMaxFrame];
+    sideBySide(
+        state,
+        [&] {
+            m.reset();
+            m.userId = 100042;
+            commands.addTo(m);
+            out.clear();
+            m.encode(out);
+            benchmark::DoNotOptimize(out.data());
+            return true;
+        },
+        [&] {
+            benchmark::DoNotOptimize(plain::encode(f, ids, plainOut));
+            benchmark::DoNotOptimize(plainOut);
+            return true;
+        });
+}
+
+void BM_DecodeSideBySide(benchmark::State& state)
+{
+    registerCommonCommands();
+    const plain::ClassIds ids = plainIds();
+    const std::vector<uint8_t> frame = ourFrameBytes();
+    CzMessage m;
+    plain::Frame f;
+    sideBySide(
+        state, [&] { return oursDecode(m, frame); },
+        [&] {
+            const bool ok = plain::decode(frame.data(), frame.size(), ids, f);
+            benchmark::DoNotOptimize(f.chat.text.data());
+            return ok;
+        });
+}
+
 BENCHMARK(BM_OursEncode);
 BENCHMARK(BM_PlainEncode);
 BENCHMARK(BM_ProtobufEncode);
@@ -285,5 +376,7 @@ BENCHMARK(BM_OursDecode);
 BENCHMARK(BM_OursReceive);
 BENCHMARK(BM_PlainDecode);
 BENCHMARK(BM_ProtobufDecode);
+BENCHMARK(BM_EncodeSideBySide);
+BENCHMARK(BM_DecodeSideBySide);
 
 }

@@ -115,6 +115,27 @@ TEST(ByteStream, StringLongerThanTheRestDecodesTheRestAndFails)
     EXPECT_EQ(s.readPos(), s.size());
 }
 
+// A varint that ends the data is read with nothing behind it (readers take a
+// shorter path there), and the same bytes cut by one fail.
+TEST(ByteStream, VarintsAtTheEndOfTheData)
+{
+    const uint32_t values[] = {0, 127, 128, 300, 5000, 16383, 16384, (1u << 21) + 5, 1u << 28, 0xFFFFFFFFu};
+    for (uint32_t v : values) {
+        SCOPED_TRACE(v);
+        CzByteStream whole(1);
+        whole.writeVarint(v);
+        const Bytes bytes = bytesOf(whole);
+        uint32_t got = 0;
+        ASSERT_TRUE(whole.readVarint(got));
+        EXPECT_EQ(got, v);
+        EXPECT_EQ(whole.remaining(), 0u);
+        CzByteStream cut(1);
+        cut.writeBytes(bytes.data(), bytes.size() - 1);
+        EXPECT_FALSE(cut.readVarint(got));
+        EXPECT_EQ(cut.remaining(), 0u);
+    }
+}
+
 TEST(ByteStream, OverlongVarintFoldsIntoTheLowBits)
 {
     // Six groups: the sixth lands on shift 35 % 32 = 3.

@@ -91,7 +91,7 @@ void CmSrvInfo::writeFields(CzByteStream& s) const
 
 bool CmSrvInfo::readFields(CzReadCursor& s)
 {
-    uint8_t bytes[4];
+    uint8_t bytes[4] = {};
     bool ok = s.readBytes(bytes, 4);
     std::memcpy(&m_srvAddress, bytes, 4);
     ok = s.readU16(srvPort) && ok;

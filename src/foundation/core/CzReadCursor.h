@@ -64,6 +64,11 @@ public:
                     return true;
                 }
             }
+        } else if (m_end - m_p >= 2 && m_p[1] < 0x80) {
+            // Two groups near the end of a body (a last field of 128 or more).
+            out = (m_p[0] & 0x7Fu) | (uint32_t(m_p[1]) << 7);
+            m_p += 2;
+            return true;
         }
         return readLongVarint(out);
     }

@@ -23,29 +23,10 @@ bool CzCommand::serialize(CzByteStream& stream)
     return true;
 }
 
-bool CzCommand::deserialize(CzReadCursor& in)
+bool CzCommand::readLongHead(CzReadCursor& in)
 {
-    const uint8_t* p = in.position();
-    const uint8_t* const dataEnd = in.end();
-    // Most bodies are below 128 bytes: marker and length are then two bytes.
-    if (dataEnd - p >= 2 && p[0] == kMarker && p[1] < 0x80) {
-        bodyLength = p[1];
-        p += 2;
-    } else {
-        uint8_t marker = 0;
-        if (!in.readU8(marker) || marker != kMarker || !in.readVarint(bodyLength))
-            return false;
-        p = in.position();
-    }
-    // The fields are read within the body; a body cut short ends at the data.
-    const bool whole = bodyLength <= size_t(dataEnd - p);
-    const uint8_t* end = whole ? p + bodyLength : dataEnd;
-    in = CzReadCursor(end, dataEnd);
-    CzReadCursor body(p, end);
-    bool ok = body.readVarint(requestId);
-    ok = body.readVarint(sourceId) && ok;
-    ok = ok && readFields(body);
-    return ok && whole;
+    uint8_t marker = 0;
+    return in.readU8(marker) && marker == kMarker && in.readVarint(bodyLength);
 }
 
 bool CzCommand::deserialize(CzByteStream& stream)

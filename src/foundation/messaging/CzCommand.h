@@ -34,7 +34,30 @@ public:
     bool serialize(NzFoundation::CzByteStream& stream);
     // Reads one body; true only when the marker and every counted field were read.
     // The cursor ends behind the body (or at the end of a body cut short).
-    bool deserialize(NzFoundation::CzReadCursor& in);
+    // In line: every received command passes here.
+    bool deserialize(NzFoundation::CzReadCursor& in)
+    {
+        const uint8_t* p = in.position();
+        const uint8_t* const dataEnd = in.end();
+        // Most bodies are below 128 bytes: marker and length are then two bytes.
+        if (dataEnd - p >= 2 && p[0] == kMarker && p[1] < 0x80) [[likely]] {
+            bodyLength = p[1];
+            p += 2;
+        } else if (!readLongHead(in)) {
+            return false;
+        } else {
+            p = in.position();
+        }
+        // The fields are read within the body; a body cut short ends at the data.
+        const bool whole = bodyLength <= size_t(dataEnd - p);
+        const uint8_t* end = whole ? p + bodyLength : dataEnd;
+        in = NzFoundation::CzReadCursor(end, dataEnd);
+        NzFoundation::CzReadCursor body(p, end);
+        bool ok = body.readVarint(requestId);
+        ok = body.readVarint(sourceId) && ok;
+        ok = ok && readFields(body);
+        return ok && whole;
+    }
     bool deserialize(NzFoundation::CzByteStream& stream);
 
     // Runs the command in the receiving program. The base does nothing.
@@ -45,6 +68,9 @@ protected:
     virtual bool readFields(NzFoundation::CzReadCursor&) { return true; }
 
 private:
+    // The marker and a length of more than one byte; false when either is missing.
+    bool readLongHead(NzFoundation::CzReadCursor& in);
+
     // The class id of a command a reading thread took, set by the thread's
     // command cache so that giving it back needs no virtual call. It names the
     // object's own class, so a copy or an assignment leaves it where it was.

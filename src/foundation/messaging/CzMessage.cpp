@@ -113,35 +113,37 @@ CzCommand* takeFromPool(uint32_t classId)
 }
 }
 
-CzCommand* CzMessage::getCommand()
+// A command of a class this thread keeps none of, or the end of the body.
+CzCommand* CzMessage::getCommandFromPool()
 {
-    // One cursor over the unread body for the class id and the command's fields.
     NzFoundation::CzReadCursor in = body.readCursor();
     uint32_t classId = 0;
     if (!in.readU32(classId)) {
         body.moveReadTo(in);
         return nullptr;
     }
-    // A command this thread gave back is used again first.
-    CzCommand* command = CzCommandCache::take(classId);
-    if (!command && !(command = takeFromPool(classId))) {
+    CzCommand* command = takeFromPool(classId);
+    if (!command) {
         body.setReadPos(body.size());
         return nullptr;
     }
-    if (!command->deserialize(in)) {
-        NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
-        releaseCommand(command);
-        body.setReadPos(body.size());
-        return nullptr;
-    }
+    if (!command->deserialize(in))
+        return failedRead(command);
     body.moveReadTo(in);
     return command;
 }
 
-void CzMessage::releaseCommand(CzCommand* command)
+CzCommand* CzMessage::failedRead(CzCommand* command)
 {
-    if (command && !CzCommandCache::keep(command))
-        CzClassRegistry::instance().giveBack(command);
+    NZ_WARN(kMessageLog, "[Warning] CzMessage::getCommand(); load failed,class:[%s]\n", command->getClassName());
+    releaseCommand(command);
+    body.setReadPos(body.size());
+    return nullptr;
+}
+
+void CzMessage::giveBack(CzCommand* command)
+{
+    CzClassRegistry::instance().giveBack(command);
 }
 
 int takeFrame(CzByteQueue& queue, CzMessage& message, bool* badHeader)

@@ -5,6 +5,7 @@
 
 #include "foundation/core/CzByteStream.h"
 #include "foundation/messaging/CzCommand.h"
+#include "foundation/messaging/CzCommandCache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +53,37 @@ public:
     // The next command of the body from its class's pool, or null when the body
     // is used up or broken (an unknown class, a class that is not a command, or a
     // body that fails to decode ends the reading of the frame).
-    CzCommand* getCommand();
+    // A reading thread takes the same classes frame after frame: a command it
+    // gave back is read again here in line, everything else out of line.
+    CzCommand* getCommand()
+    {
+        NzFoundation::CzReadCursor in = body.readCursor();
+        const uint8_t* p = in.position();
+        if (in.remaining() >= 4) {
+            const uint32_t classId = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)
+                                     | (uint32_t(p[3]) << 24);
+            if (CzCommand* command = CzCommandCache::take(classId)) {
+                in = NzFoundation::CzReadCursor(p + 4, in.end());
+                if (!command->deserialize(in))
+                    return failedRead(command);
+                body.moveReadTo(in);
+                return command;
+            }
+        }
+        return getCommandFromPool();
+    }
     CzCommandPtr takeCommand() { return CzCommandPtr(getCommand()); }
-    static void releaseCommand(CzCommand* command);
+    static void releaseCommand(CzCommand* command)
+    {
+        if (command && !CzCommandCache::keep(command))
+            giveBack(command);
+    }
+
+private:
+    CzCommand* getCommandFromPool();
+    // Gives back a command whose body failed and ends the reading of the frame.
+    CzCommand* failedRead(CzCommand* command);
+    static void giveBack(CzCommand* command);
 };
 
 // Takes one whole frame out of a receive queue into message: 0 when a frame
