@@ -34,7 +34,9 @@ void CuLabelBatch::rebuild(IGfxDevice& device, const std::vector<const CuText3D*
     m_entries.clear();
     m_groups.clear();
     m_lastFlat.clear();
+    m_lastMeshes.clear();
     m_mesh.reset();
+    m_merged.reset();
     // Shelves of the atlas, one place per shape however many labels show it;
     // a texel of gutter keeps neighbours apart.
     std::map<const CuLabelShape*, Place> places;
@@ -99,50 +101,96 @@ void CuLabelBatch::rebuild(IGfxDevice& device, const std::vector<const CuText3D*
     m_mesh = std::move(mesh);
 }
 
+void CuLabelBatch::mergeMeshes(const std::vector<const CuText3D*>& meshes)
+{
+    // The texts of each colour in one run of indices: subset = colour.
+    auto merged = std::make_shared<GfxMesh>();
+    std::vector<std::vector<uint32_t>> runs(m_groups.size());
+    for (const CuText3D* label : meshes) {
+        const MeshPtr shared = label->getMesh();
+        if (!shared)
+            continue;
+        const GfxMesh& mesh = *shared;
+        const Matrix& world = label->getWorldMatrix();
+        const auto base = static_cast<uint32_t>(merged->vertices().size());
+        for (MeshVertex v : mesh.vertices()) {
+            v.position = vec3TransformCoord(v.position, world);
+            v.normal = vec3TransformNormal(v.normal, world);
+            merged->vertices().push_back(v);
+        }
+        auto& run = runs[find(label)->group];
+        for (const MeshSubset& s : mesh.subsets())
+            if (s.attributeId == 0)
+                for (uint32_t k = s.indexStart; k < s.indexStart + s.indexCount; ++k)
+                    run.push_back(base + mesh.indices()[k]);
+    }
+    setRuns(*merged, runs);
+    m_merged = std::move(merged);
+}
+
+void CuLabelBatch::setRuns(GfxMesh& mesh, const std::vector<std::vector<uint32_t>>& runs)
+{
+    mesh.indices().clear();
+    mesh.subsets().clear();
+    for (size_t g = 0; g < runs.size(); ++g) {
+        mesh.subsets().push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(mesh.indices().size()),
+                                  static_cast<uint32_t>(runs[g].size())});
+        mesh.indices().insert(mesh.indices().end(), runs[g].begin(), runs[g].end());
+    }
+    mesh.touch();
+}
+
 void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels)
 {
-    std::vector<const CuText3D*> flat;
+    std::vector<const CuText3D*> flat, meshes;
     for (CuText3D* label : labels) {
         if (!label->isVisible() || !label->isLoaded())
             continue;
-        if (m_mesh && find(label) && label->drawsFlat(device)) {
-            flat.push_back(label);
-            label->markDrewFlat();
-        } else {
+        if (!m_mesh || !find(label)) {
             label->draw();
+            continue;
         }
+        const bool isFlat = label->drawsFlat(device);
+        (isFlat ? flat : meshes).push_back(label);
+        label->markDrawn(isFlat);
     }
-    if (flat.empty() || !m_mesh)
+    if (flat.empty() && meshes.empty())
         return;
     if (flat != m_lastFlat) {
-        // The quads of each colour in one run of indices: subset = colour.
         std::vector<std::vector<uint32_t>> runs(m_groups.size());
-        static constexpr uint32_t kQuad[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+        static constexpr uint32_t kQuad[6] = {0, 2, 1, 0, 3, 2};
         for (const CuText3D* label : flat) {
             const Entry& e = *find(label);
             for (uint32_t i : kQuad)
                 runs[e.group].push_back(e.firstVertex + i);
         }
-        m_mesh->indices().clear();
-        m_mesh->subsets().clear();
-        for (size_t g = 0; g < runs.size(); ++g) {
-            m_mesh->subsets().push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(m_mesh->indices().size()),
-                                         static_cast<uint32_t>(runs[g].size())});
-            m_mesh->indices().insert(m_mesh->indices().end(), runs[g].begin(), runs[g].end());
-        }
-        m_mesh->touch();
+        setRuns(*m_mesh, runs);
         m_lastFlat = std::move(flat);
     }
-    // The states of a label's own flat draw (CuText3D), set once for all.
+    if (meshes != m_lastMeshes) {
+        mergeMeshes(meshes);
+        m_lastMeshes = std::move(meshes);
+    }
+    // The states of a label's own draw (CuText3D), set once for all.
     std::unique_ptr<IGfxStateBlock> saved;
     device.createStateBlock(StateBlockType::All, saved);
-    device.setRenderState(RenderState::CullMode, kCullNone);
     device.setTransform(TransformKind::World, matrixIdentity());
-    CuText3D::setFlatStates(device);
-    device.setTexture(0, m_atlas);
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        device.setMaterial(m_groups[g]);
-        device.drawSubset(*m_mesh, static_cast<uint32_t>(g));
+    if (!m_lastMeshes.empty()) {
+        device.setRenderState(RenderState::CullMode, CuText3D::kMeshCull);
+        device.setTexture(0, nullptr);
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            device.setMaterial(m_groups[g]);
+            device.drawSubset(*m_merged, static_cast<uint32_t>(g));
+        }
+    }
+    if (!m_lastFlat.empty()) {
+        device.setRenderState(RenderState::CullMode, kCullNone);
+        CuText3D::setFlatStates(device);
+        device.setTexture(0, m_atlas);
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            device.setMaterial(m_groups[g]);
+            device.drawSubset(*m_mesh, static_cast<uint32_t>(g));
+        }
     }
     device.setTexture(0, nullptr);
     if (saved)

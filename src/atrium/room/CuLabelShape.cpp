@@ -28,21 +28,45 @@ std::map<CacheKey, CacheEntry>& cache()
     return entries;
 }
 
-// Front and back face of the box, textured with the coverage.
-MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
+// The front face of the box, textured with the coverage.
+MeshPtr makeQuad(float x0, float y0, float x1, float y1)
 {
     auto quad = std::make_shared<GfxMesh>();
-    const float zs[2] = {0, depth};
-    for (int side = 0; side < 2; ++side) {
-        const Vec3 n{0, 0, side == 0 ? -1.0f : 1.0f};
-        quad->vertices().push_back({{x0, y0, zs[side]}, n, {0, 1}});
-        quad->vertices().push_back({{x1, y0, zs[side]}, n, {1, 1}});
-        quad->vertices().push_back({{x1, y1, zs[side]}, n, {1, 0}});
-        quad->vertices().push_back({{x0, y1, zs[side]}, n, {0, 0}});
-    }
-    quad->indices() = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
-    quad->subsets().push_back({0, 0, 12});
+    const Vec3 n{0, 0, -1};
+    quad->vertices().push_back({{x0, y0, 0}, n, {0, 1}});
+    quad->vertices().push_back({{x1, y0, 0}, n, {1, 1}});
+    quad->vertices().push_back({{x1, y1, 0}, n, {1, 0}});
+    quad->vertices().push_back({{x0, y1, 0}, n, {0, 0}});
+    quad->indices() = {0, 2, 1, 0, 3, 2}; // clockwise seen from the front
+    quad->subsets().push_back({0, 0, 6});
     return quad;
+}
+
+// Leaves out the back of the text (see the header).
+void dropBack(GfxMesh& mesh)
+{
+    const auto& v = mesh.vertices();
+    std::vector<uint32_t> kept;
+    kept.reserve(mesh.indices().size());
+    for (size_t t = 0; t + 2 < mesh.indices().size(); t += 3) {
+        const uint32_t* tri = &mesh.indices()[t];
+        if (v[tri[0]].normal.z > 0 && v[tri[1]].normal.z > 0 && v[tri[2]].normal.z > 0)
+            continue;
+        kept.insert(kept.end(), tri, tri + 3);
+    }
+    std::vector<uint32_t> placed(v.size(), UINT32_MAX);
+    std::vector<MeshVertex> used;
+    for (uint32_t& i : kept) {
+        if (placed[i] == UINT32_MAX) {
+            placed[i] = static_cast<uint32_t>(used.size());
+            used.push_back(v[i]);
+        }
+        i = placed[i];
+    }
+    mesh.vertices() = std::move(used);
+    mesh.indices() = std::move(kept);
+    mesh.subsets().assign(1, {0, 0, static_cast<uint32_t>(mesh.indices().size())});
+    mesh.touch();
 }
 
 }
@@ -121,6 +145,7 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
     Vec3 lo, hi;
     if (!shape->mesh || !shape->mesh->boundingBox(lo, hi))
         return nullptr;
+    dropBack(*shape->mesh);
     const float pad = 1.0f / kTexelsPerUnit;
     const float minX = lo.x - pad, maxY = hi.y + pad;
     const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;
@@ -131,7 +156,7 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
         shape->pixels = std::move(pixels);
         shape->pixelWidth = width;
         shape->pixelHeight = height;
-        shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
+        shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY);
     }
     entries[key] = {device, shape};
     return shape;

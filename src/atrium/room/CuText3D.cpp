@@ -40,8 +40,7 @@ void CuText3D::draw()
         return;
     const Material saved = device->getMaterial();
     const uint32_t cull = device->getRenderState(RenderState::CullMode);
-    // Labels are read from either side of the room.
-    device->setRenderState(RenderState::CullMode, kCullNone);
+    device->setRenderState(RenderState::CullMode, kMeshCull);
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
