@@ -13,6 +13,7 @@
 #include "platform/gfx/IGfxDevice.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     // Labels the atlas holds, and its size.
     size_t heldCount() const { return m_entries.size(); }
     uint32_t atlasHeight() const { return m_height; }
+    // Where a shape's texels lie in the atlas; false for one it does not hold.
+    bool placeOf(const CuLabelShape* shape, uint32_t& x, uint32_t& y) const
+    {
+        const Place* p = placeOf(shape);
+        if (p)
+            x = p->x, y = p->y;
+        return p != nullptr;
+    }
 
 private:
     struct Entry {
@@ -43,6 +52,13 @@ private:
         uint32_t firstVertex = 0;  // four: the quad
     };
     const Entry* find(const CuText3D* label) const;
+    struct Place {
+        std::weak_ptr<const CuLabelShape> shape;
+        uint32_t x = 0, y = 0;
+    };
+    const Place* placeOf(const CuLabelShape* shape) const;
+    // Copies the shape's texels to the next free place; false when it fits no more.
+    bool place(const std::shared_ptr<const CuLabelShape>& shape);
     // Puts runs[g] as subset g into the mesh's indices.
     static void setRuns(platform::gfx::GfxMesh& mesh, const std::vector<std::vector<uint32_t>>& runs);
     void mergeMeshes(const std::vector<const CuText3D*>& meshes);
@@ -51,6 +67,11 @@ private:
     std::vector<platform::gfx::Material> m_groups;
     platform::gfx::TexturePtr m_atlas;
     uint32_t m_height = 0;
+    // The atlas's shapes by address, its texels (kWidth wide) and the free
+    // end of its last shelf.
+    std::map<const CuLabelShape*, Place> m_places;
+    std::vector<uint32_t> m_texels;
+    uint32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     platform::gfx::MeshPtr m_mesh;
     // The flat labels of the last frame drawn: the indices change only when they do.
     std::vector<const CuText3D*> m_lastFlat;

@@ -1,7 +1,8 @@
 // The room drawn in batches shows the picture it showed model by model: the
 // tables, chairs, figures and floor merged into world space and the far name
 // labels drawn from one atlas cover the same pixels in the same colours,
-// also after players leave their seats and the figures are merged again.
+// also after players leave their seats and the figures are merged again,
+// and when a new name joins the atlas beside those that keep their places.
 // The near labels, culled, without their backs and merged, cover what the
 // whole extruded texts drew one by one without culling.
 #include "RoomSceneWindow.h"
@@ -72,6 +73,26 @@ TEST(RoomBatchPicture, BatchesDrawWhatTheModelsDrewOneByOne)
     const std::vector<uint32_t> leftBatched = picture(r, true);
     EXPECT_GT(differing(before, leftBefore), 1000u) << "the leaving shows";
     EXPECT_LT(differing(leftBefore, leftBatched), leftBefore.size() / 1000);
+
+    // A player of a new name sits down there: the names already in the atlas
+    // keep their places, the new one is added, the picture stays the same.
+    const CuLabelShape* kept = r.scene.tables[0].label(0).shape().get();
+    uint32_t x = 0, y = 0;
+    ASSERT_TRUE(r.scene.batches.labels().placeOf(kept, x, y));
+    CgUserData record;
+    record.nickname = NzFoundation::CzString(u"新来的玩家");
+    addHallUser(r.users, kPlayers + 1, record);
+    dynamic_cast<CuHallUser*>(r.users.findUser(kPlayers + 1))->infoReceived = 1;
+    r.scene.tables[25].setSeatUser(kPlayers + 1, 0, true);
+    const std::vector<uint32_t> joinedBatched = picture(r, true);
+    uint32_t keptX = 0, keptY = 0, newX = 0, newY = 0;
+    ASSERT_TRUE(r.scene.batches.labels().placeOf(kept, keptX, keptY));
+    EXPECT_EQ(keptX, x);
+    EXPECT_EQ(keptY, y);
+    EXPECT_TRUE(r.scene.batches.labels().placeOf(r.scene.tables[25].label(0).shape().get(), newX, newY));
+    const std::vector<uint32_t> joinedBefore = picture(r, false);
+    EXPECT_GT(differing(leftBefore, joinedBefore), 100u) << "the newcomer shows";
+    EXPECT_LT(differing(joinedBefore, joinedBatched), joinedBefore.size() / 1000);
 }
 
 TEST(RoomBatchPicture, NearLabelsDrawWhatTheirWholeSolidsDrew)
