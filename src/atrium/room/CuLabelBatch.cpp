@@ -202,7 +202,7 @@ void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels
         return;
     if (flat != m_lastFlat) {
         std::vector<std::vector<uint32_t>> runs(m_groups.size());
-        static constexpr uint32_t kQuad[6] = {0, 2, 1, 0, 3, 2};
+        static constexpr uint32_t kQuad[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
         for (const CuText3D* label : flat) {
             const Entry& e = *find(label);
             for (uint32_t i : kQuad)

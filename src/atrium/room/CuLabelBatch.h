@@ -49,7 +49,7 @@ private:
     struct Entry {
         const CuText3D* label = nullptr;
         uint32_t group = 0;        // material
-        uint32_t firstVertex = 0;  // four: the quad
+        uint32_t firstVertex = 0;  // eight: front and back quad
     };
     const Entry* find(const CuText3D* label) const;
     struct Place {

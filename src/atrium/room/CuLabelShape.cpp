@@ -28,21 +28,25 @@ std::map<CacheKey, CacheEntry>& cache()
     return entries;
 }
 
-// The front face of the box, textured with the coverage.
-MeshPtr makeQuad(float x0, float y0, float x1, float y1)
+// Front and back face of the box, textured with the coverage: where the
+// back peeks out past the front it stands for the letters' depth.
+MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
 {
     auto quad = std::make_shared<GfxMesh>();
-    const Vec3 n{0, 0, -1};
-    quad->vertices().push_back({{x0, y0, 0}, n, {0, 1}});
-    quad->vertices().push_back({{x1, y0, 0}, n, {1, 1}});
-    quad->vertices().push_back({{x1, y1, 0}, n, {1, 0}});
-    quad->vertices().push_back({{x0, y1, 0}, n, {0, 0}});
-    quad->indices() = {0, 2, 1, 0, 3, 2}; // clockwise seen from the front
-    quad->subsets().push_back({0, 0, 6});
+    const float zs[2] = {0, depth};
+    for (int side = 0; side < 2; ++side) {
+        const Vec3 n{0, 0, side == 0 ? -1.0f : 1.0f};
+        quad->vertices().push_back({{x0, y0, zs[side]}, n, {0, 1}});
+        quad->vertices().push_back({{x1, y0, zs[side]}, n, {1, 1}});
+        quad->vertices().push_back({{x1, y1, zs[side]}, n, {1, 0}});
+        quad->vertices().push_back({{x0, y1, zs[side]}, n, {0, 0}});
+    }
+    quad->indices() = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+    quad->subsets().push_back({0, 0, 12});
     return quad;
 }
 
-// Leaves out the back of the text (see the header).
+// Leaves out the back of the text mesh (see the header).
 void dropBack(GfxMesh& mesh)
 {
     const auto& v = mesh.vertices();
@@ -156,7 +160,7 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
         shape->pixels = std::move(pixels);
         shape->pixelWidth = width;
         shape->pixelHeight = height;
-        shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY);
+        shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
     }
     entries[key] = {device, shape};
     return shape;
