@@ -1,17 +1,19 @@
 #pragma once
-// The room's name labels drawn far away, together: the flat stand-ins of
+// The room's name labels drawn together: far away, the flat stand-ins of
 // every label packed into one texture (an atlas) and their quads merged into
 // one mesh in world space, so all the labels too small for their depth to
-// show draw in one call per colour. Which labels are flat is decided at each
-// frame as each label's own draw would; the others are drawn as meshes, one
-// by one. The atlas and quads are made again only when labels change. UI
-// thread only.
+// show draw in one call per colour; near, the text meshes merged into one
+// mesh in world space, again one call per colour. Which labels are flat is
+// decided at each frame as each label's own draw would; the merged meshes
+// are made again only when that choice changes, the atlas and quads when
+// labels change. UI thread only.
 
 #include "platform/gfx/GfxMesh.h"
 #include "platform/gfx/GfxTexture.h"
 #include "platform/gfx/IGfxDevice.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,13 +28,22 @@ public:
 
     // Takes the labels (visible and loaded ones) as they stand now.
     void rebuild(platform::gfx::IGfxDevice& device, const std::vector<const CuText3D*>& labels);
-    // Draws each label given: the flat ones held by the atlas in one go, the
-    // rest with their own draw. The device's states come back as they were.
+    // Draws each label given: those held by the atlas together (the meshes,
+    // then the flat ones), the rest with their own draw. The device's states
+    // come back as they were.
     void draw(platform::gfx::IGfxDevice& device, const std::vector<CuText3D*>& labels);
 
     // Labels the atlas holds, and its size.
     size_t heldCount() const { return m_entries.size(); }
     uint32_t atlasHeight() const { return m_height; }
+    // Where a shape's texels lie in the atlas; false for one it does not hold.
+    bool placeOf(const CuLabelShape* shape, uint32_t& x, uint32_t& y) const
+    {
+        const Place* p = placeOf(shape);
+        if (p)
+            x = p->x, y = p->y;
+        return p != nullptr;
+    }
 
 private:
     struct Entry {
@@ -41,12 +52,30 @@ private:
         uint32_t firstVertex = 0;  // eight: front and back quad
     };
     const Entry* find(const CuText3D* label) const;
+    struct Place {
+        std::weak_ptr<const CuLabelShape> shape;
+        uint32_t x = 0, y = 0;
+    };
+    const Place* placeOf(const CuLabelShape* shape) const;
+    // Copies the shape's texels to the next free place; false when it fits no more.
+    bool place(const std::shared_ptr<const CuLabelShape>& shape);
+    // Puts runs[g] as subset g into the mesh's indices.
+    static void setRuns(platform::gfx::GfxMesh& mesh, const std::vector<std::vector<uint32_t>>& runs);
+    void mergeMeshes(const std::vector<const CuText3D*>& meshes);
 
     std::vector<Entry> m_entries; // sorted by label
     std::vector<platform::gfx::Material> m_groups;
     platform::gfx::TexturePtr m_atlas;
     uint32_t m_height = 0;
+    // The atlas's shapes by address, its texels (kWidth wide) and the free
+    // end of its last shelf.
+    std::map<const CuLabelShape*, Place> m_places;
+    std::vector<uint32_t> m_texels;
+    uint32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     platform::gfx::MeshPtr m_mesh;
     // The flat labels of the last frame drawn: the indices change only when they do.
     std::vector<const CuText3D*> m_lastFlat;
+    // The labels drawn as meshes in the last frame, merged in world space.
+    std::vector<const CuText3D*> m_lastMeshes;
+    platform::gfx::MeshPtr m_merged;
 };

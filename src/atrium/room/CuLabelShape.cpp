@@ -28,7 +28,8 @@ std::map<CacheKey, CacheEntry>& cache()
     return entries;
 }
 
-// Front and back face of the box, textured with the coverage.
+// Front and back face of the box, textured with the coverage: where the
+// back peeks out past the front it stands for the letters' depth.
 MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
 {
     auto quad = std::make_shared<GfxMesh>();
@@ -43,6 +44,33 @@ MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
     quad->indices() = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
     quad->subsets().push_back({0, 0, 12});
     return quad;
+}
+
+// Leaves out the back of the text mesh (see the header).
+void dropBack(GfxMesh& mesh)
+{
+    const auto& v = mesh.vertices();
+    std::vector<uint32_t> kept;
+    kept.reserve(mesh.indices().size());
+    for (size_t t = 0; t + 2 < mesh.indices().size(); t += 3) {
+        const uint32_t* tri = &mesh.indices()[t];
+        if (v[tri[0]].normal.z > 0 && v[tri[1]].normal.z > 0 && v[tri[2]].normal.z > 0)
+            continue;
+        kept.insert(kept.end(), tri, tri + 3);
+    }
+    std::vector<uint32_t> placed(v.size(), UINT32_MAX);
+    std::vector<MeshVertex> used;
+    for (uint32_t& i : kept) {
+        if (placed[i] == UINT32_MAX) {
+            placed[i] = static_cast<uint32_t>(used.size());
+            used.push_back(v[i]);
+        }
+        i = placed[i];
+    }
+    mesh.vertices() = std::move(used);
+    mesh.indices() = std::move(kept);
+    mesh.subsets().assign(1, {0, 0, static_cast<uint32_t>(mesh.indices().size())});
+    mesh.touch();
 }
 
 }
@@ -121,6 +149,7 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
     Vec3 lo, hi;
     if (!shape->mesh || !shape->mesh->boundingBox(lo, hi))
         return nullptr;
+    dropBack(*shape->mesh);
     const float pad = 1.0f / kTexelsPerUnit;
     const float minX = lo.x - pad, maxY = hi.y + pad;
     const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;

@@ -2,10 +2,12 @@
 // What a floating label is drawn from, made once per text, font and device
 // and shared by every label showing that text: the extruded text mesh, and
 // for labels too small on screen for their depth to show, a flat stand-in
-// of two quads (front and back face of the text, where the mesh has them)
-// carrying a texture of the front face's coverage. Drawn with an alpha test,
-// the stand-in covers the pixels the mesh would, in the mesh's colour, for
-// four triangles instead of the text's thousands.
+// of two quads (front and back face of the text, drawn unculled) carrying a
+// texture of the front face's coverage. Drawn with an alpha test, the
+// stand-in covers the pixels the mesh would, in the mesh's colour, for four
+// triangles instead of the text's thousands. The mesh leaves out the back
+// of the text: the room's camera moves but never turns, so it sees every
+// label from the front, and the back lies behind the rest.
 
 #include "platform/gfx/GfxMesh.h"
 #include "platform/gfx/GfxTexture.h"

@@ -40,15 +40,16 @@ void CuText3D::draw()
         return;
     const Material saved = device->getMaterial();
     const uint32_t cull = device->getRenderState(RenderState::CullMode);
-    // Labels are read from either side of the room.
-    device->setRenderState(RenderState::CullMode, kCullNone);
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
     m_drewFlat = drawsFlat(*device);
     if (m_drewFlat) {
+        // Both quads show: the back one where it peeks out past the front.
+        device->setRenderState(RenderState::CullMode, kCullNone);
         drawFlat(*device);
     } else {
+        device->setRenderState(RenderState::CullMode, kMeshCull);
         if (!m_textures.empty())
             device->setTexture(0, m_textures.front());
         device->drawSubset(*m_mesh, 0);

@@ -44,14 +44,17 @@ public:
     float screenHeight(const platform::gfx::IGfxDevice& device) const;
     // Whether the last draw used the flat stand-in.
     bool drewFlat() const { return m_drewFlat; }
-    // Whether a draw now would use the flat stand-in (for drawing it elsewhere,
-    // which then calls markDrewFlat()).
+    // Whether a draw now would use the flat stand-in (for drawing the label
+    // elsewhere, which then says how with markDrawn()).
     bool drawsFlat(const platform::gfx::IGfxDevice& device) const;
-    void markDrewFlat() { m_drewFlat = true; }
+    void markDrawn(bool flat) { m_drewFlat = flat; }
     const std::shared_ptr<const CuLabelShape>& shape() const { return m_shape; }
     // The states a flat stand-in is drawn with (alpha test, the texture's
     // coverage over the lit colour); the texture and cull mode are the caller's.
     static void setFlatStates(platform::gfx::IGfxDevice& device);
+    // The cull mode the mesh is drawn with: the text is a closed solid wound
+    // outwards, so the faces turned away lie behind others and need no filling.
+    static constexpr uint32_t kMeshCull = platform::gfx::kCullCcw;
 
 private:
     void drawFlat(platform::gfx::IGfxDevice& device);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform::gfx {
@@ -188,8 +189,12 @@ void addVertex(GfxMesh& mesh, Vec3 p, Vec3 n)
     mesh.vertices().push_back({p, n, {0, 0}});
 }
 
-// Front, back and side triangles of one glyph's outline.
-void extrude(GfxMesh& mesh, const std::vector<Contour>& contours, const std::vector<Vec2>& fill, float depth)
+// Front, back and side triangles of one glyph's outline, all wound and lit
+// facing out of the solid so back faces can be culled. solidOnRight: the
+// filled side of each contour lies to the right of its direction (outer
+// contours clockwise, as TrueType draws them).
+void extrude(GfxMesh& mesh, const std::vector<Contour>& contours, const std::vector<Vec2>& fill, float depth,
+             bool solidOnRight)
 {
     for (size_t i = 0; i + 2 < fill.size(); i += 3) {
         Vec2 a = fill[i], b = fill[i + 1], c = fill[i + 2];
@@ -205,7 +210,10 @@ void extrude(GfxMesh& mesh, const std::vector<Contour>& contours, const std::vec
     }
     for (const Contour& contour : contours) {
         for (size_t i = 0; i < contour.size(); ++i) {
-            const Vec2 p = contour[i], q = contour[(i + 1) % contour.size()];
+            Vec2 p = contour[i], q = contour[(i + 1) % contour.size()];
+            // Walked so that the solid lies on the left: the normal below then points out.
+            if (solidOnRight)
+                std::swap(p, q);
             const float len = std::hypot(q.x - p.x, q.y - p.y);
             if (len < 1e-6f)
                 continue;
@@ -251,7 +259,8 @@ MeshPtr createTextMesh(const TextMeshFont& font, const std::u16string& text, flo
             std::vector<Vec2> fill;
             if (!walk.contours.empty()
                 && tessellate(walk.contours, (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, fill))
-                extrude(*mesh, walk.contours, fill, extrusion);
+                extrude(*mesh, walk.contours, fill, extrusion,
+                        FT_Outline_Get_Orientation(&slot->outline) == FT_ORIENTATION_TRUETYPE);
         }
         penX += float(slot->advance.x) / (64.0f * kUnitsPerEm);
     }

@@ -5,6 +5,8 @@
 // tessellator and the outlines pulled back to the extrusion depth. One font
 // height is one unit; the text starts at the origin on its baseline, runs
 // along +x with +y up, its front at z = 0 and its back at z = extrusion.
+// Every triangle is wound clockwise seen from outside the solid and its
+// normal points out, so the faces turned away can be culled.
 // One subset (attribute 0).
 
 #include "platform/gfx/GfxMesh.h"

@@ -1,8 +1,14 @@
 // The room drawn in batches shows the picture it showed model by model: the
 // tables, chairs, figures and floor merged into world space and the far name
 // labels drawn from one atlas cover the same pixels in the same colours,
-// also after players leave their seats and the figures are merged again.
+// also after players leave their seats and the figures are merged again,
+// and when a new name joins the atlas beside those that keep their places.
+// The near labels, culled, without their backs and merged, cover what the
+// whole extruded texts drew one by one without culling.
 #include "RoomSceneWindow.h"
+
+#include "foundation/core/Utf8.h"
+#include "platform/ui/GfxTextMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +73,74 @@ TEST(RoomBatchPicture, BatchesDrawWhatTheModelsDrewOneByOne)
     const std::vector<uint32_t> leftBatched = picture(r, true);
     EXPECT_GT(differing(before, leftBefore), 1000u) << "the leaving shows";
     EXPECT_LT(differing(leftBefore, leftBatched), leftBefore.size() / 1000);
+
+    // A player of a new name sits down there: the names already in the atlas
+    // keep their places, the new one is added, the picture stays the same.
+    const CuLabelShape* kept = r.scene.tables[0].label(0).shape().get();
+    uint32_t x = 0, y = 0;
+    ASSERT_TRUE(r.scene.batches.labels().placeOf(kept, x, y));
+    CgUserData record;
+    record.nickname = NzFoundation::CzString(u"新来的玩家");
+    addHallUser(r.users, kPlayers + 1, record);
+    dynamic_cast<CuHallUser*>(r.users.findUser(kPlayers + 1))->infoReceived = 1;
+    r.scene.tables[25].setSeatUser(kPlayers + 1, 0, true);
+    const std::vector<uint32_t> joinedBatched = picture(r, true);
+    uint32_t keptX = 0, keptY = 0, newX = 0, newY = 0;
+    ASSERT_TRUE(r.scene.batches.labels().placeOf(kept, keptX, keptY));
+    EXPECT_EQ(keptX, x);
+    EXPECT_EQ(keptY, y);
+    EXPECT_TRUE(r.scene.batches.labels().placeOf(r.scene.tables[25].label(0).shape().get(), newX, newY));
+    const std::vector<uint32_t> joinedBefore = picture(r, false);
+    EXPECT_GT(differing(leftBefore, joinedBefore), 100u) << "the newcomer shows";
+    EXPECT_LT(differing(joinedBefore, joinedBatched), joinedBefore.size() / 1000);
+}
+
+TEST(RoomBatchPicture, NearLabelsDrawWhatTheirWholeSolidsDrew)
+{
+    RoomWindow r;
+    if (!r.ok)
+        GTEST_SKIP() << "no OpenGL window";
+    r.showLabels(true);
+    const std::vector<uint32_t> room = picture(r, true);
+    std::vector<CuText3D*> near;
+    for (auto& t : r.scene.tables)
+        for (uint32_t i = 0; i < t.chairCount(); ++i)
+            if (t.label(i).isVisible() && t.label(i).isLoaded() && !t.label(i).drewFlat())
+                near.push_back(&t.label(i));
+    ASSERT_GT(near.size(), 10u);
+
+    // The same room with the near labels drawn afterwards as the whole text,
+    // back included, every face filled.
+    const CuLabelFont& font = CuTableSet::labelFont();
+    const TextMeshFont face{NzFoundation::utf16ToUtf8(font.faceName), font.weight, font.italic};
+    struct Whole {
+        MeshPtr mesh;
+        Matrix world;
+        Material material;
+    };
+    std::vector<Whole> wholes;
+    for (CuText3D* label : near) {
+        wholes.push_back({createTextMesh(face, label->text(), CuText3D::kDeviation, CuText3D::kExtrusion),
+                          label->getWorldMatrix(), label->materials().front()});
+        ASSERT_TRUE(wholes.back().mesh);
+        EXPECT_GT(wholes.back().mesh->faceCount(), label->getMesh()->faceCount()) << "the back is left out";
+        label->setVisible(false);
+    }
+    r.scene.batches.seatsChanged();
+    const std::vector<uint32_t> without = picture(r, true);
+    r.scene.drawAfter = [&](IGfxDevice& device) {
+        device.setRenderState(RenderState::CullMode, kCullNone);
+        for (const Whole& w : wholes) {
+            device.setTransform(TransformKind::World, w.world);
+            device.setMaterial(w.material);
+            device.drawSubset(*w.mesh, 0);
+        }
+        device.setRenderState(RenderState::CullMode, kCullCcw);
+    };
+    const std::vector<uint32_t> whole = picture(r, true);
+    r.scene.drawAfter = nullptr;
+    EXPECT_GT(differing(without, whole), 5000u) << "the near labels show";
+    EXPECT_LT(differing(room, whole), room.size() / 1000);
 }
 
 }

@@ -8,6 +8,7 @@
 #include "atrium/room/CuTableSet.h"
 #include "atrium/room/CuText3D.h"
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/GfxMath.h"
 #include "platform/gfx/NullDevice.h"
 #include "platform/ui/GfxTextMesh.h"
 #include "toolkit/CuD3dView.h"
@@ -16,6 +17,8 @@
 #include "toolkit/CuResStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform::gfx;
 using NzFoundation::CzString;
@@ -123,6 +126,53 @@ TEST(Text3D, OutlinesAreFilledAndExtruded)
     ASSERT_TRUE(chinese);
     EXPECT_GT(chinese->faceCount(), latin->faceCount());
     EXPECT_FALSE(createTextMesh({}, u"  ", 0.01f, 0.12f));
+}
+
+TEST(Text3D, EveryFaceLooksOutOfTheSolid)
+{
+    // Labels cull their back faces, so each triangle must wind clockwise
+    // seen from outside (the front's winding) with its normal pointing out:
+    // just beyond a side lies nothing of the letter, just behind it the front
+    // (where strokes overlap, both sides of a side may be letter).
+    struct Case {
+        const char* family;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{"", u"AB8"}, Case{"WenQuanYi Zen Hei", u"玩家"}}) {
+        SCOPED_TRACE(c.family);
+        MeshPtr mesh = createTextMesh({c.family, 400, false}, c.text, CuText3D::kDeviation, CuText3D::kExtrusion);
+        ASSERT_TRUE(mesh);
+        const auto& v = mesh->vertices();
+        const auto& idx = mesh->indices();
+        size_t sides = 0, clear = 0, inverted = 0, inward = 0;
+        auto letterAt = [&](float x, float y) {
+            float dist = 0;
+            return mesh->intersect({x, y, -1}, {0, 0, 1}, dist) && std::fabs(dist - 1.0f) < 1e-4f;
+        };
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const MeshVertex &a = v[idx[t]], &b = v[idx[t + 1]], &cc = v[idx[t + 2]];
+            const Vec3 wound = vec3Cross(vec3Sub(b.position, a.position), vec3Sub(cc.position, a.position));
+            // Slivers of no area the tessellator leaves draw nothing either way.
+            if (vec3Length(wound) < 1e-9f)
+                continue;
+            if (vec3Dot(wound, a.normal) <= 0)
+                ++inward;
+            if (a.normal.z != 0)
+                continue;
+            ++sides;
+            const float mx = (a.position.x + b.position.x + cc.position.x) / 3;
+            const float my = (a.position.y + b.position.y + cc.position.y) / 3;
+            constexpr float kStep = 0.002f;
+            const bool beyond = letterAt(mx + kStep * a.normal.x, my + kStep * a.normal.y);
+            const bool behind = letterAt(mx - kStep * a.normal.x, my - kStep * a.normal.y);
+            clear += !beyond && behind ? 1 : 0;
+            inverted += beyond && !behind ? 1 : 0;
+        }
+        EXPECT_GT(sides, 100u);
+        EXPECT_EQ(inward, 0u);
+        EXPECT_EQ(inverted, 0u);
+        EXPECT_GE(clear, sides * 98 / 100);
+    }
 }
 
 class PackagedModels : public RoomPackageFixture {};

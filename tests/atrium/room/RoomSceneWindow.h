@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class RoomScene : public CuD3dView {
 public:
     bool drawAll = true;
     bool batched = true;
+    // Drawn last in each frame, when set.
+    std::function<void(IGfxDevice&)> drawAfter;
     void setup(CgLocationMgr& locations, CuHallUserMgr& users)
     {
         models = std::make_unique<CuProgModelCache>(device());
@@ -101,6 +104,8 @@ public:
             for (CuProgModel3D& piece : floor)
                 piece.draw();
         }
+        if (drawAfter)
+            drawAfter(*device().get());
         return true;
     }
     std::unique_ptr<CuProgModelCache> models;
