@@ -5,8 +5,9 @@
 // show draw in one call per colour; near, the text meshes merged into one
 // mesh in world space, again one call per colour. Which labels are flat is
 // decided at each frame as each label's own draw would; the merged meshes
-// are made again only when that choice changes, the atlas and quads when
-// labels change. UI thread only.
+// are made again only when that choice changes, the quads when labels
+// change, and the atlas takes in only names it does not hold yet. UI thread
+// only.
 
 #include "platform/gfx/GfxMesh.h"
 #include "platform/gfx/GfxTexture.h"

@@ -3,7 +3,7 @@
 // and walls merged once when the room is loaded, the seated figures merged
 // again only when someone sits down, leaves or is dressed, each by block of
 // the room so blocks off screen are left out; the labels over the figures
-// last, the far ones from one atlas. A frame costs a few draws per block
+// last, the near ones merged as meshes, the far ones from one atlas. A frame costs a few draws per block
 // instead of several per model. UI thread only.
 
 #include "atrium/room/CuLabelBatch.h"
