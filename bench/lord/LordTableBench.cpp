@@ -3,18 +3,26 @@
 // and presented by the real GL device, side by side with its anchors, a bare
 // clear and present of a plain view of the same size and the same view
 // drawing an empty dialog tree (its background only); and the table drawn
-// into the view's own buffer and composed.
+// into the view's own buffer and composed. The *BesideBare benches alternate
+// blocks of table frames and of a bare clear and swap of the same window (the
+// view hidden) in one run, and report both and their ratio (SideBySide.h);
+// in one of them a child view of the table presents alone over it.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
 
 #include "SceneAssets.h"
+#include "SideBySide.h"
 #include "foundation/commands/CommonCommands.h"
 #include "lord/commands/LordCommands.h"
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
 #include "toolkit/CuD3dView.h"
 
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -103,6 +111,67 @@ void BM_TableFrame(benchmark::State& state) { frames(state, true); }
 void BM_EmptyViewFrame(benchmark::State& state) { frames(state, false); }
 void BM_TableFrameComposed(benchmark::State& state) { frames(state, true, false); }
 
+// The table's frames beside a bare clear and swap of its own window.
+void besideBare(benchmark::State& state, bool straight)
+{
+    Table table(true);
+    if (!table.view->isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    table.view->setDrawStraight(straight);
+    lord::CLordView& view = *table.view;
+    bench::SideBySide run;
+    run.goalFrame = [&] { view.render(); };
+    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
+    run.finish = [] { glFinish(); };
+    run.beforeGoal = [&] {
+        view.showWindow(platform::window::ShowState::Normal);
+        view.render();
+    };
+    run.beforeAnchor = [&] {
+        view.showWindow(platform::window::ShowState::Hidden);
+        platform::gfx::presentWindow(table.frame);
+    };
+    run.run(state);
+}
+// A view over the table (its first visible child view) drawing and presenting
+// alone, after the table was drawn straight, beside a bare clear and swap of
+// the window: its own frame and its rectangle composed, no table redrawn.
+void BM_LayerPresentBesideBare(benchmark::State& state)
+{
+    Table table(true);
+    CuD3dView* layer = nullptr;
+    for (platform::window::Window* child : table.view->children())
+        if (auto* v = dynamic_cast<CuD3dView*>(child); v && !layer && v->isVisible() && v->isDeviceOk())
+            layer = v;
+    if (!table.view->isDeviceOk() || !layer) {
+        state.SkipWithError("no OpenGL window with a child view (run under Xvfb)");
+        return;
+    }
+    lord::CLordView& view = *table.view;
+    bench::SideBySide run;
+    run.goalFrame = [&] { layer->render(); };
+    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
+    run.finish = [] { glFinish(); };
+    run.beforeGoal = [&] {
+        view.showWindow(platform::window::ShowState::Normal);
+        view.render();
+        view.render();
+    };
+    run.beforeAnchor = [&] {
+        view.showWindow(platform::window::ShowState::Hidden);
+        platform::gfx::presentWindow(table.frame);
+    };
+    run.run(state);
+}
+
+void BM_TableFrameBesideBare(benchmark::State& state) { besideBare(state, true); }
+void BM_TableFrameComposedBesideBare(benchmark::State& state) { besideBare(state, false); }
+
+BENCHMARK(BM_TableFrameBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_TableFrameComposedBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LayerPresentBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -3,11 +3,14 @@
 // nothing composed), the table's frame presented without drawing (its own
 // buffer copied into the window), then the demo table scene drawn and
 // presented: straight into the window (its bottom layer), and drawn into its
-// own buffer and composed, as a view without a redraw hook is. Needs a
+// own buffer and composed, as a view without a redraw hook is. The *BesideBare
+// benches alternate blocks of the scene's frames and of the bare clear and
+// swap in one run (SideBySide.h) and report both and their ratio. Needs a
 // display: run under Xvfb (xvfb-run -a window_frame_bench).
 
 #include "DemoScene.h"
 #include "SceneAssets.h"
+#include "SideBySide.h"
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/WindowPresent.h"
@@ -15,6 +18,9 @@
 #include "toolkit/IuPackageMgr.h"
 
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -122,5 +128,36 @@ void BM_TableSceneComposed(benchmark::State& state)
     t.scene.setDrawStraight(true);
 }
 BENCHMARK(BM_TableSceneComposed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The table scene (straight or composed) beside the bare clear and swap of
+// the same window: the view is hidden for the anchor's blocks.
+void sceneBesideBare(benchmark::State& state, bool straight)
+{
+    TableWindow& t = table();
+    if (!t.ok) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    t.scene.setDrawStraight(straight);
+    bench::SideBySide run;
+    run.goalFrame = [&] { t.scene.render(); };
+    run.anchorFrame = [&] { presentWindow(t.top); };
+    run.finish = [] { glFinish(); }; // a read-back would draw the scene again
+    run.beforeGoal = [&] {
+        t.scene.showWindow(ShowState::Normal);
+        t.scene.render();
+    };
+    run.beforeAnchor = [&] {
+        t.scene.showWindow(ShowState::Hidden);
+        presentWindow(t.top);
+    };
+    run.run(state);
+    t.scene.showWindow(ShowState::Normal);
+    t.scene.setDrawStraight(true);
+}
+void BM_TableSceneBesideBare(benchmark::State& state) { sceneBesideBare(state, true); }
+void BM_TableSceneComposedBesideBare(benchmark::State& state) { sceneBesideBare(state, false); }
+BENCHMARK(BM_TableSceneBesideBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_TableSceneComposedBesideBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }

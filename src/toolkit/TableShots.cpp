@@ -94,8 +94,12 @@ void TableShots::onFrame()
         if (!w || !w->isAlive() || !w->isVisible())
             continue;
         // A popup presents on its own schedule: it is pictured once it has
-        // shown what it must, or as it is when time is up.
+        // shown what it must, or as it is when time is up. A window that has
+        // not presented since the request is composed whole now, so a picture
+        // never waits on a change to be drawn.
         bool presented = platform::gfx::composedFrame(*w, px, width, height);
+        if (!presented && platform::gfx::presentWindow(*w->topLevel()) == platform::gfx::kOk)
+            presented = platform::gfx::composedFrame(*w, px, width, height);
         if (presented && (late || shows(px, m_expected[i]))) {
             write(i, px, width, height);
             m_windows[i] = nullptr;

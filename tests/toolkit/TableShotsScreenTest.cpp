@@ -1,7 +1,8 @@
 // The whole-system tests' screenshots in a real window (Xvfb and Mesa): a
 // picture that must show certain pixels (a popup's rows, drawn late) is
 // retaken frame after frame, the window drawn again each time, until they
-// appear; one that never shows them is written as it is at the deadline.
+// appear; one that never shows them is written as it is at the deadline; a
+// window that does not present by itself is composed for its picture.
 
 #include "../e2e/TablePicture.h"
 
@@ -98,6 +99,20 @@ TEST_F(TableShotsScreen, APictureThatNeverShowsItsPixelsIsWrittenAtTheDeadline)
     ASSERT_TRUE(picture.load((m_dir / "tester-result.ppm").string()));
     ASSERT_EQ(picture.rgb.size(), 200u * 120u);
     EXPECT_EQ(picture.rgb[60 * 200 + 100], kRows & 0xFFFFFF); // as it was
+}
+
+TEST_F(TableShotsScreen, AWindowThatDoesNotPresentIsComposedForItsPicture)
+{
+    // The loop dispatches no paint, as when a busy program draws rarely.
+    m_popup.render();
+    m_shots.request("table", {&m_top});
+    for (uint32_t i = 0; i < toolkit::TableShots::kFramesBeforeShot && m_shots.pending(); ++i)
+        m_shots.onFrame();
+    EXPECT_TRUE(m_shots.taken("table"));
+    e2e::Picture picture;
+    ASSERT_TRUE(picture.load((m_dir / "tester-table.ppm").string()));
+    ASSERT_EQ(picture.rgb.size(), 200u * 120u);
+    EXPECT_EQ(picture.rgb[60 * 200 + 100], kBlank & 0xFFFFFF);
 }
 
 }

@@ -167,6 +167,7 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
     freeFrame();
     width = w, height = h;
     frameOpen = drawnDirect = stale = false;
+    keptUnder.clear(); // the new buffer holds nothing of the window
     GLC(glGenTextures(1, &colorTex));
     GLC(glBindTexture(GL_TEXTURE_2D, colorTex));
     GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));

@@ -78,6 +78,11 @@ struct GlDevice::Impl {
     bool hasArea = false;
     Rect area;
     bool partial = false;
+    // Drawn straight, its frame lies in the window under the layers above
+    // it; the rectangles under them (window client coordinates) are copied
+    // into the own buffer, so a layer that presents alone is composed over
+    // them without drawing this frame again.
+    std::vector<window::WindowRect> keptUnder;
 
     void makeCurrent()
     {
@@ -93,8 +98,9 @@ struct GlDevice::Impl {
     // the viewport's box; false when the frame draws whole.
     bool partialBox(const int box[4], int out[4]) const;
     // Makes the own buffer hold the frame: what was drawn into the window so
-    // far this frame is copied, a frame presented straight is drawn again.
-    void keepOwnFrame();
+    // far this frame is copied, a frame presented straight is drawn again
+    // (unless needed, the part a composition reads, lies in keptUnder).
+    void keepOwnFrame(const window::WindowRect* needed = nullptr);
 };
 
 // The devices of each native window, in the order they were made;

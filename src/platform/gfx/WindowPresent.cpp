@@ -4,6 +4,7 @@
 #include "platform/gfx/GlxSubBuffer.h"
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
 #include <memory>
 
 // Composition of a native window's device frames, the overlay painter, the
@@ -73,11 +74,12 @@ struct Layer {
     window::WindowRect rect; // in the top-level window's client coordinates
 };
 
-// Each native window's drawable size at its last present, and whether its
-// back buffer kept that frame.
+// Each native window's drawable size at its last present, whether its
+// back buffer kept that frame, and the layers it was composed of.
 struct KeptFrame {
     int width = 0, height = 0;
     bool kept = false;
+    std::vector<Layer> layers;
 };
 std::map<SDL_Window*, KeptFrame>& keptFrames()
 {
@@ -92,6 +94,26 @@ window::WindowRect intersect(const window::WindowRect& a, const window::WindowRe
     if (r.width() <= 0 || r.height() <= 0)
         return {};
     return r;
+}
+
+bool operator==(const window::WindowRect& a, const window::WindowRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool sameLayers(const std::vector<Layer>& a, const std::vector<Layer>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].device != b[i].device || !(a[i].rect == b[i].rect))
+            return false;
+    return true;
+}
+
+window::WindowRect offset(const window::WindowRect& r, int dx, int dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
 // The visible devices under w, bottom first: a window's own devices (in the
@@ -259,6 +281,45 @@ void loseWindowFrame(SDL_Window* sdl)
         found->second.kept = false;
 }
 
+namespace {
+
+// The frame of direct, drawn straight into the window's back buffer (the
+// bottom layer, at 0, 0), copied into its own buffer where the layers above
+// will cover it; a partial frame copies its area of the rectangles kept
+// before, or forgets them when the layers moved.
+void keepUnderLayers(GlDevice::Impl& direct, const std::vector<Layer>& layers, const window::WindowRect& whole,
+                     const window::WindowRect& area, int winH)
+{
+    std::vector<window::WindowRect> under;
+    for (const Layer& layer : layers)
+        if (layer.device != &direct)
+            if (const window::WindowRect r = intersect(layer.rect, whole); r.width() > 0)
+                under.push_back(r);
+    const bool partial = !(area == whole);
+    if (partial && !std::equal(under.begin(), under.end(), direct.keptUnder.begin(), direct.keptUnder.end(),
+                               [](const auto& a, const auto& b) { return a == b; })) {
+        direct.keptUnder.clear();
+        return;
+    }
+    if (under.empty()) {
+        direct.keptUnder.clear();
+        return;
+    }
+    GLC(glDisable(GL_SCISSOR_TEST));
+    GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, direct.fbo));
+    for (const window::WindowRect& u : under) {
+        const window::WindowRect r = partial ? intersect(u, area) : u;
+        if (r.width() > 0)
+            GLC(glBlitFramebuffer(r.left, winH - r.bottom, r.right, winH - r.top, r.left, winH - r.bottom, r.right,
+                                  winH - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    }
+    direct.keptUnder = std::move(under);
+    forgetGlStates();
+}
+
+}
+
 bool canDrawDirect(const GlDevice::Impl& d)
 {
     if (!d.redraw || d.composeWithAlpha || !d.window)
@@ -277,8 +338,13 @@ bool canDrawDirect(const GlDevice::Impl& d)
            d.height == uint32_t(winH);
 }
 
-void GlDevice::Impl::keepOwnFrame()
+void GlDevice::Impl::keepOwnFrame(const window::WindowRect* needed)
 {
+    if (stale && !(frameOpen && drawnDirect) && needed) {
+        for (const window::WindowRect& r : keptUnder)
+            if (intersect(*needed, r) == *needed)
+                return; // the part read lies in the copy of what is under the layers
+    }
     if (frameOpen && drawnDirect) {
         // Mid-frame: what is drawn so far is whole in the window's back
         // buffer; the rest of the frame goes to the own buffer.
@@ -315,6 +381,13 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
         const window::WindowRect at = presenter->window->rectInTopLevel();
         const Rect& a = presenter->area;
         area = intersect(whole, {at.left + a.left, at.top + a.top, at.left + a.right, at.top + a.bottom});
+    } else if (presenter && !direct && layers.size() > 1 && layers.front().device != presenter
+               && windowKeepsFrame(sdl) && sameLayers(layers, keptFrames()[sdl].layers)) {
+        // A layer above the bottom presents alone, over the same layers as
+        // the window holds: only what lies under its rectangle changed.
+        for (const Layer& layer : layers)
+            if (layer.device == presenter)
+                area = intersect(whole, layer.rect);
     }
     const bool partial = area.width() != winW || area.height() != winH;
     // Every other frame is made whole in its own buffer before the window is
@@ -323,9 +396,15 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
         for (GlDevice::Impl* d : found->second)
             if (d != direct && d->frameOpen && d->drawnDirect)
                 d->keepOwnFrame();
-    for (const Layer& layer : layers)
-        if (layer.device != direct && intersect(layer.rect, area).width() > 0)
-            layer.device->keepOwnFrame();
+    for (const Layer& layer : layers) {
+        const window::WindowRect needed = intersect(layer.rect, area);
+        if (layer.device != direct && needed.width() > 0) {
+            const window::WindowRect local = offset(needed, -layer.rect.left, -layer.rect.top);
+            layer.device->keepOwnFrame(&local);
+        }
+    }
+    if (direct)
+        keepUnderLayers(*direct, layers, whole, area, winH);
     GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
     GLC(glViewport(0, 0, winW, winH));
     if (partial) {
@@ -363,6 +442,7 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
     states.reset();
     GLC(glDisable(GL_SCISSOR_TEST));
     finishAndSwap(top, sdl, winW, winH, area);
+    keptFrames()[sdl].layers = std::move(layers);
     if (direct)
         direct->stale = true;
 }

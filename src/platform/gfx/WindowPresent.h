@@ -11,7 +11,10 @@
 // is the opaque bottom layer of the window, of its size, draws its frames
 // straight into the window; the layers above are composed over it, and its
 // own frame is drawn again through the hook only when a present without it
-// or a read-back needs it (IGfxDevice::setRedrawHook). Where the window can
+// or a read-back needs it (IGfxDevice::setRedrawHook); what lies of it under
+// the layers above is copied into its own buffer, so a layer that presents
+// alone over the same layers as the window shows has only its rectangle
+// composed again and shown, without that redraw. Where the window can
 // show part of its back buffer without a swap, every present does so and
 // the back buffer keeps the frame: a device that drew only an area
 // (IGfxDevice::setFrameArea) has only that rectangle composed again and

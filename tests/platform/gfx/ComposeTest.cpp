@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 using namespace platform::gfx;
 using namespace platform::window;
@@ -394,6 +395,124 @@ TEST_F(ComposeTest, APartialFrameIsComposedAndShownInItsAreaOnly)
     EXPECT_EQ(px[50 * w + 50] & 0xFFFFFF, kGreen & 0xFFFFFF);
     EXPECT_EQ(redraws, 1);
     viewDevice->setRedrawHook({});
+    effect.destroy();
+    view.destroy();
+}
+
+}
+
+namespace {
+
+// A layer over a view drawn straight presents alone: only its rectangle is
+// composed again, from the copy of the view's frame under the layers, with no
+// redraw of the view; the window then shows exactly what a full composition
+// of the same frames shows.
+class LonePresentTest : public ComposeTest {
+protected:
+    std::vector<uint32_t> shown()
+    {
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE(composedFrame(m_top, px, w, h));
+        return px;
+    }
+    // The window as a full composition of the frames shows it.
+    std::vector<uint32_t> composedWhole()
+    {
+        EXPECT_EQ(presentWindow(m_top), kOk);
+        return shown();
+    }
+    static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        if (a.size() != b.size())
+            return std::max(a.size(), b.size());
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        return n;
+    }
+};
+
+TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
+{
+    auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
+    if (!canCopySubBuffer(sdl))
+        GTEST_SKIP() << "the display shows no part of a back buffer without a swap";
+    Window view, effect, panel;
+    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+    ASSERT_TRUE(effect.createChild(m_top, {100, 40, 220, 160}));
+    ASSERT_TRUE(panel.createChild(m_top, {250, 10, 310, 150}));
+    DevicePtr viewDevice = makeDevice(view, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    DevicePtr panelDevice = makeDevice(panel, false);
+    ASSERT_TRUE(viewDevice && effectDevice && panelDevice);
+    Color viewColour = kBlue, barColour = 0xFFC08020;
+    int redraws = 0;
+    // The view's picture: its colour with a bar of another in the upper part
+    // of the effect's rectangle, so that rows copied upside down would show.
+    auto drawPicture = [&] {
+        drawFrame(*viewDevice, viewColour, false);
+        ASSERT_EQ(viewDevice->beginScene(), kOk);
+        viewDevice->setRenderState(RenderState::AlphaBlendEnable, 0);
+        GfxVertex quad[4];
+        const float corners[4][2] = {{110, 44}, {170, 44}, {110, 70}, {170, 70}};
+        for (int i = 0; i < 4; ++i)
+            quad[i] = {{corners[i][0], corners[i][1], 0.5f}, barColour, {}};
+        ASSERT_EQ(viewDevice->drawPrimitiveUP(PrimitiveType::TriangleStrip, quad, 4, true), kOk);
+        viewDevice->endScene();
+    };
+    auto drawView = [&](const Rect* area) {
+        viewDevice->setRedrawHook([&] {
+            ++redraws;
+            drawPicture();
+        });
+        viewDevice->setFrameArea(area);
+        drawPicture();
+        ASSERT_EQ(viewDevice->present(), kOk);
+    };
+    drawFrame(*effectDevice, 0x00000000, true);
+    drawFrame(*panelDevice, kGreen, false);
+    ASSERT_EQ(panelDevice->present(), kOk);
+    drawView(nullptr); // swaps: the first present at the window's size
+    drawView(nullptr); // keeps its frame
+
+    // Each step starts with the view drawn straight (its own buffer stale).
+    struct Step {
+        const char* name;
+        std::function<void()> change; // then the effect presents alone
+        bool viewRedrawn;             // the view's frame is drawn again for it
+    } steps[] = {
+        {"the effect's frame changes", [&] { drawFrame(*effectDevice, 0x00000000, true); }, false},
+        {"the effect clears to nothing", [&] { drawFrame(*effectDevice, 0x00000000, false); }, false},
+        {"the view drew the area of a new bar",
+         [&] {
+             barColour = 0xFF7030C0;
+             const Rect area{100, 30, 180, 80};
+             drawView(&area);
+             drawFrame(*effectDevice, 0x00000000, true);
+         },
+         false},
+        {"the effect moved", [&] { effect.moveWindow({20, 30, 140, 150}); }, true},
+        {"the panel was hidden",
+         [&] {
+             panel.showWindow(ShowState::Hidden);
+             drawFrame(*effectDevice, 0x00000000, true);
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        viewColour = viewColour == kBlue ? kGreen : kBlue;
+        drawView(nullptr);
+        step.change();
+        const int before = redraws;
+        ASSERT_EQ(effectDevice->present(), kOk);
+        EXPECT_EQ(redraws - before, step.viewRedrawn ? 1 : 0);
+        const std::vector<uint32_t> alone = shown();
+        EXPECT_EQ(differing(alone, composedWhole()), 0u);
+    }
+    viewDevice->setRedrawHook({});
+    panel.destroy();
     effect.destroy();
     view.destroy();
 }
