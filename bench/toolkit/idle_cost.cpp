@@ -6,7 +6,9 @@
 //   xvfb-run -a idle_cost [--seconds 10] [--warmup 3] "dialogdemo" "demo3d --data dir"
 // Each quoted argument is one program and its arguments, split at blanks.
 // --watch PID watches a program already running (a client a harness started),
-// over the same seconds as the anchor, and leaves it running.
+// over the same seconds as the anchor, and leaves it running; its threads
+// are then also shown by name (numbered workers of one pool together), so
+// the figure says which thread costs what.
 
 #include "platform/os/Process.h"
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,7 +30,17 @@ namespace {
 struct Sample {
     double cpuSeconds = 0;
     uint64_t wakeups = 0;
+    // By thread name ("llvmpipe-3" counts as "llvmpipe").
+    std::map<std::string, std::pair<double, uint64_t>> byName;
 };
+
+std::string poolName(std::string name)
+{
+    size_t end = name.find_last_not_of("0123456789");
+    if (end != std::string::npos && end + 1 < name.size() && end > 0 && name[end] == '-')
+        name.resize(end);
+    return name;
+}
 
 // CPU time from each thread's scheduler statistics (nanoseconds): the tick
 // counts of /proc/<pid>/stat only sample which thread runs at each tick, and
@@ -41,14 +54,25 @@ bool readSample(pid_t pid, Sample& out)
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
         std::ifstream sched(task.path() / "schedstat");
         double ns = 0;
-        if (sched >> ns) {
-            out.cpuSeconds += ns / 1e9;
-            any = true;
-        }
+        if (!(sched >> ns))
+            continue;
+        any = true;
+        uint64_t wakeups = 0;
         std::ifstream status(task.path() / "status");
-        for (std::string l; std::getline(status, l);)
+        std::string name;
+        for (std::string l; std::getline(status, l);) {
+            if (l.rfind("Name:", 0) == 0)
+                name = poolName(l.substr(l.find_first_not_of(" \t", 5)));
             if (l.rfind("voluntary_ctxt_switches:", 0) == 0)
-                out.wakeups += std::stoull(l.substr(l.find(':') + 1));
+                wakeups = std::stoull(l.substr(l.find(':') + 1));
+        }
+        out.cpuSeconds += ns / 1e9;
+        out.wakeups += wakeups;
+        if (task.path().filename() == std::to_string(pid))
+            name += " (main)";
+        auto& entry = out.byName[name];
+        entry.first += ns / 1e9;
+        entry.second += wakeups;
     }
     return any;
 }
@@ -84,14 +108,17 @@ void stop(pid_t pid)
 }
 
 struct Result {
+    explicit Result(std::string n = {}) : name(std::move(n)) {}
     std::string name;
     double cpuPercent = 0, wakeupsPerSecond = 0;
     bool ok = false;
+    // Only for a watched program: its threads by name.
+    std::vector<Result> threads;
 };
 
 Result measure(const std::string& name, const std::vector<std::string>& argv, double warmup, double seconds)
 {
-    Result r{name};
+    Result r(name);
     pid_t pid = platform::os::spawn(resolve(argv[0]), argv, {});
     if (pid <= 0) {
         std::fprintf(stderr, "idle_cost: cannot start %s\n", argv[0].c_str());
@@ -118,7 +145,7 @@ Result measure(const std::string& name, const std::vector<std::string>& argv, do
 // A running program and the anchor over the same seconds; the program is left running.
 std::vector<Result> watchBesideAnchor(pid_t pid, double seconds)
 {
-    std::vector<Result> out{{"sleep 1 ms loop (anchor)"}, {"process " + std::to_string(pid)}};
+    std::vector<Result> out{Result("sleep 1 ms loop (anchor)"), Result("process " + std::to_string(pid))};
     pid_t anchor = platform::os::spawn(platform::os::modulePath(), {platform::os::modulePath(), "--sleep-loop"}, {});
     if (anchor <= 0)
         return out;
@@ -135,6 +162,17 @@ std::vector<Result> watchBesideAnchor(pid_t pid, double seconds)
         out[i].cpuPercent = 100.0 * (b[i].cpuSeconds - a[i].cpuSeconds) / wall;
         out[i].wakeupsPerSecond = double(b[i].wakeups - a[i].wakeups) / wall;
         out[i].ok = true;
+    }
+    // Threads that ran through both samples (a thread that ended or began between them is left out).
+    for (const auto& [name, end] : b[1].byName) {
+        auto begin = a[1].byName.find(name);
+        if (!ok || begin == a[1].byName.end() || end.second < begin->second.second)
+            continue;
+        Result t("  thread " + name);
+        t.cpuPercent = 100.0 * (end.first - begin->second.first) / wall;
+        t.wakeupsPerSecond = double(end.second - begin->second.second) / wall;
+        t.ok = t.cpuPercent >= 0;
+        out[1].threads.push_back(t);
     }
     return out;
 }
@@ -177,7 +215,12 @@ int main(int argc, char** argv)
     }
     const Result& anchor = results.front();
     std::printf("%-48s %10s %12s %12s %12s\n", "program", "CPU %", "wake-ups/s", "CPU/anchor", "wake/anchor");
+    std::vector<Result> rows;
     for (const Result& r : results) {
+        rows.push_back(r);
+        rows.insert(rows.end(), r.threads.begin(), r.threads.end());
+    }
+    for (const Result& r : rows) {
         if (!r.ok) {
             std::printf("%-48s %10s\n", r.name.c_str(), "failed");
             continue;

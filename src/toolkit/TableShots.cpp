@@ -12,12 +12,17 @@ namespace toolkit {
 
 namespace {
 
-// Every window of the tree paints again, so its views present a new frame.
-void invalidateTree(platform::window::Window& w)
+// Every window of the tree paints again now, so its views present a new
+// frame. Not left to the queue: a paint waits there for a moment with no
+// posted message, which a busy table on a loaded machine (a command, so a
+// posted wake, in every frame) may not have for as long as the picture waits.
+void paintTree(platform::window::Window& w)
 {
+    using platform::window::WindowSystem;
     w.invalidate();
+    WindowSystem::dispatchMessage({w.id(), platform::window::MsgPaint, 0, 0, WindowSystem::tickCount()});
     for (platform::window::Window* child : w.children())
-        invalidateTree(*child);
+        paintTree(*child);
 }
 
 bool near(uint32_t pixel, uint32_t rgb, int tolerance)
@@ -108,7 +113,7 @@ void TableShots::onFrame()
         if (late)
             continue;
         waiting = true;
-        invalidateTree(*w);
+        paintTree(*w);
     }
     if (!waiting)
         finish();

@@ -4,8 +4,8 @@
 // named with it) is written as "<dir>/<login>-<name>.ppm" a few frames after
 // the table asked for it, so what changed has been drawn. A picture may name
 // pixels it must show (a popup's rows, drawn on the popup's own schedule):
-// until they appear, or until kWaitMs passed, the window is drawn again each
-// frame and pictured anew; at the deadline the last picture is written as it
+// until they appear, or until kWaitMs passed, the window is painted again
+// each frame (at once, not through the queue) and pictured anew; at the deadline the last picture is written as it
 // is. Without the variable nothing is kept and requests do nothing.
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The whole-system tests' screenshots in a real window (Xvfb and Mesa): a
 // picture that must show certain pixels (a popup's rows, drawn late) is
 // retaken frame after frame, the window drawn again each time, until they
-// appear; one that never shows them is written as it is at the deadline; a
-// window that does not present by itself is composed for its picture.
+// appear, even when the loop never gets to its queued paints; one that never
+// shows them is written as it is at the deadline; a window that does not
+// present by itself is composed for its picture.
 
 #include "../e2e/TablePicture.h"
 
@@ -55,13 +56,14 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    // Frames of a table's loop: the messages waiting (paints), then the shots.
-    // False when the picture was still pending after the frames.
-    bool runFrames(int frames)
+    // Frames of a table's loop: the messages waiting (paints), then the shots;
+    // a busy loop (pumped false) handles a posted message between frames and
+    // never comes to a paint. False when the picture was still pending after the frames.
+    bool runFrames(int frames, bool pumped = true)
     {
         for (int i = 0; i < frames && m_shots.pending(); ++i) {
             Message m;
-            while (WindowSystem::peekMessage(m, true))
+            while (pumped && WindowSystem::peekMessage(m, true))
                 WindowSystem::dispatchMessage(m);
             m_shots.onFrame();
         }
@@ -77,14 +79,22 @@ protected:
 
 TEST_F(TableShotsScreen, APictureIsRetakenUntilThePopupShowsItsRows)
 {
-    m_shots.request("result", {&m_top}, {{{kRows & 0xFFFFFF, 4, 200 * 120 / 2}}});
-    ASSERT_TRUE(runFrames(50));
-    EXPECT_TRUE(m_shots.taken("result"));
-    EXPECT_GE(m_popup.frames, 3); // drawn again until the rows were there
-    e2e::Picture picture;
-    ASSERT_TRUE(picture.load((m_dir / "tester-result.ppm").string()));
-    ASSERT_EQ(picture.rgb.size(), 200u * 120u);
-    EXPECT_EQ(picture.rgb[60 * 200 + 100], kRows & 0xFFFFFF);
+    struct Case {
+        const char* name;
+        bool pumped; // false: the loop never comes to a queued paint
+    };
+    for (const Case& c : {Case{"result", true}, Case{"busy", false}}) {
+        SCOPED_TRACE(c.name);
+        m_popup.frames = 0;
+        m_shots.request(c.name, {&m_top}, {{{kRows & 0xFFFFFF, 4, 200 * 120 / 2}}});
+        ASSERT_TRUE(runFrames(50, c.pumped));
+        EXPECT_TRUE(m_shots.taken(c.name));
+        EXPECT_GE(m_popup.frames, 3); // drawn again until the rows were there
+        e2e::Picture picture;
+        ASSERT_TRUE(picture.load((m_dir / ("tester-" + std::string(c.name) + ".ppm")).string()));
+        ASSERT_EQ(picture.rgb.size(), 200u * 120u);
+        EXPECT_EQ(picture.rgb[60 * 200 + 100], kRows & 0xFFFFFF);
+    }
 }
 
 TEST_F(TableShotsScreen, APictureThatNeverShowsItsPixelsIsWrittenAtTheDeadline)

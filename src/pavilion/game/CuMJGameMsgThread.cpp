@@ -2,7 +2,6 @@
 
 #include "foundation/core/CzLog.h"
 
-#include <chrono>
 
 namespace {
 const NzFoundation::CzLogCategory kThreadLog{7, 3};
@@ -20,6 +19,13 @@ void CuMJGameMsgThread::setServer(uint32_t addressNetOrder, uint16_t port)
 {
     m_address = addressNetOrder;
     m_port = port;
+    m_waker.wake();
+}
+
+void CuMJGameMsgThread::closeChannelQuietly()
+{
+    m_closeQuietly = true;
+    m_waker.wake();
 }
 
 void CuMJGameMsgThread::allowReconnect(bool reconnect)
@@ -34,9 +40,12 @@ void CuMJGameMsgThread::allowReconnect(bool reconnect)
 
 void CuMJGameMsgThread::stop()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_stop = true;
-    m_wake.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+        m_wake.notify_all();
+    }
+    m_waker.wake();
 }
 
 std::deque<CuMJWorkItem> CuMJGameMsgThread::take()
@@ -71,20 +80,43 @@ void CuMJGameMsgThread::run()
     NZ_TRACE(kThreadLog, "CuMJGameMsgThread::run() pipes[%d][%d]\n", m_pipe.readHandle(), m_pipe.writeHandle());
     while (!m_stop) {
         pass();
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_wake.wait_for(guard, std::chrono::milliseconds(kPassMs), [this] { return m_stop.load(); });
+        if (!m_stop)
+            waitForWork();
     }
+}
+
+void CuMJGameMsgThread::waitForWork()
+{
+    const bool watchPipe = m_pipe.readHandle() > 0 && m_pipe.writeHandle() != 0 && !m_lobbyGone;
+    const bool retry = !m_channel.isValid() && m_address != 0 && m_port != 0;
+    const int fds[3] = {m_waker.fd(), watchPipe ? m_pipe.readHandle() : -1, m_channel.isValid() ? m_channel.fd() : -1};
+    bool ready[3];
+    const int timeoutMs = retry ? static_cast<int>(kRetryMs) : -1;
+    if (platform::net::waitAnyReadable(fds, ready, 3, timeoutMs) < 0)
+        platform::net::waitAnyReadable(fds, ready, 1, static_cast<int>(kRetryMs)); // never spin on a failing wait
+    if (ready[0])
+        m_waker.drain();
+    ++m_wakeups;
+}
+
+void CuMJGameMsgThread::readLobbyPipe()
+{
+    // Never offered to the pending requests.
+    if (m_pipe.readHandle() == 0 || m_pipe.writeHandle() == 0 || m_lobbyGone)
+        return;
+    NzMessaging::CzMessage message;
+    int r;
+    while ((r = m_pipe.receive(message)) == 0)
+        while (auto command = message.takeCommand())
+            push({CuMJWorkItem::Kind::PipeCommand, std::move(command), message.userId, {}});
+    // A closed pipe reads as ready for ever: it is read no more.
+    if (r == -1)
+        m_lobbyGone = true;
 }
 
 void CuMJGameMsgThread::pass()
 {
-    // The lobby pipe: never offered to the pending requests.
-    if (m_pipe.readHandle() != 0 && m_pipe.writeHandle() != 0) {
-        NzMessaging::CzMessage message;
-        while (m_pipe.receive(message) == 0)
-            while (auto command = message.takeCommand())
-                push({CuMJWorkItem::Kind::PipeCommand, std::move(command), message.userId, {}});
-    }
+    readLobbyPipe();
 
     bool justClosed = false;
     if (m_closeQuietly.exchange(false) && m_channel.isValid())

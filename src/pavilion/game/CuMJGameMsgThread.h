@@ -1,16 +1,21 @@
 #pragma once
-// The mahjong client's network thread: every 200 ms it drains the lobby pipe,
-// then the game-server channel, and hands each command, in arrival order, to
-// the UI thread's queue (waking the UI thread when the queue fills, so it
-// need not look while nothing comes); it connects to the game server the lobby named, and
-// after a break connects again once the UI thread allows it. It never runs a
-// handler itself, so no view or context is touched from two threads.
+// The mahjong client's network thread: it drains the lobby pipe, then the
+// game-server channel, and hands each command, in arrival order, to the UI
+// thread's queue (waking the UI thread when the queue fills, so it need not
+// look while nothing comes). Between passes it sleeps until the pipe or the
+// socket can be read or the UI thread asks for something (a server, a quiet
+// close, stop), so a table waiting for its turn costs nothing here. It
+// connects to the game server the lobby named (trying again every 200 ms while
+// that fails), and after a break connects again once the UI thread allows it.
+// It never runs a handler itself, so no view or context is touched from two
+// threads. A lobby that has gone (end of file on its pipe) is read no more.
 
 #include "foundation/core/CzCriticalSection.h"
 #include "foundation/core/CzThread.h"
 #include "foundation/messaging/CzMessage.h"
 #include "foundation/messaging/CzMsgChannel.h"
 #include "foundation/messaging/CzPipeChannel.h"
+#include "platform/os/Poller.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -30,7 +35,8 @@ struct CuMJWorkItem {
 
 class CuMJGameMsgThread : public NzFoundation::CzThread {
 public:
-    static constexpr uint32_t kPassMs = 200;
+    // Between connect attempts while the game server refuses.
+    static constexpr uint32_t kRetryMs = 200;
 
     CuMJGameMsgThread(int pipeRead, int pipeWrite) : m_pipe(pipeRead, pipeWrite) {}
     ~CuMJGameMsgThread() override;
@@ -40,7 +46,7 @@ public:
     void setServer(uint32_t addressNetOrder, uint16_t port);
     // Closes the game channel at the next pass, without a close notice (a
     // switch to another server).
-    void closeChannelQuietly() { m_closeQuietly = true; }
+    void closeChannelQuietly();
     // After a Closed item: connect again (true) or end the thread (false).
     void allowReconnect(bool reconnect);
 
@@ -52,6 +58,12 @@ public:
     // Cooperative stop at the next pass boundary (or at once while waiting).
     void stop() override;
 
+    // The lobby's end of the pipe has closed (its pipe is not watched again).
+    bool lobbyGone() const { return m_lobbyGone.load(); }
+    // How many times the thread has woken from its wait (tests: a waiting
+    // table's thread stays asleep).
+    uint64_t wakeups() const { return m_wakeups.load(); }
+
 protected:
     void run() override;
 
@@ -60,6 +72,10 @@ private:
     // an answer that comes at once is not missed).
     void push(CuMJWorkItem item, bool awaitReconnect = false);
     void pass();
+    void readLobbyPipe();
+    // Sleeps until the pipe or the channel can be read, a request wakes the
+    // thread, or (while a server refuses) the next connect attempt is due.
+    void waitForWork();
 
     NzMessaging::CzPipeChannel m_pipe;
     NzMessaging::CzMsgChannel m_channel;
@@ -68,6 +84,9 @@ private:
     std::atomic<uint16_t> m_port{0};
     std::atomic<bool> m_closeQuietly{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_lobbyGone{false};
+    std::atomic<uint64_t> m_wakeups{0};
+    platform::net::Waker m_waker;
 
     std::mutex m_lock;
     std::condition_variable m_wake;
