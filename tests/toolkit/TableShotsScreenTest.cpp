@@ -86,6 +86,7 @@ TEST_F(TableShotsScreen, APictureIsRetakenUntilThePopupShowsItsRows)
     for (const Case& c : {Case{"result", true}, Case{"busy", false}}) {
         SCOPED_TRACE(c.name);
         m_popup.frames = 0;
+        m_popup.render(); // the rows of the case before are gone: the popup shows none yet
         m_shots.request(c.name, {&m_top}, {{{kRows & 0xFFFFFF, 4, 200 * 120 / 2}}});
         ASSERT_TRUE(runFrames(50, c.pumped));
         EXPECT_TRUE(m_shots.taken(c.name));
