@@ -142,20 +142,26 @@ void report(benchmark::State& state, size_t frameBytes)
     state.counters["frame_bytes"] = static_cast<double>(frameBytes);
 }
 
+// One frame of the common commands, encoded by our codec into out.
+bool encodeOurs(CzMessage& m, OurCommands& commands, CzByteStream& out)
+{
+    m.reset();
+    m.userId = 100042;
+    commands.addTo(m);
+    out.clear();
+    m.encode(out);
+    benchmark::DoNotOptimize(out.data());
+    return true;
+}
+
 void BM_OursEncode(benchmark::State& state)
 {
     registerCommonCommands();
     OurCommands commands;
     CzMessage m;
     CzByteStream out(512);
-    for (auto _ : state) {
-        m.reset();
-        m.userId = 100042;
-        commands.addTo(m);
-        out.clear();
-        m.encode(out);
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state)
+        encodeOurs(m, commands, out);
     report(state, out.size());
 }
 
@@ -337,15 +343,7 @@ void BM_EncodeSideBySide(benchmark::State& state)
     uint8_t plainOut[plain::kMaxFrame];
     sideBySide(
         state,
-        [&] {
-            m.reset();
-            m.userId = 100042;
-            commands.addTo(m);
-            out.clear();
-            m.encode(out);
-            benchmark::DoNotOptimize(out.data());
-            return true;
-        },
+        [&] { return encodeOurs(m, commands, out); },
         [&] {
             benchmark::DoNotOptimize(plain::encode(f, ids, plainOut));
             benchmark::DoNotOptimize(plainOut);
