@@ -132,14 +132,8 @@ bool CuMsgThread::readFromPipe(CzPipeChannel& pipe)
 
 void CuMsgThread::waitForWork(int channelFd, int pipeFd, int timeoutMs)
 {
-    const int fds[3] = {m_wake.fd(), channelFd, pipeFd > 0 ? pipeFd : -1};
-    bool ready[3];
-    if (fds[0] < 0)
-        timeoutMs = static_cast<int>(kCycleMs); // nothing could wake us: look again each cycle
-    if (platform::net::waitAnyReadable(fds, ready, 3, timeoutMs) < 0)
-        platform::net::waitAnyReadable(fds, ready, 1, static_cast<int>(kCycleMs)); // never spin on a failing wait
-    if (ready[0])
-        m_wake.drain();
+    const int fds[2] = {channelFd, pipeFd > 0 ? pipeFd : -1};
+    m_wake.sleep(fds, 2, timeoutMs, static_cast<int>(kCycleMs));
     ++m_wakeups;
 }
 

@@ -89,13 +89,8 @@ void CuMJGameMsgThread::waitForWork()
 {
     const bool watchPipe = m_pipe.readHandle() > 0 && m_pipe.writeHandle() != 0 && !m_lobbyGone;
     const bool retry = !m_channel.isValid() && m_address != 0 && m_port != 0;
-    const int fds[3] = {m_waker.fd(), watchPipe ? m_pipe.readHandle() : -1, m_channel.isValid() ? m_channel.fd() : -1};
-    bool ready[3];
-    const int timeoutMs = retry ? static_cast<int>(kRetryMs) : -1;
-    if (platform::net::waitAnyReadable(fds, ready, 3, timeoutMs) < 0)
-        platform::net::waitAnyReadable(fds, ready, 1, static_cast<int>(kRetryMs)); // never spin on a failing wait
-    if (ready[0])
-        m_waker.drain();
+    const int fds[2] = {watchPipe ? m_pipe.readHandle() : -1, m_channel.isValid() ? m_channel.fd() : -1};
+    m_waker.sleep(fds, 2, retry ? static_cast<int>(kRetryMs) : -1, static_cast<int>(kRetryMs));
     ++m_wakeups;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/os/Poller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -76,6 +77,21 @@ void Waker::drain()
     uint64_t value;
     while (::read(m_fd, &value, sizeof value) > 0) {
     }
+}
+
+void Waker::sleep(const int* fds, size_t count, int timeoutMs, int pauseMs)
+{
+    constexpr size_t kMost = 8;
+    int set[kMost] = {m_fd};
+    bool ready[kMost];
+    count = std::min(count, kMost - 1);
+    std::copy(fds, fds + count, set + 1);
+    if (m_fd < 0 && (timeoutMs < 0 || timeoutMs > pauseMs))
+        timeoutMs = pauseMs;
+    if (waitAnyReadable(set, ready, count + 1, timeoutMs) < 0)
+        waitAnyReadable(set, ready, 1, pauseMs);
+    if (ready[0])
+        drain();
 }
 
 int waitAnyReadable(const int* fds, bool* ready, size_t count, int timeoutMs)

@@ -47,6 +47,12 @@ public:
     int fd() const { return m_fd; }
     void wake();  // async-signal-safe
     void drain();
+    // Sleeps until this waker is woken or one of fds (entries below 0 left
+    // out, at most 7) can be read, or timeoutMs passes (-1: no limit), and
+    // takes the wake. Without a descriptor of its own, or when the wait
+    // fails, it sleeps at most pauseMs: a loop around it never spins, and
+    // never sleeps for ever past a wake it cannot see.
+    void sleep(const int* fds, size_t count, int timeoutMs, int pauseMs);
 
 private:
     int m_fd;
