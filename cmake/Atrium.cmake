@@ -25,18 +25,22 @@ endfunction()
 
 # atrium_test(NAME name SOURCES ... LIBS ... [LABELS ...] [XVFB])
 # One GoogleTest executable registered with ctest; XVFB runs it under xvfb-run.
+# Every test runs through tests/support/run-test (leak suppressions, and one
+# more run when only the leak checker's tracer crashed).
+set(ATRIUM_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run-test)
+set(ATRIUM_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24")
 function(atrium_test)
   cmake_parse_arguments(T "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/LsanSuppressions.cpp)
+  add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   if(T_XVFB)
-    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
+    add_test(NAME ${T_NAME} COMMAND ${ATRIUM_TEST_RUNNER} ${ATRIUM_XVFB_RUN} $<TARGET_FILE:${T_NAME}>)
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${ATRIUM_TEST_RUNNER} $<TARGET_FILE:${T_NAME}>)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
     ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1")

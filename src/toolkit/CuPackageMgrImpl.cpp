@@ -1,6 +1,7 @@
 #include "toolkit/CuPackageMgrImpl.h"
 
 #include "platform/os/Process.h"
+#include "platform/os/ProcessTempFolder.h"
 #include "platform/storage/CompoundFile.h"
 #include "toolkit/ToolkitLog.h"
 
@@ -216,9 +217,11 @@ bool CuPackageMgrImpl::getData(CzString entryPath, CzByteStream out)
 
 CzString CuPackageMgrImpl::writeTemp(const char* prefix, const void* bytes, size_t length)
 {
-    std::string folder = platform::os::tempFolder();
+    // The process's own folder: what a killed program leaves there is removed
+    // at the next start of any of our programs.
+    std::string folder = platform::os::processTempFolder();
     if (folder.empty())
-        folder = "/tmp";
+        folder = platform::os::tempFolder();
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {

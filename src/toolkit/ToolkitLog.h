@@ -2,13 +2,19 @@
 // Log categories of the toolkit's modules.
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 namespace toolkitlog {
 
-inline constexpr NzFoundation::CzLogCategory kLoop{2, 101};
-inline constexpr NzFoundation::CzLogCategory kDevice{2, 102};
-inline constexpr NzFoundation::CzLogCategory kPackage{2, 103};
-inline constexpr NzFoundation::CzLogCategory kResStore{2, 104};
-inline constexpr NzFoundation::CzLogCategory kCamera{2, 105};
+inline constexpr NzFoundation::CzLogCategory kLoop =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::FrameLoop);
+inline constexpr NzFoundation::CzLogCategory kDevice =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::Device);
+inline constexpr NzFoundation::CzLogCategory kPackage =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::Packages);
+inline constexpr NzFoundation::CzLogCategory kResStore =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::TextureStore);
+inline constexpr NzFoundation::CzLogCategory kCamera =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::Camera);
 
 }

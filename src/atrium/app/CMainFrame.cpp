@@ -19,6 +19,7 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
+#include "foundation/core/LogModules.h"
 
 using NzFoundation::CzString;
 using namespace platform::window;
@@ -26,7 +27,8 @@ namespace controls = platform::controls;
 
 namespace {
 const char16_t kLoginTitle[] = u"Orvane社区登录";
-const NzFoundation::CzLogCategory kFrameLog{5, 113};
+constexpr NzFoundation::CzLogCategory kFrameLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::MainFrame);
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)

@@ -15,6 +15,7 @@
 #include "platform/movie/MovieHost.h"
 #include "platform/window/WindowMessages.h"
 #include "toolkit/flash/IuFlashView.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
@@ -25,7 +26,8 @@ namespace controls = platform::controls;
 
 namespace {
 
-const NzFoundation::CzLogCategory kCityLog{5, 119};
+constexpr NzFoundation::CzLogCategory kCityLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::CityMap);
 
 constexpr uint32_t kWaitMs = 8000;
 constexpr uint32_t kMoveTimeout = 8;

@@ -19,6 +19,7 @@
 #include "platform/web/WebText.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
+#include "foundation/core/LogModules.h"
 
 #include <vector>
 
@@ -29,7 +30,8 @@ namespace controls = platform::controls;
 
 namespace {
 
-const NzFoundation::CzLogCategory kMatchLog{5, 120};
+constexpr NzFoundation::CzLogCategory kMatchLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::MatchRoom);
 
 constexpr uint32_t kRequestTimeout = 10;
 constexpr uint32_t kBulkTimeout = 500;

@@ -1,11 +1,13 @@
 #include "atrium/app/CuViewStackMgr.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 using namespace platform::window;
 
 namespace {
-const NzFoundation::CzLogCategory kStackLog{5, 113};
+constexpr NzFoundation::CzLogCategory kStackLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::ViewStack);
 }
 
 bool CuViewStackMgr::addView(IuStackView& view)

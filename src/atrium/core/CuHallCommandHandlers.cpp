@@ -7,6 +7,7 @@
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <chrono>
 
@@ -15,7 +16,8 @@ using NzMessaging::CzCommand;
 
 namespace {
 
-const NzFoundation::CzLogCategory kHandlerLog{5, 109};
+constexpr NzFoundation::CzLogCategory kHandlerLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::CommandHandlers);
 
 template <class T>
 T* as(CzCommand& command)

@@ -2,6 +2,7 @@
 
 #include "atrium/core/CuRequest.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <chrono>
 #include <memory>
@@ -13,7 +14,8 @@ using NzMessaging::CzMsgChannel;
 using NzMessaging::CzPipeChannel;
 
 namespace {
-const NzFoundation::CzLogCategory kThreadLog{5, 108};
+constexpr NzFoundation::CzLogCategory kThreadLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::MessageThread);
 using SharedCommand = std::shared_ptr<CzCommand>;
 
 SharedCommand share(CzCommand* command)

@@ -4,6 +4,7 @@
 #include "atrium/commands/LocationListCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ using NzMessaging::CzPipeChannel;
 using NzMessaging::IzCmdCallBack;
 
 namespace {
-const NzFoundation::CzLogCategory kRequestLog{5, 107};
+constexpr NzFoundation::CzLogCategory kRequestLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::Requests);
 }
 
 CuRequest::CuRequest(CuUiQueue& ui) : m_ui(ui)

@@ -3,6 +3,7 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzSocket.h"
 #include "platform/os/Net.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,8 @@ using NzFoundation::CzByteStream;
 
 namespace {
 
-const NzFoundation::CzLogCategory kHttpLog{5, 102};
+constexpr NzFoundation::CzLogCategory kHttpLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::HttpForms);
 
 // The number behind the first occurrence of key (letters compared without case), or -1.
 long numberAfter(const std::string& header, const std::string& key)

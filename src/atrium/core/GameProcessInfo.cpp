@@ -3,11 +3,13 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/GameClientLaunch.h"
 #include "platform/os/Process.h"
+#include "foundation/core/LogModules.h"
 
 namespace os = platform::os;
 
 namespace {
-const NzFoundation::CzLogCategory kLaunchLog{5, 101};
+constexpr NzFoundation::CzLogCategory kLaunchLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::GameLaunch);
 }
 
 bool GameProcessInfo::isAlive() const

@@ -2,6 +2,7 @@
 
 #include "atrium/locations/CgLocationMgr.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <cctype>
 #include <climits>
@@ -12,7 +13,8 @@ using NzFoundation::CzXmlTree;
 
 namespace {
 
-const NzFoundation::CzLogCategory kLocationLog{5, 105};
+constexpr NzFoundation::CzLogCategory kLocationLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::Locations);
 
 const CzXmlNodeList::Record* present(const CzXmlNodeList& list)
 {

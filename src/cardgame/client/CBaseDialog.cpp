@@ -20,6 +20,7 @@
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuRecordPopup.h"
 #include "ui/controls/CuButton.h"
+#include "foundation/core/LogModules.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,8 @@ using platform::window::ShowState;
 namespace cardgame {
 
 namespace {
-constexpr NzFoundation::CzLogCategory kLogCategory{3, 104};
+constexpr NzFoundation::CzLogCategory kLogCategory =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::TableConnection);
 }
 
 CBaseDialog::CBaseDialog(const CardGameParams& params)

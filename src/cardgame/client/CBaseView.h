@@ -35,8 +35,6 @@ public:
     virtual void CreateMainDialog();
     virtual void hideChatPane();
     virtual void setLoginName(const NzFoundation::CzString& name);
-    // The title of the chat pane.
-    virtual std::string chatTitle() const { return "聊天"; }
 
     void OnDeviceCreated() override;
     // Makes the table's effect windows, one of each size effectSizes() names.

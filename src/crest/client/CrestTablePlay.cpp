@@ -15,6 +15,7 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
+#include "foundation/core/LogModules.h"
 
 #include <cstdio>
 #include <string>
@@ -24,7 +25,8 @@ using namespace cardgame;
 namespace crest {
 
 namespace {
-constexpr NzFoundation::CzLogCategory kCrestLog{4, 110};
+constexpr NzFoundation::CzLogCategory kCrestLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::CrestTable);
 std::u16string decimal(int64_t v) { return NzFoundation::CzString(std::to_string(v).c_str()).text(); }
 }
 

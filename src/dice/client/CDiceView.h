@@ -14,7 +14,6 @@ class CDiceView : public cardgame::CBaseView {
 public:
     CDiceView();
     void CreateMainDialog() override;
-    std::string chatTitle() const override { return "骰子聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
     std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
 };

@@ -18,6 +18,7 @@
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
 #include "platform/window/Window.h"
+#include "foundation/core/LogModules.h"
 
 #include <string>
 
@@ -28,7 +29,8 @@ namespace dice {
 namespace {
 constexpr uint32_t kTurnSeconds = 30;
 constexpr uint32_t kBoastMs = 5000, kOutcomeMs = 2000;
-constexpr NzFoundation::CzLogCategory kDiceLog{4, 110};
+constexpr NzFoundation::CzLogCategory kDiceLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::DiceTable);
 
 std::u16string decimal(int64_t v) { return NzFoundation::CzString(std::to_string(v).c_str()).text(); }
 

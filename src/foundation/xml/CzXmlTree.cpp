@@ -2,6 +2,7 @@
 
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
+#include "foundation/core/LogModules.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,7 @@
 namespace NzFoundation {
 
 namespace {
-const CzLogCategory kXmlLog{1, 20};
+constexpr CzLogCategory kXmlLog = logCategory(LogArea::Foundation, LogModule::Xml);
 constexpr size_t kMaxPath = 1040;
 
 std::vector<std::string> splitPath(std::string path)

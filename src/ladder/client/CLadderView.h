@@ -19,7 +19,6 @@ public:
     CLadderView();
 
     void CreateMainDialog() override;
-    std::string chatTitle() const override { return "攀梯聊天"; }
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
 

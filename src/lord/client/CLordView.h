@@ -17,7 +17,6 @@ public:
 
     void CreateMainDialog() override;
     std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
-    std::string chatTitle() const override { return "斗地主聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
 };
 

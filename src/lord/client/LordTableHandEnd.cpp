@@ -10,6 +10,7 @@
 #include "toolkit/flash/IuFlashView.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <string>
 
@@ -18,7 +19,8 @@ using namespace cardgame;
 namespace lord {
 
 namespace {
-constexpr NzFoundation::CzLogCategory kLordLog{4, 109};
+constexpr NzFoundation::CzLogCategory kLordLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::LordTable);
 }
 
 void CMainDialog::revealSideHand(uint32_t side, int32_t seat)

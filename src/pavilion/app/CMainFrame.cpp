@@ -12,6 +12,7 @@
 
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
+#include "foundation/core/LogModules.h"
 
 #include <thread>
 
@@ -21,7 +22,8 @@ namespace {
 constexpr int32_t kFrameWidth = 1028, kFrameHeight = 744;
 // The side panel's width at the frame's right edge.
 constexpr int32_t kSidePanelWidth = 51;
-const NzFoundation::CzLogCategory kFrameLog{7, 6};
+constexpr NzFoundation::CzLogCategory kFrameLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::MahjongFrame);
 const NzFoundation::CzString kEmpty;
 // Posted by the network thread when commands wait: it only wakes the loop.
 constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;

@@ -3,11 +3,13 @@
 #include "pavilion/game/MjTileRows.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 namespace {
-const NzFoundation::CzLogCategory kHandLog{7, 6};
+constexpr NzFoundation::CzLogCategory kHandLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::TilesInHand);
 constexpr uint8_t kPengVoice = 60;
 constexpr uint8_t kKongVoice = 61;
 constexpr uint8_t kConcealedKongVoice = 66;

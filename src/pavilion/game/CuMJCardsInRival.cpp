@@ -3,11 +3,13 @@
 #include "pavilion/game/MjTileRows.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 namespace {
-const NzFoundation::CzLogCategory kRivalLog{7, 6};
+constexpr NzFoundation::CzLogCategory kRivalLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::TilesOfRivals);
 constexpr uint8_t kPengVoice = 60;
 constexpr uint8_t kKongVoice = 61;
 constexpr uint8_t kConcealedKongVoice = 66;

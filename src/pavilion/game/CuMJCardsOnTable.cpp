@@ -3,12 +3,14 @@
 #include "pavilion/rules/CgMjTile.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 #include <numbers>
 
 namespace {
-const NzFoundation::CzLogCategory kWallLog{7, 6};
+constexpr NzFoundation::CzLogCategory kWallLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::TilesOnTable);
 constexpr int kSide = 34;
 constexpr float kStackStep = 2.047f;
 constexpr float kLowerY = 0.73f;

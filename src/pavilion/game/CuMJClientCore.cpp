@@ -2,9 +2,11 @@
 
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzCommand.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kCoreLog{7, 8};
+constexpr NzFoundation::CzLogCategory kCoreLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::ClientCore);
 }
 
 CuMJClientCore::CuMJClientCore(IuMJTable* table, CuMJHandlers::Hooks hooks)

@@ -3,11 +3,13 @@
 #include "pavilion/game/CuMJRequest.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 namespace {
-const NzFoundation::CzLogCategory kContextLog{7, 1};
+constexpr NzFoundation::CzLogCategory kContextLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::GameContext);
 }
 
 uint8_t CuMJGameContext::seatIndexOf(uint32_t userId) const

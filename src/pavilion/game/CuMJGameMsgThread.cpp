@@ -1,10 +1,12 @@
 #include "pavilion/game/CuMJGameMsgThread.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 
 namespace {
-const NzFoundation::CzLogCategory kThreadLog{7, 3};
+constexpr NzFoundation::CzLogCategory kThreadLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::MahjongThread);
 }
 
 CuMJGameMsgThread::~CuMJGameMsgThread()

@@ -8,9 +8,11 @@
 #include "foundation/core/CzLog.h"
 #include "pavilion/commands/MjStartCommands.h"
 #include "pavilion/commands/MjTableStateCommands.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kJoinLog{7, 4};
+constexpr NzFoundation::CzLogCategory kJoinLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::JoinHandlers);
 constexpr uint32_t kJoinTimeoutSeconds = 127;
 const NzFoundation::CzString kEmpty;
 }

@@ -5,9 +5,11 @@
 
 #include "foundation/core/CzLog.h"
 #include "pavilion/commands/MjPlayCommands.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kPlayLog{7, 6};
+constexpr NzFoundation::CzLogCategory kPlayLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::PlayHandlers);
 constexpr uint8_t kFollowVoice = 65;
 }
 

@@ -6,11 +6,13 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
 #include "pavilion/commands/MjRequestCommands.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 namespace {
-const NzFoundation::CzLogCategory kRequestLog{7, 2};
+constexpr NzFoundation::CzLogCategory kRequestLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::MahjongRequests);
 constexpr int kSendTimeoutMs = 1000;
 }
 

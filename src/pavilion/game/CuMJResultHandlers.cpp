@@ -5,9 +5,11 @@
 
 #include "foundation/core/CzLog.h"
 #include "pavilion/commands/MjResultCommands.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kResultLog{7, 7};
+constexpr NzFoundation::CzLogCategory kResultLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::ResultHandlers);
 constexpr uint32_t kWealthMask = 4;
 }
 

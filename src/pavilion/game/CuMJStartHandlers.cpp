@@ -5,11 +5,13 @@
 
 #include "foundation/core/CzLog.h"
 #include "pavilion/commands/MjStartCommands.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 namespace {
-const NzFoundation::CzLogCategory kStartLog{7, 5};
+constexpr NzFoundation::CzLogCategory kStartLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::StartHandlers);
 const NzFoundation::CzString kEmpty;
 // Voices of the doubling choices: sit, pull, pull again.
 constexpr uint8_t kDoublingVoice[3] = {62, 63, 64};

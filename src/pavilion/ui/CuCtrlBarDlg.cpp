@@ -9,9 +9,11 @@
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kBarLog{7, 8};
+constexpr NzFoundation::CzLogCategory kBarLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::ControlBar);
 constexpr int32_t kPlateWidth = 213, kStripHeight = 35, kIconSide = 28, kIconHeight = 27;
 constexpr int32_t kChatWidth = 76, kChatHeight = 29;
 // The dealer mark's picture inside "/btn/PositionText.dds".

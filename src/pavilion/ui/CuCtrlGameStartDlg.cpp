@@ -8,9 +8,11 @@
 #include "foundation/core/CzLog.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kStartLog{7, 8};
+constexpr NzFoundation::CzLogCategory kStartLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::StartDialog);
 constexpr uint32_t kVerifyTimeoutSeconds = 10;
 }
 

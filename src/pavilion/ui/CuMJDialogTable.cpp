@@ -6,9 +6,11 @@
 #include "pavilion/commands/MjTableStateCommands.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kTableLog{7, 6};
+constexpr NzFoundation::CzLogCategory kTableLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::TableView);
 }
 
 CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)

@@ -7,9 +7,11 @@
 #include "foundation/core/Utf8.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"
+#include "foundation/core/LogModules.h"
 
 namespace {
-const NzFoundation::CzLogCategory kRivalLog{7, 9};
+constexpr NzFoundation::CzLogCategory kRivalLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::RivalPanels);
 constexpr int32_t kSideWidth = 87, kSideHeight = 180, kFrontWidth = 220, kFrontHeight = 91;
 constexpr int32_t kMarkWidth = 28, kMarkHeight = 27, kAvatarWidth = 87, kAvatarHeight = 91;
 constexpr uint32_t kAvatarTextureBase = 100, kBubbleFont = 10000;

@@ -20,13 +20,15 @@
 #include "toolkit/CuD3dView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
+#include "foundation/core/LogModules.h"
 
 #include <chrono>
 
 using namespace platform::window;
 
 namespace {
-const NzFoundation::CzLogCategory kDialogLog{7, 8};
+constexpr NzFoundation::CzLogCategory kDialogLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::TableDialogs);
 const NzFoundation::CzString kEmpty;
 constexpr uint32_t kDiceFirstMs = 100, kDiceNextMs = 1600;
 constexpr MjRival kRivals[3] = {MjRival::Right, MjRival::Front, MjRival::Left};

@@ -15,7 +15,6 @@ public:
 
     void CreateMainDialog() override;
     std::vector<std::pair<int32_t, int32_t>> effectSizes() const override;
-    std::string chatTitle() const override { return "拱猪聊天"; }
     CMainDialog* table() const { return static_cast<CMainDialog*>(mainDialog()); }
 };
 

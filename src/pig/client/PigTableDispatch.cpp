@@ -18,6 +18,7 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
+#include "foundation/core/LogModules.h"
 
 #include <string>
 
@@ -27,7 +28,8 @@ namespace pig {
 
 namespace {
 
-constexpr NzFoundation::CzLogCategory kPigLog{7, 108};
+constexpr NzFoundation::CzLogCategory kPigLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::PigTable);
 
 // Whole numbers with thousands separators.
 std::u16string grouped(int64_t v)

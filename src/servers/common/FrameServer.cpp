@@ -4,6 +4,7 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
 #include "platform/os/Net.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,8 @@ namespace servers {
 namespace net = platform::net;
 
 namespace {
-const NzFoundation::CzLogCategory kServerLog{6, 1};
+constexpr NzFoundation::CzLogCategory kServerLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::FrameServer);
 constexpr uint64_t kListenWord = 1;
 constexpr uint64_t kWakerWord = 2;
 constexpr uint64_t kFirstConnectionWord = 16;

@@ -2,6 +2,7 @@
 
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 #include <ctime>
@@ -9,7 +10,8 @@
 namespace gamed {
 
 namespace {
-const NzFoundation::CzLogCategory kLinkLog{6, 5};
+constexpr NzFoundation::CzLogCategory kLinkLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::GamedLobbyLink);
 constexpr uint32_t kBusyTickMs = 2;
 constexpr uint32_t kIdleTickMs = 500;
 constexpr int64_t kRetryMs = 1000;

@@ -8,6 +8,7 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -15,7 +16,8 @@
 namespace lobbyd {
 
 namespace {
-const NzFoundation::CzLogCategory kLinkLog{6, 4};
+constexpr NzFoundation::CzLogCategory kLinkLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::LobbyGamedLink);
 }
 
 void LobbyServer::linkHello(Connection& conn, Session& session, const CmLinkHello& hello)

@@ -11,11 +11,13 @@
 #include "atrium/locations/CgLocationMgr.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 namespace lobbyd {
 
 namespace {
-const NzFoundation::CzLogCategory kMatchLog{6, 4};
+constexpr NzFoundation::CzLogCategory kMatchLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::LobbyMatches);
 }
 
 void LobbyServer::enterMatch(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId)

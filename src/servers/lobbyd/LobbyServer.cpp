@@ -7,11 +7,13 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "platform/os/TlsStream.h"
+#include "foundation/core/LogModules.h"
 
 namespace lobbyd {
 
 namespace {
-const NzFoundation::CzLogCategory kLobbyLog{6, 3};
+constexpr NzFoundation::CzLogCategory kLobbyLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::LobbyServer);
 // Failed logins one connection may try before it is dropped.
 constexpr uint32_t kMaxFailedLogins = 5;
 // Refusals of odd input one connection may earn before it is dropped.

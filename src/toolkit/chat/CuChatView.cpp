@@ -9,13 +9,15 @@
 #include "foundation/core/CzLog.h"
 #include "toolkit/chat/IuChatOwner.h"
 #include "toolkit/web/CuHtmlContentView.h"
+#include "foundation/core/LogModules.h"
 
 using namespace platform::window;
 using namespace platform::controls;
 using NzFoundation::CzString;
 
 namespace {
-inline constexpr NzFoundation::CzLogCategory kChatLog{2, 116};
+inline constexpr NzFoundation::CzLogCategory kChatLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::ChatView);
 constexpr int kSendTimeoutMs = 100;
 constexpr int32_t kBarHeight = 27;
 }

@@ -10,13 +10,15 @@
 #include "toolkit/ToolkitLog.h"
 
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 #include <algorithm>
 
 using namespace platform::window;
 
 namespace {
-constexpr NzFoundation::CzLogCategory kWebLog{2, 111};
+constexpr NzFoundation::CzLogCategory kWebLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Toolkit, NzFoundation::LogModule::PageView);
 constexpr int32_t kWheelStep = 40;
 constexpr uint32_t kFetchPollMs = 50;
 constexpr char kBlank[] = "about:blank";

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <thread>
 
@@ -32,11 +33,13 @@ struct Recorder : NzMessaging::IzCmdCallBack {
         std::string className;
         bool timedOut;
         std::thread::id thread;
+        std::chrono::steady_clock::time_point when;
     };
     std::vector<Call> calls;
     bool cmdCallBack(uint32_t sourceId, CzCommand* command, uint32_t, CzMsgChannel*, bool timedOut) override
     {
-        calls.push_back({sourceId, command ? command->getClassName() : "", timedOut, std::this_thread::get_id()});
+        calls.push_back({sourceId, command ? command->getClassName() : "", timedOut, std::this_thread::get_id(),
+                         std::chrono::steady_clock::now()});
         return true;
     }
 };
@@ -82,6 +85,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return r.calls.size() >= n;
+    }
+
+    // Time-outs count whole seconds of the wall clock: a request made just
+    // after a second begins is due a whole second later, not earlier.
+    static std::chrono::steady_clock::time_point startOfNextSecond()
+    {
+        const std::time_t now = std::time(nullptr);
+        while (std::time(nullptr) == now)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::chrono::steady_clock::now();
     }
 
     int listener = -1;
@@ -167,16 +180,16 @@ TEST_F(RequestTest, TimeOutsReachTheOwnerOnTheUiThreadOnly)
         Recorder owner;
         if (!row.connected)
             request.takeChannel();
+        const auto asked = startOfNextSecond();
         bool sent = row.connected ? request.locationChange(1001, &owner, 1)
                                   : request.login(CzString(u"a"), CzString(u"b"), 1, &owner, 1);
         EXPECT_EQ(sent, row.connected);
         if (row.removeFirst)
             request.removeCallBack(&owner);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_TRUE(owner.calls.empty()) << "nothing before its time";
         pumpUntil(owner, std::max<size_t>(row.calls, 1), row.calls ? 4000 : 2500);
         ASSERT_EQ(owner.calls.size(), row.calls);
         if (row.calls) {
+            EXPECT_GE(owner.calls[0].when - asked, std::chrono::milliseconds(900)) << "a 1 s time-out came early";
             EXPECT_TRUE(owner.calls[0].timedOut);
             EXPECT_EQ(owner.calls[0].thread, std::this_thread::get_id());
         }

@@ -1,6 +1,0 @@
-// The system's GL and D-Bus libraries keep a few allocations for the life of
-// the process; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libGL.so\nleak:swrast_dri.so\nleak:libX11.so\nleak:libubsan.so\n";
-}

@@ -1,7 +1,0 @@
-// The system's GL, D-Bus and fontconfig libraries keep a few allocations for
-// the life of the process; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libGL.so\nleak:swrast_dri.so\nleak:libX11.so\n"
-           "leak:libubsan.so\nleak:libfontconfig.so\n";
-}
