@@ -163,6 +163,56 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
     EXPECT_GT(back->movesMade, 0);
 }
 
+// A seat comes back during the hand while another seat is taken over: only
+// the returning player gets the seat list (a client closes its take-over on
+// every seat list it gets, and sends the release); the others hear of the
+// return as a fresh record of the player.
+TEST_F(GamedLordTest, AReturningSeatLeavesTheOthersTakeOverAlone)
+{
+    start(fastConfig());
+    auto a = player(1101, 11, 0), b = player(1102, 11, 1), c = player(1103, 11, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return a->handRunning() && c->handRunning(); },
+                        kHandTimeoutMs));
+    // a hands its play to the server; c holds still, so the hand waits on c.
+    a->autoPlay = false;
+    c->autoPlay = false;
+    bool takenOver = false;
+    int seatListsToA = 0, seatListsToC = 0, recordsOfB = 0;
+    a->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (auto* entrust = dynamic_cast<CgLordEntrust*>(&command); entrust && entrust->userId == 1101)
+            takenOver = entrust->on != 0;
+        if (dynamic_cast<CmJoinGameCmdOp*>(&command))
+            ++seatListsToA;
+        if (auto* info = dynamic_cast<CmUserInfoOp*>(&command); info && info->m_userId == 1102)
+            ++recordsOfB;
+    };
+    c->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (dynamic_cast<CmJoinGameCmdOp*>(&command))
+            ++seatListsToC;
+    };
+    CgLordEntrust takeOver;
+    takeOver.userId = 1101;
+    takeOver.on = 1;
+    a->send(takeOver);
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return takenOver; }, kHandTimeoutMs));
+    b->disconnect();
+
+    auto back = std::make_unique<LordTestClient>(m_server->port(), 1102, m_key);
+    ASSERT_TRUE(back->connect());
+    back->autoPlay = false;
+    back->join(11, 1);
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->snapshots > 0 && recordsOfB > 0; },
+                        kHandTimeoutMs));
+    EXPECT_EQ(back->joinReplies, 1);
+    EXPECT_EQ(back->seatUsers[1], 1102u);
+    EXPECT_EQ(seatListsToA, 0);
+    EXPECT_EQ(seatListsToC, 0);
+    EXPECT_TRUE(takenOver);
+    EXPECT_TRUE(back->lastSnapshot.seats[0].entrusted);
+}
+
 // Seat A passes, B bids 1, C bids 2: the client shows A the bid buttons, and
 // the server takes A's bid. Then hands of random bidding, each player bidding
 // only when its client says so: the server never refuses a bid or a pass.
