@@ -20,7 +20,8 @@ constexpr uint64_t kBacklog = 40;
 const char* const kChallenge = "c0ffee";
 
 // Welcomes a link that signs its challenge, then acknowledges five reports
-// each time sixteen wait, and everything once the last one is in.
+// a moment after sixteen wait, and everything once the last one is in. A
+// link that does not wait for acknowledgements has more in flight meanwhile.
 class SlowLobby : public servers::FrameServerHandler {
 public:
     explicit SlowLobby(const servers::TicketKey& key) : m_key(key) {}
@@ -46,18 +47,26 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         received = std::max(received, report->number);
         maxInFlight = std::max(maxInFlight, received - acked);
-        uint64_t ackTo = acked;
         if (received == kBacklog)
-            ackTo = received;
-        else if (received - acked >= 16)
-            ackTo = acked + 5;
-        if (ackTo != acked) {
-            acked = ackTo;
-            CmLinkHandAck ack;
-            ack.number = acked;
-            frames.send(conn, ack);
-            m_changed.notify_all();
+            acknowledge(conn, received);
+        else if (received - acked >= 16 && !m_ackDue) {
+            m_ackDue = true;
+            frames.schedule(20, [this, &conn] {
+                std::lock_guard<std::mutex> later(m_mutex);
+                m_ackDue = false;
+                acknowledge(conn, std::min(acked + 5, received));
+            });
         }
+    }
+    void acknowledge(servers::FrameConnection& conn, uint64_t upTo)
+    {
+        if (upTo <= acked)
+            return;
+        acked = upTo;
+        CmLinkHandAck ack;
+        ack.number = acked;
+        frames.send(conn, ack);
+        m_changed.notify_all();
     }
     void onClosed(servers::FrameConnection&) override {}
 
@@ -72,6 +81,7 @@ public:
     uint64_t received = 0, acked = 0, maxInFlight = 0;
 
 private:
+    bool m_ackDue = false;
     const servers::TicketKey& m_key;
 };
 
