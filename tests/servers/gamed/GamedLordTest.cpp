@@ -94,6 +94,26 @@ std::vector<lord::CCard> sortedCards(lord::CardList cards)
     return std::vector<lord::CCard>(cards.begin(), cards.end());
 }
 
+// Every card of the deck that a snapshot for seat shows anywhere (any seat's
+// hand, the deck, the bottom cards, the last play) is the seat's own or public:
+// the last play, and the bottom cards once the landlord has taken them.
+void expectOnlyOwnOrPublicCards(const lord::LordGameState& snap, uint32_t seat)
+{
+    auto holds = [](const auto& cards, const lord::CCard& c) {
+        return std::find(cards.begin(), cards.end(), c) != cards.end();
+    };
+    const bool bottomPublic = snap.phase == lord::LordPhase::Playing;
+    for (const lord::CCard& c : lord::LordGameState::orderedDeck()) {
+        if (holds(snap.seats[seat].hand, c) || holds(snap.lastPlay, c) || (bottomPublic && holds(snap.bottomCards, c)))
+            continue;
+        SCOPED_TRACE(testing::Message() << "card " << int(c.value) << "/" << int(c.suit));
+        for (uint32_t s = 0; s < lord::LordGameState::kSeats; ++s)
+            EXPECT_FALSE(holds(snap.seats[s].hand, c)) << "in the hand of seat " << s;
+        EXPECT_FALSE(holds(snap.deck, c)) << "in the deck";
+        EXPECT_FALSE(holds(snap.bottomCards, c)) << "in the bottom cards";
+    }
+}
+
 TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 {
     gamed::ServerConfig config = fastConfig();
@@ -148,9 +168,7 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
         if (!playedForB.contains(card))
             expected.add(card);
     EXPECT_EQ(sortedCards(snap.seats[1].hand), sortedCards(expected));
-    for (uint32_t s : {0u, 2u})
-        for (const lord::CCard& card : snap.seats[s].hand)
-            EXPECT_FALSE(lord::isRealCard(card)) << "another seat's card in the snapshot";
+    expectOnlyOwnOrPublicCards(snap, 1);
 
     // Everybody plays on to the end of the hand.
     for (LordTestClient* p : {a.get(), c.get()}) {
