@@ -113,10 +113,20 @@ TEST_F(LobbydProcess, NothingIsLostWhenTheServerIsKilledAndStartedAgain)
     // A game server's link reports a hand won by 500.
     NzMessaging::CzMsgChannel link;
     ASSERT_EQ(link.connect(platform::net::loopbackAddress(), m_port), 0);
-    CmLinkHello hello;
-    hello.source = NzFoundation::CzString("lord@test");
-    hello.proof = NzFoundation::CzString(m_key->issue(0, "", 0, std::time(nullptr) + 60).c_str());
-    ASSERT_TRUE(dynamic_cast<CmLinkWelcome*>(ask(link, hello).get()));
+    // The link's hello: the challenge of its connection, then the signed hello.
+    auto hello = [&](NzMessaging::CzMsgChannel& channel) {
+        CmLinkHello first;
+        first.source = NzFoundation::CzString("lord@test");
+        auto challenge = ask(channel, first);
+        auto* asked = dynamic_cast<CmLinkChallenge*>(challenge.get());
+        if (!asked)
+            return CzCommandPtr();
+        CmLinkHello proven;
+        proven.source = first.source;
+        proven.proof = NzFoundation::CzString(linkProof(*m_key, "lord@test", asked->challenge.utf8()).c_str());
+        return ask(channel, proven);
+    };
+    ASSERT_TRUE(dynamic_cast<CmLinkWelcome*>(hello(link).get()));
     CmLinkHandReport report;
     report.number = 1;
     report.seats = {{eveId, 500, 10}};
@@ -137,7 +147,7 @@ TEST_F(LobbydProcess, NothingIsLostWhenTheServerIsKilledAndStartedAgain)
     // The report is not counted twice when a game server sends it again.
     NzMessaging::CzMsgChannel relink;
     ASSERT_EQ(relink.connect(platform::net::loopbackAddress(), m_port), 0);
-    auto welcomeBack = ask(relink, hello);
+    auto welcomeBack = hello(relink);
     auto* w = dynamic_cast<CmLinkWelcome*>(welcomeBack.get());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lastReport, 1u);

@@ -25,7 +25,6 @@ namespace {
 
 struct World {
     CgLocationMgr tree;
-    std::string linkProof; // a game server's valid hello, signed with the server's key
     std::unique_ptr<lobbyd::LobbyServer> server;
     uint64_t nextConnection = 1;
 };
@@ -68,7 +67,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     config.quiet = true;
     config.requireLink = false;
     uint8_t keyBytes[servers::TicketKey::kSize] = {1, 2, 3};
-    world.linkProof = servers::TicketKey::fromBytes(keyBytes).issue(0, "", 0, 4000000000ull);
     world.server = std::make_unique<lobbyd::LobbyServer>(config, std::move(store), world.tree,
                                                          servers::TicketKey::fromBytes(keyBytes),
                                                          std::map<std::string, lobbyd::GamedEndpoint>{
@@ -135,14 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     conn.id = w.nextConnection++;
     conn.fd = ends[0];
     // The first byte chooses: a new connection, one signed in as alice, or a
-    // game server's link with a valid hello.
+    // game server's link (proven as if it had signed its challenge).
     if (data[0] % 3 == 1) {
         w.server->signInWithoutPassword(conn, "alice");
     } else if (data[0] % 3 == 2) {
-        CmLinkHello hello;
-        hello.source = CzString(u"lord@127.0.0.1:7101");
-        hello.proof = CzString(w.linkProof.c_str());
-        w.server->onCommand(conn, hello, 0);
+        w.server->linkWithoutProof(conn, "lord@127.0.0.1:7101");
     }
     NzMessaging::CzByteQueue in(512);
     size_t at = 1;

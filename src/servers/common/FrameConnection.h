@@ -37,9 +37,11 @@ struct FrameConnection {
     // When the frame now arriving began (0: none in progress).
     int64_t frameStartMs = 0;
 
-    // Flood control: frames in the current one-second window.
+    // Flood control: frames in the current one-second window, and this
+    // connection's own cap (0: the server's).
     int64_t windowStartMs = 0;
     uint32_t framesInWindow = 0;
+    uint32_t maxFramesPerSecond = 0;
 
     size_t pendingOut() const { return out.size() - outHead; }
 };

@@ -233,7 +233,7 @@ bool FrameServer::takeFrames(FrameConnection& conn)
             conn.windowStartMs = now;
             conn.framesInWindow = 0;
         }
-        if (++conn.framesInWindow > m_options.maxFramesPerSecond) {
+        if (++conn.framesInWindow > (conn.maxFramesPerSecond ? conn.maxFramesPerSecond : m_options.maxFramesPerSecond)) {
             logRefusal(&conn, "too many frames");
             close(conn, "flood");
             return false;

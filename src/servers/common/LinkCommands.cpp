@@ -18,6 +18,16 @@ bool CmLinkHello::readFields(CzReadCursor& s)
     return s.readString(proof) && ok;
 }
 
+void CmLinkChallenge::writeFields(CzByteStream& s) const
+{
+    s.writeString(challenge);
+}
+
+bool CmLinkChallenge::readFields(CzReadCursor& s)
+{
+    return s.readString(challenge);
+}
+
 void CmLinkWelcome::writeFields(CzByteStream& s) const
 {
     s.writeU64(lastReport);
@@ -31,16 +41,21 @@ bool CmLinkWelcome::readFields(CzReadCursor& s)
 void CmLinkUserAsk::writeFields(CzByteStream& s) const
 {
     s.writeVarint(userId);
+    if (chairId != 0)
+        s.writeVarint(chairId);
 }
 
 bool CmLinkUserAsk::readFields(CzReadCursor& s)
 {
-    return s.readVarint(userId);
+    chairId = 0;
+    if (!s.readVarint(userId))
+        return false;
+    return s.remaining() == 0 || s.readVarint(chairId);
 }
 
 void CmLinkUser::writeFields(CzByteStream& s) const
 {
-    s.writeVarint(userId).writeU8(known).writeString(nickname).writeU64(static_cast<uint64_t>(wealth));
+    s.writeVarint(userId).writeU8(known).writeString(nickname).writeU64(static_cast<uint64_t>(wealth)).writeU8(seated);
 }
 
 bool CmLinkUser::readFields(CzReadCursor& s)
@@ -51,6 +66,9 @@ bool CmLinkUser::readFields(CzReadCursor& s)
     ok = s.readString(nickname) && ok;
     ok = s.readU64(w) && ok;
     wealth = static_cast<int64_t>(w);
+    seated = 0;
+    if (ok && s.remaining() != 0)
+        ok = s.readU8(seated);
     return ok;
 }
 
@@ -134,10 +152,22 @@ bool CmLinkSeatLeft::readFields(CzReadCursor& s)
     return s.readVarint(chairId) && ok;
 }
 
+std::string linkProofText(const std::string& source, const std::string& challenge)
+{
+    // Spaces keep it apart from every seat ticket, whose signed text has none.
+    return "link " + source + " " + challenge;
+}
+
+std::string linkProof(const servers::TicketKey& key, const std::string& source, const std::string& challenge)
+{
+    return key.mac(linkProofText(source, challenge));
+}
+
 void registerLinkCommands()
 {
     using NzFoundation::CzClassRegistry;
     CzClassRegistry::add<CmLinkHello>();
+    CzClassRegistry::add<CmLinkChallenge>();
     CzClassRegistry::add<CmLinkWelcome>();
     CzClassRegistry::add<CmLinkUserAsk>();
     CzClassRegistry::add<CmLinkUser>();

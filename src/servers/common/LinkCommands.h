@@ -1,27 +1,44 @@
 #pragma once
 // The link between a game server and the lobby server: a connection of its
 // own that the game server opens to the lobby server's port. The game server
-// proves itself with a ticket for user 0 signed with the servers' shared key
-// (no player has id 0, so no seat ticket can pass for one, and none of these
-// for a seat). Then it asks for the wealth of users who join its tables and
-// reports each hand's score changes, numbered, until the lobby server
-// acknowledges them; the lobby server applies a number once. It also tells
-// which users are in a running hand, so that the lobby keeps them at their
-// table until it ends.
+// says hello without a proof; the lobby server answers with a challenge of
+// this connection, and the game server says hello again with the challenge
+// signed with the servers' shared key (linkProof), so a recorded hello proves
+// nothing on another connection. Then it asks for the wealth and the seating
+// of users who join its tables and reports each hand's score changes,
+// numbered, until the lobby server acknowledges them; the lobby server
+// applies a number once. It also tells which users are in a running hand, so
+// that the lobby keeps them at their table until it ends.
+
+#include "servers/common/SeatTicket.h"
 
 #include "foundation/core/CzString.h"
 #include "foundation/messaging/CzCommand.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Game to lobby server: str source (the game server's name, stable across
-// restarts); str proof.
+// restarts, "game@host:port"); str proof (empty: asking for a challenge).
 class CmLinkHello : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLinkHello, NzMessaging::CzCommand)
 public:
     NzFoundation::CzString source;
     NzFoundation::CzString proof; // never logged
+
+protected:
+    void writeFields(NzFoundation::CzByteStream& s) const override;
+    bool readFields(NzFoundation::CzReadCursor& s) override;
+};
+
+// Lobby to game server: str challenge (hex digits), to be signed in the next
+// hello on this connection. Each connection gets one, and it is good once.
+class CmLinkChallenge : public NzMessaging::CzCommand {
+    NZ_DECLARE_CLASS(CmLinkChallenge, NzMessaging::CzCommand)
+public:
+    static constexpr size_t kMaxSize = 128;
+    NzFoundation::CzString challenge;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
@@ -39,11 +56,13 @@ protected:
     bool readFields(NzFoundation::CzReadCursor& s) override;
 };
 
-// Game to lobby server: varint user id.
+// Game to lobby server: varint user id; then, when a join to a chair is to be
+// checked, varint chair id (absent: no chair asked about).
 class CmLinkUserAsk : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLinkUserAsk, NzMessaging::CzCommand)
 public:
     uint32_t userId = 0;
+    uint32_t chairId = 0;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
@@ -51,7 +70,8 @@ protected:
 };
 
 // Lobby to game server: varint user id; u8 known; str nickname; u64 wealth
-// (two's complement).
+// (two's complement); u8 seated: 1 when the chair asked about is the user's in
+// the lobby now (he sits there, or his hand runs there).
 class CmLinkUser : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLinkUser, NzMessaging::CzCommand)
 public:
@@ -59,6 +79,7 @@ public:
     uint8_t known = 0;
     NzFoundation::CzString nickname;
     int64_t wealth = 0;
+    uint8_t seated = 0;
 
 protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
@@ -133,6 +154,10 @@ protected:
     void writeFields(NzFoundation::CzByteStream& s) const override;
     bool readFields(NzFoundation::CzReadCursor& s) override;
 };
+
+// The proof of a link hello: the challenge and the source, signed.
+std::string linkProofText(const std::string& source, const std::string& challenge);
+std::string linkProof(const servers::TicketKey& key, const std::string& source, const std::string& challenge);
 
 // Registers the link classes. Safe to call more than once.
 void registerLinkCommands();

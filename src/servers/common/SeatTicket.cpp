@@ -134,15 +134,27 @@ std::string TicketKey::issue(uint32_t userId, const std::string& nickname, uint3
     return sign(SeatClaim{userId, chairId, expiry, nickname});
 }
 
-std::string TicketKey::sign(const SeatClaim& claim) const
+std::string TicketKey::mac(const std::string& text) const
 {
-    std::string text = claimText(claim);
     uint8_t mac[crypto_auth_hmacsha256_BYTES];
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, m_key.data(), m_key.size());
     crypto_auth_hmacsha256_update(&state, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     crypto_auth_hmacsha256_final(&state, mac);
-    return text + "." + toHex(mac, sizeof mac);
+    return toHex(mac, sizeof mac);
+}
+
+bool TicketKey::matches(const std::string& text, const std::string& given) const
+{
+    std::string expected = mac(text);
+    return !m_key.empty() && given.size() == expected.size()
+        && sodium_memcmp(expected.data(), given.data(), given.size()) == 0;
+}
+
+std::string TicketKey::sign(const SeatClaim& claim) const
+{
+    std::string text = claimText(claim);
+    return text + "." + mac(text);
 }
 
 std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t now) const

@@ -43,6 +43,10 @@ public:
     // The ticket of a user (nickname in UTF-8) for a chair until expiry.
     std::string issue(uint32_t userId, const std::string& nickname, uint32_t chairId, uint64_t expiry) const;
     std::string sign(const SeatClaim& claim) const;
+    // HMAC-SHA256 of a text under this key, as 64 hex digits.
+    std::string mac(const std::string& text) const;
+    // Whether mac is the MAC of text, compared in constant time.
+    bool matches(const std::string& text, const std::string& mac) const;
     // The claim when the MAC matches and the ticket has not expired at now.
     std::optional<SeatClaim> verify(const std::string& ticket, uint64_t now) const;
 

@@ -91,51 +91,98 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
         m_frames.send(conn, notice);
         return;
     }
-    const uint32_t userId = claim->userId;
-    if (m_lobby && m_lobby->wantsUser(userId)) {
-        // The lobby server owns the user's wealth: ask, then join.
-        m_waitingJoins[conn.id] = &conn;
-        m_lobby->askUser(userId, [this, connId = conn.id, join, userId](bool known, const NzFoundation::CzString&,
-                                                                         int64_t wealth) mutable {
-            if (known)
-                m_users.user(userId).wealth = wealth;
-            auto waiting = m_waitingJoins.find(connId);
-            if (waiting == m_waitingJoins.end())
-                return; // gone meanwhile
-            Connection& again = *waiting->second;
-            m_waitingJoins.erase(waiting);
-            handleJoin(again, join);
-        });
+    if (!m_lobby || !m_lobby->ready()) {
+        // Without the lobby server the ticket alone decides.
+        seatVerified(conn, join, *claim, false);
         return;
     }
+    // A ticket outlives the seating it was given for: the lobby server, which
+    // owns seatings and wealth, says whether the chair is the user's now.
+    m_waitingJoins[conn.id] = &conn;
+    m_lobby->askUser(claim->userId, claim->chairId,
+                     [this, connId = conn.id, join, claim = *claim](const LobbyLink::UserWord& word) mutable {
+                         if (word.known)
+                             m_users.user(claim.userId).wealth = word.wealth;
+                         auto waiting = m_waitingJoins.find(connId);
+                         if (waiting == m_waitingJoins.end())
+                             return; // gone meanwhile
+                         Connection& again = *waiting->second;
+                         m_waitingJoins.erase(waiting);
+                         if (!word.answered) {
+                             // No word in time: the client asks again a moment later.
+                             refuseJoin(again, "join while the lobby server does not answer", Table::kJoinAgain,
+                                        join.requestId);
+                             return;
+                         }
+                         if (!word.seated) {
+                             refuseJoin(again, "join with a ticket of a seating that ended", Table::kBadSeat,
+                                        join.requestId);
+                             return;
+                         }
+                         seatVerified(again, join, claim, true);
+                     });
+}
+
+void GameServer::refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering)
+{
+    m_frames.logRefusal(&conn, why);
+    CmThrownMsg notice;
+    notice.m_msgId = code;
+    notice.sourceId = answering;
+    m_frames.send(conn, notice);
+}
+
+void GameServer::seatVerified(Connection& conn, const CmJoinGameCmd& join, const servers::SeatClaim& claim,
+                              bool lobbySeated)
+{
+    const uint32_t userId = claim.userId;
+    auto place = m_chairs.placeOf(claim.chairId);
+    if (!place)
+        return;
     const uint32_t seat = place->seat;
+    // A user in a running hand stays at its table until the hand ends.
+    auto held = m_seatedAt.find(userId);
     Table& target = tableFor(place->table);
+    if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat) && held->second->handRunning()) {
+        target.refuseJoin(conn, "join elsewhere while the user's hand runs", Table::kHandRunning, join.requestId);
+        dropEmptyTables();
+        return;
+    }
+    // The player the lobby seats on the chair gets it: whoever still holds
+    // it here between hands sat on a seating that has ended.
+    if (lobbySeated)
+        target.releaseSeatFor(userId, seat);
     if (uint32_t refusal = target.refusalFor(userId, seat)) {
         target.refuseJoin(conn, refusal == Table::kSeatTaken ? "join to a taken seat" : "join refused", refusal,
                           join.requestId);
         dropEmptyTables();
         return;
     }
-    // A join to another seat first gives up the one the user holds, which a
-    // running hand does not allow.
-    auto held = m_seatedAt.find(userId);
-    if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat)) {
-        Table& old = *held->second;
-        if (old.handRunning()) {
-            target.refuseJoin(conn, "join elsewhere while the user's hand runs", Table::kSeatTaken, join.requestId);
-            dropEmptyTables();
-            return;
-        }
-        old.release(userId);
-    }
+    // A join to another seat first gives up the one the user holds.
+    held = m_seatedAt.find(userId);
+    if (held != m_seatedAt.end() && !held->second->holds(userId, target, seat))
+        held->second->release(userId);
     Table* current = tableOf(conn);
     if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
     conn.userId = userId;
-    if (!claim->nickname.empty())
-        m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
+    if (!claim.nickname.empty())
+        m_users.user(userId).nickname = NzFoundation::CzString(claim.nickname.c_str());
     target.join(conn, seat, join.requestId);
     dropEmptyTables();
+}
+
+bool GameServer::userInfo(uint32_t userId, uint32_t mask, CmUserInfoOp& out) const
+{
+    const UserRecord* record = m_users.find(userId);
+    if (!record)
+        return false;
+    out.m_userId = userId;
+    out.m_mask = mask & (CmUserInfoOp::Base | CmUserInfoOp::Wealth | CmUserInfoOp::Verify);
+    out.m_nikeName = record->nickname;
+    out.m_sex = 'M';
+    out.m_goldCredit = static_cast<uint64_t>(record->wealth);
+    return true;
 }
 
 void GameServer::useLobby(const std::string& host, uint16_t port, const std::string& caFile)
@@ -197,17 +244,11 @@ void GameServer::seatFreed(uint32_t userId, const Table& table, uint32_t seat)
 
 void GameServer::handleUserInfo(Connection& conn, CmUserInfo& ask)
 {
-    const UserRecord* record = m_users.find(ask.userId);
-    if (!record) {
+    CmUserInfoOp reply;
+    if (!userInfo(ask.userId, ask.infoMask, reply)) {
         m_frames.logRefusal(&conn, "information on an unknown user");
         return;
     }
-    CmUserInfoOp reply;
-    reply.m_userId = ask.userId;
-    reply.m_mask = ask.infoMask & (CmUserInfoOp::Base | CmUserInfoOp::Wealth | CmUserInfoOp::Verify);
-    reply.m_nikeName = record->nickname;
-    reply.m_sex = 'M';
-    reply.m_goldCredit = static_cast<uint64_t>(record->wealth);
     m_frames.send(conn, reply);
 }
 

@@ -18,6 +18,7 @@
 
 class CmJoinGameCmd;
 class CmUserInfo;
+class CmUserInfoOp;
 
 namespace gamed {
 
@@ -56,6 +57,8 @@ public:
     // hand as a match round, which the lobby server applies at match tables.
     void handScored(const Table& table, const uint32_t* users, const int64_t* scores, uint32_t seats);
     const ServerConfig& config() const { return m_config; }
+    // The user's record as a CmUserInfoOp of the groups asked for; false for an unknown user.
+    bool userInfo(uint32_t userId, uint32_t mask, CmUserInfoOp& out) const;
     static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
 
     size_t tableCount() const { return m_tables.size(); }
@@ -66,6 +69,9 @@ public:
 
 private:
     void handleJoin(Connection& conn, CmJoinGameCmd& join);
+    // A join whose ticket holds; lobbySeated: the lobby server seats the user there now.
+    void seatVerified(Connection& conn, const CmJoinGameCmd& join, const servers::SeatClaim& claim, bool lobbySeated);
+    void refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering);
     void handleUserInfo(Connection& conn, CmUserInfo& ask);
     Table& tableFor(uint32_t tableId);
     void dropEmptyTables();

@@ -5,7 +5,6 @@
 #include "foundation/core/LogModules.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace gamed {
 
@@ -42,7 +41,7 @@ void LobbyLink::arm()
 {
     if (m_stopped)
         return;
-    bool busy = m_state == State::Connecting || m_state == State::Hello || !m_asks.empty()
+    bool busy = m_state == State::Connecting || m_state == State::Challenge || m_state == State::Hello || !m_asks.empty()
         || (m_state == State::Ready && !m_reports.empty());
     if (m_armed && (m_armedBusy || !busy))
         return;
@@ -65,20 +64,15 @@ void LobbyLink::tick()
     if (m_state == State::Connecting) {
         int r = m_channel.isConnected(0);
         if (r == 0) {
-            CmLinkHello hello;
-            hello.source = NzFoundation::CzString(m_source.c_str());
-            // A ticket for user 0, chair 0: no seat ticket looks like it.
-            hello.proof = NzFoundation::CzString(
-                m_key.issue(0, "", 0, static_cast<uint64_t>(std::time(nullptr)) + 60).c_str());
-            m_state = State::Hello;
-            send(hello);
+            m_state = State::Challenge;
+            sendHello({}); // the lobby server answers with this connection's challenge
         } else if (r == -1) {
             linkLost("cannot connect to the lobby server");
         }
     }
-    if (m_state == State::Hello || m_state == State::Ready)
+    if (m_state == State::Challenge || m_state == State::Hello || m_state == State::Ready)
         receive();
-    expireAsks(m_state != State::Ready && m_state != State::Hello);
+    expireAsks(m_state != State::Ready);
     arm();
 }
 
@@ -101,6 +95,14 @@ void LobbyLink::connect()
         return;
     }
     m_state = State::Connecting;
+}
+
+void LobbyLink::sendHello(const std::string& proof)
+{
+    CmLinkHello hello;
+    hello.source = NzFoundation::CzString(m_source.c_str());
+    hello.proof = NzFoundation::CzString(proof.c_str());
+    send(hello);
 }
 
 void LobbyLink::send(NzMessaging::CzCommand& command)
@@ -132,7 +134,14 @@ void LobbyLink::receive()
 
 void LobbyLink::handle(NzMessaging::CzCommand& command)
 {
-    if (auto* welcome = dynamic_cast<CmLinkWelcome*>(&command)) {
+    if (auto* challenge = dynamic_cast<CmLinkChallenge*>(&command)) {
+        if (m_state != State::Challenge)
+            return;
+        m_state = State::Hello;
+        sendHello(linkProof(m_key, m_source, challenge->challenge.utf8()));
+    } else if (auto* welcome = dynamic_cast<CmLinkWelcome*>(&command)) {
+        if (m_state != State::Hello)
+            return;
         m_state = State::Ready;
         NZ_TRACE(kLinkLog, "gamed: linked to the lobby server as %s\n", m_source.c_str());
         // Whatever the lobby server applied is done; the rest goes again, in order.
@@ -140,11 +149,10 @@ void LobbyLink::handle(NzMessaging::CzCommand& command)
             m_reports.pop_front();
         if (m_nextReport <= welcome->lastReport)
             m_nextReport = welcome->lastReport + 1;
-        for (CmLinkHandReport& report : m_reports) {
-            send(report);
-            if (m_state == State::Down)
-                return;
-        }
+        m_reportsSent = 0;
+        pumpReports();
+        if (m_state == State::Down)
+            return;
         // The lobby server forgot the running hands with the old link.
         std::vector<CmLinkPlaying::Player> running;
         for (const auto& [user, chair] : m_playing)
@@ -156,11 +164,20 @@ void LobbyLink::handle(NzMessaging::CzCommand& command)
             return;
         Ask ask = std::move(it->second);
         m_asks.erase(it);
-        m_fetched[ask.userId] = m_frames.nowMs();
-        ask.answer(user->known != 0, user->nickname, user->wealth);
+        UserWord word;
+        word.answered = true;
+        word.known = user->known != 0;
+        word.nickname = user->nickname;
+        word.wealth = user->wealth;
+        word.seated = user->seated != 0;
+        ask.answer(word);
     } else if (auto* ack = dynamic_cast<CmLinkHandAck*>(&command)) {
-        while (!m_reports.empty() && m_reports.front().number <= ack->number)
+        while (!m_reports.empty() && m_reports.front().number <= ack->number) {
             m_reports.pop_front();
+            if (m_reportsSent > 0)
+                --m_reportsSent;
+        }
+        pumpReports();
     }
 }
 
@@ -170,7 +187,14 @@ void LobbyLink::linkLost(const char* why)
         NZ_WARN(kLinkLog, "[Warning] gamed: %s; retrying\n", why);
     m_channel.close();
     m_state = State::Down;
+    m_reportsSent = 0;
     m_retryAt = m_frames.nowMs() + kRetryMs;
+}
+
+void LobbyLink::pumpReports()
+{
+    while (m_state == State::Ready && m_reportsSent < m_reports.size() && m_reportsSent < kReportsInFlight)
+        send(m_reports[m_reportsSent++]);
 }
 
 void LobbyLink::expireAsks(bool all)
@@ -183,32 +207,20 @@ void LobbyLink::expireAsks(bool all)
         }
         Ask ask = std::move(it->second);
         it = m_asks.erase(it);
-        m_fetched[ask.userId] = now;
-        ask.answer(false, NzFoundation::CzString(), 0);
+        ask.answer(UserWord{});
     }
-    // Forget old fetches, so the map stays as small as the recent joins.
-    if (m_fetched.size() > 4096)
-        for (auto it = m_fetched.begin(); it != m_fetched.end();)
-            it = now - it->second > kFreshMs ? m_fetched.erase(it) : std::next(it);
 }
 
-bool LobbyLink::wantsUser(uint32_t userId) const
-{
-    if (m_state != State::Ready)
-        return false;
-    auto it = m_fetched.find(userId);
-    return it == m_fetched.end() || m_frames.nowMs() - it->second > kFreshMs;
-}
-
-void LobbyLink::askUser(uint32_t userId, UserAnswer answer)
+void LobbyLink::askUser(uint32_t userId, uint32_t chairId, UserAnswer answer)
 {
     if (m_state != State::Ready) {
-        answer(false, NzFoundation::CzString(), 0);
+        answer(UserWord{});
         return;
     }
     CmLinkUserAsk ask;
     ask.requestId = m_nextRequest++;
     ask.userId = userId;
+    ask.chairId = chairId;
     m_asks.emplace(ask.requestId, Ask{userId, std::move(answer), m_frames.nowMs() + kAskTimeoutMs});
     send(ask);
     arm();
@@ -224,10 +236,11 @@ void LobbyLink::reportHand(const std::vector<CmLinkHandReport::Seat>& seats)
     if (m_reports.size() >= kMaxQueuedReports) {
         NZ_WARN(kLinkLog, "[Warning] gamed: the lobby server is away too long; an old hand report is dropped\n");
         m_reports.pop_front();
+        if (m_reportsSent > 0)
+            --m_reportsSent;
     }
     m_reports.push_back(report);
-    if (m_state == State::Ready)
-        send(m_reports.back());
+    pumpReports();
     arm();
 }
 

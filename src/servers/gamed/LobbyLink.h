@@ -1,11 +1,13 @@
 #pragma once
-// The game server's link to the lobby server, which owns accounts: a
-// connection of its own to the lobby port, proven with the servers' shared
-// key. Through it the game server learns the wealth of users who join (for
-// the 3006 refusal and the seat list) and reports each hand's score changes.
-// Reports are numbered and kept until the lobby server acknowledges them, and
-// sent again after a lost link; the lobby server applies each number once.
-// It also tells which users are in a running hand (the lobby's 2009 refusal).
+// The game server's link to the lobby server, which owns accounts and
+// seatings: a connection of its own to the lobby port, proven by signing the
+// connection's challenge with the servers' shared key. Through it the game
+// server learns, for each join, the user's wealth (for the 3006 refusal and
+// the seat list) and whether the lobby seats him at that chair now, and
+// reports each hand's score changes. Reports are numbered and kept until the
+// lobby server acknowledges them, and sent again after a lost link, a few at
+// a time; the lobby server applies each number once. It also tells which
+// users are in a running hand (the lobby's 2009 refusal).
 //
 // Runs on the game server's loop thread, polled by a timer of that loop:
 // every few milliseconds while something is awaited, twice a second otherwise.
@@ -29,9 +31,20 @@ namespace gamed {
 
 class LobbyLink {
 public:
-    using UserAnswer = std::function<void(bool known, const NzFoundation::CzString& nickname, int64_t wealth)>;
+    // The lobby's word on a user; answered false when the link went down or
+    // no answer came in time.
+    struct UserWord {
+        bool answered = false;
+        bool known = false;
+        NzFoundation::CzString nickname;
+        int64_t wealth = 0;
+        bool seated = false; // the chair asked about is his in the lobby now
+    };
+    using UserAnswer = std::function<void(const UserWord& word)>;
     static constexpr int64_t kAskTimeoutMs = 2000;
-    static constexpr int64_t kFreshMs = 10000;
+    // Reports sent and not yet acknowledged, at most: a backlog goes out at
+    // the pace the lobby server takes it.
+    static constexpr size_t kReportsInFlight = 16;
 
     // caFile: the lobby server speaks TLS, and its certificate must chain to this CA.
     LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
@@ -43,12 +56,10 @@ public:
     void start();
     // The lobby server accepted the link.
     bool ready() const { return m_state == State::Ready; }
-    // Whether a join of this user should wait for the lobby's answer first:
-    // the link is up and the user's wealth was not fetched a moment ago.
-    bool wantsUser(uint32_t userId) const;
-    // The answer comes on the loop thread: from the lobby server, or unknown
-    // when the link goes down or no answer comes in time.
-    void askUser(uint32_t userId, UserAnswer answer);
+    // The answer comes on the loop thread: from the lobby server, or
+    // unanswered when the link goes down or no answer comes in time.
+    // chairId: the chair whose seating to check (0: none).
+    void askUser(uint32_t userId, uint32_t chairId, UserAnswer answer);
     void reportHand(const std::vector<CmLinkHandReport::Seat>& seats);
     // Users whose hand began (running) or ended. The lobby server keeps them
     // at their chairs meanwhile; it hears again of every running hand after a
@@ -60,7 +71,7 @@ public:
     size_t unacknowledged() const { return m_reports.size(); }
 
 private:
-    enum class State { Down, Connecting, Hello, Ready };
+    enum class State { Down, Connecting, Challenge, Hello, Ready };
     struct Ask {
         uint32_t userId;
         UserAnswer answer;
@@ -76,6 +87,9 @@ private:
     void linkLost(const char* why);
     void expireAsks(bool all);
     void sendPlaying(const std::vector<CmLinkPlaying::Player>& players, bool running);
+    void sendHello(const std::string& proof);
+    // Sends reports not yet sent on this link, while few are unacknowledged.
+    void pumpReports();
 
     servers::FrameServer& m_frames;
     const servers::TicketKey& m_key;
@@ -92,8 +106,8 @@ private:
     servers::TimerQueue::TimerId m_timer = 0;
     uint32_t m_nextRequest = 1;
     std::map<uint32_t, Ask> m_asks; // by request number
-    std::unordered_map<uint32_t, int64_t> m_fetched; // user id -> when
     std::deque<CmLinkHandReport> m_reports;
+    size_t m_reportsSent = 0; // of m_reports, from the front, sent on this link
     uint64_t m_nextReport = 1;
     std::unordered_map<uint32_t, uint32_t> m_playing; // user id -> chair id, while a hand runs
 };

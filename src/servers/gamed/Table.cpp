@@ -2,6 +2,7 @@
 
 #include "servers/gamed/GameServer.h"
 
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 
@@ -92,6 +93,16 @@ void Table::release(uint32_t userId)
     dropServerPlayersIfAlone();
 }
 
+void Table::releaseSeatFor(uint32_t userId, uint32_t seat)
+{
+    if (seat >= m_seatCount || m_game->handRunning())
+        return;
+    const Seat& s = m_seats[seat];
+    if (s.userId == 0 || s.userId == userId || s.serverPlayer)
+        return;
+    freeSeat(seat, 0);
+}
+
 void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
 {
     if (uint32_t refusal = refusalFor(conn.userId, seat)) {
@@ -107,9 +118,14 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
         s.userId = conn.userId;
         m_server.seatTaken(conn.userId, *this);
     } else if (s.conn && s.conn != &conn) {
-        // The same user from a new connection: the old one loses the seat.
-        s.conn->context = nullptr;
-        s.conn->slot = Connection::kNoSlot;
+        // The same user from a new connection: the old one is told that it
+        // is off the server, and closed.
+        Connection& old = *s.conn;
+        old.context = nullptr;
+        old.slot = Connection::kNoSlot;
+        CmUserLeaveGameServer gone;
+        m_server.frames().send(old, gone);
+        m_server.frames().close(old, "the player joined from another connection");
     }
     s.conn = &conn;
     s.leaving = false;
@@ -119,7 +135,10 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
 
     if (m_game->handRunning()) {
         if (!returning || !m_game->answerRejoin(seat, answering)) {
-            sendSeatList(conn.userId, answering);
+            if (returning)
+                welcomeBack(seat, answering);
+            else
+                sendSeatList(conn.userId, answering);
             m_game->sendSnapshot(seat);
         }
         m_game->onPresenceChanged(seat);
@@ -155,6 +174,27 @@ void Table::sendSeatList(uint32_t joinedUser, uint32_t answering)
         reply.sourceId = m_seats[s].userId == joinedUser && joinedUser != 0 ? answering : 0;
         sendTo(s, reply);
     }
+}
+
+void Table::welcomeBack(uint32_t seat, uint32_t answering)
+{
+    const uint32_t user = m_seats[seat].userId;
+    CmJoinGameCmdOp reply;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        reply.m_seats[s] = m_seats[s].userId;
+    reply.m_userId = user;
+    reply.m_chairId = chairId(seat);
+    reply.m_chatRoomId = m_tableId;
+    reply.sourceId = answering;
+    sendTo(seat, reply);
+    // The others only refresh the player's record; a seat list would close
+    // their take-over.
+    CmUserInfoOp back;
+    if (!m_server.userInfo(user, CmUserInfoOp::Base | CmUserInfoOp::Wealth, back))
+        return;
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (s != seat)
+            sendTo(s, back);
 }
 
 void Table::ready(Connection& conn)

@@ -29,8 +29,17 @@ public:
     Table(GameServer& server, uint32_t tableId, const std::string& game, uint64_t seed);
     ~Table() override;
 
-    // Join codes sent back as CmThrownMsg.
-    enum JoinRefusal : uint32_t { kSeatTaken = 3001, kNoWealth = 3006, kBadSeat = 3011 };
+    // Join codes sent back as CmThrownMsg: the seat is taken; not enough
+    // wealth; not a seat of this player (no such seat, or a seating the lobby
+    // ended); join again a moment later; the player's hand runs at another
+    // table (a refusal the clients pass to the lobby without a text of their own).
+    enum JoinRefusal : uint32_t {
+        kSeatTaken = 3001,
+        kNoWealth = 3006,
+        kBadSeat = 3011,
+        kJoinAgain = 3016,
+        kHandRunning = 3018,
+    };
 
     // The code a join of the user to seat would be refused with; 0 when it may sit.
     uint32_t refusalFor(uint32_t userId, uint32_t seat) const;
@@ -44,6 +53,9 @@ public:
     bool holds(uint32_t userId, const Table& table, uint32_t seat) const;
     // The user gives up the seat between hands (to sit elsewhere).
     void release(uint32_t userId);
+    // Between hands, frees the seat when another player holds it (the lobby
+    // seats userId there now).
+    void releaseSeatFor(uint32_t userId, uint32_t seat);
     void ready(Connection& conn);
     // The player asked to leave (CmQuitGame) or the connection went away.
     void leave(Connection& conn, bool connectionLost);
@@ -88,6 +100,9 @@ private:
     };
 
     void sendSeatList(uint32_t joinedUser, uint32_t answering = 0);
+    // A seat's player came back during the hand: the join reply to him alone
+    // (the clients close their take-over on it), his record to the others.
+    void welcomeBack(uint32_t seat, uint32_t answering);
     void freeSeat(uint32_t seat, uint8_t reason);
     void scheduleServerPlayers();
     void fillWithServerPlayers();

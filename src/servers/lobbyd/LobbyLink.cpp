@@ -1,5 +1,6 @@
-// The game servers' side of the lobby port: a link proves itself with the
-// servers' shared key, asks for users' wealth, and reports hands.
+// The game servers' side of the lobby port: a link proves itself by signing
+// its connection's challenge with the servers' shared key, asks for users'
+// wealth and seating, and reports hands.
 #include "servers/lobbyd/LobbyServer.h"
 
 #include "servers/lobbyd/LobbySession.h"
@@ -11,50 +12,138 @@
 #include "foundation/core/LogModules.h"
 
 #include <cstdlib>
-#include <ctime>
+#include <sodium.h>
 
 namespace lobbyd {
 
 namespace {
 constexpr NzFoundation::CzLogCategory kLinkLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Servers, NzFoundation::LogModule::LobbyGamedLink);
+// A link's frames a second: a game server catching up after the lobby server
+// was away sends hundreds of reports at once.
+constexpr uint32_t kLinkFramesPerSecond = 20000;
 }
 
 void LobbyServer::linkHello(Connection& conn, Session& session, const CmLinkHello& hello)
 {
-    auto claim = m_key.verify(hello.proof.utf8(), static_cast<uint64_t>(std::time(nullptr)));
     std::string source = hello.source.utf8();
-    if (!claim || claim->userId != 0 || claim->chairId != 0 || source.empty() || source.size() > 64) {
+    std::string proof = hello.proof.utf8();
+    if (source.empty() || source.size() > 64 || source.find(' ') != std::string::npos) {
+        m_frames.logRefusal(&conn, "game server link without a valid name");
+        dropConnection(conn, "bad link name");
+        return;
+    }
+    if (proof.empty()) {
+        // The first hello: a challenge of this connection, which the proof signs.
+        if (!session.linkChallenge.empty()) {
+            m_frames.logRefusal(&conn, "game server link asks for a second challenge");
+            dropConnection(conn, "bad link hello");
+            return;
+        }
+        uint8_t nonce[32];
+        randombytes_buf(nonce, sizeof nonce);
+        char hex[sizeof nonce * 2 + 1];
+        sodium_bin2hex(hex, sizeof hex, nonce, sizeof nonce);
+        session.linkChallenge = hex;
+        CmLinkChallenge challenge;
+        challenge.sourceId = hello.requestId;
+        challenge.challenge = NzFoundation::CzString(hex);
+        m_frames.send(conn, challenge);
+        return;
+    }
+    // A challenge is good for one proof, right or wrong.
+    std::string challenge = std::move(session.linkChallenge);
+    session.linkChallenge.clear();
+    if (challenge.empty() || !m_key.matches(linkProofText(source, challenge), proof)) {
         m_frames.logRefusal(&conn, "game server link without a valid proof");
         dropConnection(conn, "bad link proof");
         return;
     }
-    // One link per game: a restarted game server takes over from its old link.
-    std::string game = source.substr(0, source.find('@'));
-    auto old = m_links.find(game);
+    linkWithoutProof(conn, source);
+    CmLinkWelcome welcome;
+    welcome.sourceId = hello.requestId;
+    welcome.lastReport = m_store->lastReport(source);
+    m_frames.send(conn, welcome);
+}
+
+void LobbyServer::linkWithoutProof(Connection& conn, const std::string& source)
+{
+    Session& session = sessionOf(conn);
+    // A game server restarted at the same address takes over from its old
+    // link; other game servers of the same game keep theirs.
+    auto old = m_links.find(source);
     if (old != m_links.end() && old->second != &conn) {
         Connection* previous = old->second;
-        m_links.erase(old);
-        forgetPlaying(game); // the new one tells again what runs
+        linkClosed(*previous, sessionOf(*previous));
         dropConnection(*previous, "replaced by a newer link");
     }
+    std::string game = source.substr(0, source.find('@'));
     session.role = Session::Role::Link;
     session.linkGame = game;
     session.linkSource = source;
-    m_links[game] = &conn;
+    m_links[source] = &conn;
+    // A trusted peer: it catches up on its backlog at its own pace, not at a player's.
+    conn.maxFramesPerSecond = kLinkFramesPerSecond;
     // "game@host:port" announces where the game server takes its players.
     size_t at = source.find('@'), colon = source.rfind(':');
     if (at != std::string::npos && colon != std::string::npos && colon > at + 1) {
         unsigned long port = std::strtoul(source.c_str() + colon + 1, nullptr, 10);
         if (port > 0 && port <= 65535)
-            m_announced[game] = GamedEndpoint{source.substr(at + 1, colon - at - 1), static_cast<uint16_t>(port)};
+            m_announced[source] = GamedEndpoint{source.substr(at + 1, colon - at - 1), static_cast<uint16_t>(port)};
     }
     NZ_TRACE(kLinkLog, "lobbyd: connection %llu is the link of game server %s\n",
              static_cast<unsigned long long>(conn.id), source.c_str());
-    CmLinkWelcome welcome;
-    welcome.sourceId = hello.requestId;
-    welcome.lastReport = m_store->lastReport(source);
-    m_frames.send(conn, welcome);
+}
+
+void LobbyServer::linkClosed(Connection& conn, const Session& session)
+{
+    auto it = m_links.find(session.linkSource);
+    if (it == m_links.end() || it->second != &conn)
+        return;
+    m_links.erase(it);
+    m_announced.erase(session.linkSource);
+    // Hands it told of are no longer known to run, and its tables go to
+    // whichever game server takes them next; a successor tells again.
+    forgetPlaying(session.linkSource);
+    for (auto host = m_tableHosts.begin(); host != m_tableHosts.end();)
+        host = host->second == session.linkSource ? m_tableHosts.erase(host) : std::next(host);
+}
+
+Connection* LobbyServer::hostLinkOf(uint32_t chairId)
+{
+    uint32_t table = m_occupancy.tableOf(chairId);
+    std::string game = gameOf(chairId);
+    if (table == 0 || game.empty())
+        return nullptr;
+    if (auto host = m_tableHosts.find(table); host != m_tableHosts.end())
+        if (auto link = m_links.find(host->second); link != m_links.end())
+            return link->second;
+    // A table without a host goes to the game's server that hosts the fewest.
+    std::map<std::string, size_t> load;
+    for (const auto& [source, conn] : m_links)
+        if (static_cast<const Session*>(conn->context)->linkGame == game)
+            load[source] = 0;
+    if (load.empty())
+        return nullptr;
+    for (const auto& [t, source] : m_tableHosts)
+        if (auto l = load.find(source); l != load.end())
+            ++l->second;
+    auto least = load.begin();
+    for (auto l = load.begin(); l != load.end(); ++l)
+        if (l->second < least->second)
+            least = l;
+    m_tableHosts[table] = least->first;
+    return m_links[least->first];
+}
+
+bool LobbyServer::seatedAt(uint32_t userId, uint32_t chairId) const
+{
+    if (chairId == 0)
+        return false;
+    if (playingAt(userId) == chairId)
+        return true;
+    const Connection* theirs = online(userId);
+    return theirs && static_cast<const Session*>(theirs->context)->location == chairId;
 }
 
 void LobbyServer::handleLink(Connection& conn, Session& session, NzMessaging::CzCommand& command)
@@ -81,6 +170,9 @@ void LobbyServer::linkUser(Connection& conn, const CmLinkUserAsk& ask)
     CmLinkUser reply;
     reply.sourceId = ask.requestId;
     reply.userId = ask.userId;
+    // A seat ticket outlives the seating it was given for; the game server
+    // seats only the player the lobby seats there now.
+    reply.seated = seatedAt(ask.userId, ask.chairId) ? 1 : 0;
     if (account) {
         reply.known = 1;
         reply.nickname = NzFoundation::CzString(account->nickname.c_str());
@@ -134,7 +226,7 @@ void LobbyServer::linkPlaying(const Session& session, const CmLinkPlaying& playi
         auto it = m_playing.find(player.userId);
         if (it != m_playing.end()) {
             // Only the link that said a hand runs may say it ended.
-            if (it->second.game != session.linkGame)
+            if (it->second.source != session.linkSource)
                 continue;
             m_playingChairs.erase(it->second.chairId);
             m_playing.erase(it);
@@ -143,8 +235,9 @@ void LobbyServer::linkPlaying(const Session& session, const CmLinkPlaying& playi
             // A chair of this game's tables, or the link names what is not its own.
             if (m_occupancy.kindOf(player.chairId) != Occupancy::Kind::Chair || gameOf(player.chairId) != session.linkGame)
                 continue;
-            m_playing[player.userId] = Playing{player.chairId, session.linkGame};
+            m_playing[player.userId] = Playing{player.chairId, session.linkSource};
             m_playingChairs[player.chairId] = player.userId;
+            m_tableHosts[m_occupancy.tableOf(player.chairId)] = session.linkSource; // it hosts the table
         }
         // Those in the room see the player's new state.
         if (Connection* theirs = online(player.userId)) {
@@ -174,10 +267,10 @@ void LobbyServer::linkSeatLeft(const Session& session, const CmLinkSeatLeft& lef
     m_frames.send(*theirs, moved);
 }
 
-void LobbyServer::forgetPlaying(const std::string& game)
+void LobbyServer::forgetPlaying(const std::string& source)
 {
     for (auto it = m_playing.begin(); it != m_playing.end();) {
-        if (it->second.game == game) {
+        if (it->second.source == source) {
             m_playingChairs.erase(it->second.chairId);
             it = m_playing.erase(it);
         } else {

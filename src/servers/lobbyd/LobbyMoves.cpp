@@ -140,20 +140,23 @@ std::string LobbyServer::gameOf(uint32_t location) const
     return gameOfService(info.serviceType);
 }
 
-std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location) const
+std::optional<GamedEndpoint> LobbyServer::gameServerOf(uint32_t location)
 {
     std::string game = gameOf(location);
     if (game.empty())
         return std::nullopt;
-    if (m_config.requireLink && m_links.count(game) == 0)
+    Connection* host = hostLinkOf(location);
+    if (m_config.requireLink && !host)
         return std::nullopt;
-    // The configured address first, else the one the game server's link announced.
+    // The configured address first, else the one the table's game server announced.
     auto it = m_gamed.find(game);
     if (it != m_gamed.end())
         return it->second;
-    auto announced = m_announced.find(game);
-    if (announced != m_announced.end() && m_links.count(game))
-        return announced->second;
+    if (host) {
+        auto announced = m_announced.find(static_cast<const Session*>(host->context)->linkSource);
+        if (announced != m_announced.end())
+            return announced->second;
+    }
     return std::nullopt;
 }
 

@@ -254,14 +254,8 @@ void LobbyServer::onClosed(Connection& conn)
         if (it != m_online.end() && it->second == &conn)
             m_online.erase(it);
     }
-    if (session.role == Session::Role::Link) {
-        auto it = m_links.find(session.linkGame);
-        if (it != m_links.end() && it->second == &conn) {
-            m_links.erase(it);
-            // Hands it told of are no longer known to run; its successor says again.
-            forgetPlaying(session.linkGame);
-        }
-    }
+    if (session.role == Session::Role::Link)
+        linkClosed(conn, session);
     conn.context = nullptr;
     m_connections.erase(conn.id);
     m_sessions.erase(conn.id);

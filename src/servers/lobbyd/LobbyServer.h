@@ -78,6 +78,9 @@ public:
     // In-process only (the fuzz target and the benchmarks): signs the connection
     // in as the named account without a password check. False when there is none.
     bool signInWithoutPassword(Connection& conn, const std::string& name);
+    // In-process only (the fuzz target): makes the connection a game server's
+    // link from source without the challenge and proof.
+    void linkWithoutProof(Connection& conn, const std::string& source);
 
     // servers::FrameServerHandler
     void onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) override;
@@ -105,7 +108,7 @@ private:
     void handleQuickJoin(Connection& conn, Session& session, const CmAutoEnterServiceLocation& ask);
     void moveTo(Connection& conn, Session& session, uint32_t location);
     void seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
-    std::optional<GamedEndpoint> gameServerOf(uint32_t location) const;
+    std::optional<GamedEndpoint> gameServerOf(uint32_t location);
     // The game of the service a location lies in ("lord", "mahjong"); empty for none.
     std::string gameOf(uint32_t location) const;
     void pushPresence(uint32_t roomId, const Session& subject, uint8_t state);
@@ -127,11 +130,17 @@ private:
     void linkReport(Connection& conn, const Session& session, const CmLinkHandReport& report);
     void linkPlaying(const Session& session, const CmLinkPlaying& playing);
     void linkSeatLeft(const Session& session, const CmLinkSeatLeft& left);
+    void linkClosed(Connection& conn, const Session& session);
+    // Whether the chair is the user's now: he sits there, or his hand runs there.
+    bool seatedAt(uint32_t userId, uint32_t chairId) const;
+    // The game server that hosts the chair's table: the link it was given
+    // to, else one of the game's links, which then keeps it. Null for none.
+    Connection* hostLinkOf(uint32_t chairId);
     // The chair where the user's hand runs, as the game servers tell; 0 when none.
     uint32_t playingAt(uint32_t userId) const;
     // The user playing a hand at the chair; 0 when none.
     uint32_t playingOn(uint32_t chairId) const;
-    void forgetPlaying(const std::string& game);
+    void forgetPlaying(const std::string& source);
     uint8_t stateOf(const Session& session) const;
 
     std::string ticketFor(const Account& account, uint32_t location) const;
@@ -151,12 +160,15 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<Session>> m_sessions; // by connection id
     std::unordered_map<uint64_t, Connection*> m_connections;          // by connection id
     std::unordered_map<uint32_t, Connection*> m_online;               // by user id
-    std::map<std::string, Connection*> m_links;                       // by game name
-    std::map<std::string, GamedEndpoint> m_announced;                 // by game name, from the links
+    // Several game servers may serve one game: each link is known by its
+    // source ("game@host:port"), and each table is hosted by one of them.
+    std::map<std::string, Connection*> m_links;                       // by source
+    std::map<std::string, GamedEndpoint> m_announced;                 // by source, from the links
+    std::unordered_map<uint32_t, std::string> m_tableHosts;           // table id -> source
     // Users in a running hand, by user id: the chair and the game server's link.
     struct Playing {
         uint32_t chairId = 0;
-        std::string game;
+        std::string source;
     };
     std::unordered_map<uint32_t, Playing> m_playing;
     std::unordered_map<uint32_t, uint32_t> m_playingChairs; // chair id -> user id

@@ -18,6 +18,7 @@ struct LobbyServer::Session {
     bool closing = false;   // the connection is going: the player is offline, not just out of the room
     std::string linkGame;   // of a game server's link
     std::string linkSource;
+    std::string linkChallenge; // handed to a link's first hello, good for one proof
 };
 
 }

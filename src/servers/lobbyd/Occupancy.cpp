@@ -54,6 +54,12 @@ uint32_t Occupancy::roomOf(uint32_t id) const
     return n ? n->room : 0;
 }
 
+uint32_t Occupancy::tableOf(uint32_t chairId) const
+{
+    const Node* n = node(chairId);
+    return n && n->kind == Kind::Chair ? n->parent : 0;
+}
+
 int Occupancy::seatIndex(uint32_t chairId) const
 {
     const Node* n = node(chairId);

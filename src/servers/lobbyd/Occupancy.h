@@ -24,6 +24,8 @@ public:
     uint32_t roomOf(uint32_t id) const;
     // The chair's place among its table's chairs; -1 when id is not a chair.
     int seatIndex(uint32_t chairId) const;
+    // The table a chair stands at; 0 when id is not a chair.
+    uint32_t tableOf(uint32_t chairId) const;
     // The chairs of each table of a room, in table order.
     std::vector<std::vector<uint32_t>> tablesOf(uint32_t roomId) const;
 

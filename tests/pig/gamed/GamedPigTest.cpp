@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -143,19 +144,64 @@ TEST_F(GamedPigTest, OneDeckScoresAreTheRelativeScoresOfTheTakenCards)
     Players players = seatFour(2, 201);
     players[1]->showKinds = true;
     std::array<int64_t, 4> fromMirror{};
+    int unevenHands = 0;
     players[3]->onCommand = [&](NzMessaging::CzCommand& c) {
-        if (dynamic_cast<CmGameScore*>(&c) && players[3]->mirror())
-            fromMirror = oneDeckScoresSeen(*players[3]->mirror());
+        if (!dynamic_cast<CmGameScore*>(&c) || !players[3]->mirror())
+            return;
+        fromMirror = oneDeckScoresSeen(*players[3]->mirror());
+        // The scores shown are the relative ones; what changes hands sums to zero.
+        const PigTestClient& p = *players[3];
+        EXPECT_EQ(p.lastScores, fromMirror);
+        int64_t scoreSum = 0, paid = 0;
+        for (size_t s = 0; s < 4; ++s) {
+            scoreSum += p.lastScores[s];
+            paid += p.lastGains[s];
+            EXPECT_LE(std::abs(p.lastGains[s] - p.lastScores[s]), 1);
+        }
+        EXPECT_EQ(paid, 0);
+        unevenHands += scoreSum != 0;
     };
-    ASSERT_TRUE(playUntilScored(players, 1));
+    ASSERT_TRUE(playUntilScored(players, 4));
     for (auto& p : players)
         EXPECT_EQ(p->lastScores, fromMirror);
+    EXPECT_GT(unevenHands, 0) << "no hand whose relative scores leave a remainder";
     // Every scoring card was taken by someone: the piles hold all sixteen.
     const pig::CGameAL& g = *players[3]->mirror();
     uint32_t taken = 0;
     for (const pig::SeatHand& s : g.seats)
         taken += s.won.count();
     EXPECT_EQ(taken, 16u);
+}
+
+// The remainder of truncated relative scores, settled one point a seat
+// towards the exact scores (worked out by hand from each seat's pile).
+TEST(PigPayments, SettleTheRemainderSoEveryHandSumsToZero)
+{
+    struct Row {
+        const char* name;
+        std::array<int64_t, 4> piles; // each seat's one-deck pile score
+        std::array<int64_t, 4> scores; // the relative scores, truncated
+        std::array<int64_t, 4> paid;
+    };
+    const Row rows[] = {
+        // Exact: 116 2/3, -83 1/3, -16 2/3, -16 2/3; one point is owed: the
+        // first of the seats that truncation favoured most pays it.
+        {"one point short", {100, -50, 0, 0}, {116, -83, -16, -16}, {116, -83, -17, -16}},
+        // Exact: -66 2/3, -66 2/3, 66 2/3, 66 2/3; two points too many.
+        {"two points over", {-100, -100, 0, 0}, {-67, -67, 66, 66}, {-67, -67, 67, 67}},
+        {"already even", {30, 30, 30, -90}, {40, 40, 40, -120}, {40, 40, 40, -120}},
+        {"nothing taken", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int64_t total = 0;
+        for (int64_t p : row.piles)
+            total += p;
+        std::array<int64_t, 4> thirds{};
+        for (size_t s = 0; s < 4; ++s)
+            thirds[s] = 4 * row.piles[s] - total;
+        EXPECT_EQ(gamed::settledPayments(row.scores, thirds), row.paid);
+    }
 }
 
 TEST_F(GamedPigTest, TwoDeckHandsAreZeroSumWithoutAShowingPhase)

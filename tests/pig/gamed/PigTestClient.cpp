@@ -100,8 +100,10 @@ void PigTestClient::handle(NzMessaging::CzCommand& command)
     if (auto* score = dynamic_cast<CmGameScore*>(&command)) {
         ++scoresSeen;
         lastBase = static_cast<int64_t>(score->baseScore);
-        for (size_t s = 0; s < 4; ++s)
+        for (size_t s = 0; s < 4; ++s) {
             lastScores[s] = score->scores[s];
+            lastGains[s] = score->gains[s];
+        }
         return;
     }
     if (dynamic_cast<CmGameEnd*>(&command)) {

@@ -30,6 +30,7 @@ public:
     std::vector<uint32_t> notices;
     std::vector<pig::CCard> othersSeenCards; // cards of other hands in deals and snapshots
     std::array<int64_t, 4> lastScores{};
+    std::array<int64_t, 4> lastGains{};
     int64_t lastBase = 0;
     uint32_t ruleMode = 0;
     int handsStarted = 0;

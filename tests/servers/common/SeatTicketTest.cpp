@@ -57,6 +57,11 @@ TEST(SeatTicket, AnyChangeOrAnotherKeyIsRefused)
     upper[4] = 'F'; // "426F62": the same bytes, not the form that was signed
     std::string alice = good;
     alice.replace(4, 6, "416c6963"); // "Alic"
+    const std::string claim = good.substr(0, good.size() - 64); // up to and with the last dot
+    const std::string mac = good.substr(good.size() - 64);
+    std::string oneDigit = good;
+    oneDigit.back() = oneDigit.back() == '0' ? '1' : '0';
+    const std::string otherKeys = key(2).issue(103, "Bob", 70002, kNow + 600);
     struct Row {
         const char* name;
         std::string ticket;
@@ -72,6 +77,11 @@ TEST(SeatTicket, AnyChangeOrAnotherKeyIsRefused)
         {"a sixth part", good + ".00", kNow},
         {"not hex", "103.xyz.70002.1700000600." + good.substr(good.size() - 64), kNow},
         {"empty", "", kNow},
+        // A MAC shorter than the real one must not pass as its prefix.
+        {"the MAC cut off", claim, kNow},
+        {"half the MAC", claim + mac.substr(0, 32), kNow},
+        {"one hex digit of the MAC changed", oneDigit, kNow},
+        {"the MAC of another key", claim + otherKeys.substr(otherKeys.size() - 64), kNow},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -94,6 +94,26 @@ std::vector<lord::CCard> sortedCards(lord::CardList cards)
     return std::vector<lord::CCard>(cards.begin(), cards.end());
 }
 
+// Every card of the deck that a snapshot for seat shows anywhere (any seat's
+// hand, the deck, the bottom cards, the last play) is the seat's own or public:
+// the last play, and the bottom cards once the landlord has taken them.
+void expectOnlyOwnOrPublicCards(const lord::LordGameState& snap, uint32_t seat)
+{
+    auto holds = [](const auto& cards, const lord::CCard& c) {
+        return std::find(cards.begin(), cards.end(), c) != cards.end();
+    };
+    const bool bottomPublic = snap.phase == lord::LordPhase::Playing;
+    for (const lord::CCard& c : lord::LordGameState::orderedDeck()) {
+        if (holds(snap.seats[seat].hand, c) || holds(snap.lastPlay, c) || (bottomPublic && holds(snap.bottomCards, c)))
+            continue;
+        SCOPED_TRACE(testing::Message() << "card " << int(c.value) << "/" << int(c.suit));
+        for (uint32_t s = 0; s < lord::LordGameState::kSeats; ++s)
+            EXPECT_FALSE(holds(snap.seats[s].hand, c)) << "in the hand of seat " << s;
+        EXPECT_FALSE(holds(snap.deck, c)) << "in the deck";
+        EXPECT_FALSE(holds(snap.bottomCards, c)) << "in the bottom cards";
+    }
+}
+
 TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 {
     gamed::ServerConfig config = fastConfig();
@@ -148,9 +168,7 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
         if (!playedForB.contains(card))
             expected.add(card);
     EXPECT_EQ(sortedCards(snap.seats[1].hand), sortedCards(expected));
-    for (uint32_t s : {0u, 2u})
-        for (const lord::CCard& card : snap.seats[s].hand)
-            EXPECT_FALSE(lord::isRealCard(card)) << "another seat's card in the snapshot";
+    expectOnlyOwnOrPublicCards(snap, 1);
 
     // Everybody plays on to the end of the hand.
     for (LordTestClient* p : {a.get(), c.get()}) {
@@ -161,6 +179,56 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
                         kHandTimeoutMs));
     expectZeroSum(*back);
     EXPECT_GT(back->movesMade, 0);
+}
+
+// A seat comes back during the hand while another seat is taken over: only
+// the returning player gets the seat list (a client closes its take-over on
+// every seat list it gets, and sends the release); the others hear of the
+// return as a fresh record of the player.
+TEST_F(GamedLordTest, AReturningSeatLeavesTheOthersTakeOverAlone)
+{
+    start(fastConfig());
+    auto a = player(1101, 11, 0), b = player(1102, 11, 1), c = player(1103, 11, 2);
+    for (auto* p : {a.get(), b.get(), c.get()})
+        p->ready();
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return a->handRunning() && c->handRunning(); },
+                        kHandTimeoutMs));
+    // a hands its play to the server; c holds still, so the hand waits on c.
+    a->autoPlay = false;
+    c->autoPlay = false;
+    bool takenOver = false;
+    int seatListsToA = 0, seatListsToC = 0, recordsOfB = 0;
+    a->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (auto* entrust = dynamic_cast<CgLordEntrust*>(&command); entrust && entrust->userId == 1101)
+            takenOver = entrust->on != 0;
+        if (dynamic_cast<CmJoinGameCmdOp*>(&command))
+            ++seatListsToA;
+        if (auto* info = dynamic_cast<CmUserInfoOp*>(&command); info && info->m_userId == 1102)
+            ++recordsOfB;
+    };
+    c->onCommand = [&](NzMessaging::CzCommand& command) {
+        if (dynamic_cast<CmJoinGameCmdOp*>(&command))
+            ++seatListsToC;
+    };
+    CgLordEntrust takeOver;
+    takeOver.userId = 1101;
+    takeOver.on = 1;
+    a->send(takeOver);
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()}, [&] { return takenOver; }, kHandTimeoutMs));
+    b->disconnect();
+
+    auto back = std::make_unique<LordTestClient>(m_server->port(), 1102, m_key);
+    ASSERT_TRUE(back->connect());
+    back->autoPlay = false;
+    back->join(11, 1);
+    ASSERT_TRUE(pollAll({back.get(), a.get(), c.get()}, [&] { return back->snapshots > 0 && recordsOfB > 0; },
+                        kHandTimeoutMs));
+    EXPECT_EQ(back->joinReplies, 1);
+    EXPECT_EQ(back->seatUsers[1], 1102u);
+    EXPECT_EQ(seatListsToA, 0);
+    EXPECT_EQ(seatListsToC, 0);
+    EXPECT_TRUE(takenOver);
+    EXPECT_TRUE(back->lastSnapshot.seats[0].entrusted);
 }
 
 // Seat A passes, B bids 1, C bids 2: the client shows A the bid buttons, and

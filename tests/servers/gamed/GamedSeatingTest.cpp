@@ -62,7 +62,9 @@ TEST_F(GamedSeatingTest, AJoinElsewhereDuringTheHandIsRefusedAndTheSeatKept)
     other->autoPlay = false;
     other->join(22, 0);
     ASSERT_TRUE(other->pollUntil([&] { return !other->notices.empty(); }, 5000));
-    EXPECT_EQ(other->notices.front(), 3001u);
+    // Not "the seat is taken": the player's hand runs elsewhere, which the
+    // client passes to the lobby without a text of its own.
+    EXPECT_EQ(other->notices.front(), 3018u);
     EXPECT_EQ(other->joinReplies, 0);
 
     // Back to the own seat from a new connection is a rejoin: the seat list,
@@ -97,6 +99,50 @@ TEST_F(GamedSeatingTest, AJoinElsewhereBetweenHandsLeavesTheOldSeat)
     ASSERT_TRUE(newcomer->pollUntil([&] { return newcomer->joinReplies > 0 || !newcomer->notices.empty(); }, 5000));
     EXPECT_TRUE(newcomer->notices.empty());
     EXPECT_EQ(newcomer->seatUsers[0], 932u);
+}
+
+}
+
+namespace {
+
+// The seat's player joins again from a new connection, between hands and
+// while a hand runs: the new connection has the seat, and the old one hears
+// that it is off the server and is closed, not left open and deaf.
+TEST_F(GamedSeatingTest, AJoinFromASecondConnectionTellsAndClosesTheFirst)
+{
+    start(fastConfig());
+    struct Row {
+        const char* name;
+        uint32_t user;
+        uint32_t table;
+        bool handRunning;
+    };
+    const Row rows[] = {
+        {"between hands", 940, 25, false},
+        {"while the hand runs", 941, 26, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto first = player(row.user, row.table, 0);
+        first->autoReady = row.handRunning;
+        ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, 5000));
+        if (row.handRunning) {
+            first->ready();
+            ASSERT_TRUE(first->pollUntil([&] { return first->handRunning(); }, kHandTimeoutMs));
+            first->autoPlay = false;
+        }
+        bool toldToGo = false;
+        first->onCommand = [&](NzMessaging::CzCommand& command) {
+            toldToGo = toldToGo || dynamic_cast<CmUserLeaveGameServer*>(&command) != nullptr;
+        };
+        auto second = sameUser(*first);
+        second->autoPlay = false;
+        second->join(row.table, 0);
+        ASSERT_TRUE(second->pollUntil([&] { return second->joinReplies > 0; }, 5000));
+        EXPECT_EQ(second->seatUsers[0], row.user);
+        ASSERT_TRUE(first->pollUntil([&] { return !first->connected(); }, 5000)) << "the first connection stays open";
+        EXPECT_TRUE(toldToGo);
+    }
 }
 
 }

@@ -20,6 +20,7 @@ struct Row {
     const char* name;
     std::function<NzMessaging::CzCommand*()> make;
     Bytes fields; // after marker, length, request 1 and source 2
+    bool optionalTail = false; // the last field may be left out
 };
 
 Bytes body(const Bytes& fields)
@@ -42,9 +43,13 @@ const Row kRows[] = {
      {0x04, 'l', 'o', 'r', 'd', 0x01, 'p'}},
     {"welcome", [] { auto* c = withIds(new CmLinkWelcome); c->lastReport = 0x100000005ull; return c; },
      {0x01, 0x05}}, // u64 as two varints, the high half first
+    {"challenge", [] { auto* c = withIds(new CmLinkChallenge); c->challenge = NzFoundation::CzString("ab"); return c; },
+     {0x02, 'a', 'b'}},
     {"user ask", [] { auto* c = withIds(new CmLinkUserAsk); c->userId = 300; return c; }, {0xAC, 0x02}},
-    {"user", [] { auto* c = withIds(new CmLinkUser); c->userId = 5; c->known = 1; c->nickname = NzFoundation::CzString("a"); c->wealth = -1; return c; },
-     {0x05, 0x01, 0x01, 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+    {"user ask about a chair", [] { auto* c = withIds(new CmLinkUserAsk); c->userId = 300; c->chairId = 5; return c; },
+     {0xAC, 0x02, 0x05}, true},
+    {"user", [] { auto* c = withIds(new CmLinkUser); c->userId = 5; c->known = 1; c->nickname = NzFoundation::CzString("a"); c->wealth = -1; c->seated = 1; return c; },
+     {0x05, 0x01, 0x01, 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x01}, true},
     {"hand report", [] { auto* c = withIds(new CmLinkHandReport); c->number = 7; c->seats = {{9, 40, 10}, {12, -40, 10}}; return c; },
      {0x00, 0x07, 0x02, 0x09, 0x00, 0x28, 0x0A, 0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xD8, 0xFF, 0xFF, 0xFF, 0x0F, 0x0A}},
     {"hand report with chairs and round results", [] { auto* c = withIds(new CmLinkHandReport); c->number = 7; c->seats = {{9, 40, 10, 300, 1}, {12, -40, 10, 10010001, 2}}; return c; },
@@ -56,7 +61,7 @@ const Row kRows[] = {
     {"seat left", [] { auto* c = withIds(new CmLinkSeatLeft); c->userId = 9; c->chairId = 300; return c; },
      {0x09, 0xAC, 0x02}},
     {"location change with a room-chat ticket", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; c->m_chatTicket = NzFoundation::CzString("ab"); return c; },
-     {0xAC, 0x02, 0x02, 0x02, 'a', 'b'}},
+     {0xAC, 0x02, 0x02, 0x02, 'a', 'b'}, true},
     {"location change without one", [] { auto* c = withIds(new CmLocationChangeOp); c->newLocationId = 300; c->oldLocationId = 2; return c; },
      {0xAC, 0x02, 0x02}},
 };
@@ -71,13 +76,13 @@ TEST(LinkCommands, AreWrittenAndReadByteExact)
         read->reset();
         ASSERT_TRUE(cmdtest::decode(body(row.fields), *read));
         EXPECT_EQ(cmdtest::encode(*read), body(row.fields));
-        // A cut body fails, except in the optional ticket, which is then left out.
+        // A cut body fails, except in an optional last field, which is then left out.
         std::unique_ptr<NzMessaging::CzCommand> cut(row.make());
         cut->reset();
-        bool optionalTail = std::string(row.name).find("ticket") != std::string::npos;
-        EXPECT_EQ(cmdtest::decode(cmdtest::resize(body(row.fields), 1), *cut), optionalTail);
-        if (optionalTail)
-            EXPECT_TRUE(static_cast<CmLocationChangeOp*>(cut.get())->m_chatTicket.empty());
+        EXPECT_EQ(cmdtest::decode(cmdtest::resize(body(row.fields), 1), *cut), row.optionalTail);
+        if (auto* change = dynamic_cast<CmLocationChangeOp*>(cut.get()); change && row.optionalTail) {
+            EXPECT_TRUE(change->m_chatTicket.empty());
+        }
     }
 }
 

@@ -47,8 +47,7 @@ servers::TicketKey LobbyFixture::key()
 
 void LobbyFixture::start()
 {
-    std::map<std::string, lobbyd::GamedEndpoint> gamed{{"lord", {"127.0.0.1", kGamedPort}}};
-    m_server = std::make_unique<lobbyd::LobbyServer>(m_config, openStore(), m_tree, key(), gamed);
+    m_server = std::make_unique<lobbyd::LobbyServer>(m_config, openStore(), m_tree, key(), m_gamedEndpoints);
     ASSERT_TRUE(m_server->listen());
     m_port = m_server->port();
     m_thread = std::thread([this] { m_server->run(); });
@@ -76,5 +75,21 @@ std::unique_ptr<LobbyTestClient> LobbyFixture::player(const std::string& name)
     auto c = client();
     EXPECT_NE(c->login(name, password()), 0u) << name;
     EXPECT_TRUE(c->nextOf<CmSysMsg>()); // the welcome notice comes right behind the login
+    return c;
+}
+
+std::unique_ptr<LobbyTestClient> LobbyFixture::link(const std::string& source)
+{
+    auto c = client();
+    CmLinkHello hello;
+    hello.source = NzFoundation::CzString(source.c_str());
+    auto challenge = c->reply(c->send(hello, 0));
+    auto* asked = dynamic_cast<CmLinkChallenge*>(challenge.get());
+    if (!asked)
+        return nullptr;
+    hello.proof = NzFoundation::CzString(linkProof(key(), source, asked->challenge.utf8()).c_str());
+    auto welcome = c->reply(c->send(hello, 0));
+    if (!dynamic_cast<CmLinkWelcome*>(welcome.get()))
+        return nullptr;
     return c;
 }

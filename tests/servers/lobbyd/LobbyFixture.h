@@ -35,10 +35,15 @@ protected:
     // A connected client logged in as name.
     std::unique_ptr<LobbyTestClient> player(const std::string& name);
     static servers::TicketKey key();
+    // A game server's link as gamed makes it: the hello, the challenge, the
+    // signed hello. Null when the lobby server does not welcome it.
+    std::unique_ptr<LobbyTestClient> link(const std::string& source);
     std::unique_ptr<lobbyd::AccountStore> openStore();
 
     testsupport::TempFolder m_dir;
     lobbyd::LobbyConfig m_config;
+    // The game servers' addresses as configured; a test may clear them first.
+    std::map<std::string, lobbyd::GamedEndpoint> m_gamedEndpoints{{"lord", {"127.0.0.1", kGamedPort}}};
     CgLocationMgr m_tree;
     std::unique_ptr<lobbyd::LobbyServer> m_server;
     std::thread m_thread;

@@ -11,6 +11,7 @@
 #include "foundation/commands/CommonCommands.h"
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -209,6 +210,88 @@ TEST_F(LobbyGamedTest, APlayerWhoLeavesTheTableIsStoodUpInTheLobby)
     // The chair is free for another player.
     auto bob = player("bob_1");
     EXPECT_TRUE(sit(*bob, kAliceChair));
+}
+
+// A ticket names a seating, and seatings end. The game server refuses the
+// ticket of one that ended, and the player the lobby seats now gets the seat.
+TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
+{
+    startBoth(0);
+    auto watcher = player("carol");
+    ASSERT_TRUE(watcher->move(kRoom));
+    struct Row {
+        const char* name;
+        uint32_t chair;
+        std::function<void(std::unique_ptr<LobbyTestClient>&)> end;
+    };
+    const Row rows[] = {
+        {"stood up", kTable0 + 1, [](std::unique_ptr<LobbyTestClient>& c) { ASSERT_TRUE(c->move(kRoom)); }},
+        {"sat on another chair", kTable0 + 2,
+         [](std::unique_ptr<LobbyTestClient>& c) { ASSERT_TRUE(dynamic_cast<CmSrvInfo*>(c->move(kTable0 + 3).get())); }},
+        {"logged out", kTable0 + 3,
+         [&](std::unique_ptr<LobbyTestClient>& c) {
+             uint32_t id = c->userId;
+             c.reset();
+             bool offline = false;
+             while (auto push = watcher->nextOf<CmUserInfoOp>(10000))
+                 if (push->m_userId == id && (push->m_mask & CmUserInfoOp::Group16)
+                     && push->m_group16 == LobbyServer::kOffline) {
+                     offline = true;
+                     break;
+                 }
+             ASSERT_TRUE(offline);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto bob = player("bob_1");
+        auto seat = sit(*bob, row.chair);
+        ASSERT_TRUE(seat);
+        const uint32_t bobId = bob->userId;
+        row.end(bob);
+        LordTestClient table(m_gamed.port(), bobId, key());
+        ASSERT_TRUE(table.connect());
+        table.autoReady = false;
+        table.joinAs(seat->chairId, row.chair - kTable0 - 1, seat->m_ticket.utf8());
+        ASSERT_TRUE(table.pollUntil([&] { return !table.notices.empty(); }, 10000));
+        EXPECT_EQ(table.notices.front(), 3011u);
+        EXPECT_EQ(table.joinReplies, 0);
+    }
+
+    // Seated at the game server, alice stands up in the lobby and bob takes
+    // her chair: bob's ticket seats him, and alice hears that she left.
+    auto alice = player("alice");
+    auto aliceSeat = sit(*alice, kTable1 + 1);
+    ASSERT_TRUE(aliceSeat);
+    LordTestClient aliceTable(m_gamed.port(), alice->userId, key());
+    ASSERT_TRUE(aliceTable.connect());
+    aliceTable.autoReady = false;
+    bool aliceLeft = false;
+    aliceTable.onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&c))
+            aliceLeft = aliceLeft || leave->m_userId == alice->userId;
+    };
+    aliceTable.joinAs(aliceSeat->chairId, 0, aliceSeat->m_ticket.utf8());
+    ASSERT_TRUE(aliceTable.pollUntil([&] { return aliceTable.joinReplies > 0; }, 10000));
+    ASSERT_TRUE(alice->move(kRoom));
+    auto bob = player("bob_1");
+    auto bobSeat = sit(*bob, kTable1 + 1);
+    ASSERT_TRUE(bobSeat);
+    LordTestClient bobTable(m_gamed.port(), bob->userId, key());
+    ASSERT_TRUE(bobTable.connect());
+    bobTable.autoReady = false;
+    bobTable.joinAs(bobSeat->chairId, 0, bobSeat->m_ticket.utf8());
+    ASSERT_TRUE(bobTable.pollUntil([&] { return bobTable.joinReplies > 0 || !bobTable.notices.empty(); }, 10000));
+    EXPECT_TRUE(bobTable.notices.empty());
+    EXPECT_EQ(bobTable.seatUsers[0], bob->userId);
+    EXPECT_TRUE(aliceTable.pollUntil([&] { return aliceLeft; }, 10000));
+    // Alice's old ticket no longer takes the seat back.
+    LordTestClient again(m_gamed.port(), alice->userId, key());
+    ASSERT_TRUE(again.connect());
+    again.autoReady = false;
+    again.joinAs(aliceSeat->chairId, 0, aliceSeat->m_ticket.utf8());
+    ASSERT_TRUE(again.pollUntil([&] { return !again.notices.empty(); }, 10000));
+    EXPECT_EQ(again.notices.front(), 3011u);
 }
 
 }

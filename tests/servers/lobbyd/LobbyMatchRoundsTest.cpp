@@ -48,12 +48,8 @@ protected:
 
     std::unique_ptr<LobbyTestClient> link()
     {
-        auto c = client();
-        CmLinkHello hello;
-        hello.source = NzFoundation::CzString("mahjong@127.0.0.1:7102");
-        hello.proof = NzFoundation::CzString(key().issue(0, "", 0, static_cast<uint64_t>(std::time(nullptr)) + 60).c_str());
-        auto welcome = c->reply(c->send(hello, 0));
-        EXPECT_TRUE(dynamic_cast<CmLinkWelcome*>(welcome.get()));
+        auto c = LobbyFixture::link("mahjong@127.0.0.1:7102");
+        EXPECT_TRUE(c);
         return c;
     }
     static void report(LobbyTestClient& link, uint64_t number, std::vector<CmLinkHandReport::Seat> seats)

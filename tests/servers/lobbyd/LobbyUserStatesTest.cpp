@@ -22,12 +22,8 @@ protected:
     // The landlord game server's link, as gamed makes it.
     std::unique_ptr<LobbyTestClient> link()
     {
-        auto c = client();
-        CmLinkHello hello;
-        hello.source = NzFoundation::CzString("lord@127.0.0.1:7101");
-        hello.proof = NzFoundation::CzString(key().issue(0, "", 0, static_cast<uint64_t>(std::time(nullptr)) + 60).c_str());
-        auto welcome = c->reply(c->send(hello, 0));
-        EXPECT_TRUE(dynamic_cast<CmLinkWelcome*>(welcome.get()));
+        auto c = LobbyFixture::link("lord@127.0.0.1:7101");
+        EXPECT_TRUE(c);
         return c;
     }
     static void tellPlaying(LobbyTestClient& link, uint32_t user, uint32_t chair, bool running)

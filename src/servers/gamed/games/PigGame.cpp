@@ -217,11 +217,54 @@ void PigGame::endHand()
     m_running = false;
     m_trickPending = false;
     m_host.cancelTimer();
-    std::array<int64_t, 10> scores{};
-    for (int s = 0; s < CGameAL::kSeats; ++s)
-        scores[static_cast<size_t>(s)] = m_engine->relativeScore(s) * kBaseScore;
+    std::array<int64_t, CGameAL::kSeats> relative{}, exactThirds{};
+    for (int s = 0; s < CGameAL::kSeats; ++s) {
+        const size_t i = static_cast<size_t>(s);
+        relative[i] = m_engine->relativeScore(s);
+        if (!m_twoDecks)
+            for (int o = 0; o < CGameAL::kSeats; ++o)
+                exactThirds[i] += (o == s ? 3 : -1) * m_engine->seats[static_cast<size_t>(o)].won.seatScore(m_engine->kindShown);
+    }
+    // Two decks: the last seat's score already balances the others'.
+    const std::array<int64_t, CGameAL::kSeats> paid = m_twoDecks ? relative : settledPayments(relative, exactThirds);
+    std::array<int64_t, 10> payments{};
+    for (size_t s = 0; s < CGameAL::kSeats; ++s) {
+        m_handScores[s] = relative[s] * kBaseScore;
+        payments[s] = paid[s] * kBaseScore;
+    }
     m_engine->endGame();
-    m_host.handOver(scores, kBaseScore);
+    m_host.handOver(payments, kBaseScore);
+}
+
+std::array<int64_t, 4> settledPayments(const std::array<int64_t, 4>& scores, const std::array<int64_t, 4>& exactThirds)
+{
+    std::array<int64_t, 4> paid = scores;
+    int64_t remainder = 0;
+    for (int64_t s : scores)
+        remainder -= s;
+    // Each seat moves at most one point, towards its exact score.
+    std::array<bool, 4> moved{};
+    while (remainder != 0) {
+        const int64_t step = remainder > 0 ? 1 : -1;
+        int best = -1;
+        int64_t bestLoss = 0;
+        for (int s = 0; s < 4; ++s) {
+            if (moved[static_cast<size_t>(s)])
+                continue;
+            // What truncation took from the seat, in thirds, signed the way the remainder goes.
+            int64_t loss = (exactThirds[static_cast<size_t>(s)] - 3 * scores[static_cast<size_t>(s)]) * step;
+            if (best < 0 || loss > bestLoss) {
+                best = s;
+                bestLoss = loss;
+            }
+        }
+        if (best < 0)
+            break;
+        moved[static_cast<size_t>(best)] = true;
+        paid[static_cast<size_t>(best)] += step;
+        remainder -= step;
+    }
+    return paid;
 }
 
 void PigGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore)
@@ -229,9 +272,11 @@ void PigGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& sco
     CmGameScore score;
     score.baseScore = static_cast<uint64_t>(baseScore);
     score.fundPercent = 0;
+    // The real gains are the payments; the score changes the relative
+    // scores, as the history shows them.
     for (uint32_t s = 0; s < CGameAL::kSeats; ++s) {
         score.gains[s] = scores[s];
-        score.scores[s] = scores[s];
+        score.scores[s] = m_handScores[s];
     }
     host.broadcast(score);
     CmGameEnd end;

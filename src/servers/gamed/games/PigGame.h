@@ -20,6 +20,14 @@ class CgCurGameInfo;
 
 namespace gamed {
 
+// What each seat pays or gets for a one-deck hand. The relative scores
+// truncate their division by 3, so they may not add up to zero; the payments
+// start from them, and the remainder goes one point at a time to the seats
+// whose truncation cost them the most (or took from those it favoured most),
+// the lower seat first on a tie. exactThirds: three times each seat's score
+// before truncation (three times its own pile less the others' piles).
+std::array<int64_t, 4> settledPayments(const std::array<int64_t, 4>& scores, const std::array<int64_t, 4>& exactThirds);
+
 class PigGame : public TableGame {
 public:
     static constexpr int64_t kBaseScore = 1;
@@ -64,6 +72,8 @@ private:
 
     TableHost& m_host;
     std::unique_ptr<pig::CGameAL> m_engine;
+    // The last hand's relative scores, shown beside the payments.
+    std::array<int64_t, pig::CGameAL::kSeats> m_handScores{};
     bool m_twoDecks = false;
     bool m_running = false;
     std::array<bool, pig::CGameAL::kSeats> m_entrusted{};
