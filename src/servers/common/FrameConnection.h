@@ -36,6 +36,13 @@ struct FrameConnection {
 
     // When the frame now arriving began (0: none in progress).
     int64_t frameStartMs = 0;
+    int64_t acceptedMs = 0;
+    // Logged in or joined: no longer held to the deadline of new connections.
+    bool settled = false;
+
+    // Work budget: units left, as of workRefillMs.
+    double workCredit = 0;
+    int64_t workRefillMs = 0;
 
     // Flood control: frames in the current one-second window.
     int64_t windowStartMs = 0;

@@ -132,6 +132,7 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
     conn.userId = userId;
+    m_frames.settle(conn);
     if (!claim->nickname.empty())
         m_users.user(userId).nickname = NzFoundation::CzString(claim->nickname.c_str());
     target.join(conn, seat, join.requestId);

@@ -106,7 +106,11 @@ TEST_F(LobbyHostileTest, RepeatedWrongPasswordsCloseTheConnection)
 {
     start();
     auto c = client();
+    // Each guess comes after the wait that wrong passwords impose.
+    auto now = lobbyd::GuessLimiter::Clock::now();
     for (int i = 0; i < 5; ++i) {
+        now += std::chrono::minutes(1) + std::chrono::seconds(1);
+        m_server->guesses().setNow(now);
         uint32_t refusal = 0;
         EXPECT_EQ(c->login("alice", "wrongpass", &refusal), 0u);
         EXPECT_EQ(refusal, uint32_t(LobbyServer::kBadLogin));
@@ -124,9 +128,12 @@ TEST_F(LobbyHostileTest, ALoginStormIsServedAndOthersAreStillAnswered)
                   lobbyd::AccountStore::CreateResult::Created);
     auto bystander = player("carol");
 
+    // Each from an address of its own, as players of a storm are.
     std::vector<std::unique_ptr<LobbyTestClient>> clients;
-    for (int i = 0; i < kUsers; ++i)
-        clients.push_back(client());
+    for (int i = 0; i < kUsers; ++i) {
+        clients.push_back(std::make_unique<LobbyTestClient>(m_port));
+        ASSERT_TRUE(clients.back()->connectFrom(0x7F010001 + i));
+    }
     // Every login is sent before any answer is read; every third one is wrong.
     std::vector<uint32_t> requests;
     for (int i = 0; i < kUsers; ++i) {
