@@ -97,7 +97,7 @@ void FrameServer::run()
         int64_t now = nowMs();
         m_timers.runDue(now);
         if (now >= m_nextSweepMs) {
-            m_nextSweepMs = now + std::clamp<int64_t>(m_options.limits.frameDeadlineMs / 4, 50, 1000);
+            m_nextSweepMs = now + std::clamp<int64_t>(std::min(m_options.limits.frameDeadlineMs, m_options.limits.settleDeadlineMs) / 4, 50, 1000);
             closeLateFrames(now);
             if (m_acceptPaused && now >= m_acceptRetryMs)
                 resumeAccepting(); // a descriptor may have freed elsewhere
