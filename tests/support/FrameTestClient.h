@@ -35,7 +35,7 @@ public:
     bool connectFrom(uint32_t loopbackSource)
     {
         m_closed = false;
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = platform::net::createTcpSocket();
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(loopbackSource);

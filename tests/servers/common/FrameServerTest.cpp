@@ -53,7 +53,7 @@ public:
     // From another loopback address (host byte order).
     Client(uint16_t port, uint32_t loopbackSource)
     {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = net::createTcpSocket();
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(loopbackSource);
@@ -402,8 +402,9 @@ TEST_F(FrameServerTest, ConnectionsThatNeverLogInAreClosed)
         for (uint32_t code : r.codes)
             ASSERT_TRUE(c.echoes(code));
         EXPECT_EQ(c.closedWithin(r.closed ? 5000 : 1500), r.closed);
-        if (!r.closed)
+        if (!r.closed) {
             EXPECT_TRUE(c.echoes(9));
+        }
     }
 }
 

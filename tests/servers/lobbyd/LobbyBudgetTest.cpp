@@ -125,7 +125,9 @@ TEST_F(LobbyBudgetTest, PasswordGuessesAreSlowedOnBothDoorsButTheOwnerGetsIn)
     start();
     m_server->shareGuesses(guesses);
     std::string error;
-    lobbyd::WebOptions options{"1", lobbyd::HashCost::minimal()};
+    lobbyd::WebOptions options;
+    options.version = "1";
+    options.hashCost = lobbyd::HashCost::minimal();
     options.guesses = guesses;
     lobbyd::WebService web(lobbyd::AccountStore::open(m_config.database, error), options);
     auto token = [&](const std::string& name, const std::string& pass, const std::string& from) {

@@ -114,8 +114,9 @@ TEST_F(LobbyTlsTest, AHandshakeNotFinishedInTimeIsClosed)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto c = client();
-        if (!row.bytes.empty())
+        if (!row.bytes.empty()) {
             ASSERT_EQ(c->sendRaw(row.bytes), 0);
+        }
         EXPECT_TRUE(c->waitClosed(5000));
     }
     // A client that finishes it is served, past that time too.
