@@ -40,7 +40,9 @@ struct FrameConnection {
     // Logged in or joined: no longer held to the deadline of new connections.
     bool settled = false;
 
-    // Work budget: units left, as of workRefillMs.
+    // Work budget: units left, as of workRefillMs; the rate when it is not
+    // the server's (0), such as a trusted peer's that is budgeted elsewhere.
+    uint32_t workPerSecond = 0;
     double workCredit = 0;
     int64_t workRefillMs = 0;
 

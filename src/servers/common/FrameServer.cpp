@@ -299,7 +299,7 @@ bool FrameServer::charge(FrameConnection& conn, uint32_t units)
 {
     if (conn.closing)
         return false;
-    const double rate = m_options.limits.workPerSecond;
+    const double rate = conn.workPerSecond ? conn.workPerSecond : m_options.limits.workPerSecond;
     int64_t now = nowMs();
     if (now > conn.workRefillMs) {
         conn.workCredit = std::min(2.0 * rate, conn.workCredit + double(now - conn.workRefillMs) * rate / 1000.0);

@@ -83,8 +83,12 @@ void LobbyServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, u
             handleLogin(conn, session, *login);
         } else if (auto* hello = dynamic_cast<CmLinkHello*>(&command)) {
             linkHello(conn, session, *hello);
-            if (session.role == Session::Role::Link)
+            if (session.role == Session::Role::Link) {
                 m_frames.settle(conn);
+                // A game server speaks for all its tables: its link keeps a
+                // budget of its own, not a player's.
+                conn.workPerSecond = 1000000;
+            }
         } else {
             m_frames.logRefusal(&conn, "command before login");
             dropConnection(conn, "not logged in");

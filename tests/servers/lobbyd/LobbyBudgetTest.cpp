@@ -113,6 +113,34 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     EXPECT_EQ(answers, 400);
 }
 
+// Logins sent from one address by connections that close at once cost the
+// password checks nobody waits for: they are dropped, one address queues only
+// a few, and another address's player takes his turn among them.
+TEST_F(LobbyBudgetTest, HitAndRunLoginsDoNotHoldUpAnotherAddress)
+{
+    m_config.fastHash = false; // unknown names are checked at the full cost
+    m_config.loginThreads = 2;
+    start();
+    constexpr uint32_t kAttacker = 0x7F000201, kPlayer = 0x7F000202;
+    int sent = 0;
+    auto began = Clock::now();
+    for (; sent < 200 && Clock::now() - began < std::chrono::seconds(20); ++sent) {
+        auto c = std::make_unique<LobbyTestClient>(m_port);
+        if (!c->connectFrom(kAttacker))
+            continue;
+        CmLogin login;
+        login.userName = NzFoundation::CzString(("nobody" + std::to_string(sent)).c_str());
+        login.password = NzFoundation::CzString("guess");
+        c->send(login, 0);
+    }
+    auto player = clientFrom(kPlayer);
+    auto asked = Clock::now();
+    uint32_t user = player->login("alice", password()); // gives up after 20 s
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+    std::printf("hit-and-run logins: %d sent and dropped; another address's login answered in %.0f ms\n", sent, ms);
+    EXPECT_NE(user, 0u);
+}
+
 // Wrong passwords for one account slow down the next check, on the lobby
 // port and on the web token form alike, wherever they come from; the owner,
 // at the address he logs in from, is not locked out, and the wait ends.
