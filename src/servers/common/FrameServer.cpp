@@ -161,8 +161,9 @@ bool FrameServer::admit(uint32_t peerAddress)
     if (!why)
         return true;
     bump(m_stats.refusedConnections);
-    NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
-            net::dottedAddress(peerAddress).c_str(), why);
+    if (mayLogRefusal())
+        NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
+                net::dottedAddress(peerAddress).c_str(), why);
     return false;
 }
 
@@ -542,6 +543,14 @@ TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback
 
 void FrameServer::logRefusal(const FrameConnection* conn, const char* what)
 {
+    if (!mayLogRefusal())
+        return;
+    NZ_WARN(kServerLog, "[Warning] %s: refused from connection %llu (user %u): %s\n", m_options.name.c_str(),
+            static_cast<unsigned long long>(conn ? conn->id : 0), conn ? conn->userId : 0, what);
+}
+
+bool FrameServer::mayLogRefusal()
+{
     int64_t now = nowMs();
     if (now - m_refusalWindowMs >= 1000) {
         if (m_refusalsHeld > 0)
@@ -551,13 +560,11 @@ void FrameServer::logRefusal(const FrameConnection* conn, const char* what)
         m_refusalLines = 0;
         m_refusalsHeld = 0;
     }
-    if (++m_refusalLines > kRefusalLinesPerSecond) {
-        ++m_refusalsHeld;
-        bump(m_stats.refusalsNotLogged);
-        return;
-    }
-    NZ_WARN(kServerLog, "[Warning] %s: refused from connection %llu (user %u): %s\n", m_options.name.c_str(),
-            static_cast<unsigned long long>(conn ? conn->id : 0), conn ? conn->userId : 0, what);
+    if (++m_refusalLines <= kRefusalLinesPerSecond)
+        return true;
+    ++m_refusalsHeld;
+    bump(m_stats.refusalsNotLogged);
+    return false;
 }
 
 }

@@ -102,6 +102,8 @@ private:
     // False (and closing) when the command is of a class this process does
     // not know: before login that ends the connection, after it is ignored.
     bool knownCommandAhead(FrameConnection& conn, const NzMessaging::CzMessage& message);
+    // False once this second's refusal lines are written (and counts it).
+    bool mayLogRefusal();
     void flush(FrameConnection& conn);
     // The command's frame into m_outBytes (header user id 0).
     void encode(NzMessaging::CzCommand& command);
