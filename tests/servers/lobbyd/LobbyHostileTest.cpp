@@ -38,15 +38,13 @@ TEST_F(LobbyHostileTest, BrokenInputClosesOnlyItsOwnConnection)
         ASSERT_EQ(c->sendRaw(row.bytes), 0);
         EXPECT_TRUE(c->waitClosed());
     }
-    // A command nobody knows is skipped unanswered; the next one before a login
-    // closes the connection.
+    // A command nobody knows, before a login, closes the connection unanswered.
     {
         auto c = client();
-        ASSERT_EQ(c->sendRaw({0xAB, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0xDE, 0x02, 0x00, 0x00}), 0);
+        ASSERT_EQ(c->sendRaw({0xAB, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0xDE, 0x02, 0x00,
+                              0x00, 0x00, 0x00}),
+                  0);
         EXPECT_FALSE(c->next(200));
-        CmLocationChange move;
-        move.locationId = kRoom;
-        c->send(move, 0);
         EXPECT_TRUE(c->waitClosed());
     }
     // Commands before a login are not answered: the connection goes.
