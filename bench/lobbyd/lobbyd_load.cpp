@@ -28,6 +28,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -134,8 +137,23 @@ public:
     bool connect(size_t from, size_t to, uint16_t port)
     {
         for (size_t i = from; i < to; ++i) {
-            if (clients[i].channel.connect(platform::net::loopbackAddress(), port) != 0)
+            // Each player from a loopback address of its own, as players
+            // are: the server caps what one address may have waiting.
+            int fd = platform::net::createTcpSocket();
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            source.sin_addr.s_addr = htonl(0x7F010000u + static_cast<uint32_t>(i % 0xFFFF) + 1);
+            sockaddr_in server{};
+            server.sin_family = AF_INET;
+            server.sin_port = htons(port);
+            server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
+                || ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+                if (fd >= 0)
+                    ::close(fd);
                 return false;
+            }
+            clients[i].channel = NzMessaging::CzMsgChannel::adopt(fd);
             poller.add(clients[i].channel.fd(), i);
         }
         return true;

@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 class FrameTestClient {
 public:
     explicit FrameTestClient(uint16_t port) : m_port(port) {}
@@ -25,6 +30,29 @@ public:
         m_closed = false;
         return m_channel.connect(platform::net::loopbackAddress(), m_port) == 0;
     }
+    // Connects from another loopback address (127.x.y.z, host byte order), as
+    // a player behind another address would.
+    bool connectFrom(uint32_t loopbackSource)
+    {
+        m_closed = false;
+        int fd = platform::net::createTcpSocket();
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(loopbackSource);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0
+            || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        m_channel = NzMessaging::CzMsgChannel::adopt(fd);
+        return true;
+    }
+    int fd() const { return m_channel.fd(); }
     void disconnect()
     {
         m_channel.close();

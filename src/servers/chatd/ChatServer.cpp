@@ -116,6 +116,7 @@ void ChatServer::handleEnter(Connection& conn, bool table, GroupKey key, const N
         refuseLine(conn, kErrorNoTicket, "enter without a valid ticket");
         return;
     }
+    m_frames.settle(conn);
     Member& member = memberOf(conn);
     bool& has = table ? member.hasTable : member.hasRoom;
     GroupKey& current = table ? member.table : member.room;

@@ -36,6 +36,15 @@ struct FrameConnection {
 
     // When the frame now arriving began (0: none in progress).
     int64_t frameStartMs = 0;
+    int64_t acceptedMs = 0;
+    // Logged in or joined: no longer held to the deadline of new connections.
+    bool settled = false;
+
+    // Work budget: units left, as of workRefillMs; the rate when it is not
+    // the server's (0), such as a trusted peer's that is budgeted elsewhere.
+    uint32_t workPerSecond = 0;
+    double workCredit = 0;
+    int64_t workRefillMs = 0;
 
     // Flood control: frames in the current one-second window, and this
     // connection's own cap (0: the server's).

@@ -1,7 +1,8 @@
 #pragma once
 // What one frame server lets its clients hold: the bytes of a frame not yet
-// complete, how long such a frame may take, and how many connections there
-// may be (in all and from one address).
+// complete, how long such a frame may take, how long a new connection may
+// take to log in or join, how much work its commands may ask for, and how
+// many connections there may be (in all and from one address).
 
 #include "foundation/messaging/CzMessage.h"
 
@@ -19,6 +20,17 @@ struct FrameLimits {
     uint32_t maxConnections = 10000;
     // Players behind one shared address (a café, a campus) each need one.
     uint32_t maxConnectionsPerAddress = 256;
+    // A connection that has not logged in or joined (see FrameServer::settle)
+    // is closed after this; a TLS handshake must be done within frameDeadlineMs.
+    uint32_t settleDeadlineMs = 15000;
+    // Connections from one address that have not logged in or joined yet:
+    // silent ones must not crowd out the players behind that address.
+    uint32_t maxUnsettledPerAddress = 32;
+    // Work one connection may ask for per second: each command costs one
+    // unit, handlers charge more for costly ones (FrameServer::charge). Twice
+    // this may be spent in a burst; a connection that keeps asking for more
+    // is closed.
+    uint32_t workPerSecond = 2000;
 
     // For servers whose commands are small by nature (chat lines, moves).
     static FrameLimits forSmallCommands()

@@ -1,6 +1,7 @@
 #include "servers/common/FrameServer.h"
 
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzClassRegistry.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
 #include "platform/os/Net.h"
@@ -20,6 +21,9 @@ constexpr uint64_t kListenWord = 1;
 constexpr uint64_t kWakerWord = 2;
 constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
+// Refusal lines a server writes in one second; a flood of odd input must not
+// fill the disk.
+constexpr uint32_t kRefusalLinesPerSecond = 20;
 
 // One writer: a plain load and store, no locked instruction.
 void bump(std::atomic<uint64_t>& counter)
@@ -95,7 +99,7 @@ void FrameServer::run()
         int64_t now = nowMs();
         m_timers.runDue(now);
         if (now >= m_nextSweepMs) {
-            m_nextSweepMs = now + std::clamp<int64_t>(m_options.limits.frameDeadlineMs / 4, 50, 1000);
+            m_nextSweepMs = now + std::clamp<int64_t>(std::min(m_options.limits.frameDeadlineMs, m_options.limits.settleDeadlineMs) / 4, 50, 1000);
             closeLateFrames(now);
             if (m_acceptPaused && now >= m_acceptRetryMs)
                 resumeAccepting(); // a descriptor may have freed elsewhere
@@ -127,6 +131,9 @@ void FrameServer::accept()
         conn->fd = fd;
         conn->peerAddress = peerAddress;
         conn->peer = net::dottedAddress(peerAddress) + ", fd " + std::to_string(fd);
+        conn->acceptedMs = nowMs();
+        conn->workRefillMs = conn->acceptedMs;
+        conn->workCredit = 2.0 * m_options.limits.workPerSecond;
         if (m_tls)
             conn->tls = std::make_unique<net::TlsStream>(m_tls, fd, true);
         if (!m_poller.add(fd, conn->id + kFirstConnectionWord)) {
@@ -134,6 +141,7 @@ void FrameServer::accept()
             continue;
         }
         ++m_connectionsByAddress[peerAddress];
+        ++m_unsettledByAddress[peerAddress];
         if (!m_options.quiet)
             NZ_TRACE(kServerLog, "%s: connection %llu accepted (%s)\n", m_options.name.c_str(),
                      static_cast<unsigned long long>(conn->id), conn->peer.c_str());
@@ -149,11 +157,15 @@ bool FrameServer::admit(uint32_t peerAddress)
     else if (auto it = m_connectionsByAddress.find(peerAddress);
              it != m_connectionsByAddress.end() && it->second >= m_options.limits.maxConnectionsPerAddress)
         why = "too many connections from one address";
+    else if (auto it = m_unsettledByAddress.find(peerAddress);
+             it != m_unsettledByAddress.end() && it->second >= m_options.limits.maxUnsettledPerAddress)
+        why = "too many connections from one address that have not logged in";
     if (!why)
         return true;
     bump(m_stats.refusedConnections);
-    NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
-            net::dottedAddress(peerAddress).c_str(), why);
+    if (mayLogRefusal())
+        NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
+                net::dottedAddress(peerAddress).c_str(), why);
     return false;
 }
 
@@ -239,12 +251,19 @@ bool FrameServer::takeFrames(FrameConnection& conn)
             return false;
         }
         while (!conn.closing) {
+            if (!knownCommandAhead(conn, message))
+                break;
             NzMessaging::CzCommandPtr command = message.takeCommand();
             if (!command) {
-                if (message.body.readPos() < message.body.size() || message.body.size() == 0)
+                if (message.body.readPos() < message.body.size() || message.body.size() == 0) {
                     logRefusal(&conn, "unreadable command");
+                    if (!conn.settled)
+                        close(conn, "unreadable command before login");
+                }
                 break;
             }
+            if (!charge(conn, 1))
+                break;
             m_handler.onCommand(conn, *command, message.userId);
         }
     }
@@ -264,13 +283,66 @@ bool FrameServer::takeFrames(FrameConnection& conn)
     return true;
 }
 
+bool FrameServer::knownCommandAhead(FrameConnection& conn, const NzMessaging::CzMessage& message)
+{
+    if (message.body.remaining() < 4)
+        return true; // the end of the body, or a stub the decoder refuses
+    const uint8_t* at = message.body.data() + message.body.readPos();
+    uint32_t classId = uint32_t(at[0]) | (uint32_t(at[1]) << 8) | (uint32_t(at[2]) << 16) | (uint32_t(at[3]) << 24);
+    const NzFoundation::CzRuntimeClass* record = NzFoundation::CzClassRegistry::instance().find(classId);
+    if (record && record->pool.load(std::memory_order_acquire))
+        return true;
+    logRefusal(&conn, "command of a class this server does not know");
+    if (!conn.settled)
+        close(conn, "unknown command before login");
+    return false;
+}
+
+bool FrameServer::charge(FrameConnection& conn, uint32_t units)
+{
+    if (conn.closing)
+        return false;
+    const double rate = conn.workPerSecond ? conn.workPerSecond : m_options.limits.workPerSecond;
+    int64_t now = nowMs();
+    if (now > conn.workRefillMs) {
+        conn.workCredit = std::min(2.0 * rate, conn.workCredit + double(now - conn.workRefillMs) * rate / 1000.0);
+        conn.workRefillMs = now;
+    }
+    conn.workCredit -= units;
+    if (conn.workCredit >= 0)
+        return true;
+    logRefusal(&conn, "asks for more work than its budget");
+    close(conn, "over its work budget");
+    return false;
+}
+
+void FrameServer::settle(FrameConnection& conn)
+{
+    if (conn.settled)
+        return;
+    conn.settled = true;
+    auto it = m_unsettledByAddress.find(conn.peerAddress);
+    if (it != m_unsettledByAddress.end() && --it->second == 0)
+        m_unsettledByAddress.erase(it);
+}
+
 void FrameServer::closeLateFrames(int64_t now)
 {
-    for (auto& [id, conn] : m_connections)
-        if (!conn->closing && conn->frameStartMs != 0 && now - conn->frameStartMs > m_options.limits.frameDeadlineMs) {
+    const FrameLimits& limits = m_options.limits;
+    for (auto& [id, conn] : m_connections) {
+        if (conn->closing)
+            continue;
+        if (conn->frameStartMs != 0 && now - conn->frameStartMs > limits.frameDeadlineMs) {
             logRefusal(conn.get(), "frame not finished in time");
             close(*conn, "frame too slow");
+        } else if (conn->tls && !conn->tls->handshakeDone() && now - conn->acceptedMs > limits.frameDeadlineMs) {
+            logRefusal(conn.get(), "TLS handshake not finished in time");
+            close(*conn, "handshake too slow");
+        } else if (!conn->settled && now - conn->acceptedMs > limits.settleDeadlineMs) {
+            logRefusal(conn.get(), "neither logged in nor joined in time");
+            close(*conn, "no login");
         }
+    }
 }
 
 void FrameServer::encode(NzMessaging::CzCommand& command)
@@ -448,6 +520,7 @@ void FrameServer::reapClosed()
             if (it == m_connections.end())
                 continue;
             m_handler.onClosed(*it->second);
+            settle(*it->second); // no longer counted among those not logged in
             auto counted = m_connectionsByAddress.find(it->second->peerAddress);
             if (counted != m_connectionsByAddress.end() && --counted->second == 0)
                 m_connectionsByAddress.erase(counted);
@@ -461,7 +534,8 @@ FrameServerStats FrameServer::stats() const
 {
     return {m_stats.framesIn.load(std::memory_order_relaxed), m_stats.framesOut.load(std::memory_order_relaxed),
             m_stats.acceptFailures.load(std::memory_order_relaxed),
-            m_stats.refusedConnections.load(std::memory_order_relaxed)};
+            m_stats.refusedConnections.load(std::memory_order_relaxed),
+            m_stats.refusalsNotLogged.load(std::memory_order_relaxed)};
 }
 
 TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback callback)
@@ -471,8 +545,28 @@ TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback
 
 void FrameServer::logRefusal(const FrameConnection* conn, const char* what)
 {
+    if (!mayLogRefusal())
+        return;
     NZ_WARN(kServerLog, "[Warning] %s: refused from connection %llu (user %u): %s\n", m_options.name.c_str(),
             static_cast<unsigned long long>(conn ? conn->id : 0), conn ? conn->userId : 0, what);
+}
+
+bool FrameServer::mayLogRefusal()
+{
+    int64_t now = nowMs();
+    if (now - m_refusalWindowMs >= 1000) {
+        if (m_refusalsHeld > 0)
+            NZ_WARN(kServerLog, "[Warning] %s: %llu more refusals not logged\n", m_options.name.c_str(),
+                    static_cast<unsigned long long>(m_refusalsHeld));
+        m_refusalWindowMs = now;
+        m_refusalLines = 0;
+        m_refusalsHeld = 0;
+    }
+    if (++m_refusalLines <= kRefusalLinesPerSecond)
+        return true;
+    ++m_refusalsHeld;
+    bump(m_stats.refusalsNotLogged);
+    return false;
 }
 
 }

@@ -48,6 +48,7 @@ struct FrameServerStats {
     uint64_t framesOut = 0;
     uint64_t acceptFailures = 0;    // accept calls that failed for want of descriptors
     uint64_t refusedConnections = 0; // over a connection cap
+    uint64_t refusalsNotLogged = 0;  // refusal lines left out of a flood
 };
 
 class FrameServer {
@@ -74,7 +75,14 @@ public:
     void sendNotice(FrameConnection& conn, uint32_t code);
     // Closes at once; the handler hears of it at the end of the loop pass.
     void close(FrameConnection& conn, const char* why);
+    // At most a few lines a second; the rest are counted and summed up.
     void logRefusal(const FrameConnection* conn, const char* what);
+    // The connection has logged in or joined: the deadline of new
+    // connections no longer applies, nor the cap on them per address.
+    void settle(FrameConnection& conn);
+    // Charges work beyond the one unit every command costs (a database
+    // look-up). False, and the connection closed, once it is over budget.
+    bool charge(FrameConnection& conn, uint32_t units);
 
     TimerQueue::TimerId schedule(uint32_t delayMs, TimerQueue::Callback callback);
     void cancel(TimerQueue::TimerId id) { m_timers.cancel(id); }
@@ -91,6 +99,11 @@ private:
     void readFrom(FrameConnection& conn);
     bool takeFrames(FrameConnection& conn);
     void closeLateFrames(int64_t now);
+    // False (and closing) when the command is of a class this process does
+    // not know: before login that ends the connection, after it is ignored.
+    bool knownCommandAhead(FrameConnection& conn, const NzMessaging::CzMessage& message);
+    // False once this second's refusal lines are written (and counts it).
+    bool mayLogRefusal();
     void flush(FrameConnection& conn);
     // The command's frame into m_outBytes (header user id 0).
     void encode(NzMessaging::CzCommand& command);
@@ -111,6 +124,7 @@ private:
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
     std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
+    std::unordered_map<uint32_t, uint32_t> m_unsettledByAddress;
     std::vector<uint64_t> m_closed;
     // Out of descriptors: the listening socket is not watched until one frees.
     bool m_acceptPaused = false;
@@ -125,9 +139,13 @@ private:
     std::vector<FrameConnection*> m_fanConns;
     std::vector<int> m_fanFds;
     std::vector<FanOutWriter::Outcome> m_fanOutcomes;
+    // Refusal lines logged in the current second, and those left out.
+    int64_t m_refusalWindowMs = 0;
+    uint32_t m_refusalLines = 0;
+    uint64_t m_refusalsHeld = 0;
     // Written by the loop thread only, read by any.
     struct Counters {
-        std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0};
+        std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0}, refusalsNotLogged{0};
     } m_stats;
 };
 

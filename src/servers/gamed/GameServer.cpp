@@ -166,6 +166,7 @@ void GameServer::seatVerified(Connection& conn, const CmJoinGameCmd& join, const
     if (current && !current->holds(userId, target, seat))
         current->leave(conn, false);
     conn.userId = userId;
+    m_frames.settle(conn);
     if (!claim.nickname.empty())
         m_users.user(userId).nickname = NzFoundation::CzString(claim.nickname.c_str());
     target.join(conn, seat, join.requestId);

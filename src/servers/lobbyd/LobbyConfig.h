@@ -38,7 +38,18 @@ struct LobbyConfig {
     bool fastHash = false;         // minimal Argon2id cost (tests and benchmarks only)
     bool quiet = false;
     bool requireLink = true;       // refuse seats (1002) while the game's server has no link
-    servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();
+    servers::FrameLimits limits = lobbyLimits();
+
+    static servers::FrameLimits lobbyLimits()
+    {
+        servers::FrameLimits limits = servers::FrameLimits::forSmallCommands();
+        // The lobby connects when it starts, before its player types a
+        // password; it cannot connect again once the server has closed.
+        limits.settleDeadlineMs = 10 * 60 * 1000;
+        // A room's or a friend list's user records come in bursts.
+        limits.workPerSecond = 4096;
+        return limits;
+    }
 
     // Parses "--name value" pairs; false with a message on a bad option.
     bool parse(int argc, char** argv, std::string& error);

@@ -13,6 +13,11 @@
 
 namespace lobbyd {
 
+namespace {
+// Work units of one look-up in the account store (a command costs one).
+constexpr uint32_t kStoreLookupCost = 16;
+}
+
 void LobbyServer::handleQuery(Connection& conn, Session& session, NzMessaging::CzCommand& command)
 {
     using NzMessaging::kMaxListEntries;
@@ -64,8 +69,11 @@ void LobbyServer::answerUserInfo(Connection& conn, const Session& session, const
     Connection* theirs = online(ask.userId);
     if (theirs)
         account = static_cast<const Session*>(theirs->context)->account;
-    else
+    else if (ask.userId != 0) {
+        if (!m_frames.charge(conn, kStoreLookupCost))
+            return;
         account = m_store->findById(ask.userId);
+    }
     if (!account) {
         m_frames.send(conn, reply); // mask 0: nobody by that id
         return;
@@ -90,6 +98,8 @@ void LobbyServer::answerUserInfo(Connection& conn, const Session& session, const
     }
     // Items: a player's own match stage (entry 101), as the match pages set it.
     if ((reply.m_mask & CmUserInfoOp::Items) && ask.userId == session.account.id) {
+        if (!m_frames.charge(conn, kStoreLookupCost))
+            return;
         reply.m_itemCount = 1;
         reply.m_items[0][0] = 101;
         reply.m_items[1][0] = m_store->matchStage(ask.userId);

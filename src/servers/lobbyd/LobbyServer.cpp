@@ -6,6 +6,7 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "platform/os/Net.h"
 #include "platform/os/TlsStream.h"
 #include "foundation/core/LogModules.h"
 
@@ -19,6 +20,10 @@ constexpr uint32_t kMaxFailedLogins = 5;
 // Refusals of odd input one connection may earn before it is dropped.
 constexpr uint32_t kMaxRefusals = 64;
 constexpr uint32_t kLoginPollMs = 2;
+constexpr size_t kMaxLoginsQueued = 4096;
+// Password checks one address may have waiting; players behind it log in one
+// by one anyway.
+constexpr size_t kMaxLoginsQueuedPerAddress = 8;
 }
 
 LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store, const CgLocationMgr& tree,
@@ -27,7 +32,7 @@ LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store
       m_gamed(std::move(gamed)),
       m_frames(*this, servers::FrameServerOptions{"lobbyd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits,
                                                       m_config.fanOutThreads}),
-      m_workers(m_config.loginThreads, 4096),
+      m_workers(m_config.loginThreads, kMaxLoginsQueued, kMaxLoginsQueuedPerAddress),
       m_hashCost(m_config.fastHash ? HashCost::minimal() : HashCost::interactive())
 {
 }
@@ -80,6 +85,12 @@ void LobbyServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, u
             handleLogin(conn, session, *login);
         } else if (auto* hello = dynamic_cast<CmLinkHello*>(&command)) {
             linkHello(conn, session, *hello);
+            if (session.role == Session::Role::Link) {
+                m_frames.settle(conn);
+                // A game server speaks for all its tables: its link keeps a
+                // budget of its own, not a player's.
+                conn.workPerSecond = 1000000;
+            }
         } else {
             m_frames.logRefusal(&conn, "command before login");
             dropConnection(conn, "not logged in");
@@ -117,19 +128,35 @@ void LobbyServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, u
 void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login)
 {
     std::string name = login.userName.utf8();
+    std::string address = platform::net::dottedAddress(conn.peerAddress);
+    if (m_guesses->waitFor(name, address).count() > 0) {
+        login.password.text().assign(login.password.length(), u'\0');
+        refuse(conn, login.requestId, kBusy, "wrong passwords too often; the next check must wait");
+        if (++session.refusals > kMaxRefusals)
+            dropConnection(conn, "too many refusals");
+        return;
+    }
     std::optional<Account> account = m_store->findByName(name);
-    PendingLogin pending{conn.id, login.requestId, account.value_or(Account{})};
+    PendingLogin pending{conn.id, login.requestId, account.value_or(Account{}), name, address};
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
+    job.address = conn.peerAddress;
     // An unknown name is checked against a decoy hash, so it answers no faster.
     job.hash = account && !account->robot ? account->passwordHash : PasswordHash::decoy(m_hashCost);
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');
-    if (!m_workers.submit(std::move(job))) {
+    switch (m_workers.submit(std::move(job))) {
+    case LoginWorkers::Submitted::Full:
         refuse(conn, login.requestId, kBusy, "login queue full");
         return;
+    case LoginWorkers::Submitted::AddressFull:
+        refuse(conn, login.requestId, kBusy, "too many logins waiting from one address");
+        return;
+    case LoginWorkers::Submitted::Queued:
+        break;
     }
     session.role = Session::Role::LoggingIn;
+    session.loginJob = m_nextJob - 1;
     m_pending.emplace(m_nextJob - 1, std::move(pending));
     if (!m_pollArmed) {
         m_pollArmed = true;
@@ -143,7 +170,7 @@ bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& nam
     if (!account)
         return false;
     sessionOf(conn).role = Session::Role::LoggingIn;
-    finishLogin(PendingLogin{conn.id, 0, *account}, true);
+    finishLogin(PendingLogin{conn.id, 0, *account, {}, {}}, true);
     return true;
 }
 
@@ -156,7 +183,13 @@ void LobbyServer::pollLogins()
             continue;
         PendingLogin pending = std::move(it->second);
         m_pending.erase(it);
-        finishLogin(pending, job.ok && pending.account.id != 0);
+        bool ok = job.ok && pending.account.id != 0;
+        // Counted even when the guesser has gone meanwhile.
+        if (ok)
+            m_guesses->succeeded(pending.name, pending.address);
+        else
+            m_guesses->failed(pending.name, pending.address);
+        finishLogin(pending, ok);
     }
     if (m_workers.outstanding() > 0) {
         m_pollArmed = true;
@@ -190,6 +223,7 @@ void LobbyServer::finishLogin(const PendingLogin& pending, bool ok)
     session.role = Session::Role::Player;
     session.location = 0;
     conn.userId = session.account.id;
+    m_frames.settle(conn);
     m_online[conn.userId] = &conn;
     NZ_TRACE(kLobbyLog, "lobbyd: connection %llu logged in as user %u\n", static_cast<unsigned long long>(conn.id),
              conn.userId);
@@ -247,6 +281,9 @@ void LobbyServer::onClosed(Connection& conn)
         return;
     Session& session = sessionOf(conn);
     session.closing = true;
+    // A password nobody waits for any more is not checked.
+    if (session.role == Session::Role::LoggingIn && m_workers.cancel(session.loginJob))
+        m_pending.erase(session.loginJob);
     if (session.role == Session::Role::Player) {
         if (session.location != 0)
             moveTo(conn, session, 0);

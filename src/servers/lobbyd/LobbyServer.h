@@ -14,6 +14,7 @@
 // reached, and the codes below.
 
 #include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/GuessLimiter.h"
 #include "servers/lobbyd/LobbyConfig.h"
 #include "servers/lobbyd/LoginWorkers.h"
 #include "servers/lobbyd/Occupancy.h"
@@ -74,6 +75,10 @@ public:
     void run() { m_frames.run(); }
     void stop() { m_frames.stop(); }
     servers::FrameServer& frames() { return m_frames; }
+    // Wrong passwords counted here slow down guessing; the web service's
+    // token form shares the count.
+    void shareGuesses(std::shared_ptr<GuessLimiter> guesses) { m_guesses = std::move(guesses); }
+    GuessLimiter& guesses() { return *m_guesses; }
 
     // In-process only (the fuzz target and the benchmarks): signs the connection
     // in as the named account without a password check. False when there is none.
@@ -92,6 +97,8 @@ private:
         uint64_t connectionId;
         uint32_t requestId;
         Account account;
+        std::string name;    // as typed; empty for a sign-in without a password
+        std::string address; // of the connection
     };
 
     // Login and leaving (LobbyServer.cpp).
@@ -154,6 +161,7 @@ private:
     servers::FrameServer m_frames;
     LoginWorkers m_workers;
     HashCost m_hashCost;
+    std::shared_ptr<GuessLimiter> m_guesses = std::make_shared<GuessLimiter>();
     bool m_pollArmed = false;
     uint64_t m_nextJob = 1;
     std::unordered_map<uint64_t, PendingLogin> m_pending;            // by job

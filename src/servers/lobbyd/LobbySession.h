@@ -14,6 +14,7 @@ struct LobbyServer::Session {
     Account account;        // of a player; wealth kept current by hand reports
     uint32_t location = 0;  // 0, an area, a room or a chair
     uint32_t failedLogins = 0;
+    uint64_t loginJob = 0;  // the password check under way
     uint32_t refusals = 0;
     bool closing = false;   // the connection is going: the player is offline, not just out of the room
     std::string linkGame;   // of a game server's link

@@ -67,6 +67,8 @@ std::string timeText(int64_t t)
 WebService::WebService(std::unique_ptr<AccountStore> store, WebOptions options)
     : m_store(std::move(store)), m_options(std::move(options))
 {
+    if (!m_options.guesses)
+        m_options.guesses = std::make_shared<GuessLimiter>();
 }
 
 std::optional<Account> WebService::account(uint32_t id)
@@ -166,6 +168,15 @@ Response WebService::updateFile(const Request&)
 
 Response WebService::issueToken(const Request& r)
 {
+    GuessLimiter& guesses = *m_options.guesses;
+    if (auto wait = guesses.waitFor(r.param("username"), r.remoteAddress); wait.count() > 0) {
+        Response out;
+        out.status = 429;
+        out.contentType = "text/plain; charset=utf-8";
+        out.headers.emplace_back("Retry-After", std::to_string((wait.count() + 999) / 1000));
+        out.body = "429 Too Many Requests\n";
+        return out;
+    }
     std::optional<Account> a;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
@@ -174,6 +185,10 @@ Response WebService::issueToken(const Request& r)
     // The hash is checked outside the lock: it takes the longest.
     bool ok = a ? PasswordHash::verify(a->passwordHash, r.param("password"))
                 : (PasswordHash::verify(PasswordHash::decoy(m_options.hashCost), r.param("password")), false);
+    if (ok)
+        guesses.succeeded(r.param("username"), r.remoteAddress);
+    else
+        guesses.failed(r.param("username"), r.remoteAddress);
     Response out;
     out.contentType = "text/plain; charset=utf-8";
     out.headers.emplace_back("Cache-Control", "no-store");

@@ -12,6 +12,7 @@
 // handle() is thread-safe: the HTTP workers call it at once.
 
 #include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/GuessLimiter.h"
 #include "servers/lobbyd/PageTokens.h"
 
 #include "platform/http/HttpServer.h"
@@ -26,6 +27,9 @@ struct WebOptions {
     std::string version;             // answered in every "update.xml"
     HashCost hashCost;               // of accounts registered here
     size_t maxMessageBytes = 600;
+    // Shared with the lobby port, so both doors count the same guesses; one
+    // of its own when none is given.
+    std::shared_ptr<GuessLimiter> guesses;
 };
 
 class WebService {

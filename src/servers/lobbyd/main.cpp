@@ -116,7 +116,9 @@ int main(int argc, char** argv)
 
     auto webStore = lobbyd::AccountStore::open(config.database, error);
     std::string version = config.version.empty() ? NzFoundation::kSuiteVersion : config.version;
-    lobbyd::WebService web(std::move(webStore), lobbyd::WebOptions{version, cost});
+    // Both doors that check passwords count wrong ones together.
+    auto guesses = std::make_shared<lobbyd::GuessLimiter>();
+    lobbyd::WebService web(std::move(webStore), lobbyd::WebOptions{version, cost, 600, guesses});
     platform::http::HttpServer http([&web](const platform::http::Request& r) { return web.handle(r); });
     if (!http.listen(config.webBind, config.webPort)) {
         std::fprintf(stderr, "lobbyd: cannot listen for the web service on %s:%u\n", config.webBind.c_str(),
@@ -125,6 +127,7 @@ int main(int argc, char** argv)
     }
 
     lobbyd::LobbyServer server(config, std::move(store), tree, *key, gamed);
+    server.shareGuesses(guesses);
     if (!server.listen(&error)) {
         std::fprintf(stderr, "lobbyd: %s\n", error.c_str());
         return 1;

@@ -588,3 +588,33 @@ TEST_F(ChatServerTest, TablesOfTheLocationTreeAdmitTheirSeatedPlayers)
 }
 
 }
+
+namespace {
+
+// A pane must enter a room or table with a valid ticket in time; speaking a
+// frame with a user id is not enough. One that entered is kept.
+TEST_F(ChatServerTest, PanesThatNeverEnterAreClosed)
+{
+    const servers::TicketKey key = chatKey();
+    ChatConfig config;
+    config.limits.settleDeadlineMs = 300;
+    startServer(config, key);
+    struct Row {
+        const char* name;
+        std::string ticket; // empty: nothing but a line is sent
+        bool closed;
+    } rows[] = {
+        {"silent", "", true},
+        {"a ticket for another user", key.sign({72, 7 * 10000 + 2, inTenMinutes()}), true},
+        {"entered with its ticket", key.sign({71, 7 * 10000 + 2, inTenMinutes()}), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto pane = connect(71, CzString(u"甲"));
+        if (!r.ticket.empty())
+            enterTable(*pane, 7, r.ticket);
+        EXPECT_EQ(pane->waitClosed(r.closed ? 5000 : 1000), r.closed);
+    }
+}
+
+}

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,12 +28,20 @@ using servers::FrameServerOptions;
 
 namespace {
 
-// Sends every command straight back.
+// A notice of this code stands for a login: the connection is settled.
+constexpr uint32_t kLoginCode = 1;
+
+// Sends every command straight back; each costs extraCost units of work.
 class EchoHandler : public servers::FrameServerHandler {
 public:
     FrameServer* server = nullptr;
+    uint32_t extraCost = 0;
     void onCommand(servers::FrameConnection& conn, NzMessaging::CzCommand& command, uint32_t) override
     {
+        if (extraCost && !server->charge(conn, extraCost))
+            return;
+        if (auto* notice = dynamic_cast<CmThrownMsg*>(&command); notice && notice->m_msgId == kLoginCode)
+            server->settle(conn);
         server->send(conn, command);
     }
     void onClosed(servers::FrameConnection&) override {}
@@ -38,6 +50,24 @@ public:
 class Client {
 public:
     explicit Client(uint16_t port) { m_ok = m_channel.connect(net::loopbackAddress(), port) == 0; }
+    // From another loopback address (host byte order).
+    Client(uint16_t port, uint32_t loopbackSource)
+    {
+        int fd = net::createTcpSocket();
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(loopbackSource);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0
+            && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+        if (m_ok)
+            m_channel = NzMessaging::CzMsgChannel::adopt(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
     // A socket connected by hand (nothing else may need a descriptor meanwhile).
     explicit Client(int connectedFd) : m_channel(NzMessaging::CzMsgChannel::adopt(connectedFd)), m_ok(connectedFd >= 0) {}
     ~Client() { m_channel.close(); }
@@ -60,6 +90,38 @@ public:
     static std::vector<uint8_t> header(uint32_t payload)
     {
         return {0xAB, 1, uint8_t(payload), uint8_t(payload >> 8), uint8_t(payload >> 16), uint8_t(payload >> 24)};
+    }
+
+    // One frame of count notices of this code; false when it cannot be sent.
+    bool sendNotices(uint32_t code, int count)
+    {
+        NzMessaging::CzMessage message;
+        message.userId = 1;
+        CmThrownMsg notice;
+        notice.m_msgId = code;
+        for (int i = 0; i < count; ++i)
+            message.setCommand(notice);
+        return m_channel.send(message, 1000) == 0;
+    }
+    // The echoes of notices of this code that arrive within the wait.
+    int echoesOf(uint32_t code, int expected, int timeoutMs)
+    {
+        int seen = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (seen < expected && std::chrono::steady_clock::now() < deadline) {
+            NzMessaging::CzMessage reply;
+            int r = m_channel.receive(reply);
+            if (r == 0) {
+                while (auto command = reply.takeCommand())
+                    if (auto* echo = dynamic_cast<CmThrownMsg*>(command.get()); echo && echo->m_msgId == code)
+                        ++seen;
+                continue;
+            }
+            if (r != NzMessaging::kChannelNoData)
+                break;
+            net::waitReadable(fd(), 20);
+        }
+        return seen;
     }
 
     // Sends a notice and waits for its echo.
@@ -151,8 +213,17 @@ TEST_F(FrameServerTest, UnfinishedOrOversizedFramesAreClosed)
     };
     std::vector<uint8_t> halfFrame = Client::header(1000);
     halfFrame.resize(halfFrame.size() + 500, 0);
-    std::vector<uint8_t> wholeSmallFrame = Client::header(1000);
-    wholeSmallFrame.resize(wholeSmallFrame.size() + 1000, 0);
+    // A notice padded with text to about 1000 bytes.
+    std::vector<uint8_t> wholeSmallFrame;
+    {
+        NzMessaging::CzMessage message;
+        CmThrownMsg notice;
+        notice.text1 = NzFoundation::CzString(std::string(990, 'x').c_str());
+        message.setCommand(notice);
+        NzFoundation::CzByteStream bytes(1024);
+        message.encode(bytes);
+        wholeSmallFrame.assign(bytes.data(), bytes.data() + bytes.size());
+    }
     std::vector<uint8_t> bigFrame = Client::header(4 * 1024 * 1024 - 1); // what chatd used to keep for ever
     bigFrame.resize(bigFrame.size() + 3000, 0);
     const Row rows[] = {
@@ -242,20 +313,196 @@ TEST_F(FrameServerTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinning)
     int fd = net::createTcpSocket();
     bool connected = fd >= 0 && net::connectIPv4(fd, net::loopbackAddress(), m_server->port()).status == net::IoStatus::Done;
 
-    // Let the loop meet the shortage for a while, then free one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Once the loop has met the shortage, free one.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         m_server->stats().acceptFailures == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool metShortage = m_server->stats().acceptFailures > 0;
     ::close(fillers.back());
     fillers.pop_back();
     for (int filler : fillers)
         ::close(filler);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(connected);
+    ASSERT_TRUE(metShortage) << "the server never tried to accept";
     Client waiting(fd);
     bool served = waiting.echoes(11, 5000);
     EXPECT_TRUE(served);
     stop();
     EXPECT_GE(m_server->stats().acceptFailures, 1u);
     EXPECT_LE(m_server->stats().acceptFailures, 5u) << "the loop kept calling accept";
+}
+
+}
+
+namespace {
+
+// A frame header announcing a payload of this many bytes, then a start of it.
+std::vector<uint8_t> announcing(uint32_t payload, size_t sent)
+{
+    std::vector<uint8_t> bytes = Client::header(payload);
+    bytes.resize(bytes.size() + sent, 0);
+    return bytes;
+}
+
+// A whole frame of one command of a class nobody registered.
+const std::vector<uint8_t> kUnknownCommand = {0xAB, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x00, 0xEF, 0xBE,
+                                              0xAD, 0xDE, 0xDE, 0x02, 0x00, 0x00, 0x00, 0x00};
+
+// The cap on a frame's announced size acts on its own, at once: no deadline
+// has to run out, and the frames are well under what the decoder refuses.
+TEST_F(FrameServerTest, AFrameAnnouncedOverTheCapIsRefusedAtOnce)
+{
+    servers::FrameLimits limits;
+    limits.maxInputBytes = 4096;
+    limits.frameDeadlineMs = 60000;
+    limits.settleDeadlineMs = 60000;
+    start(limits);
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool closed;
+    };
+    const Row rows[] = {
+        {"announcing one byte more than the cap", announcing(4096 - 6 + 1, 100), true},
+        {"announcing 64 KiB", announcing(64 * 1024, 100), true},
+        {"announcing exactly the cap", announcing(4096 - 6, 100), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Client c(m_server->port());
+        ASSERT_TRUE(c.connected());
+        c.sendRaw(r.bytes);
+        EXPECT_EQ(c.closedWithin(r.closed ? 5000 : 500), r.closed);
+    }
+}
+
+// A connection must log in (here: a notice of kLoginCode) within the
+// deadline; one that does is kept, also past it.
+TEST_F(FrameServerTest, ConnectionsThatNeverLogInAreClosed)
+{
+    servers::FrameLimits limits;
+    limits.settleDeadlineMs = 300;
+    start(limits);
+    struct Row {
+        const char* name;
+        std::vector<uint32_t> codes; // notices sent, one frame each
+        bool closed;
+    };
+    const Row rows[] = {
+        {"silent", {}, true},
+        {"whole frames but no login", {7, 8}, true},
+        {"logged in", {kLoginCode}, false},
+        {"logged in, then more", {kLoginCode, 7}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Client c(m_server->port());
+        ASSERT_TRUE(c.connected());
+        for (uint32_t code : r.codes)
+            ASSERT_TRUE(c.echoes(code));
+        EXPECT_EQ(c.closedWithin(r.closed ? 5000 : 1500), r.closed);
+        if (!r.closed) {
+            EXPECT_TRUE(c.echoes(9));
+        }
+    }
+}
+
+// Silent connections may fill neither one address's share nor the server:
+// they are closed in time, and only a few per address are taken at all.
+TEST_F(FrameServerTest, SilentConnectionsDoNotShutOthersOut)
+{
+    struct Row {
+        const char* name;
+        uint32_t perAddress, unsettledPerAddress, inAll, deadlineMs;
+        uint32_t silentSource, playerSource; // loopback addresses, host order
+    };
+    const Row rows[] = {
+        // Every slot of the address held by silent connections: the next
+        // player there gets in once they have been closed.
+        {"one address's slots", 8, 8, 1000, 300, 0x7F000002, 0x7F000002},
+        // Silent connections from one address cannot fill the server.
+        {"the server's slots", 1000, 4, 10, 60000, 0x7F000003, 0x7F000004},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        servers::FrameLimits limits;
+        limits.maxConnectionsPerAddress = r.perAddress;
+        limits.maxUnsettledPerAddress = r.unsettledPerAddress;
+        limits.maxConnections = r.inAll;
+        limits.settleDeadlineMs = r.deadlineMs;
+        start(limits);
+        std::vector<std::unique_ptr<Client>> silent;
+        for (uint32_t i = 0; i < std::max(r.perAddress, r.inAll) && i < 64; ++i)
+            silent.push_back(std::make_unique<Client>(m_server->port(), r.silentSource));
+        bool served = false;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!served && std::chrono::steady_clock::now() < until) {
+            Client player(m_server->port(), r.playerSource);
+            served = player.connected() && player.echoes(kLoginCode, 500);
+        }
+        EXPECT_TRUE(served);
+        stop();
+    }
+}
+
+// Work is counted per command, not per frame: a frame may carry many.
+TEST_F(FrameServerTest, AConnectionOverItsWorkBudgetIsClosed)
+{
+    struct Row {
+        const char* name;
+        int commands;       // in one frame
+        uint32_t extraCost; // charged by the handler per command
+        bool closed;
+    };
+    // 100 units a second, 200 in a burst.
+    const Row rows[] = {
+        {"within the burst", 150, 0, false},
+        {"one frame of many commands", 800, 0, true},
+        {"few commands of costly work", 20, 20, true},
+        {"few commands of some work", 20, 5, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        servers::FrameLimits limits;
+        limits.workPerSecond = 100;
+        m_handler.extraCost = r.extraCost;
+        start(limits);
+        Client c(m_server->port());
+        ASSERT_TRUE(c.sendNotices(7, r.commands));
+        int echoed = c.echoesOf(7, r.commands, 5000);
+        EXPECT_EQ(c.closedWithin(r.closed ? 5000 : 300), r.closed);
+        EXPECT_EQ(echoed == r.commands, !r.closed) << echoed;
+        stop();
+    }
+    m_handler.extraCost = 0;
+}
+
+// A command of a class this server does not know closes a connection that
+// has not logged in; after a login it is passed over. Either way the log
+// gets only a few lines a second of such refusals.
+TEST_F(FrameServerTest, UnknownCommandsCloseBeforeLoginAndAreLoggedSparingly)
+{
+    servers::FrameLimits limits;
+    limits.settleDeadlineMs = 60000;
+    limits.frameDeadlineMs = 60000;
+    start(limits);
+    {
+        Client c(m_server->port());
+        c.sendRaw(kUnknownCommand);
+        EXPECT_TRUE(c.closedWithin(5000));
+    }
+    Client player(m_server->port());
+    ASSERT_TRUE(player.echoes(kLoginCode));
+    auto began = std::chrono::steady_clock::now();
+    constexpr int kFrames = 100;
+    for (int i = 0; i < kFrames; ++i)
+        player.sendRaw(kUnknownCommand);
+    EXPECT_TRUE(player.echoes(9)) << "a logged-in connection stays";
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    stop();
+    uint64_t logged = kFrames + 1 - m_server->stats().refusalsNotLogged;
+    EXPECT_LE(logged, 20 * (static_cast<uint64_t>(seconds) + 2));
 }
 
 }

@@ -295,3 +295,23 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
 }
 
 }
+
+namespace {
+
+// The game server's link says who it is instead of logging in: it is held
+// to no login deadline.
+TEST_F(LobbyGamedTest, TheGameServersLinkOutlivesTheLoginDeadline)
+{
+    m_config.limits.settleDeadlineMs = 300;
+    startBoth(0);
+    auto alice = player("alice");
+    ASSERT_TRUE(sit(*alice, kAliceChair)); // the link is up
+    auto silent = client();
+    EXPECT_TRUE(silent->waitClosed(5000)); // the deadline has passed
+    auto bob = player("bob_1");
+    ASSERT_TRUE(bob->move(kRoom));
+    auto seat = bob->move(kTable0 + 1);
+    EXPECT_TRUE(dynamic_cast<CmSrvInfo*>(seat.get())) << "refused with " << refusalCode(seat);
+}
+
+}

@@ -38,15 +38,13 @@ TEST_F(LobbyHostileTest, BrokenInputClosesOnlyItsOwnConnection)
         ASSERT_EQ(c->sendRaw(row.bytes), 0);
         EXPECT_TRUE(c->waitClosed());
     }
-    // A command nobody knows is skipped unanswered; the next one before a login
-    // closes the connection.
+    // A command nobody knows, before a login, closes the connection unanswered.
     {
         auto c = client();
-        ASSERT_EQ(c->sendRaw({0xAB, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0xDE, 0x02, 0x00, 0x00}), 0);
+        ASSERT_EQ(c->sendRaw({0xAB, 0x01, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0xDE, 0x02, 0x00,
+                              0x00, 0x00, 0x00}),
+                  0);
         EXPECT_FALSE(c->next(200));
-        CmLocationChange move;
-        move.locationId = kRoom;
-        c->send(move, 0);
         EXPECT_TRUE(c->waitClosed());
     }
     // Commands before a login are not answered: the connection goes.
@@ -106,7 +104,11 @@ TEST_F(LobbyHostileTest, RepeatedWrongPasswordsCloseTheConnection)
 {
     start();
     auto c = client();
+    // Each guess comes after the wait that wrong passwords impose.
+    auto now = lobbyd::GuessLimiter::Clock::now();
     for (int i = 0; i < 5; ++i) {
+        now += std::chrono::minutes(1) + std::chrono::seconds(1);
+        m_server->guesses().setNow(now);
         uint32_t refusal = 0;
         EXPECT_EQ(c->login("alice", "wrongpass", &refusal), 0u);
         EXPECT_EQ(refusal, uint32_t(LobbyServer::kBadLogin));
@@ -124,9 +126,12 @@ TEST_F(LobbyHostileTest, ALoginStormIsServedAndOthersAreStillAnswered)
                   lobbyd::AccountStore::CreateResult::Created);
     auto bystander = player("carol");
 
+    // Each from an address of its own, as players of a storm are.
     std::vector<std::unique_ptr<LobbyTestClient>> clients;
-    for (int i = 0; i < kUsers; ++i)
-        clients.push_back(client());
+    for (int i = 0; i < kUsers; ++i) {
+        clients.push_back(std::make_unique<LobbyTestClient>(m_port));
+        ASSERT_TRUE(clients.back()->connectFrom(0x7F010001 + i));
+    }
     // Every login is sent before any answer is read; every third one is wrong.
     std::vector<uint32_t> requests;
     for (int i = 0; i < kUsers; ++i) {

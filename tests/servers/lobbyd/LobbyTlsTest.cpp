@@ -94,6 +94,42 @@ TEST_F(LobbyTlsTest, APlainClientGetsNothingFromATlsServer)
     EXPECT_NE(bob.login("bob_1", password()), 0u);
 }
 
+// The handshake has the time of one frame: a client that connects and never
+// starts it (or never finishes it) is closed, though the lobby gives its
+// players far longer to log in.
+TEST_F(LobbyTlsTest, AHandshakeNotFinishedInTimeIsClosed)
+{
+    m_config.limits.frameDeadlineMs = 300;
+    startTls();
+    ASSERT_GT(m_config.limits.settleDeadlineMs, 60000u);
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Row rows[] = {
+        {"silent", {}},
+        // A TLS record header announcing a ClientHello that never comes.
+        {"half a hello", {0x16, 0x03, 0x01, 0x02, 0x00, 0x01}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto c = client();
+        if (!row.bytes.empty()) {
+            ASSERT_EQ(c->sendRaw(row.bytes), 0);
+        }
+        EXPECT_TRUE(c->waitClosed(5000));
+    }
+    // A client that finishes it is served, past that time too.
+    NzMessaging::CzMsgChannel channel;
+    std::string error;
+    ASSERT_EQ(connectTls(channel, "127.0.0.1", m_dir.file("ca.pem"), error), 0) << error;
+    LobbyTestClient bob(m_port);
+    bob.adopt(channel);
+    auto late = client(); // closed once the handshake time is over
+    EXPECT_TRUE(late->waitClosed(5000));
+    EXPECT_NE(bob.login("bob_1", password()), 0u);
+}
+
 TEST_F(LobbyTlsTest, LoopbackStaysPlainAndOtherAddressesNeedACertificate)
 {
     lobbyd::LobbyConfig config;

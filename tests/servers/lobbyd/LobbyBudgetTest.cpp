@@ -1,0 +1,210 @@
+// What lobbyd grants one client so that no client starves the rest: a
+// deadline to log in, a work budget counted per command, and a slowing of
+// password guesses on both doors (the lobby port and the web token form).
+#include "LobbyFixture.h"
+
+#include "servers/lobbyd/WebService.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using lobbyd::LobbyServer;
+using Clock = std::chrono::steady_clock;
+
+class LobbyBudgetTest : public LobbyFixture {
+protected:
+    std::unique_ptr<LobbyTestClient> clientFrom(uint32_t loopbackSource)
+    {
+        auto c = std::make_unique<LobbyTestClient>(m_port);
+        EXPECT_TRUE(c->connectFrom(loopbackSource));
+        return c;
+    }
+    // The round trip of one question about the player himself, in ms; -1
+    // when no answer came.
+    static double roundTrip(LobbyTestClient& c)
+    {
+        CmUserInfo ask;
+        ask.userId = c.userId;
+        ask.infoMask = CmUserInfoOp::Base;
+        auto began = Clock::now();
+        if (!c.reply(c.send(ask), 10000))
+            return -1;
+        return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    }
+};
+
+TEST_F(LobbyBudgetTest, LoggedInPlayersOutliveTheLoginDeadlineSilentConnectionsDoNot)
+{
+    m_config.limits.settleDeadlineMs = 300;
+    start();
+    auto alice = player("alice");
+    auto silent = client();
+    auto typing = client(); // a wrong password first, then nothing
+    uint32_t refusal = 0;
+    EXPECT_EQ(typing->login("alice", "wrongpass", &refusal), 0u);
+    EXPECT_TRUE(silent->waitClosed(5000));
+    EXPECT_TRUE(typing->waitClosed(5000));
+    // Past the deadline, the player is still served.
+    EXPECT_GE(roundTrip(*alice), 0);
+}
+
+// One frame may carry hundreds of questions, each a look-up in the account
+// store when the user is not online; a connection that keeps asking more than
+// its budget is closed, and another player's questions are answered meanwhile.
+TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
+{
+    start();
+    auto attacker = player("alice");
+    auto honest = player("bob_1");
+    NzMessaging::CzMessage flood;
+    flood.userId = attacker->userId;
+    for (uint32_t i = 0; i < 800; ++i) {
+        CmUserInfo ask;
+        ask.requestId = 1 + i;
+        ask.userId = 1000 + i; // nobody
+        ask.infoMask = CmUserInfoOp::Base;
+        flood.setCommand(ask);
+    }
+    NzFoundation::CzByteStream encoded(16 * 1024);
+    flood.encode(encoded);
+    ASSERT_LT(encoded.size(), m_config.limits.maxInputBytes) << "the flood fits in one frame the lobby takes";
+    double worst = 0;
+    int unanswered = 0;
+    int sent = 0;
+    auto began = Clock::now();
+    // At most 50 frames, at most 20 s: the attack the lobby must survive.
+    for (; sent < 50 && Clock::now() - began < std::chrono::seconds(20); ++sent) {
+        if (attacker->sendMessage(flood) != 0)
+            break;
+        while (attacker->next(0)) {
+        }
+        double ms = roundTrip(*honest);
+        if (ms < 0)
+            ++unanswered;
+        worst = std::max(worst, ms);
+    }
+    std::printf("user question flood: %d frames of 800 sent; the other player's worst round trip %.1f ms, %d unanswered\n",
+                sent, worst, unanswered);
+    EXPECT_TRUE(attacker->waitClosed(5000));
+    EXPECT_LT(sent, 50);
+    EXPECT_EQ(unanswered, 0);
+    // Questions about online players come from memory and cost no look-up:
+    // a full room's worth in one frame is within the budget.
+    NzMessaging::CzMessage room;
+    room.userId = honest->userId;
+    for (uint32_t i = 0; i < 400; ++i) {
+        CmUserInfo ask;
+        ask.requestId = 200000 + i;
+        ask.userId = honest->userId;
+        ask.infoMask = CmUserInfoOp::Base;
+        room.setCommand(ask);
+    }
+    ASSERT_EQ(honest->sendMessage(room), 0);
+    int answers = 0;
+    while (answers < 400 && honest->nextOf<CmUserInfoOp>(5000))
+        ++answers;
+    EXPECT_EQ(answers, 400);
+}
+
+// Logins sent from one address by connections that close at once cost the
+// password checks nobody waits for: they are dropped, one address queues only
+// a few, and another address's player takes his turn among them.
+TEST_F(LobbyBudgetTest, HitAndRunLoginsDoNotHoldUpAnotherAddress)
+{
+    m_config.fastHash = false; // unknown names are checked at the full cost
+    m_config.loginThreads = 2;
+    start();
+    constexpr uint32_t kAttacker = 0x7F000201, kPlayer = 0x7F000202;
+    int sent = 0;
+    auto began = Clock::now();
+    for (; sent < 200 && Clock::now() - began < std::chrono::seconds(20); ++sent) {
+        auto c = std::make_unique<LobbyTestClient>(m_port);
+        if (!c->connectFrom(kAttacker))
+            continue;
+        CmLogin login;
+        login.userName = NzFoundation::CzString(("nobody" + std::to_string(sent)).c_str());
+        login.password = NzFoundation::CzString("guess");
+        c->send(login, 0);
+    }
+    auto player = clientFrom(kPlayer);
+    auto asked = Clock::now();
+    uint32_t user = player->login("alice", password()); // gives up after 20 s
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+    std::printf("hit-and-run logins: %d sent and dropped; another address's login answered in %.0f ms\n", sent, ms);
+    EXPECT_NE(user, 0u);
+}
+
+// Wrong passwords for one account slow down the next check, on the lobby
+// port and on the web token form alike, wherever they come from; the owner,
+// at the address he logs in from, is not locked out, and the wait ends.
+TEST_F(LobbyBudgetTest, PasswordGuessesAreSlowedOnBothDoorsButTheOwnerGetsIn)
+{
+    constexpr uint32_t kOwner = 0x7F000105, kGuesser = 0x7F000106, kOtherGuesser = 0x7F000107;
+    auto guesses = std::make_shared<lobbyd::GuessLimiter>();
+    auto now = lobbyd::GuessLimiter::Clock::now();
+    guesses->setNow(now);
+    start();
+    m_server->shareGuesses(guesses);
+    std::string error;
+    lobbyd::WebOptions options;
+    options.version = "1";
+    options.hashCost = lobbyd::HashCost::minimal();
+    options.guesses = guesses;
+    lobbyd::WebService web(lobbyd::AccountStore::open(m_config.database, error), options);
+    auto token = [&](const std::string& name, const std::string& pass, const std::string& from) {
+        platform::http::Request r;
+        r.method = "POST";
+        r.path = "/login/token";
+        r.params = {{"username", name}, {"password", pass}};
+        r.remoteAddress = from;
+        return web.handle(r).status;
+    };
+    {
+        auto owner = clientFrom(kOwner);
+        ASSERT_NE(owner->login("alice", password()), 0u);
+    }
+    struct Row {
+        const char* name;
+        bool web;
+        uint32_t from;
+        const char* pass;
+        uint32_t lobbyAnswer; // 0: logged in
+        int webStatus;
+    };
+    const Row rows[] = {
+        {"first wrong guess", false, kGuesser, "guess1", LobbyServer::kBadLogin, 0},
+        {"second, on the web", true, kGuesser, "guess2", 0, 403},
+        {"third, from elsewhere", false, kOtherGuesser, "guess3", LobbyServer::kBadLogin, 0},
+        {"fourth, on the web from elsewhere", true, kOtherGuesser, "guess4", 0, 403},
+        {"the next must wait", false, kGuesser, "guess5", LobbyServer::kBusy, 0},
+        {"on the web too", true, kOtherGuesser, "guess5", 0, 429},
+        {"even the right password waits", false, kGuesser, password(), LobbyServer::kBusy, 0},
+        {"the owner gets in", false, kOwner, password(), 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.web) {
+            EXPECT_EQ(token("alice", r.pass, platform::net::dottedAddress(htonl(r.from))), r.webStatus);
+            continue;
+        }
+        auto c = clientFrom(r.from);
+        uint32_t refusal = 0;
+        uint32_t user = c->login("alice", r.pass, &refusal);
+        EXPECT_EQ(user != 0 ? 0u : refusal, r.lobbyAnswer);
+    }
+    // The wait ends: a guess a minute later is checked again.
+    guesses->setNow(now + std::chrono::seconds(61));
+    auto later = clientFrom(kGuesser);
+    uint32_t refusal = 0;
+    EXPECT_EQ(later->login("alice", "guess6", &refusal), 0u);
+    EXPECT_EQ(refusal, uint32_t(LobbyServer::kBadLogin));
+}
+
+}
