@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,8 +34,8 @@ std::string addressText(const sockaddr_storage& a, int& port)
 // the deadline of the request under way.
 class DeadlineStream final : public httplib::Stream {
 public:
-    DeadlineStream(int fd, net::TlsStream* tls, std::chrono::milliseconds answerTime)
-        : m_fd(fd), m_tls(tls), m_answerTime(answerTime)
+    DeadlineStream(int fd, net::TlsStream* tls, std::chrono::milliseconds answerTime, std::function<bool()> stopping)
+        : m_fd(fd), m_tls(tls), m_answerTime(answerTime), m_stopping(std::move(stopping))
     {
     }
 
@@ -48,10 +49,11 @@ public:
     {
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0)
+            // A stopping server waits for no client.
+            if (left <= 0 || m_stopping())
                 return false;
             pollfd p{m_fd, events, 0};
-            int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+            int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 200)));
             if (r > 0)
                 return true;
             if (r < 0 && errno != EINTR)
@@ -122,6 +124,7 @@ private:
     std::chrono::milliseconds m_answerTime;
     Clock::time_point m_deadline{};
     bool m_answering = false;
+    std::function<bool()> m_stopping;
 };
 
 }
@@ -133,7 +136,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock)
     std::unique_ptr<net::TlsStream> tls;
     if (m_tls)
         tls = std::make_unique<net::TlsStream>(m_tls, sock, true);
-    DeadlineStream stream(sock, tls.get(), m_deadlines.request);
+    DeadlineStream stream(sock, tls.get(), m_deadlines.request, [this] { return stopping(); });
 
     bool ok = true;
     auto deadline = Clock::now() + m_deadlines.request;

@@ -335,6 +335,7 @@ TEST_F(WebServiceTest, SlowClientsNeitherHoldTheServiceNorOutstayTheirRequestDea
         EXPECT_TRUE(d->cutOff());
         EXPECT_LT(d->heldFor(), std::chrono::milliseconds(1500 + 1000));
     }
+    attack.clear();
     server.stop();
 }
 
