@@ -55,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     r.path = platform::http::urlDecode(target.substr(0, query));
     if (query != std::string::npos)
         platform::http::parseForm(target.substr(query + 1), r.params);
-    if (r.method == "POST")
-        platform::http::parseForm(body, r.params);
+    if (r.method == "POST") {
+        // As the server splits them: the body's fields alone, and all together.
+        platform::http::parseForm(body, r.form);
+        r.params.insert(r.form.begin(), r.form.end());
+    }
     platform::http::Response out = g_web->handle(r);
     // Nothing typed may come back as markup.
     if (out.contentType.rfind("text/html", 0) == 0 && out.body.find("<script") != std::string::npos)

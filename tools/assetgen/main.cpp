@@ -1,16 +1,42 @@
-// assetgen: writes the resource packages the programs read.
-//   assetgen [folder]   writes <folder>/datafiles/base.zrr and mjsound.zrr, AtriumConfig.xml, LocationCfg/
-//                       and the update.xml version files (folder: ".")
+// assetgen: writes the resource packages the programs read; see --help.
 
 #include "LocationFiles.h"
 #include "SceneAssets.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+const char* kUsage =
+    "usage: assetgen [FOLDER]\n"
+    "       assetgen --help\n"
+    "  writes FOLDER/datafiles/base.zrr and mjsound.zrr, FOLDER/AtriumConfig.xml, FOLDER/LocationCfg/\n"
+    "  and the update.xml version files (FOLDER: the current folder)\n"
+    "  --help            this text\n"
+    "  a folder whose name begins with - is given as ./-name\n";
+
+}
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? argv[1] : ".";
+    std::string folder = ".";
+    bool folderGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        // An option it does not know is no folder to write into.
+        if (argv[i][0] == '-' || folderGiven) {
+            std::fprintf(stderr, "assetgen: %s %s\n%s", argv[i][0] == '-' ? "unknown option" : "one folder only, not also",
+                         argv[i], kUsage);
+            return 2;
+        }
+        folder = argv[i];
+        folderGiven = true;
+    }
     std::string error;
     if (!assetgen::writeBasePackage(folder, &error)) {
         std::fprintf(stderr, "assetgen: cannot write %s/datafiles/base.zrr: %s\n", folder.c_str(), error.c_str());

@@ -356,6 +356,8 @@ void CMainFrame::saveFriends()
     store.load(); // what the login view wrote stays
     CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort()});
     hall.buddyList.saveAndUpload(store, hall.users, hall.ownUserId, forms, hall.loginPassword);
+    if (hall.buddyList.uploadFailed())
+        controls::MessageBox::show(nullptr, u"好友列表上传失败，请检查网络连接后再试", u"信息");
 }
 
 void CMainFrame::onDestroyFrame()

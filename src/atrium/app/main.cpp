@@ -4,6 +4,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuTestScript.h"
+#include "atrium/core/CuCommunityForms.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/LobbyStartup.h"
 #include "platform/controls/MessageBox.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 
     const NzFoundation::AtriumConfig config = NzFoundation::AtriumConfig::load();
     toolkit::useConfiguredCommunityServer(config);
+    // The community's forms off loopback go through TLS, trusting the lobby's CA.
+    CuCommunityForms::setTrustedCa(config.caFile);
     CuLobbyCore core(config);
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
     if (!start.message.text().empty())

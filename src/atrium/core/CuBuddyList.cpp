@@ -79,6 +79,7 @@ bool CuBuddyList::saveAndUpload(platform::settings::SettingsStore& store, CgUser
 {
     if (uploadStatus)
         *uploadStatus = 0;
+    m_uploadFailed = false;
     save(store);
     if (!store.save())
         return false;
@@ -86,9 +87,15 @@ bool CuBuddyList::saveAndUpload(platform::settings::SettingsStore& store, CgUser
         return true;
     CzParamMap form = uploadForm(users, ownUserId, std::random_device{}());
     const std::string token = forms.pageToken(NzFoundation::CzString(m_owner), password);
-    if (token.empty())
-        return true; // not proven: nothing is posted, the local copy stays
+    if (token.empty()) {
+        m_uploadFailed = true; // not proven: nothing is posted, the local copy stays
+        return true;
+    }
     form.set(u"token", NzFoundation::CzString(token.c_str()));
-    forms.post(kUploadPath, form, uploadStatus);
+    int status = 0;
+    // The service answers "OK" once the list is stored.
+    m_uploadFailed = forms.post(kUploadPath, form, &status).rfind("OK", 0) != 0;
+    if (uploadStatus)
+        *uploadStatus = status;
     return true;
 }

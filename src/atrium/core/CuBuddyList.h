@@ -36,6 +36,9 @@ public:
     const std::set<uint32_t>& friends() const { return m_friends; }
     // True until the first add or remove.
     bool unchanged() const { return m_unchanged; }
+    // The last saveAndUpload() had a changed list to post and the service did
+    // not take it (no token, no answer, or a refusal): the player is told.
+    bool uploadFailed() const { return m_uploadFailed; }
 
     // Adds the owner's stored friends (user0, user1, ... up to the first
     // missing one); false when none is stored. The set is not cleared first.
@@ -59,4 +62,5 @@ private:
     std::set<uint32_t> m_friends;
     std::u16string m_owner;
     bool m_unchanged = true;
+    bool m_uploadFailed = false;
 };

@@ -4,6 +4,11 @@
 // page token is bought with the login name and password ("/login/token"),
 // and a token, or the page session it opened, goes with each form.
 //
+// On loopback the forms go over plain HTTP. The web service on any other host
+// speaks TLS 1.3, and the forms go there only through TLS, the certificate
+// checked against the configured CA file: without one nothing is posted, so
+// no password ever crosses the network in the clear.
+//
 // Each call blocks its thread for up to the time-out (call it off the UI thread
 // where that matters).
 
@@ -16,6 +21,8 @@ struct CuCommunityServer {
     std::string host;
     uint16_t port = 0;
     int timeoutMs = 5000;
+    std::string caFile; // empty: the one set by setTrustedCa()
+    bool tls = false;   // TLS even on loopback (a service bound there with TLS)
 };
 
 class CuCommunityForms {
@@ -23,6 +30,11 @@ public:
     static constexpr const char* kTokenPath = "/login/token";
 
     explicit CuCommunityForms(CuCommunityServer server) : m_server(std::move(server)) {}
+
+    // The CA file (PEM) of the lobby's configuration, for servers that name none.
+    static void setTrustedCa(const std::string& caFile);
+    // The host is this machine (127.0.0.0/8 or a name that resolves there).
+    static bool isLoopbackHost(const std::string& host);
 
     // A single-use page token; empty when the name or password is refused or
     // the service cannot be reached.

@@ -4,11 +4,13 @@
 #include "foundation/messaging/CzSocket.h"
 #include "platform/os/Net.h"
 #include "foundation/core/LogModules.h"
+#include "platform/os/TlsStream.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 using NzFoundation::CzByteStream;
@@ -79,9 +81,41 @@ CzByteStream CzHttpCli::post(const std::string& path, const std::string& host, u
         return response;
     }
     m_fd = socket.fd();
-    NZ_TRACE(kHttpLog, "Sending:\n%s\n", request.c_str());
+    auto msLeft = [&deadline] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
+    std::unique_ptr<platform::net::TlsStream> tls;
+    if (!m_caFile.empty()) {
+        std::string why;
+        auto context = platform::net::TlsContext::client(m_caFile, why);
+        if (context)
+            tls = std::make_unique<platform::net::TlsStream>(context, socket.fd(), false, host);
+        if (!tls || !tls->handshakeWithin(msLeft())) {
+            NZ_ERROR(kHttpLog, "[Error] CzHttpCli::post(); TLS failed:[%s], host:[%s:%d]\n",
+                     tls ? tls->lastError().c_str() : why.c_str(), host.c_str(), port);
+            m_fd = -1;
+            return response;
+        }
+    }
+    NZ_TRACE(kHttpLog, "Sending:\n%s\n", tls ? "(TLS)" : request.c_str());
     size_t sent = 0;
-    r = socket.send(request.data(), request.size(), sent, 100);
+    if (tls) {
+        r = 0;
+        while (sent < request.size() && r == 0) {
+            platform::net::IoResult w = tls->write(request.data() + sent, request.size() - sent);
+            if (w.status == platform::net::IoStatus::Done)
+                sent += w.bytes;
+            else if (w.status != platform::net::IoStatus::WouldBlock || msLeft() == 0)
+                r = -1;
+            else if (tls->wantsWrite())
+                platform::net::waitConnected(socket.fd(), std::min(msLeft(), 100));
+            else
+                platform::net::waitReadable(socket.fd(), std::min(msLeft(), 100));
+        }
+    } else {
+        r = socket.send(request.data(), request.size(), sent, 100);
+    }
     if (r != 0) {
         NZ_ERROR(kHttpLog, "[Error] CzHttpCli::post(); send failed:[%d], host:[%s:%d]\n", r, host.c_str(), port);
         m_fd = -1;
@@ -92,19 +126,35 @@ CzByteStream CzHttpCli::post(const std::string& path, const std::string& host, u
     long contentLength = -1;
     std::vector<uint8_t> buffer(20480);
     while (Clock::now() < deadline) {
-        size_t waiting = socket.getUnreadDataLength();
-        if (waiting == 0) {
-            if (platform::net::peerClosed(socket.fd()))
-                break; // a response without a length ends when the server closes
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
         size_t got = 0;
-        r = socket.recv(buffer.data(), std::min(waiting, buffer.size()), got, 80);
-        if (r == -5 || r == -1) {
-            NZ_WARN(kHttpLog, "[Waring] CzHttpCli::post(); recv ret:[%d]; readLen:[%d]; uri:[%s][%s][%d]\n", r,
-                    static_cast<int>(got), host.c_str(), path.c_str(), port);
-            break;
+        if (tls) {
+            platform::net::IoResult in = tls->read(buffer.data(), buffer.size());
+            if (in.status == platform::net::IoStatus::WouldBlock) {
+                platform::net::waitReadable(socket.fd(), std::min(msLeft(), 10));
+                continue;
+            }
+            if (in.status != platform::net::IoStatus::Done) {
+                r = in.status == platform::net::IoStatus::Closed ? -5 : -1;
+                if (r == -1)
+                    NZ_WARN(kHttpLog, "[Waring] CzHttpCli::post(); recv ret:[%d]; readLen:[0]; uri:[%s][%s][%d]\n", r,
+                            host.c_str(), path.c_str(), port);
+                break; // a response without a length ends when the server closes
+            }
+            got = in.bytes;
+        } else {
+            size_t waiting = socket.getUnreadDataLength();
+            if (waiting == 0) {
+                if (platform::net::peerClosed(socket.fd()))
+                    break; // a response without a length ends when the server closes
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            r = socket.recv(buffer.data(), std::min(waiting, buffer.size()), got, 80);
+            if (r == -5 || r == -1) {
+                NZ_WARN(kHttpLog, "[Waring] CzHttpCli::post(); recv ret:[%d]; readLen:[%d]; uri:[%s][%s][%d]\n", r,
+                        static_cast<int>(got), host.c_str(), path.c_str(), port);
+                break;
+            }
         }
         response.writeBytes(buffer.data(), got);
         if (headerEnd == 0 && (headerEnd = findHeaderEnd(response)) != 0) {
@@ -120,6 +170,7 @@ CzByteStream CzHttpCli::post(const std::string& path, const std::string& host, u
         if (headerEnd != 0 && contentLength >= 0 && response.size() >= headerEnd + uint64_t(contentLength))
             break;
     }
+    tls.reset();
     socket.close();
     m_fd = -1;
     response.writeU8(0);

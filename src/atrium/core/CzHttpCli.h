@@ -1,6 +1,6 @@
 #pragma once
-// One form POST over a connection of its own, collecting the whole response
-// within a time-out. Lines end with CR LF, so standard servers accept it; the
+// One form POST over a connection of its own (plain TCP, or TLS when asked),
+// collecting the whole response within a time-out. Lines end with CR LF, so standard servers accept it; the
 // connection is closed after the response ("Connection: close").
 
 #include "atrium/core/CzParamMap.h"
@@ -19,6 +19,9 @@ public:
     NzFoundation::CzByteStream post(const std::string& path, const std::string& host, uint16_t port,
                                     const CzParamMap* params, int timeoutMs);
     int status() const { return m_status; }
+    // From now on posts go through TLS 1.3, the server's certificate checked
+    // against the CA certificates of caFile (PEM) and the host name.
+    void useTls(const std::string& caFile) { m_caFile = caFile; }
 
     // The position behind the blank line that ends the header, looked for from
     // the stream's read position; 0 while it has not arrived.
@@ -27,4 +30,5 @@ public:
 private:
     int m_fd = -1;
     int m_status = 0;
+    std::string m_caFile; // empty: plain TCP
 };

@@ -1,7 +1,8 @@
 #pragma once
-// An HTTP/1.1 server on a few worker threads: every GET or POST goes to one
-// handler with its path, parameters (query and form body together) and
-// headers. Bodies are capped and slow senders time out, so a page request
+// An HTTP/1.1 server on a pool of worker threads, in plain TCP or TLS 1.3:
+// every GET or POST goes to one handler with its path, parameters (query and
+// form body together, and the form body alone) and headers. Bodies are capped
+// and every request must arrive whole within its deadline, so a page request
 // cannot hold memory or a worker for long.
 
 #include "platform/http/FormData.h"
@@ -20,12 +21,16 @@ struct Request {
     std::string method; // "GET" or "POST"
     std::string path;   // decoded, without the query
     Params params;
+    Params form; // the form body's alone: what must not come from an address
     std::map<std::string, std::string> headers; // names in lower case
     std::string remoteAddress;
 
     // The first value of a parameter, or "" when there is none.
     std::string param(const std::string& name) const;
     bool has(const std::string& name) const { return params.count(name) > 0; }
+    // The first value of a form-body field, or "".
+    std::string formParam(const std::string& name) const;
+    bool hasForm(const std::string& name) const { return form.count(name) > 0; }
     std::string header(const std::string& lowerName) const;
 };
 
@@ -40,13 +45,22 @@ using Handler = std::function<Response(const Request&)>;
 
 struct HttpServerOptions {
     size_t maxBodyBytes = 64 * 1024;
-    int readTimeoutSeconds = 5;
-    int workers = 4;
+    int workers = 16;
+    // A request's head and body must arrive whole within this, however the
+    // bytes trickle in; so must the answer be taken.
+    int requestDeadlineMs = 10000;
+    // How long a kept-alive connection may wait for its next request.
+    int idleMs = 5000;
+    // PEM files of the certificate and key: with both, the server speaks TLS 1.3.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
 };
 
 class HttpServer {
 public:
     explicit HttpServer(Handler handler, HttpServerOptions options = {});
+    // False when the TLS certificate or key cannot be used (error says why).
+    bool valid(std::string* error = nullptr) const;
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -63,6 +77,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     uint16_t m_port = 0;
     std::thread m_thread;
+    std::string m_error;
 };
 
 }

@@ -36,7 +36,8 @@ const char* kUsage =
     "  --max-input-bytes N   bytes of an unfinished frame a connection may hold (default 16384)\n"
     "  --frame-deadline-ms N time a frame may take to arrive whole (default 10000)\n"
     "  --max-connections N   connections in all (default 10000)\n"
-    "  --max-per-address N   connections from one address (default 256)\n";
+    "  --max-per-address N   connections from one address (default 256)\n"
+    "  --help                this text\n";
 }
 
 int main(int argc, char** argv)

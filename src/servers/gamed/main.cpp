@@ -22,17 +22,37 @@ void onSignal(int)
 }
 
 const char* kUsage =
-    "usage: gamed --game lord|mahjong|pig|crest [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
-    "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--next-hand-ms N]\n"
-    "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE]\n"
+    "usage: gamed --game lord|mahjong|pig|crest|ladder|dice [--port N] [--bind ADDRESS] [--ticket-key FILE]\n"
+    "             [--bot-wait-ms N] [--bot-act-ms N] [--turn-seconds N] [--verify-seconds N] [--next-hand-ms N]\n"
+    "             [--start-wealth N] [--min-wealth N] [--seed N] [--quiet] [--port-file FILE] [--max-frames N]\n"
     "             [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "             [--lobby HOST:PORT] [--lobby-ca FILE] [--locations FILE]\n"
     "             [--rule-mode N] [--trick-pause-ms N]\n"
+    "  --game NAME         the game whose tables it hosts (default lord)\n"
+    "  --port N            TCP port (default 0: a free one)\n"
+    "  --bind ADDRESS      address to listen on (default 127.0.0.1)\n"
+    "  --ticket-key FILE   the seat-ticket key shared with the lobby server\n"
+    "  --bot-wait-ms N     how long a seat stays empty before a server-side player takes it (default 3000)\n"
+    "  --bot-act-ms N      a server-side player's thinking time (default 700)\n"
+    "  --turn-seconds N    a player's time for one turn before the server plays for the seat (default 20)\n"
+    "  --verify-seconds N  a seated mahjong player's time to answer the start request (default 30)\n"
+    "  --next-hand-ms N    from the scores to the next hand (default 2000)\n"
+    "  --start-wealth N    wealth of a user it has not seen before (default 10000)\n"
+    "  --min-wealth N      below this a join is refused (default 0)\n"
+    "  --seed N            fixed deals (default 0: a random seed per table)\n"
+    "  --quiet             no log line per connection\n"
+    "  --port-file FILE    write the port it listens on to FILE (for --port 0)\n"
+    "  --max-frames N      frames a connection may send a second (default 200)\n"
+    "  --max-input-bytes N bytes of an unfinished frame a connection may hold (default 16384)\n"
+    "  --frame-deadline-ms N  time a frame may take to arrive whole (default 10000)\n"
+    "  --max-connections N connections in all (default 10000)\n"
+    "  --max-per-address N connections from one address (default 256)\n"
     "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
     "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
     "  --locations FILE    the lobby's location tree, which names the chairs\n"
     "  --rule-mode N       the tables' rule variant: pig 1 plays with two decks\n"
-    "  --trick-pause-ms N  how long clients show a finished trick before play goes on\n";
+    "  --trick-pause-ms N  how long clients show a finished trick before play goes on\n"
+    "  --help              this text\n";
 }
 
 int main(int argc, char** argv)

@@ -4,7 +4,10 @@
 #include "servers/lobbyd/SqlStatement.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lobbyd {
 
@@ -68,8 +71,32 @@ int64_t now()
 
 }
 
+namespace {
+
+// Password hashes and messages are the owner's alone: the file is made 0600
+// before SQLite first opens it (its journal files take the file's mode), and
+// a file left readable by others is closed to them.
+bool ownerOnlyFile(const std::string& path, std::string& error)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot open " + path;
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+    ::close(fd);
+    if (!ok)
+        error = "cannot make " + path + " readable by its owner alone";
+    return ok;
+}
+
+}
+
 std::unique_ptr<AccountStore> AccountStore::open(const std::string& path, std::string& error)
 {
+    if (!ownerOnlyFile(path, error))
+        return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -100,9 +127,8 @@ bool AccountStore::exec(const char* sql)
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-AccountStore::CreateResult AccountStore::create(const std::string& name, const std::string& password, HashCost cost,
-                                                uint32_t* id, std::string* invalidReason, bool robot,
-                                                bool allowReserved)
+AccountStore::CreateResult AccountStore::check(const std::string& name, const std::string& password,
+                                               std::string* invalidReason, bool allowReserved)
 {
     std::string reason = AccountRules::checkName(name, allowReserved);
     if (reason.empty())
@@ -112,14 +138,28 @@ AccountStore::CreateResult AccountStore::create(const std::string& name, const s
             *invalidReason = reason;
         return CreateResult::Invalid;
     }
-    if (findByName(name))
-        return CreateResult::Duplicate;
+    return findByName(name) ? CreateResult::Duplicate : CreateResult::Created;
+}
+
+AccountStore::CreateResult AccountStore::create(const std::string& name, const std::string& password, HashCost cost,
+                                                uint32_t* id, std::string* invalidReason, bool robot,
+                                                bool allowReserved)
+{
+    CreateResult checked = check(name, password, invalidReason, allowReserved);
+    if (checked != CreateResult::Created)
+        return checked;
     std::string hash = PasswordHash::make(password, cost);
     if (hash.empty())
         return CreateResult::Failed;
+    return insertHashed(name, hash, id, robot);
+}
+
+AccountStore::CreateResult AccountStore::insertHashed(const std::string& name, const std::string& passwordHash,
+                                                      uint32_t* id, bool robot)
+{
     SqlStatement insert(m_db, "INSERT INTO accounts(name, nickname, password_hash, wealth, robot, created) "
                               "VALUES(?1, ?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, name).bind(2, hash).bind(3, kStartWealth).bind(4, robot ? 1 : 0).bind(5, now());
+    insert.bind(1, name).bind(2, passwordHash).bind(3, kStartWealth).bind(4, robot ? 1 : 0).bind(5, now());
     if (!insert.run())
         // Another writer took the name between the look-up and the insert.
         return sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_UNIQUE ? CreateResult::Duplicate

@@ -70,6 +70,14 @@ public:
     // words pass only with allowReserved (the operator's own accounts).
     CreateResult create(const std::string& name, const std::string& password, HashCost cost, uint32_t* id = nullptr,
                         std::string* invalidReason = nullptr, bool robot = false, bool allowReserved = false);
+    // The checks of create() before the hash: Invalid with the reason, or
+    // Duplicate; Created when the account may be made.
+    CreateResult check(const std::string& name, const std::string& password, std::string* invalidReason = nullptr,
+                       bool allowReserved = false);
+    // Adds an account whose password was hashed (and checked) beforehand, so
+    // that a caller may hash without holding its lock on the store.
+    CreateResult insertHashed(const std::string& name, const std::string& passwordHash, uint32_t* id = nullptr,
+                              bool robot = false);
     std::optional<Account> findByName(const std::string& name);
     std::optional<Account> findById(uint32_t id);
     size_t accountCount();

@@ -2,6 +2,7 @@
 
 #include "servers/common/CommandLine.h"
 
+#include <arpa/inet.h>
 #include <sstream>
 
 namespace lobbyd {
@@ -39,7 +40,7 @@ bool LobbyConfig::parse(int argc, char** argv, std::string& error)
     std::map<std::string, GamedEndpoint> endpoints;
     if (ok && !gamedEndpoints(endpoints, error))
         return false;
-    if (ok && wantsTls() && (tlsCert.empty() || tlsKey.empty())) {
+    if (ok && (wantsTls() || webWantsTls()) && (tlsCert.empty() || tlsKey.empty())) {
         error = "an address other than loopback needs --tls-cert and --tls-key";
         return false;
     }
@@ -70,9 +71,22 @@ bool LobbyConfig::gamedEndpoints(std::map<std::string, GamedEndpoint>& out, std:
     return true;
 }
 
+bool LobbyConfig::isLoopback(const std::string& address)
+{
+    if (address == "localhost" || address == "::1")
+        return true;
+    in_addr a{};
+    return ::inet_pton(AF_INET, address.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
 bool LobbyConfig::wantsTls() const
 {
-    return bindAddress != "127.0.0.1" && bindAddress != "localhost";
+    return !isLoopback(bindAddress);
+}
+
+bool LobbyConfig::webWantsTls() const
+{
+    return !isLoopback(webBind);
 }
 
 }

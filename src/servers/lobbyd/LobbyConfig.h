@@ -57,6 +57,10 @@ struct LobbyConfig {
     bool gamedEndpoints(std::map<std::string, GamedEndpoint>& out, std::string& error) const;
     // TLS is spoken on the lobby port for any address but loopback.
     bool wantsTls() const;
+    // And on the web service's port likewise: its forms carry passwords.
+    bool webWantsTls() const;
+    // 127.0.0.0/8, ::1 and "localhost".
+    static bool isLoopback(const std::string& address);
 };
 
 }

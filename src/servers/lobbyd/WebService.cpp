@@ -65,10 +65,16 @@ std::string timeText(int64_t t)
 }
 
 WebService::WebService(std::unique_ptr<AccountStore> store, WebOptions options)
-    : m_store(std::move(store)), m_options(std::move(options))
+    : m_store(std::move(store)), m_options(std::move(options)), m_registrations(m_options.registrationsPerAddress),
+      m_messagesByAccount(m_options.messagesPerAccount), m_messagesByAddress(m_options.messagesPerAddress)
 {
     if (!m_options.guesses)
         m_options.guesses = std::make_shared<GuessLimiter>();
+}
+
+WebServiceAllowance::Clock::time_point WebService::now() const
+{
+    return m_fixedNow ? *m_fixedNow : WebServiceAllowance::Clock::now();
 }
 
 std::optional<Account> WebService::account(uint32_t id)
@@ -137,15 +143,29 @@ Response WebService::registration(const Request& r)
     if (r.method != "POST")
         return page("免费注册", form);
 
-    std::string name = r.param("username");
-    std::string password = r.param("password");
-    if (password != r.param("password2"))
+    // What makes an account comes from the form alone, never from an address.
+    std::string name = r.formParam("username");
+    std::string password = r.formParam("password");
+    if (password != r.formParam("password2"))
         return page("免费注册", "<p class=\"error\">两次输入的密码不一致</p>\n" + form, 400);
     std::string reason;
     AccountStore::CreateResult result;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
-        result = m_store->create(name, password, m_options.hashCost, nullptr, &reason);
+        result = m_store->check(name, password, &reason);
+    }
+    if (result == AccountStore::CreateResult::Created) {
+        if (!m_registrations.take(r.remoteAddress, now()))
+            return page("免费注册", "<p class=\"error\">注册太频繁，请稍后再试</p>\n", 429);
+        // The hash takes long: the store stays open to every other page meanwhile.
+        std::string hash = m_options.hasher ? m_options.hasher(password, m_options.hashCost)
+                                            : PasswordHash::make(password, m_options.hashCost);
+        if (hash.empty()) {
+            result = AccountStore::CreateResult::Failed;
+        } else {
+            std::lock_guard<std::mutex> guard(m_storeLock);
+            result = m_store->insertHashed(name, hash);
+        }
     }
     switch (result) {
     case AccountStore::CreateResult::Created:
@@ -169,7 +189,7 @@ Response WebService::updateFile(const Request&)
 Response WebService::issueToken(const Request& r)
 {
     GuessLimiter& guesses = *m_options.guesses;
-    if (auto wait = guesses.waitFor(r.param("username"), r.remoteAddress); wait.count() > 0) {
+    if (auto wait = guesses.waitFor(r.formParam("username"), r.remoteAddress); wait.count() > 0) {
         Response out;
         out.status = 429;
         out.contentType = "text/plain; charset=utf-8";
@@ -180,15 +200,17 @@ Response WebService::issueToken(const Request& r)
     std::optional<Account> a;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
-        a = m_store->findByName(r.param("username"));
+        a = m_store->findByName(r.formParam("username"));
     }
+    // The password counts only from the form body: an address ends up in logs and histories.
+    const std::string password = r.formParam("password");
     // The hash is checked outside the lock: it takes the longest.
-    bool ok = a ? PasswordHash::verify(a->passwordHash, r.param("password"))
-                : (PasswordHash::verify(PasswordHash::decoy(m_options.hashCost), r.param("password")), false);
+    bool ok = a ? PasswordHash::verify(a->passwordHash, password)
+                : (PasswordHash::verify(PasswordHash::decoy(m_options.hashCost), password), false);
     if (ok)
-        guesses.succeeded(r.param("username"), r.remoteAddress);
+        guesses.succeeded(r.formParam("username"), r.remoteAddress);
     else
-        guesses.failed(r.param("username"), r.remoteAddress);
+        guesses.failed(r.formParam("username"), r.remoteAddress);
     Response out;
     out.contentType = "text/plain; charset=utf-8";
     out.headers.emplace_back("Cache-Control", "no-store");
@@ -203,8 +225,8 @@ Response WebService::issueToken(const Request& r)
 
 uint32_t WebService::provenUser(const Request& r, std::string* session)
 {
-    if (r.method == "POST" && r.has("session")) {
-        std::string id = r.param("session");
+    if (r.method == "POST" && r.hasForm("session")) {
+        std::string id = r.formParam("session");
         if (auto user = m_tokens.session(id)) {
             if (session)
                 *session = id;
@@ -267,6 +289,11 @@ Response WebService::sendMessage(const Request& r)
     std::string text = r.param("text");
     if (text.empty() || text.size() > m_options.maxMessageBytes)
         return page("短消息", "<p class=\"error\">消息不能为空，也不能超过200个字</p>\n", 400);
+    const std::string sender = std::to_string(user);
+    const auto at = now();
+    if (!m_messagesByAccount.has(sender, at) || !m_messagesByAddress.has(r.remoteAddress, at)
+        || !m_messagesByAccount.take(sender, at) || !m_messagesByAddress.take(r.remoteAddress, at))
+        return page("短消息", "<p class=\"error\">发送太频繁，请稍后再试</p>\n", 429);
     std::lock_guard<std::mutex> guard(m_storeLock);
     std::optional<Account> to = m_store->findByName(r.param("toname"));
     if (!to)
@@ -290,10 +317,19 @@ Response WebService::friendListUpload(const Request& r)
         return out;
     }
     std::string content = r.param("content");
-    if (content.size() > 16 * 1024)
-        content.resize(16 * 1024);
+    if (content.size() > kMaxFriendListBytes) {
+        // Cut, it would lose friends (or half a character) without a word.
+        out.status = 413;
+        out.body = "413 Payload Too Large\n";
+        return out;
+    }
     std::lock_guard<std::mutex> guard(m_storeLock);
-    out.body = m_store->saveFriendList(user, r.param("title"), content) ? "OK\n" : "FAILED\n";
+    if (!m_store->saveFriendList(user, r.param("title"), content)) {
+        out.status = 500;
+        out.body = "FAILED\n";
+        return out;
+    }
+    out.body = "OK\n";
     return out;
 }
 

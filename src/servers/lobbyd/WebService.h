@@ -14,11 +14,14 @@
 #include "servers/lobbyd/AccountStore.h"
 #include "servers/lobbyd/GuessLimiter.h"
 #include "servers/lobbyd/PageTokens.h"
+#include "servers/lobbyd/WebServiceAllowance.h"
 
 #include "platform/http/HttpServer.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace lobbyd {
@@ -30,13 +33,27 @@ struct WebOptions {
     // Shared with the lobby port, so both doors count the same guesses; one
     // of its own when none is given.
     std::shared_ptr<GuessLimiter> guesses;
+    // Accounts one address may register: a few at once, then one per ten minutes.
+    AllowanceRule registrationsPerAddress{5, std::chrono::minutes(10)};
+    // Short messages: one account ten at once, then one per six seconds; one
+    // address (players behind one router) thirty, then one per two seconds.
+    AllowanceRule messagesPerAccount{10, std::chrono::seconds(6)};
+    AllowanceRule messagesPerAddress{30, std::chrono::seconds(2)};
+    // How a new password is hashed (tests watch it); empty: PasswordHash::make.
+    std::function<std::string(const std::string& password, HashCost cost)> hasher;
 };
 
 class WebService {
 public:
+    // The longest friend list stored: more than the lobby can send in one
+    // request (CzHttpCli's 20 KiB), so a list it sends is never cut.
+    static constexpr size_t kMaxFriendListBytes = 24 * 1024;
+
     WebService(std::unique_ptr<AccountStore> store, WebOptions options);
     platform::http::Response handle(const platform::http::Request& request);
     PageTokens& tokens() { return m_tokens; }
+    // Fixes the clock of the allowances (tests).
+    void setNow(WebServiceAllowance::Clock::time_point now) { m_fixedNow = now; }
 
 private:
     using Request = platform::http::Request;
@@ -60,11 +77,16 @@ private:
     // form post, the page session it opened. 0 for none.
     uint32_t provenUser(const Request& r, std::string* session);
     std::optional<Account> account(uint32_t id);
+    WebServiceAllowance::Clock::time_point now() const;
 
     std::mutex m_storeLock;
     std::unique_ptr<AccountStore> m_store;
     WebOptions m_options;
     PageTokens m_tokens;
+    WebServiceAllowance m_registrations;
+    WebServiceAllowance m_messagesByAccount;
+    WebServiceAllowance m_messagesByAddress;
+    std::optional<WebServiceAllowance::Clock::time_point> m_fixedNow;
 };
 
 }

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -31,16 +32,38 @@ const char* kUsage =
     "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT] [--welcome TEXT]\n"
     "              [--ticket-seconds N] [--login-threads N] [--fan-out-threads N] [--max-frames N] [--quiet]\n"
     "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
+    "              [--no-link-needed] [--fast-hash]\n"
     "       lobbyd --add-user NAME [--database FILE]   (the password is read from standard input)\n"
     "  --port N          the lobby port (default 1717); game servers link to it too\n"
+    "  --bind ADDRESS    address of the lobby port (default 127.0.0.1)\n"
     "  --web-port N      the community web service (default 8080)\n"
+    "  --web-bind ADDRESS  address of the web service (default 127.0.0.1)\n"
+    "  --database FILE   the accounts (default lobbyd.db; created readable by its owner alone)\n"
+    "  --locations FILE  the location tree (default LocationCfg/locations.xml)\n"
+    "  --ticket-key FILE the seat-ticket key shared with the game and chat servers\n"
     "  --gamed LIST      where each game's server listens, e.g. lord=127.0.0.1:7101\n"
-    "  --tls-cert/--tls-key  PEM files; any address but loopback speaks TLS 1.3\n"
+    "  --tls-cert/--tls-key  PEM files; on any address but loopback the lobby port and the\n"
+    "                    web service speak TLS 1.3\n"
+    "  --demo-name NAME  the demo account made on the first start (default demo; \"\": none);\n"
+    "                    its password comes from the environment's LOBBYD_DEMO_PASSWORD\n"
+    "  --demo-password TEXT  the demo password on the command line, where every local user\n"
+    "                    can read it: for test runs only\n"
+    "  --version TEXT    the version every update.xml answers (default the suite's)\n"
     "  --welcome TEXT    the system message each player gets after logging in\n"
-    "  --no-link-needed  hand out seats even while a game server has no link\n"
+    "  --ticket-seconds N  how long a seat or chat ticket stays good (default 600)\n"
+    "  --login-threads N threads that check passwords (default 2)\n"
     "  --fan-out-threads N  threads beside the loop that write a room's presence\n"
     "                    changes (default 3; 0: the loop alone)\n"
-    "  --fast-hash       cheapest password hashing (tests and benchmarks only)\n";
+    "  --max-frames N    frames a connection may send a second (default 200)\n"
+    "  --quiet           no log line per connection\n"
+    "  --max-input-bytes N  bytes of an unfinished frame a connection may hold (default 16384)\n"
+    "  --frame-deadline-ms N  time a frame may take to arrive whole (default 10000)\n"
+    "  --max-connections N  connections in all (default 10000)\n"
+    "  --max-per-address N  connections from one address (default 256)\n"
+    "  --no-link-needed  hand out seats even while a game server has no link\n"
+    "  --fast-hash       cheapest password hashing (tests and benchmarks only)\n"
+    "  --add-user NAME   create an account (the password on standard input) and exit\n"
+    "  --help            this text\n";
 
 int addUser(const lobbyd::LobbyConfig& config, lobbyd::AccountStore& store)
 {
@@ -78,6 +101,12 @@ int main(int argc, char** argv)
             return 0;
         }
     lobbyd::LobbyConfig config;
+    // The demo password comes by the environment, which other users cannot read
+    // (a command line they can); nothing this process starts inherits it.
+    if (const char* demoPassword = std::getenv("LOBBYD_DEMO_PASSWORD")) {
+        config.demoPassword = demoPassword;
+        ::unsetenv("LOBBYD_DEMO_PASSWORD");
+    }
     std::string error;
     if (!config.parse(argc, argv, error)) {
         std::fprintf(stderr, "lobbyd: %s\n%s", error.c_str(), kUsage);
@@ -118,8 +147,20 @@ int main(int argc, char** argv)
     std::string version = config.version.empty() ? NzFoundation::kSuiteVersion : config.version;
     // Both doors that check passwords count wrong ones together.
     auto guesses = std::make_shared<lobbyd::GuessLimiter>();
-    lobbyd::WebService web(std::move(webStore), lobbyd::WebOptions{version, cost, 600, guesses});
-    platform::http::HttpServer http([&web](const platform::http::Request& r) { return web.handle(r); });
+    lobbyd::WebOptions options{version, cost};
+    options.guesses = guesses;
+    lobbyd::WebService web(std::move(webStore), std::move(options));
+    platform::http::HttpServerOptions webOptions;
+    if (config.webWantsTls()) {
+        // Its forms carry passwords: off loopback, only through TLS, as the lobby port.
+        webOptions.tlsCertFile = config.tlsCert;
+        webOptions.tlsKeyFile = config.tlsKey;
+    }
+    platform::http::HttpServer http([&web](const platform::http::Request& r) { return web.handle(r); }, webOptions);
+    if (!http.valid(&error)) {
+        std::fprintf(stderr, "lobbyd: the web service's TLS: %s\n", error.c_str());
+        return 1;
+    }
     if (!http.listen(config.webBind, config.webPort)) {
         std::fprintf(stderr, "lobbyd: cannot listen for the web service on %s:%u\n", config.webBind.c_str(),
                      config.webPort);
@@ -136,9 +177,9 @@ int main(int argc, char** argv)
     g_server = &server;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
-    std::printf("lobbyd: lobby on %s:%u%s, web service on %s:%u, %zu locations\n", config.bindAddress.c_str(),
+    std::printf("lobbyd: lobby on %s:%u%s, web service on %s:%u%s, %zu locations\n", config.bindAddress.c_str(),
                 server.port(), config.wantsTls() ? " (TLS 1.3)" : "", config.webBind.c_str(), http.port(),
-                tree.nodeCount());
+                config.webWantsTls() ? " (TLS 1.3)" : "", tree.nodeCount());
     std::fflush(stdout);
     server.run();
     g_server = nullptr;

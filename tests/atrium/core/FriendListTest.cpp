@@ -9,7 +9,9 @@
 #include "atrium/core/CuHallUser.h"
 #include "atrium/core/CuShortMsgCounter.h"
 #include "atrium/core/CuUiQueue.h"
+#include "foundation/core/Utf8.h"
 #include "platform/http/HttpServer.h"
+#include "platform/os/TlsStream.h"
 #include "platform/settings/SettingsStore.h"
 #include "servers/lobbyd/WebService.h"
 
@@ -167,6 +169,98 @@ TEST_F(CommunityServiceTest, TheCloseUploadsOnlyAChangedListWithAToken)
     changed.remove(2);
     ASSERT_TRUE(changed.saveAndUpload(store, users, 1, forms, CzString(u"secret99"), &status));
     EXPECT_EQ(m_check->friendList(alice).value_or(""), "NULL");
+}
+
+TEST_F(CommunityServiceTest, ALongListOfChineseNicknamesIsStoredAndAFailedUploadIsKnown)
+{
+    // Seventy friends with nicknames of sixteen Chinese characters: some 9 KiB of form.
+    CuHallUserMgr users;
+    addUser(users, 1, u"alice", u"alice");
+    CuBuddyList many;
+    many.setOwner(u"alice");
+    std::u16string expected;
+    for (uint32_t i = 0; i < 70; ++i) {
+        std::u16string nick = u"好友昵称十六个汉字的长名字甲乙";
+        nick += static_cast<char16_t>(u'一' + i);
+        ASSERT_EQ(nick.size(), 16u);
+        addUser(users, 100 + i, nick.c_str());
+        many.add(100 + i);
+        expected += nick + u",";
+    }
+    std::filesystem::create_directories(m_dir.file("config"));
+    SettingsStore store(m_dir.file("config"));
+    const uint32_t alice = m_check->findByName("alice")->id;
+
+    struct Row {
+        const char* name;
+        CuCommunityServer server;
+        const char16_t* password;
+        bool failed;
+    };
+    const Row rows[] = {
+        {"taken whole", server(), u"secret99", false},
+        {"no token for a wrong password", server(), u"wrong-pass", true},
+        {"no service", {"127.0.0.1", 1, 1000}, u"secret99", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CuCommunityForms forms(row.server);
+        int status = -1;
+        ASSERT_TRUE(many.saveAndUpload(store, users, 1, forms, CzString(row.password), &status));
+        EXPECT_EQ(many.uploadFailed(), row.failed);
+        if (!row.failed)
+            EXPECT_EQ(status, 200);
+    }
+    EXPECT_EQ(m_check->friendList(alice).value_or(""), NzFoundation::utf16ToUtf8(expected));
+}
+
+TEST(CommunityFormsTest, OnlyThisMachineCountsAsLoopback)
+{
+    struct Row {
+        const char* host;
+        bool loopback;
+    };
+    const Row rows[] = {{"127.0.0.1", true}, {"127.0.0.2", true},     {"127.255.0.9", true}, {"localhost", true},
+                        {"10.0.0.1", false}, {"192.168.1.5", false}, {"128.0.0.1", false}, {"8.8.8.8", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.host);
+        EXPECT_EQ(CuCommunityForms::isLoopbackHost(row.host), row.loopback);
+    }
+}
+
+TEST_F(CommunityServiceTest, AServiceBoundWithTlsTakesTheTokenFormOnlyThroughVerifiedTls)
+{
+    const std::string ca = m_dir.file("ca.pem"), cert = m_dir.file("cert.pem"), key = m_dir.file("key.pem");
+    const std::string otherCa = m_dir.file("other-ca.pem");
+    std::string error;
+    ASSERT_TRUE(platform::net::writeTestCertificates(ca, cert, key, "127.0.0.1", error)) << error;
+    ASSERT_TRUE(platform::net::writeTestCertificates(otherCa, m_dir.file("c2.pem"), m_dir.file("k2.pem"), "127.0.0.1",
+                                                     error))
+        << error;
+    platform::http::HttpServerOptions options;
+    options.tlsCertFile = cert;
+    options.tlsKeyFile = key;
+    platform::http::HttpServer tlsServer([this](const platform::http::Request& r) { return m_web->handle(r); }, options);
+    ASSERT_TRUE(tlsServer.valid(&error)) << error;
+    ASSERT_TRUE(tlsServer.listen("127.0.0.1", 0));
+    tlsServer.start();
+
+    struct Row {
+        const char* name;
+        CuCommunityServer server;
+        bool token;
+    };
+    const Row rows[] = {
+        {"plain HTTP gets nothing", {"127.0.0.1", tlsServer.port(), 3000}, false},
+        {"TLS with the server's CA", {"127.0.0.1", tlsServer.port(), 3000, ca, true}, true},
+        {"TLS with another CA", {"127.0.0.1", tlsServer.port(), 3000, otherCa, true}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CuCommunityForms forms(row.server);
+        EXPECT_EQ(forms.pageToken(CzString(u"alice"), CzString(u"secret99")).empty(), !row.token);
+    }
+    tlsServer.stop();
 }
 
 TEST_F(CommunityServiceTest, ShortMessagesAreCountedThroughAPageSession)

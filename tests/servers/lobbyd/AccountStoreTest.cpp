@@ -6,6 +6,9 @@ using testsupport::TempFolder;
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/stat.h>
+
 namespace {
 
 using lobbyd::AccountStore;
@@ -23,6 +26,36 @@ protected:
     }
     TempFolder m_dir;
 };
+
+TEST_F(AccountStoreTest, TheDatabaseIsReadableByItsOwnerAlone)
+{
+    // A usual umask would leave a new file readable by every local user.
+    const mode_t oldMask = ::umask(022);
+    struct Row {
+        const char* name;
+        bool existsBefore; // as 0644, left by an earlier run
+    };
+    const Row rows[] = {{"created here", false}, {"left readable before", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = m_dir.file(std::string(row.existsBefore ? "old" : "new") + ".db");
+        if (row.existsBefore) {
+            std::ofstream(path).close();
+            ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        }
+        std::string error;
+        auto store = AccountStore::open(path, error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_EQ(store->create("alice", "secret99", HashCost::minimal()), Result::Created);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(suffix);
+            struct stat st {};
+            ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
+    ::umask(oldMask);
+}
 
 TEST_F(AccountStoreTest, CreatesAccountsWithHashedPasswords)
 {

@@ -1,4 +1,5 @@
 #include "servers/lobbyd/WebService.h"
+#include "servers/lobbyd/LobbyConfig.h"
 
 #include "HttpExchange.h"
 #include "TempFolder.h"
@@ -9,7 +10,10 @@ using testsupport::TempFolder;
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <thread>
 
 namespace {
 
@@ -38,12 +42,14 @@ protected:
         r.params = std::move(params);
         return m_web->handle(r);
     }
-    Response post(const std::string& path, const std::string& body)
+    Response post(const std::string& path, const std::string& body, const std::string& from = "127.0.0.1")
     {
         Request r;
         r.method = "POST";
         r.path = path;
-        platform::http::parseForm(body, r.params);
+        r.remoteAddress = from;
+        platform::http::parseForm(body, r.form);
+        r.params = r.form;
         return m_web->handle(r);
     }
     Response registerUser(const std::string& name, const std::string& password)
@@ -228,6 +234,282 @@ TEST_F(WebServiceTest, ServesFormPostsOverHttp)
                                                   "application/x-www-form-urlencoded\r\nContent-Length: "
                                                       + std::to_string(big.size()) + "\r\nConnection: close\r\n\r\n" + big);
     EXPECT_EQ(refused.rfind("HTTP/1.1 413", 0), 0u) << refused.substr(0, 100);
+    server.stop();
+}
+
+// A client that sends its request head one line at a time, a line every
+// 200 ms, and never finishes it.
+class Dribbler {
+public:
+    explicit Dribbler(uint16_t port)
+    {
+        m_fd = platform::net::createTcpSocket();
+        if (platform::net::connectIPv4(m_fd, platform::net::loopbackAddress(), port).status != platform::net::IoStatus::Done)
+            return;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Dribbler()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        platform::net::closeSocket(m_fd);
+    }
+    // Whether the server gave up on it, and when.
+    bool cutOff() const { return m_cutOff; }
+    std::chrono::steady_clock::duration heldFor() const { return m_heldFor; }
+
+private:
+    void run()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::string line = "POST /login/token HTTP/1.1\r\n";
+        for (int i = 0; i < 150; ++i) { // 30 s at most
+            if (platform::net::sendSome(m_fd, line.data(), line.size()).status != platform::net::IoStatus::Done
+                || platform::net::waitReadable(m_fd, 0)) {
+                m_heldFor = std::chrono::steady_clock::now() - start;
+                m_cutOff = true;
+                return;
+            }
+            line = "X-Slow-" + std::to_string(i) + ": 1\r\n";
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; }))
+                return;
+        }
+    }
+
+    int m_fd = -1;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<bool> m_cutOff{false};
+    std::chrono::steady_clock::duration m_heldFor{};
+};
+
+TEST_F(WebServiceTest, SlowClientsNeitherHoldTheServiceNorOutstayTheirRequestDeadline)
+{
+    platform::http::HttpServerOptions options;
+    options.requestDeadlineMs = 1500;
+    platform::http::HttpServer server([this](const Request& r) { return m_web->handle(r); }, options);
+    ASSERT_TRUE(server.listen("127.0.0.1", 0));
+    server.start();
+    ASSERT_EQ(registerUser("alice", "secret99").status, 200);
+
+    std::vector<std::unique_ptr<Dribbler>> attack;
+    for (int i = 0; i < 4; ++i)
+        attack.push_back(std::make_unique<Dribbler>(server.port()));
+
+    // While they dribble, honest requests are answered at once.
+    struct Row {
+        const char* name;
+        std::string request;
+    };
+    const std::string token = "username=alice&password=secret99";
+    const std::string registration = "username=bob_2&password=secret99&password2=secret99";
+    const Row rows[] = {
+        {"update file", "GET /atrium/update.xml HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"},
+        {"page token", "POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                       "Content-Length: " + std::to_string(token.size()) + "\r\nConnection: close\r\n\r\n" + token},
+        {"registration", "POST /GameDBService/free_reg/free.jsp HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                         "application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(registration.size())
+                             + "\r\nConnection: close\r\n\r\n" + registration},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string answer = httpExchange(server.port(), row.request, 1000);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 80);
+    }
+    for (const auto& d : attack)
+        EXPECT_FALSE(d->cutOff()) << "the attack still runs while the honest requests are served";
+
+    // Each request has a deadline as a whole, however busily its bytes come.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const auto& d : attack) {
+        while (!d->cutOff() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(d->cutOff());
+        EXPECT_LT(d->heldFor(), std::chrono::milliseconds(1500 + 1000));
+    }
+    attack.clear();
+    server.stop();
+}
+
+TEST_F(WebServiceTest, RegistrationsAndShortMessagesComeAtAMeasuredPace)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    m_web->setNow(t0);
+    auto registerFrom = [this](const std::string& name, const std::string& address) {
+        return post("/GameDBService/free_reg/free.jsp",
+                    "username=" + name + "&password=secret99&password2=secret99", address)
+            .status;
+    };
+    int created = 0;
+    for (int i = 0; i < 200; ++i)
+        created += registerFrom("flood" + std::to_string(i), "10.0.0.1") == 200;
+    EXPECT_EQ(created, 5) << "a few at once from one address";
+    EXPECT_EQ(registerFrom("flood200", "10.0.0.1"), 429);
+    EXPECT_EQ(registerFrom("other_1", "10.0.0.2"), 200) << "another address has its own allowance";
+    m_web->setNow(t0 + std::chrono::minutes(10));
+    EXPECT_EQ(registerFrom("flood201", "10.0.0.1"), 200) << "one more after ten minutes";
+    EXPECT_EQ(registerFrom("flood202", "10.0.0.1"), 429);
+    EXPECT_EQ(m_check->accountCount(), 7u);
+
+    // Short messages: ten per account at once, thirty per address.
+    for (const char* name : {"alice", "carol", "dave_1", "eve_1", "bob_1"})
+        ASSERT_EQ(m_check->create(name, "secret99", HashCost::minimal()), AccountStore::CreateResult::Created);
+    const uint32_t bob = m_check->findByName("bob_1")->id;
+    auto sessionOf = [this](const std::string& name) {
+        Response list = get("/ZURuvuRudore/servlet/messageList.zr", {{"token", token(name, "secret99")}});
+        size_t at = list.body.find("name=\"session\" value=\"");
+        return at == std::string::npos ? std::string() : list.body.substr(at + 22, 48);
+    };
+    struct Row {
+        const char* sender;
+        const char* address;
+        int stored; // of 300 sent at once
+    };
+    const Row rows[] = {
+        {"alice", "10.0.0.5", 10},
+        {"carol", "10.0.0.5", 10},
+        {"dave_1", "10.0.0.5", 10},
+        {"eve_1", "10.0.0.5", 0}, // the address has used its thirty
+        {"eve_1", "10.0.0.6", 10},
+    };
+    const std::string text(500, 'x');
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sender) + " from " + row.address);
+        const std::string session = sessionOf(row.sender);
+        ASSERT_EQ(session.size(), 48u);
+        const size_t before = m_check->messageCount(bob);
+        for (int i = 0; i < 300; ++i)
+            post("/ZURuvuRudore/servlet/sendMessage.zr", "session=" + session + "&toname=bob_1&text=" + text, row.address);
+        EXPECT_EQ(m_check->messageCount(bob) - before, static_cast<size_t>(row.stored));
+    }
+    m_web->setNow(t0 + std::chrono::minutes(10) + std::chrono::seconds(6));
+    EXPECT_EQ(post("/ZURuvuRudore/servlet/sendMessage.zr", "session=" + sessionOf("alice") + "&toname=bob_1&text=hi",
+                   "10.0.0.7")
+                  .status,
+              200)
+        << "one more after six seconds";
+}
+
+TEST(WebServiceTlsTest, OffLoopbackTheWebServiceWantsTheLobbysCertificate)
+{
+    struct Row {
+        const char* webBind;
+        bool tls;
+    };
+    const Row rows[] = {{"127.0.0.1", false}, {"127.0.0.2", false}, {"localhost", false},
+                        {"0.0.0.0", true},    {"192.168.1.10", true}, {"::", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.webBind);
+        std::vector<std::string> args = {"lobbyd", "--web-bind", row.webBind};
+        auto parse = [&args](lobbyd::LobbyConfig& config, std::string& error) {
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            return config.parse(static_cast<int>(argv.size()), argv.data(), error);
+        };
+        lobbyd::LobbyConfig config;
+        std::string error;
+        EXPECT_EQ(parse(config, error), !row.tls) << error;
+        EXPECT_EQ(config.webWantsTls(), row.tls);
+        args.insert(args.end(), {"--tls-cert", "c.pem", "--tls-key", "k.pem"});
+        lobbyd::LobbyConfig withCertificate;
+        EXPECT_TRUE(parse(withCertificate, error)) << error;
+    }
+}
+
+TEST_F(WebServiceTest, PagesReadTheStoreWhileARegistrationHashes)
+{
+    // The hash of a registration waits until the test has read a page from the store.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool hashing = false, release = false;
+    lobbyd::WebOptions options{"2.3.4", HashCost::minimal()};
+    options.hasher = [&](const std::string& password, HashCost cost) {
+        std::unique_lock<std::mutex> guard(lock);
+        hashing = true;
+        changed.notify_all();
+        changed.wait_for(guard, std::chrono::seconds(20), [&] { return release; });
+        return lobbyd::PasswordHash::make(password, cost);
+    };
+    std::string error;
+    lobbyd::WebService web(AccountStore::open(m_dir.file("accounts.db"), error), options);
+    ASSERT_EQ(m_check->create("alice", "secret99", HashCost::minimal()), AccountStore::CreateResult::Created);
+    Request tokenForm;
+    tokenForm.method = "POST";
+    tokenForm.path = "/login/token";
+    tokenForm.form = {{"username", "alice"}, {"password", "secret99"}};
+    tokenForm.params = tokenForm.form;
+    Request page;
+    page.method = "GET";
+    page.path = "/orvanelogin.php";
+    page.params = {{"token", web.handle(tokenForm).body}};
+
+    std::thread registration([&] {
+        Request r;
+        r.method = "POST";
+        r.path = "/GameDBService/free_reg/free.jsp";
+        r.form = {{"username", "bob_1"}, {"password", "secret99"}, {"password2", "secret99"}};
+        r.params = r.form;
+        web.handle(r);
+    });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        EXPECT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return hashing; }));
+    }
+    // Read on a thread of its own: a store locked through the hash would hold it.
+    std::atomic<int> status{0};
+    std::thread reader([&] { status = web.handle(page).status; });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (status == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(status, 200) << "the page waited for the hash";
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    registration.join();
+    reader.join();
+    EXPECT_TRUE(m_check->findByName("bob_1"));
+}
+
+TEST_F(WebServiceTest, NamesAndPasswordsCountOnlyFromTheFormBody)
+{
+    ASSERT_EQ(registerUser("alice", "secret99").status, 200);
+    platform::http::HttpServer server([this](const Request& r) { return m_web->handle(r); });
+    ASSERT_TRUE(server.listen("127.0.0.1", 0));
+    server.start();
+    const std::string creds = "username=alice&password=secret99";
+    const std::string newUser = "username=carol&password=secret99&password2=secret99";
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string body;
+        const char* status; // of the answer's status line
+    };
+    const Row rows[] = {
+        {"token: credentials in the address only", "/login/token?" + creds, "", "HTTP/1.1 403"},
+        {"token: password in the address, name in the body", "/login/token?password=secret99", "username=alice",
+         "HTTP/1.1 403"},
+        {"token: credentials in the body", "/login/token", creds, "HTTP/1.1 200"},
+        {"registration: fields in the address only", "/GameDBService/free_reg/free.jsp?" + newUser, "", "HTTP/1.1 400"},
+        {"registration: fields in the body", "/GameDBService/free_reg/free.jsp", newUser, "HTTP/1.1 200"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string answer = testsupport::httpPostForm(server.port(), row.path, row.body);
+        EXPECT_EQ(answer.rfind(row.status, 0), 0u) << answer.substr(0, 80);
+    }
+    EXPECT_TRUE(m_check->findByName("carol"));
+    EXPECT_EQ(m_check->accountCount(), 2u);
     server.stop();
 }
 

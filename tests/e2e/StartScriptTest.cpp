@@ -1,0 +1,149 @@
+// scripts/start as an operator runs it: every server up, one game server
+// killed outright comes back on its port while the others keep running, the
+// demo password stays off every command line, and SIGTERM stops them all.
+#include "HttpExchange.h"
+#include "ServerProcess.h"
+#include "TempFolder.h"
+
+#include "platform/os/Net.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+
+namespace {
+
+namespace net = platform::net;
+using Clock = std::chrono::steady_clock;
+
+// Ports the kernel hands out as free, all taken at once so none repeats.
+std::vector<uint16_t> freePorts(size_t n)
+{
+    std::vector<int> fds;
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < n; ++i) {
+        int fd = net::listenTcp(net::loopbackAddress(), 0);
+        fds.push_back(fd);
+        ports.push_back(fd >= 0 ? net::localPort(fd) : 0);
+    }
+    for (int fd : fds)
+        net::closeSocket(fd);
+    return ports;
+}
+
+bool accepts(uint16_t port)
+{
+    int fd = net::createTcpSocket();
+    bool ok = net::connectIPv4(fd, net::loopbackAddress(), port).status == net::IoStatus::Done;
+    net::closeSocket(fd);
+    return ok;
+}
+
+bool exists(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+std::string readAll(const std::string& path)
+{
+    return testsupport::TempFolder::read(path);
+}
+
+template <class Condition>
+bool within(int ms, Condition condition)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// The pids the script names for a server, in order of start.
+std::vector<pid_t> runningPids(const std::string& log, const std::string& name)
+{
+    std::vector<pid_t> pids;
+    std::regex line("start: " + name + " running \\(pid ([0-9]+)\\)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        pids.push_back(static_cast<pid_t>(std::stol((*it)[1].str())));
+    return pids;
+}
+
+TEST(StartScriptTest, AKilledGameServerComesBackWhileTheOthersStay)
+{
+    testsupport::TempFolder dir;
+    const std::vector<uint16_t> ports = freePorts(9);
+    for (uint16_t p : ports)
+        ASSERT_NE(p, 0);
+    const uint16_t lobbyPort = ports[0], webPort = ports[1], chatPort = ports[2], lordPort = ports[3];
+    std::string gamePorts;
+    for (size_t i = 3; i < 9; ++i)
+        gamePorts += (i > 3 ? " " : "") + std::to_string(ports[i]);
+    const std::string password = "start-demo-7Qx";
+    const std::string runDir = dir.file("run");
+
+    e2e::ServerProcess script;
+    ASSERT_TRUE(script.start("/usr/bin/env",
+                             {"ATRIUM_RUN_DIR=" + runDir, "XDG_CONFIG_HOME=" + dir.file("config"), "ATRIUM_NO_LOBBY=1",
+                              "ATRIUM_DEMO_PASSWORD=" + password, "ATRIUM_LOBBY_PORT=" + std::to_string(lobbyPort),
+                              "ATRIUM_WEB_PORT=" + std::to_string(webPort),
+                              "ATRIUM_CHAT_PORT=" + std::to_string(chatPort), "ATRIUM_GAME_PORTS=" + gamePorts,
+                              "bash", SOURCE_DIR "/scripts/start", BUILD_DIR},
+                             dir.file("start.log")));
+
+    // Every server listens; the demo account works with the password given by the environment.
+    for (uint16_t p : ports)
+        EXPECT_TRUE(within(60000, [p] { return accepts(p); })) << "port " << p << "\n" << script.log();
+    std::string token;
+    ASSERT_TRUE(within(20000, [&] {
+        token = testsupport::httpPostForm(webPort, "/login/token", "username=demo&password=" + password);
+        return token.rfind("HTTP/1.1 200", 0) == 0;
+    })) << token;
+
+    const std::string log = script.log();
+    const std::vector<pid_t> lobbyd = runningPids(log, "lobbyd");
+    const std::vector<pid_t> lord = runningPids(log, "gamed \\(lord\\)");
+    const std::vector<pid_t> pig = runningPids(log, "gamed \\(pig\\)");
+    ASSERT_EQ(lobbyd.size(), 1u) << log;
+    ASSERT_EQ(lord.size(), 1u) << log;
+    ASSERT_EQ(pig.size(), 1u) << log;
+
+    // No local user reads the password off a command line, nor the accounts off the disk.
+    std::string commandLine = readAll("/proc/" + std::to_string(lobbyd[0]) + "/cmdline");
+    EXPECT_NE(commandLine.find("lobbyd"), std::string::npos);
+    EXPECT_EQ(commandLine.find(password), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat((runDir + "/lobbyd.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The landlord server dies mid-run: it comes back on its port, with a line in its log.
+    ASSERT_EQ(::kill(lord[0], SIGKILL), 0);
+    ASSERT_TRUE(within(30000, [&] { return runningPids(script.log(), "gamed \\(lord\\)").size() == 2; }))
+        << script.log();
+    EXPECT_TRUE(within(30000, [&] { return accepts(lordPort); }));
+    EXPECT_NE(readAll(runDir + "/gamed-lord.log").find("start: gamed (lord) ended"), std::string::npos);
+    const pid_t newLord = runningPids(script.log(), "gamed \\(lord\\)")[1];
+    EXPECT_NE(newLord, lord[0]);
+
+    // The others never stopped.
+    EXPECT_TRUE(exists(lobbyd[0]));
+    EXPECT_TRUE(exists(pig[0]));
+    EXPECT_EQ(runningPids(script.log(), "lobbyd").size(), 1u);
+    EXPECT_EQ(runningPids(script.log(), "gamed \\(pig\\)").size(), 1u);
+    EXPECT_TRUE(accepts(webPort));
+    EXPECT_TRUE(accepts(lobbyPort));
+
+    // SIGTERM stops the script and every server it started.
+    EXPECT_EQ(script.stop(), 0);
+    EXPECT_TRUE(within(20000, [&] { return !exists(lobbyd[0]) && !exists(newLord) && !exists(pig[0]); }));
+    EXPECT_FALSE(accepts(lobbyPort));
+    EXPECT_FALSE(accepts(lordPort));
+}
+
+}
