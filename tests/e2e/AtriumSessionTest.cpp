@@ -39,8 +39,13 @@ TEST_F(AtriumSession, AnotherGamesChairStartsItsOwnClientAndALostServerClosesThe
                                      "room 1501;wait-view 5;sit 0;wait-game;wait-pipe CmJoinGameCmdOp;sleep 2500;shot "
                                      + roomShot + ";wait-lottery;sleep 500;shot-lottery " + lotteryShot + ";lottery ok");
     ASSERT_GT(atrium, 0);
-    // Seated at the mahjong table: then the lobby server goes away.
-    const bool seated = waitForLog("atrium script: shot done");
+    // Seated at the mahjong table and the mahjong client at the mahjong
+    // server: then the lobby server goes away.
+    bool seated = waitForLog("atrium script: shot done", 240000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); // the next step waits 30 s
+    while (seated && m_mahjong.log().find("connection 1 accepted") == std::string::npos
+           && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (seated)
         m_lobbyd.kill();
     const int code = waitAtrium(atrium);
