@@ -85,3 +85,39 @@ TEST_F(AtriumSession, AnotherGamesChairStartsItsOwnClientAndALostServerClosesThe
 }
 
 }
+
+namespace {
+
+using namespace e2e;
+
+// The frame made larger, and smaller than it may be: the city map fills the
+// larger frame with the side bar at its right edge, the smaller one stays
+// at its minimum, and the last match room of the mahjong hall is reached
+// by turning the wheel over the list.
+TEST_F(AtriumProcess, TheFrameResizesAndTheHallsListScrollsToItsLastRoom)
+{
+    const std::string large = m_dir.file("city-large.ppm"), small = m_dir.file("city-small.ppm");
+    const int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;resize 1200 820;"
+                               "map MJ;sleep 1500;shot " + large + ";resize 800 600;sleep 1500;shot " + small
+                               + ";room 320;wait-view 6;quit");
+    const std::string log = readAll(m_dir.file("atrium.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("atrium script: room done"), std::string::npos) << log;
+
+    Picture big;
+    ASSERT_TRUE(readPpm(large, big));
+    EXPECT_EQ(big.width, 1200u);
+    EXPECT_EQ(big.height, 820u);
+    // The map's side panel with the mahjong rooms reaches the new right edge,
+    // left of the side bar's 51 pixels, and more rows show in the taller frame.
+    const size_t rows = big.count(1149 - 340, 250, 1149 - 8, 820, [](uint32_t c) { return c == 0xE2ECF6; });
+    EXPECT_GT(rows, 20u * 300u) << "room rows down the taller list";
+    EXPECT_EQ(big.count(1149, 0, 1200, 820, [](uint32_t c) { return c == 0xE2ECF6; }), 0u) << "the side bar's strip";
+
+    Picture least;
+    ASSERT_TRUE(readPpm(small, least));
+    EXPECT_EQ(least.width, 1020u) << "never below its minimum";
+    EXPECT_EQ(least.height, 710u);
+}
+
+}
