@@ -6,7 +6,8 @@
 // and the own record learn it), and runs the close: the exit lottery, a
 // running game client asked to quit and waited for (its player may refuse,
 // which keeps the lobby open), then the server learns the player left and
-// the quit message is posted.
+// the quit message is posted. A lost lobby server is told and closes the
+// lobby the same way.
 //
 // UI thread only.
 

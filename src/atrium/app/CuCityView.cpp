@@ -245,7 +245,7 @@ void CuCityView::chooseGame(const std::u16string& name)
     }
     // Nothing is ever downloaded and run: a game found here counts as checked.
     for (CuGameRecord& game : m_frame.core().hall().gameList.games())
-        if (game.clientPath.text() == name)
+        if (game.clientPath.text() == name && game.state != CuGameRecord::NotInstalled) // no program, nothing to check
             game.state = CuGameRecord::UpToDate;
 }
 

@@ -94,6 +94,8 @@ TEST_F(FrameSession, AGameWhoseProgramIsMissingIsListedAsNotInstalled)
         {u"斗地主", CuGameRecord::NotChecked, u"label=\"斗地主1区\"", u"(未装)"},
         {u"拱猪", CuGameRecord::NotInstalled, u"label=\"拱猪(未装)\" state=\"needInstall\"", u"拱猪1区"},
     };
+    // Choosing a game on the map checks only a game that is there.
+    m_frame->cityView().chooseGame(u"missing\\pig.exe");
     for (const auto& row : rows) {
         SCOPED_TRACE(NzFoundation::utf16ToUtf8(row.game));
         const CuGameRecord* game = nullptr;
