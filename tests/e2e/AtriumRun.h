@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace e2e {
 
@@ -77,7 +79,10 @@ protected:
     }
 
     // Runs atrium in the run folder with the script; its exit code (-1: still running after the wait).
-    int runAtrium(const std::string& script)
+    int runAtrium(const std::string& script) { return waitAtrium(startAtrium(script)); }
+
+    // Starts atrium in the run folder with the script; its process (-2 when it cannot start).
+    pid_t startAtrium(const std::string& script)
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
@@ -91,12 +96,33 @@ protected:
                                          m_dir.path().string(), log},
                                         {});
         ::unsetenv("ATRIUM_TEST_SCRIPT");
+        return pid > 0 ? pid : -2;
+    }
+
+    // Atrium's exit code (-1: still running after the wait, then ended).
+    int waitAtrium(pid_t pid)
+    {
         if (pid <= 0)
             return -2;
         int code = platform::os::waitExit(pid, 120000);
         if (code == -1)
             platform::os::terminate(pid), platform::os::waitExit(pid, 5000);
         return code;
+    }
+
+    // Waits until atrium's log holds the text (false after timeoutMs or once a script step failed).
+    bool waitForLog(const std::string& text, int timeoutMs = 60000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string log = readAll(m_dir.file("atrium.log"));
+            if (log.find(text) != std::string::npos)
+                return true;
+            if (log.find("atrium script: step") != std::string::npos)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     testsupport::TempFolder m_dir{"atrium-e2e"};

@@ -7,6 +7,7 @@
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/CuSysMsgView.h"
+#include "atrium/app/GameClientPath.h"
 #include "atrium/core/CuLobbyCore.h"
 #include "atrium/core/CuUiQueueWake.h"
 #include "atrium/core/LobbyTexts.h"
@@ -15,6 +16,7 @@
 #include "atrium/core/CuCommunityForms.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/WindowResize.h"
 #include "platform/ui/WindowShape.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/window/WindowAttention.h"
@@ -29,6 +31,7 @@ namespace {
 const char16_t kLoginTitle[] = u"Orvane社区登录";
 constexpr NzFoundation::CzLogCategory kFrameLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::MainFrame);
+const char16_t kAboutText[] = u"Orvane社区大厅\n\n在这里找到牌桌与麻将桌，和朋友一起游戏。";
 }
 
 CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
@@ -38,6 +41,7 @@ CMainFrame::CMainFrame(CuLobbyCore& core, std::string programFolder)
 
 CMainFrame::~CMainFrame()
 {
+    m_core.onClosedHook = nullptr;
     m_core.hall().views = CuHallViews();
     destroy();
 }
@@ -52,6 +56,8 @@ bool CMainFrame::create(uint32_t style)
         return false;
     m_core.hall().views.mainFrame = this;
     wakeThroughWindow(m_core.ui(), id());
+    m_core.onClosedHook = [this] { onServerClosed(); };
+    markUninstalledGames();
 
     m_login = std::make_unique<CuLoginView>(*this);
     m_city = std::make_unique<CuCityView>(*this);
@@ -95,6 +101,36 @@ void CMainFrame::layoutViews()
     m_panel->moveWindow({std::max(0, r.width() - p), 0, r.width(), r.height()});
 }
 
+void CMainFrame::markUninstalledGames()
+{
+    for (CuGameRecord& game : m_core.hall().gameList.games())
+        if (findGameClient(NzFoundation::utf16ToUtf8(game.clientPath.text()), m_programFolder).empty())
+            game.state = CuGameRecord::NotInstalled;
+}
+
+void CMainFrame::onServerClosed()
+{
+    NZ_WARN(kFrameLog, "[Warning] CMainFrame::onServerClosed(); the lobby server's connection is lost\n");
+    controls::MessageBox::show(this, kServerLostText, u"");
+    postMessage(MsgClose);
+}
+
+void CMainFrame::showAbout()
+{
+    controls::MessageBox::show(this, kAboutText, u"About");
+}
+
+void CMainFrame::keepMinimumSize()
+{
+    if (m_viewId == LoginView || m_viewId == 0 || showState() == ShowState::Minimized)
+        return;
+    const WindowRect r = windowRect();
+    if (r.width() >= kMinWidth && r.height() >= kMinHeight)
+        return;
+    setWindowPos({r.left, r.top, r.left + std::max(r.width(), kMinWidth), r.top + std::max(r.height(), kMinHeight)},
+                 PosNoMove);
+}
+
 void CMainFrame::openShortMessage(const std::u16string& recipient)
 {
     if (m_room)
@@ -121,13 +157,17 @@ void CMainFrame::showView(uint32_t viewId)
     shapeForView(viewId);
     if (barChanges)
         layoutViews();
-    if (viewId == CityView && windowRect().width() != kWidth) {
+    if (viewId == CityView && (windowRect().width() < kMinWidth || windowRect().height() < kMinHeight)) {
+        // Out of the login: the frame at its size; a size the player made stays.
         const WindowRect desk = WindowSystem::desktopRect();
         const int32_t x = desk.left + (desk.width() - kWidth) / 2;
         setWindowPos({x, desk.top, x + kWidth, desk.top + kHeight}, 0);
         showWindow(ShowState::Normal);
         setFocus();
     }
+    if (!(m_createStyle & StyleHeadless))
+        setWindowResizable(*this, viewId != LoginView, viewId != LoginView ? kMinWidth : 0,
+                           viewId != LoginView ? kMinHeight : 0);
     if (viewId == LoginView || viewId == CityView || viewId == RoomView || viewId == MatchRoomView)
         m_stack.switchView(viewId, 0);
 
@@ -227,6 +267,9 @@ bool CMainFrame::leaveRoom()
 void CMainFrame::leftRoom()
 {
     CuHallContext& hall = m_core.hall();
+    // The table's game client leaves its table with the player (the match room tells its own).
+    if (m_viewId == RoomView)
+        m_core.quitGame();
     m_core.request().locationChange(0, nullptr, 10);
     if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         user->locationId = 0;
@@ -334,6 +377,7 @@ void CMainFrame::closeNow()
     m_core.request().setExiting(1);
     m_core.endGame(3000); // gone already: its pipe ends are closed
     saveFriends();
+    m_core.saveRecentRooms();
     destroy();
 }
 
@@ -378,9 +422,22 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
         handled = true;
         return 1;
     case MsgWindowPosChanged:
+        keepMinimumSize();
         layoutViews();
         handled = false;
         return 0;
+    case MsgCommand:
+        if (wParam == kCommandAbout) {
+            handled = true;
+            showAbout();
+            return 0;
+        }
+        if (wParam == kCommandExit) {
+            handled = true;
+            postMessage(MsgClose);
+            return 0;
+        }
+        return CuControlView::handleMessage(msg, wParam, lParam, handled);
     case MsgClose:
         handled = true;
         onClose();

@@ -6,7 +6,8 @@
 // and the own record learn it), and runs the close: the exit lottery, a
 // running game client asked to quit and waited for (its player may refuse,
 // which keeps the lobby open), then the server learns the player left and
-// the quit message is posted.
+// the quit message is posted. A lost lobby server is told and closes the
+// lobby the same way.
 //
 // UI thread only.
 
@@ -39,6 +40,16 @@ public:
 
     static constexpr int32_t kWidth = 1020;
     static constexpr int32_t kHeight = 710;
+    // After the login the player may resize the frame, down to this client
+    // size (1028 x 744 with the system's frame and caption around it).
+    static constexpr int32_t kMinWidth = kWidth;
+    static constexpr int32_t kMinHeight = kHeight;
+    // Commands of the frame: the about box, and closing the lobby.
+    static constexpr uintptr_t kCommandAbout = 0xE140;
+    static constexpr uintptr_t kCommandExit = 0xE141;
+    // What the player is told when the lobby server's connection is lost; the lobby then closes.
+    static constexpr const char16_t* kServerLostText =
+        u"与服务器的链接已断开;可能的原因: \n\n    1.有相同账号另行登陆\n\n    2.网络故障\n\n程序即将关闭，请重新开启程序";
     // Short messages are counted this often while the lobby is in front, else less often.
     static constexpr uint32_t kActiveShortMsgMs = 10000, kIdleShortMsgMs = 30000;
     static constexpr int32_t kLoginWidth = 606;
@@ -107,6 +118,13 @@ private:
     void onShowPending(CuViewStackMgr&, int32_t, uint32_t) override;
 
     void onClose();
+    // The lobby server's connection was lost: the player is told, and the lobby closes.
+    void onServerClosed();
+    // Games whose client program is not here are listed as not installed.
+    void markUninstalledGames();
+    void showAbout();
+    // The size the player made stays; never below the minimum once logged in.
+    void keepMinimumSize();
     // After the exit lottery (or without one): the close goes on, once a
     // running game client has quit.
     void finishClose();

@@ -247,7 +247,7 @@ void CuCityView::chooseGame(const std::u16string& name)
     }
     // Nothing is ever downloaded and run: a game found here counts as checked.
     for (CuGameRecord& game : m_frame.core().hall().gameList.games())
-        if (game.clientPath.text() == name)
+        if (game.clientPath.text() == name && game.state != CuGameRecord::NotInstalled) // no program, nothing to check
             game.state = CuGameRecord::UpToDate;
 }
 
@@ -266,6 +266,8 @@ bool CuCityView::clickFamilyOnMap(const std::u16string& family)
     return false;
 }
 
+platform::window::Window* CuCityView::movieWindow() const { return m_movie ? m_movie->getWindow() : nullptr; }
+
 bool CuCityView::clickRoomOnMap(uint32_t roomId)
 {
     platform::movie::CityMapMovie* map = cityMap();
@@ -277,6 +279,13 @@ bool CuCityView::clickRoomOnMap(uint32_t roomId)
     const int row = map->rowOfRoom(static_cast<int32_t>(roomId));
     if (row < 0)
         return false;
+    // A room further down the list is brought into view with the wheel first.
+    const platform::gfx::Rect first = map->rowRect(map->firstRow());
+    for (size_t turns = 0; !map->isRowShown(static_cast<size_t>(row)) && turns < platform::movie::CityMapMovie::kMaxRooms; ++turns) {
+        const int32_t delta = static_cast<size_t>(row) < map->firstRow() ? kWheelDelta : -kWheelDelta;
+        if (!m_movie->movieHost().wheel(first.left + 10, (first.top + first.bottom) / 2, delta))
+            return false;
+    }
     const platform::gfx::Rect r = map->rowRect(static_cast<size_t>(row));
     m_movie->movieHost().mouse(MsgLButtonDown, r.left + 10, (r.top + r.bottom) / 2);
     m_movie->movieHost().mouse(MsgLButtonUp, r.left + 10, (r.top + r.bottom) / 2);

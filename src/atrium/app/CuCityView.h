@@ -51,6 +51,8 @@ public:
     const std::u16string& family() const { return m_family; }
     // The movie's stand-in (null when the movie did not load).
     platform::movie::CityMapMovie* cityMap() const;
+    // The movie's window (null when it was not made).
+    platform::window::Window* movieWindow() const;
     // Clicks the family's quarter on the map (false for no such quarter).
     bool clickFamilyOnMap(const std::u16string& family);
     // Opens the room's quarter on the map and clicks its line, as the player

@@ -224,6 +224,14 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
                 return true;
         return false;
     }
+    if (verb == "resize") { // as the player drags the frame's corner
+        const int32_t w = std::atoi(arg.c_str());
+        const size_t blank = arg.find(' ');
+        const int32_t h = blank == std::string::npos ? 0 : std::atoi(arg.c_str() + blank + 1);
+        const WindowRect r = frame.windowRect();
+        frame.setWindowPos({r.left, r.top, r.left + w, r.top + h}, PosNoMove);
+        return true;
+    }
     if (verb == "shot")
         return writeShot(frame, arg);
     if (verb == "sleep")

@@ -12,12 +12,14 @@
 //   wait-login-ready            until the log-in button can be pressed again
 //   map FAMILY                  click that family's quarter of the city map (POKER, MJ...)
 //   room ID                     open the room's quarter of the city map and click the room
+//                               (turning the wheel over the list until it shows)
 //   sit N                       press the N-th chair of the 3D room (from 0) where it
 //                               shows, after turning the camera onto its table
 //   quick-join                  ask for a free chair of the room
 //   leave-room                  leave the room for the city map
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
+//   resize W H                  size the frame as the player drags it (never below its minimum)
 //   shot PATH                   write the frame's last composed picture (PPM)
 //   sleep MS / quit             (quit leaves through the exit lottery when it shows)
 // and those of the lobby's periphery (CuPeripheryScript.cpp):

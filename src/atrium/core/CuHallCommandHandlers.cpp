@@ -94,6 +94,9 @@ void CuHallCommandHandlers::applyLoginReply(const CmLoginOp& reply)
     if (auto* own = dynamic_cast<CuHallUser*>(m_hall.users.findUser(reply.userId))) {
         own->infoReceived = 1;
         own->locationId = reply.locationId;
+        // Logged in is online: the own row never waits for the first state report to say so.
+        if (own->userState == 0)
+            own->userState = CuHallUser::Online;
     }
 }
 

@@ -2,9 +2,16 @@
 
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
+
+namespace {
+const NzFoundation::CzLogCategory kCoreLog{5, 112};
+// How long a client of another game is given to quit before the new one starts.
+constexpr int kOtherGameQuitMs = 3000;
+}
 
 void CuLobbyCore::registerCommands()
 {
@@ -34,8 +41,14 @@ void CuLobbyCore::loadLocations(const std::string& runFolder, const std::string&
     const std::string main = (runFolder.empty() ? std::string(".") : runFolder) + "/LocationCfg/locations.xml";
     m_hall.locations.load(main.c_str(), runFolder);
     m_hall.gameList.load(main.c_str(), runFolder);
+    m_recentPath = recentPath;
     if (!recentPath.empty())
         m_hall.recentRooms.load(recentPath);
+}
+
+bool CuLobbyCore::saveRecentRooms() const
+{
+    return !m_recentPath.empty() && m_hall.recentRooms.save(m_recentPath);
 }
 
 void CuLobbyCore::reconnect()
@@ -65,17 +78,22 @@ void CuLobbyCore::stop()
 bool CuLobbyCore::launchGame(const std::string& programPath, const std::string& parameter, uint32_t serverAddress,
                              uint16_t port, uint32_t chairId, uint8_t seatIndex, const CzString& ticket)
 {
+    if (m_game.isAlive() && m_gameProgram != programPath) {
+        // A client of another game (hidden after its table) never takes this game's seat.
+        NZ_TRACE(kCoreLog, "CuLobbyCore::launchGame(); [%s] runs; it quits before [%s] starts\n",
+                 m_gameProgram.c_str(), programPath.c_str());
+        endGame(kOtherGameQuitMs);
+    }
     if (!m_game.isAlive()) {
-        m_game.end(3000);
-        if (m_thread)
-            m_thread->setGamePipes(0, 0);
+        endGame(kOtherGameQuitMs);
         m_game = launchGameClient(programPath, &parameter);
         if (m_game.processId == 0)
             return false;
+        m_gameProgram = programPath;
         m_gamePipe = NzMessaging::CzPipeChannel(m_game.lobbyRead, m_game.lobbyWrite);
+        if (m_thread)
+            m_thread->setGamePipes(m_game.lobbyRead, m_game.lobbyWrite, m_game.processId);
     }
-    if (m_thread)
-        m_thread->setGamePipes(m_game.lobbyRead, m_game.lobbyWrite);
     return m_request.joinGame(m_gamePipe, serverAddress, port, chairId, seatIndex, ticket);
 }
 
@@ -83,8 +101,28 @@ void CuLobbyCore::endGame(int waitMs)
 {
     if (m_thread)
         m_thread->setGamePipes(0, 0);
-    m_game.end(waitMs);
+    // Told the way the player leaves first, so it leaves its table on the game server.
+    if (m_game.isAlive() && m_request.userLeaveGameServer(m_gamePipe))
+        m_game.waitEnded(waitMs / 2);
+    m_game.end(waitMs / 2);
     m_game = GameProcessInfo();
+    m_gameProgram.clear();
+}
+
+bool CuLobbyCore::quitGame()
+{
+    return m_game.isAlive() && m_request.quitGame(m_gamePipe);
+}
+
+void CuLobbyCore::onGameExited(pid_t child)
+{
+    if (child != m_game.processId)
+        return;
+    if (m_thread)
+        m_thread->setGamePipes(0, 0);
+    m_game.closePipes();
+    m_game = GameProcessInfo();
+    m_gameProgram.clear();
 }
 
 bool CuLobbyCore::sendLeaveToGameClient()

@@ -45,16 +45,25 @@ public:
 
     // Starts the game client for a seat and hands it the game server and the
     // seat (CmSrvInfo, then CmJoinGameCmd with the seat ticket). A client this
-    // core started before is ended first when it no longer runs, reused when it does.
+    // core started for the same program is reused while it runs; one of
+    // another game is ended first (endGame), and the right program started.
     bool launchGame(const std::string& programPath, const std::string& parameter, uint32_t serverAddress,
                     uint16_t port, uint32_t chairId, uint8_t seatIndex, const NzFoundation::CzString& ticket);
     const GameProcessInfo& game() const { return m_game; }
-    // Ends the game client this core started (waiting up to waitMs).
+    // The program the running game client was started from (empty: none).
+    const std::string& gameProgram() const { return m_gameProgram; }
+    // Ends the game client this core started: told that the player leaves,
+    // then asked to end, each given half of waitMs; one that ignores both is killed.
     void endGame(int waitMs);
+    // The player leaves the room: the running game client quits its table (CmQuitGame).
+    bool quitGame();
     // Tells the game client this core started that the player leaves the
     // lobby: it quits (asking its player first during a hand, who may refuse
     // with report 2104). False when none runs or the pipe takes nothing.
     bool sendLeaveToGameClient();
+
+    // Writes the recent rooms where loadLocations read them; false when none was named or it fails.
+    bool saveRecentRooms() const;
 
     bool isConnected() const { return m_connected; }
     bool connectionLost() const { return m_lost; }
@@ -74,6 +83,7 @@ public:
     void onClosed() override;
     void onServerCommand(NzMessaging::CzCommand& command, uint32_t userId) override;
     void onPipeCommand(NzMessaging::CzCommand& command, uint32_t userId, NzMessaging::CzPipeChannel& pipe) override;
+    void onGameExited(pid_t child) override;
 
 private:
     CuUiQueue m_ui;
@@ -82,6 +92,8 @@ private:
     CuHallCommandHandlers m_handlers{m_hall, m_request};
     std::unique_ptr<CuMsgThread> m_thread;
     GameProcessInfo m_game;
+    std::string m_gameProgram;
+    std::string m_recentPath;
     NzMessaging::CzPipeChannel m_gamePipe;
     bool m_connected = false;
     bool m_lost = false;

@@ -3,6 +3,7 @@
 #include "atrium/core/CuRequest.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/core/LogModules.h"
+#include "platform/os/Process.h"
 
 #include <chrono>
 #include <memory>
@@ -36,11 +37,13 @@ CuMsgThread::~CuMsgThread()
     join();
 }
 
-void CuMsgThread::setGamePipes(int readHandle, int writeHandle)
+void CuMsgThread::setGamePipes(int readHandle, int writeHandle, pid_t child)
 {
     CzScopedLock lock(m_pipesLock);
     m_pipeRead = readHandle;
     m_pipeWrite = writeHandle;
+    m_child = child;
+    ++m_pipeSerial;
     m_wake.wake();
 }
 
@@ -146,20 +149,38 @@ void CuMsgThread::run()
     CzPipeChannel pipe;
     bool pipeGone = false; // read to its end: a closed pipe would wake every wait
     bool lost = false;
+    uint64_t serial = 0;
+    pid_t child = 0; // the client to reap once its pipe has gone (0: none)
     while (!m_stop) {
         int readHandle, writeHandle;
         {
             CzScopedLock lock(m_pipesLock);
             readHandle = m_pipeRead, writeHandle = m_pipeWrite;
+            if (serial != m_pipeSerial) {
+                serial = m_pipeSerial;
+                child = m_child;
+                pipe = CzPipeChannel();
+                pipeGone = false;
+            }
         }
-        if (readHandle <= 0 || writeHandle <= 0) {
+        if (readHandle <= 0 || writeHandle <= 0)
             pipe = CzPipeChannel();
-        } else if (pipe.readHandle() != readHandle || pipe.writeHandle() != writeHandle) {
+        else if (pipe.readHandle() != readHandle || pipe.writeHandle() != writeHandle)
             pipe = CzPipeChannel(readHandle, writeHandle);
-            pipeGone = false;
-        }
         if (pipe.readHandle() > 0 && !pipeGone)
             pipeGone = !readFromPipe(pipe);
+        // A client that closed its ends is ending: looked at each cycle until it is reaped.
+        bool reaping = false;
+        if (pipeGone && child > 0) {
+            const int code = platform::os::reapIfEnded(child);
+            reaping = code == -1;
+            if (!reaping) {
+                NZ_TRACE(kThreadLog, "CuMsgThread::run(); game client [%d] ended (%d)\n", static_cast<int>(child), code);
+                IuMsgThreadListener& listener = m_listener;
+                m_ui.post([&listener, child]() { listener.onGameExited(child); });
+                child = 0;
+            }
+        }
 
         if (m_reconnect.exchange(false) && channel.isValid())
             closeChannel(channel);
@@ -174,7 +195,7 @@ void CuMsgThread::run()
             waitForWork(-1, pipeGone ? -1 : pipe.readHandle(), static_cast<int>(kCycleMs));
             continue;
         }
-        waitForWork(channel.fd(), pipeGone ? -1 : pipe.readHandle(), -1);
+        waitForWork(channel.fd(), pipeGone ? -1 : pipe.readHandle(), reaping ? static_cast<int>(kCycleMs) : -1);
     }
     if (channel.isValid())
         closeChannel(channel);

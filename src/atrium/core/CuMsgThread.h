@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <sys/types.h>
 
 class CuRequest;
 
@@ -34,6 +35,8 @@ public:
     virtual void onClosed() = 0;
     virtual void onServerCommand(NzMessaging::CzCommand& command, uint32_t userId) = 0;
     virtual void onPipeCommand(NzMessaging::CzCommand& command, uint32_t userId, NzMessaging::CzPipeChannel& pipe) = 0;
+    // The game client whose pipes were read has ended and was reaped.
+    virtual void onGameExited(pid_t) {}
 };
 
 class CuMsgThread : public NzFoundation::CzThread {
@@ -45,8 +48,10 @@ public:
                 IuMsgThreadListener& listener);
     ~CuMsgThread() override;
 
-    // Any thread: the lobby's ends of the running game client's pipes (0, 0: none).
-    void setGamePipes(int readHandle, int writeHandle);
+    // Any thread: the lobby's ends of the running game client's pipes (0, 0:
+    // none) and its process: once it has closed its ends the thread reaps it
+    // as soon as it has ended, so no ended client stays a zombie.
+    void setGamePipes(int readHandle, int writeHandle, pid_t child = 0);
     // Any thread: drop the server connection and connect again.
     void requestReconnect();
 
@@ -83,4 +88,7 @@ private:
     NzFoundation::CzCriticalSection m_pipesLock{true};
     int m_pipeRead = 0;
     int m_pipeWrite = 0;
+    pid_t m_child = 0;
+    // Counts the changes: new pipes may reuse the numbers of closed ones.
+    uint64_t m_pipeSerial = 0;
 };

@@ -10,6 +10,8 @@ namespace os = platform::os;
 namespace {
 constexpr NzFoundation::CzLogCategory kLaunchLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::GameLaunch);
+// After a kill the child is gone at once; this only bounds the reap.
+constexpr int kKillWaitMs = 2000;
 }
 
 bool GameProcessInfo::isAlive() const
@@ -24,11 +26,23 @@ void GameProcessInfo::closePipes()
     lobbyRead = lobbyWrite = 0;
 }
 
+bool GameProcessInfo::waitEnded(int waitMs) const
+{
+    if (processId <= 0 || os::waitExit(processId, waitMs) >= 0)
+        return true;
+    return !isAlive();
+}
+
 void GameProcessInfo::end(int waitMs)
 {
     if (isAlive()) {
         os::terminate(processId);
-        os::waitExit(processId, waitMs);
+        if (!waitEnded(waitMs)) {
+            NZ_WARN(kLaunchLog, "[Warning] GameProcessInfo::end(); [%d] ignored the request to end; killed\n",
+                    static_cast<int>(processId));
+            os::terminateNow(processId);
+            waitEnded(kKillWaitMs);
+        }
     }
     closePipes();
 }

@@ -20,9 +20,12 @@ struct GameProcessInfo {
 
     // True while the child runs.
     bool isAlive() const;
-    // Asks a running child to end, waits up to waitMs for it, and closes the
-    // lobby's ends. Only this record's own child is ever ended.
+    // Asks a running child to end, waits up to waitMs for it (one that
+    // ignores the request is then killed), and closes the lobby's ends. Only
+    // this record's own child is ever ended.
     void end(int waitMs);
+    // Waits up to waitMs for the child to end by itself; true when it has.
+    bool waitEnded(int waitMs) const;
     // Closes the lobby's two ends (the child keeps running).
     void closePipes();
 };

@@ -66,8 +66,10 @@ bool CityMapMovie::readRoomList(const std::string& xml)
     m_rows.clear();
     TiXmlDocument doc;
     const TiXmlElement* root = parseRoot(doc, xml);
-    if (!root)
+    if (!root) {
+        m_firstRow = 0;
         return false;
+    }
     size_t games = 0;
     for (const TiXmlElement* item = root->FirstChildElement("menuitem"); item && games < kMaxGames;
          item = item->NextSiblingElement("menuitem"), ++games) {
@@ -91,6 +93,8 @@ bool CityMapMovie::readRoomList(const std::string& xml)
         if (m_rows.size() >= kMaxRooms)
             break;
     }
+    // A new list of the same quarter (fresh counts) keeps its place where it can.
+    m_firstRow = std::min(m_firstRow, m_rows.size() > visibleRows() ? m_rows.size() - visibleRows() : size_t(0));
     return true;
 }
 
@@ -151,9 +155,33 @@ gfx::Rect CityMapMovie::recentRect(size_t i) const
 
 gfx::Rect CityMapMovie::rowRect(size_t i) const
 {
+    // Rows above the first one shown lie above the list's top.
     const int32_t left = width() - kPanelWidth + 8;
-    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32 + static_cast<int32_t>(i) * kRowHeight;
+    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32
+        + (static_cast<int32_t>(i) - static_cast<int32_t>(m_firstRow)) * kRowHeight;
     return {left, top, width() - 8, top + kRowHeight - 2};
+}
+
+size_t CityMapMovie::visibleRows() const
+{
+    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32;
+    return height() > top ? static_cast<size_t>((height() - top) / kRowHeight) : 0;
+}
+
+bool CityMapMovie::wheel(int32_t x, int32_t y, int32_t delta)
+{
+    if (x < width() - kPanelWidth || y < kTopBar || delta == 0)
+        return false;
+    const size_t shown = visibleRows();
+    const size_t last = m_rows.size() > shown ? m_rows.size() - shown : 0;
+    const int32_t steps = -delta * 3 / window::kWheelDelta; // away from the player: up the list
+    const int64_t next = std::clamp<int64_t>(static_cast<int64_t>(m_firstRow) + (steps == 0 ? (delta > 0 ? -1 : 1) : steps),
+                                             0, static_cast<int64_t>(last));
+    if (static_cast<size_t>(next) == m_firstRow)
+        return false;
+    m_firstRow = static_cast<size_t>(next);
+    changed();
+    return true;
 }
 
 int CityMapMovie::rowOfRoom(int32_t roomId) const
@@ -193,7 +221,7 @@ void CityMapMovie::draw(MovieCanvas& canvas)
     const gfx::Rect title = rowRect(0);
     canvas.text({title.left, title.top - 28, title.right, title.top - 4},
                 m_open >= 0 && m_open < Lake ? kQuarters[m_open].name : "请选择一个街区", line, kText, 16);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = m_firstRow; i < m_rows.size(); ++i) {
         const gfx::Rect r = rowRect(i);
         if (r.bottom > h)
             break;
@@ -219,6 +247,7 @@ bool CityMapMovie::mouse(uint32_t msg, int32_t x, int32_t y)
         if (inside(quarterRect(q), x, y)) {
             if (q != Lake) {
                 m_open = q;
+                m_firstRow = 0;
                 changed();
             }
             raise(kQuarters[q].call);
@@ -231,8 +260,8 @@ bool CityMapMovie::mouse(uint32_t msg, int32_t x, int32_t y)
             raise("OnChooseRoom", {MovieValue::ofInt(m_recent[i].roomId)});
             return true;
         }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!inside(rowRect(i), x, y))
+    for (size_t i = m_firstRow; i < m_rows.size(); ++i) {
+        if (!isRowShown(i) || !inside(rowRect(i), x, y))
             continue;
         const Row& row = m_rows[i];
         if (row.kind == Row::Room && row.roomId >= 0) {

@@ -50,6 +50,8 @@ public:
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void draw(MovieCanvas& canvas) override;
     bool mouse(uint32_t msg, int32_t x, int32_t y) override;
+    // Over the list: scrolls it, three rows a notch.
+    bool wheel(int32_t x, int32_t y, int32_t delta) override;
 
     // The lists as read (also for tests and the fuzzer): false and empty when the XML does not parse.
     bool readRoomList(const std::string& xml);
@@ -68,6 +70,10 @@ public:
     gfx::Rect recentRect(size_t i) const;
     // The row of a room, -1 when the open list has none.
     int rowOfRoom(int32_t roomId) const;
+    // The list scrolled: the first row shown, and how many fit below it.
+    size_t firstRow() const { return m_firstRow; }
+    size_t visibleRows() const;
+    bool isRowShown(size_t i) const { return i >= m_firstRow && i < m_firstRow + visibleRows(); }
 
 private:
     std::vector<Row> m_rows;
@@ -77,6 +83,7 @@ private:
     int32_t m_domain = 0;
     int m_open = -1;
     bool m_waiting = false;
+    size_t m_firstRow = 0;
 };
 
 }

@@ -244,6 +244,14 @@ bool MovieHost::mouse(uint32_t msg, int32_t x, int32_t y)
     return handled;
 }
 
+bool MovieHost::wheel(int32_t x, int32_t y, int32_t delta)
+{
+    bool handled = m_standIn && !m_stopped && m_standIn->wheel(x, y, delta);
+    if (handled)
+        m_dirty = true;
+    return handled;
+}
+
 std::string MovieHost::getVariable(const std::string& name) const
 {
     auto it = m_variables.find(name);

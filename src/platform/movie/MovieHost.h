@@ -85,6 +85,7 @@ public:
     // needs one advance soon: the one that reports its creation.
     uint32_t nextAdvanceMs() const;
     bool mouse(uint32_t msg, int32_t x, int32_t y);
+    bool wheel(int32_t x, int32_t y, int32_t delta);
     bool isTransparent() const { return m_standIn && m_standIn->transparent(); }
 
     void setVariable(const std::string& name, const std::string& value) { m_variables[name] = value; }

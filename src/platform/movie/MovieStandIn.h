@@ -32,6 +32,8 @@ public:
     virtual void draw(MovieCanvas& /*canvas*/) {}
     // Pointer messages of the window layer (MsgLButtonDown...), movie pixels.
     virtual bool mouse(uint32_t /*msg*/, int32_t /*x*/, int32_t /*y*/) { return false; }
+    // The wheel turned over (x, y): delta in steps of 120, positive away from the player.
+    virtual bool wheel(int32_t /*x*/, int32_t /*y*/, int32_t /*delta*/) { return false; }
     // Drawn over what lies beneath (its clear colour is fully transparent).
     virtual bool transparent() const { return false; }
     // A movie with an end (an effect) has played it.

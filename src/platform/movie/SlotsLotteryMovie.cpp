@@ -99,6 +99,13 @@ void SlotsLotteryMovie::advance(uint32_t elapsedMs)
         changed(); // the reels' last faces
 }
 
+std::string SlotsLotteryMovie::playLine(const std::string& loginName, uint32_t minutes, uint32_t spinsLeft)
+{
+    // The lobby counts the minutes its game clients report as played, not the time online.
+    return (loginName.empty() ? std::string() : loginName + "，") + "您本次游戏" + std::to_string(minutes)
+        + "分钟，可摇奖" + std::to_string(spinsLeft) + "次";
+}
+
 void SlotsLotteryMovie::draw(MovieCanvas& canvas)
 {
     const int32_t w = width(), h = height();
@@ -108,12 +115,10 @@ void SlotsLotteryMovie::draw(MovieCanvas& canvas)
     canvas.fill({0, 0, w, h}, kGround);
     canvas.fill({0, 0, w, 60}, kGold);
     canvas.text({0, 0, w, 60}, "离开有礼 · 幸运摇奖", gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine, kText, 28);
-    const std::string who = (m_loginName.empty() ? std::string() : m_loginName + "，") + "您本次在线"
-        + std::to_string(m_minutes) + "分钟，可摇奖" + std::to_string(m_spinsLeft) + "次";
-    canvas.text({20, 76, w - 20, 120}, who, gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine, kLight, 20);
+    canvas.text({20, 76, w - 20, 120}, playLine(m_loginName, m_minutes, m_spinsLeft), gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine, kLight, 20);
     if (m_rules) {
         canvas.text({60, 140, w - 60, 300},
-                    "每在线满10分钟可摇奖一次，最多20次。\n三个图案相同即为中奖。\n摇奖只为娱乐，不影响游戏币。",
+                    "每游戏满10分钟可摇奖一次，最多20次。\n三个图案相同即为中奖。\n摇奖只为娱乐，不影响游戏币。",
                     gfx::kDtLeft | gfx::kDtWordBreak, kLight, 20);
     } else if (m_machine) {
         for (int i = 0; i < 3; ++i) {

@@ -35,6 +35,8 @@ public:
 
     // Spins a given number of played minutes earn.
     static uint32_t spinsFor(uint32_t minutes);
+    // The line over the reels: the minutes of play the lobby counted and the spins left.
+    static std::string playLine(const std::string& loginName, uint32_t minutes, uint32_t spinsLeft);
 
     const std::string& loginName() const { return m_loginName; }
     uint32_t minutes() const { return m_minutes; }

@@ -255,9 +255,14 @@ intptr_t CuMovieView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
     case MsgLButtonUp:
     case MsgLButtonDblClk:
     case MsgMouseMove:
-    case MsgMouseWheel:
         handled = true;
         if (m_host.mouse(msg, pointX(lParam), pointY(lParam)))
+            invalidate();
+        break;
+    case MsgMouseWheel:
+        handled = true;
+        if (m_host.mouse(msg, pointX(lParam), pointY(lParam))
+            | m_host.wheel(pointX(lParam), pointY(lParam), wheelDelta(wParam)))
             invalidate();
         break;
     case MsgShowWindow:

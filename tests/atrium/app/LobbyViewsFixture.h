@@ -84,6 +84,8 @@ protected:
         lobbyScript(command, userId, out);
     }
     virtual std::string moreZones() const { return {}; }
+    // Where the recent rooms are kept (empty: nowhere).
+    virtual std::string recentRoomsPath() const { return {}; }
 
     void SetUp() override
     {
@@ -95,6 +97,8 @@ protected:
           <location attribute="zone" name="斗地主" ids="10" count="1" cltPath="nosuchgame.exe">
           <location attribute="room" name="斗地主1区" ids="1001" count="1"><location url="LocationCfg/room.xml" ids="1001"/></location>
           </location></location>)" + moreZones() + "</locations></config>");
+        // The game's program is there (so its rooms are listed) but cannot start.
+        m_dir.write("nosuchgame", "not a program");
         // The movies' descriptors (the city map) in a package of the test's own.
         platform::storage::CompoundWriter package;
         assetgen::addMovieAssets(package);
@@ -110,7 +114,7 @@ protected:
         config.serverIp = CzString(u"127.0.0.1");
         config.serverPort = m_server.port();
         m_core = std::make_unique<CuLobbyCore>(config);
-        m_core->loadLocations(m_dir.path().string(), std::string());
+        m_core->loadLocations(m_dir.path().string(), recentRoomsPath());
         m_frame = std::make_unique<CMainFrame>(*m_core, m_dir.path().string());
         ASSERT_TRUE(m_frame->create(StyleHeadless));
         platform::controls::MessageBox::setHandler([this](const platform::controls::MessageBoxRequest& r) {

@@ -325,4 +325,5 @@ TEST_F(HandlersTest, TheLoginReplyMakesThePlayersRecord)
     EXPECT_EQ(record.sex, u'F');
     EXPECT_EQ(user(301)->locationId, 1001u);
     EXPECT_EQ(user(301)->infoReceived, 1);
+    EXPECT_EQ(user(301)->userState, CuHallUser::Online) << "the player's own row is online from the start";
 }
