@@ -219,6 +219,28 @@ TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
     EXPECT_EQ(table().label(CMainDialog::IdFirstTotal + 2)->GetText(), u"16");
     EXPECT_EQ(table().label(CMainDialog::IdFirstCount + 2)->GetText(), u"3");
     EXPECT_EQ(table().surfaces().pile(3).size(), 3u);
+
+    // The result shows the four-seat rows with each seat's penalty, not the
+    // landlord's roles and bids.
+    CmGameScore score;
+    score.baseScore = 5;
+    const int64_t changes[4] = {-60, 20, 20, 20};
+    for (size_t s = 0; s < 4; ++s)
+        score.scores[s] = score.gains[s] = changes[s];
+    deliver(score);
+    const std::u16string& xml = table().lastResultXml();
+    size_t at = 0;
+    for (const char16_t* row : {u"基本分", u"扣分", u"Orvane发展基金", u"实际所得", u"当前余额"}) {
+        SCOPED_TRACE(NzFoundation::CzString(row).utf8());
+        size_t found = xml.find(std::u16string(u"<description>") + row + u"</description>", at);
+        ASSERT_NE(found, std::u16string::npos);
+        at = found;
+    }
+    // Own: the king face down and the twelve cards left, 82; the opposite seat 16.
+    EXPECT_NE(xml.find(u"<description>扣分</description>\n<res>82</res>\n<res>0</res>\n<res>16</res>\n<res>0</res>\n"),
+              std::u16string::npos);
+    for (const char16_t* foreign : {u"身份", u"农民", u"本局基本分"})
+        EXPECT_EQ(xml.find(foreign), std::u16string::npos);
 }
 
 TEST_F(LadderTableTest, TakeOverPlaysTheLowestCardTwoSecondsIntoTheTurn)
