@@ -287,7 +287,7 @@ void CMainDialog::onFirstDiscardPlayer(uint32_t userId)
     }
     m_engine->setLeader(userId);
     if (userId == ownUserId) {
-        beginOwnTurn();
+        beginOwnTurn(true);
         return;
     }
     uint32_t p = positionOfUser(userId);
@@ -295,11 +295,14 @@ void CMainDialog::onFirstDiscardPlayer(uint32_t userId)
         startClock(p, 20, false);
 }
 
-void CMainDialog::beginOwnTurn()
+void CMainDialog::beginOwnTurn(bool leads)
 {
     if (entrusted) {
         if (!ownHand().empty())
             SetTimer(TimerAutoPlay, tablePauseMs(2000));
+        // Played for, the turn still shows at the own seat; a lead is played before its clock would matter.
+        if (!leads)
+            startClock(0, 20, m_clock.soundOn != 0);
         return;
     }
     startClock(0, 20, true);
@@ -386,7 +389,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
     }
     if (seat == previousSeat) {
         pictureTrick();
-        beginOwnTurn();
+        beginOwnTurn(false);
         return;
     }
     uint32_t next = p == 0 ? 2 : p == 2 ? 3 : 1;
@@ -532,7 +535,7 @@ void CMainDialog::onCurGameInfo(const CgCurGameInfo& info)
         }
         if (g.toPlay == ownUserId) {
             // A returning player gets the play buttons back: the turn is his.
-            beginOwnTurn();
+            beginOwnTurn(false);
         } else if (g.toPlay != 0) {
             uint32_t p = positionOfUser(g.toPlay);
             startClock(p < 4 ? p : 3, 20, false);
