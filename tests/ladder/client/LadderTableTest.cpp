@@ -179,6 +179,36 @@ TEST_F(LadderTableTest, RefusedSelectionsAreMessagesAndNothingIsSent)
     }
 }
 
+// With every seat taken, no avatar covers its seat's name, and the own hand
+// is drawn over its panel's background, not under it.
+TEST_F(LadderTableTest, EveryNameShowsAndTheOwnHandLiesOverItsPanel)
+{
+    deal(kOwnDeal);
+    struct Seat {
+        const char* name;
+        int32_t avatarId, nameId;
+    } seats[] = {{"own", 40, 11}, {"previous", 39, 10}, {"next", 41, 12}, {"opposite", 42, 13}};
+    for (const Seat& seat : seats) {
+        SCOPED_TRACE(seat.name);
+        CuControl* avatar = table().GetControl(seat.avatarId);
+        CuControl* name = table().GetControl(seat.nameId);
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(avatar->GetVisible() && name->GetVisible());
+        const CuRect a = avatar->GetBoundingBox(), n = name->GetBoundingBox();
+        const bool overlap = a.left < n.right && n.left < a.right && a.top < n.bottom && n.top < a.bottom;
+        EXPECT_FALSE(overlap) << "avatar " << a.left << "," << a.top << "-" << a.right << "," << a.bottom << " name "
+                              << n.left << "," << n.top;
+    }
+    CuControl* background = table().GetControl(54);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(table().surfaces().hand().surfaces().size(), 13u);
+    for (const cardgame::CCardSurface& card : table().surfaces().hand().surfaces()) {
+        ASSERT_NE(card.getControl(), nullptr);
+        EXPECT_GT(card.getControl()->GetIndex(), background->GetIndex());
+    }
+}
+
 TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
 {
     deal(kOwnDeal);
