@@ -89,14 +89,14 @@ namespace {
 // Green felt, lighter in the middle.
 ImageCanvas tableBackground() { return feltBackground(0xFF1C763E, 6); }
 
-// The band across the top of the table where the landlord's three bottom cards lie.
+// The band across the top of the table where the landlord's three bottom cards
+// lie. Crest's table shows it too, so it carries no caption of either game.
 ImageCanvas cardDivider()
 {
     const int32_t w = 895, h = 145;
     ImageCanvas c(w, h, 0);
     c.roundBox({0, -20, w, h}, 24, withAlpha(0xFF0A2A16, 140));
     c.frame({6, 0, w - 6, h - 6}, withAlpha(kGold, 120), 2);
-    c.text({0, 6, w, 30}, "底牌", kCentred, withAlpha(kGold, 220), 18, true);
     return c;
 }
 

@@ -6,11 +6,22 @@
 
 #include <cstdio>
 
+#include "platform/controls/ControlCanvas.h"
 #include "platform/controls/ControlMessages.h"
 
 namespace cardgame {
 
 using namespace platform::window;
+
+QuestionText::~QuestionText() { destroy(); }
+
+void QuestionText::paint(platform::controls::ControlCanvas& canvas)
+{
+    const WindowRect r = clientRect();
+    const int32_t x = (r.width() - canvas.textWidth(text())) / 2;
+    const int32_t y = (r.height() - canvas.lineHeight()) / 2;
+    canvas.drawText(x, y, text(), 0xFFFFFFFF);
+}
 
 CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t shapeBitmapId, uint32_t backgroundBitmapId)
     : m_centreOver(centreOver), m_shapeId(shapeBitmapId), m_backgroundId(backgroundBitmapId)
@@ -64,7 +75,8 @@ bool CVerifyExit::OnInitDialog()
         int32_t y = over.top + (over.height() - own.height()) / 2;
         setWindowPos({x, y, x + own.width(), y + own.height()});
     }
-    m_text.create(*this, {0, 20, kWidth, kHeight - 45}, 1000);
+    // Above the strip of the buttons.
+    m_text.create(*this, {0, 0, kWidth, kHeight - 35}, 1000);
     m_text.setText(u"您确定要退出么？");
     m_ok.create(*this, {86, 76, 161, 99}, kOkId);
     m_ok.setText(u"确定");

@@ -8,10 +8,17 @@
 
 #include "ui/controls/CuBitmapDlg.h"
 
+#include "platform/controls/Control.h"
 #include "platform/controls/PushButton.h"
-#include "platform/controls/StaticText.h"
 
 namespace cardgame {
+
+// The question: white, on one line, centred in its box over the dark plate.
+class QuestionText : public platform::controls::Control {
+public:
+    ~QuestionText() override;
+    void paint(platform::controls::ControlCanvas& canvas) override;
+};
 
 class CVerifyExit : public CuBitmapDlg {
 public:
@@ -37,6 +44,7 @@ public:
     static bool programBitmap(uint32_t id, CuBitmap& out);
 
     platform::controls::PushButton& okButton() { return m_ok; }
+    QuestionText& question() { return m_text; }
     platform::controls::PushButton& cancelButton() { return m_cancel; }
 
 protected:
@@ -45,7 +53,7 @@ protected:
 private:
     platform::window::Window* m_centreOver;
     uint32_t m_shapeId, m_backgroundId;
-    platform::controls::StaticText m_text;
+    QuestionText m_text;
     platform::controls::PushButton m_ok;
     platform::controls::PushButton m_cancel;
 };

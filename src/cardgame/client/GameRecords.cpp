@@ -89,6 +89,29 @@ std::u16string buildResultXml(const std::vector<std::u16string>& names, const st
            + u"\n</players>\n<set>\n" + set + u"\n</set>\n</MJ>";
 }
 
+std::vector<ResultRow> fourSeatResultRows(uint64_t baseScore, uint64_t fundPercent, const int64_t* gains,
+                                          const std::vector<int64_t>& balances, ResultRow scoreRow)
+{
+    std::vector<ResultRow> rows;
+    rows.push_back({u"基本分", {}});
+    if (!scoreRow.cells.empty())
+        rows.push_back(std::move(scoreRow));
+    rows.push_back({u"Orvane发展基金", {}});
+    rows.push_back({u"实际所得", {}});
+    rows.push_back({u"当前余额", {}});
+    ResultRow& base = rows.front();
+    ResultRow& fund = rows[rows.size() - 3];
+    ResultRow& gain = rows[rows.size() - 2];
+    ResultRow& balance = rows.back();
+    for (uint32_t s = 0; s < 4; ++s) {
+        base.cells.push_back(num(static_cast<int64_t>(baseScore)));
+        fund.cells.push_back(num(static_cast<uint32_t>(fundPercent)) + u"% ");
+        gain.cells.push_back(num(gains[s]));
+        balance.cells.push_back(s < balances.size() ? num(balances[s]) : u"-");
+    }
+    return rows;
+}
+
 std::u16string buildRecordXml(const std::vector<std::u16string>& names, uint32_t seats,
                               const std::vector<RecordRow>& rows)
 {

@@ -53,6 +53,11 @@ struct ResultRow {
 // A result document of the game's own rows.
 std::u16string buildResultXml(const std::vector<std::u16string>& names, const std::vector<ResultRow>& rows,
                               uint32_t seats);
+// The four-seat result rows of pig and ladder: the base score, the game's own
+// score row (left out when it has no cells), the fund's share, real gains and
+// balances (a missing balance shows "-").
+std::vector<ResultRow> fourSeatResultRows(uint64_t baseScore, uint64_t fundPercent, const int64_t* gains,
+                                          const std::vector<int64_t>& balances, ResultRow scoreRow);
 // The history document; empty when no hand was played.
 std::u16string buildHistoryXml(const std::vector<std::u16string>& names, const std::vector<HistoryEntry>& entries,
                                uint32_t seats);

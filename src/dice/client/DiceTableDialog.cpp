@@ -25,7 +25,6 @@ using namespace cardgame;
 namespace dice {
 
 namespace {
-constexpr uint32_t kTurnSeconds = 30;
 constexpr uint32_t kChatShowTexture = 9, kChatHideTexture = 8, kHistoryTexture = 202;
 
 void at(CuControl* c, int32_t x, int32_t y)
@@ -269,9 +268,9 @@ void CMainDialog::hideDice()
         side.fill(0);
 }
 
-void CMainDialog::startClock(uint32_t side, bool sound)
+void CMainDialog::startClock(uint32_t side, bool sound, uint32_t seconds)
 {
-    m_clock.setRange(kTurnSeconds, 0);
+    m_clock.setRange(seconds, 0);
     m_clock.enableSound(sound);
     m_clock.setSeat(static_cast<int32_t>(side), GetWidth(), GetHeight());
     m_clock.start();

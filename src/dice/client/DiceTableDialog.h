@@ -140,7 +140,9 @@ private:
     void blinkChatButton();
     void setMyTurn(bool mine);
     void updateFigures();
-    void startClock(uint32_t side, bool sound);
+    // A turn runs 30 seconds; the countdown to the next hand's ready, 10.
+    static constexpr uint32_t kTurnSeconds = 30, kReadySeconds = 10;
+    void startClock(uint32_t side, bool sound, uint32_t seconds = kTurnSeconds);
     void autoMove();
     void autoPilotMove() override { autoMove(); }
     const CDicePlayer* ownPlayer() const;

@@ -27,7 +27,6 @@ using namespace cardgame;
 namespace dice {
 
 namespace {
-constexpr uint32_t kTurnSeconds = 30;
 constexpr uint32_t kBoastMs = 5000, kOutcomeMs = 2000;
 constexpr NzFoundation::CzLogCategory kDiceLog =
     NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::DiceTable);
@@ -89,14 +88,14 @@ void CMainDialog::onJoinReply(const CmJoinGameCmdOp& reply)
     m_result.reset();
     KillTimer(TimerHistoryBlink);
     if (reply.m_seats[0] && reply.m_seats[1])
-        startClock(Own, false);
+        startClock(Own, false, kReadySeconds);
 }
 
 void CMainDialog::OnNextGameCanStart()
 {
     CBaseDialog::OnNextGameCanStart();
     if (countSeatedUsers() == 2)
-        startClock(Own, false);
+        startClock(Own, false, kReadySeconds);
 }
 
 void CMainDialog::setMyTurn(bool mine)

@@ -38,18 +38,26 @@ std::u16string u16(const std::string& s) { return NzFoundation::CzString(s.c_str
 
 }
 
-void LadderPlayerPanel::create(CuDialog* dialog, uint32_t position)
+void LadderPlayerPanel::createBackground(CuDialog* dialog, uint32_t position)
 {
     m_dialog = dialog;
     m_position = position & 3;
     if (!dialog)
         return;
     const Place& p = kPlaces[m_position];
+    dialog->SetTexture(p.backgroundTexture, p.backgroundFile);
+    m_background = addImage(dialog, p.backgroundId, p.backgroundW, p.backgroundH, p.backgroundTexture);
+}
+
+void LadderPlayerPanel::create()
+{
+    CuDialog* dialog = m_dialog;
+    if (!dialog)
+        return;
+    const Place& p = kPlaces[m_position];
     dialog->SetTexture(68, u"UI/Image_OK.dds");
     dialog->SetTexture(62, u"UI/Icon_Special0.dds");
     dialog->SetTexture(63, u"UI/Icon_Special1.dds");
-    dialog->SetTexture(p.backgroundTexture, p.backgroundFile);
-    m_background = addImage(dialog, p.backgroundId, p.backgroundW, p.backgroundH, p.backgroundTexture);
     m_turnMarker = addImage(dialog, p.markerId, 116, 116, 62);
     // One ready mark per panel: each takes the shared id plus its position's thousand.
     m_readyMark = addImage(dialog, 32 + static_cast<int32_t>(m_position) * 1000, 77, 42, 68);
@@ -65,7 +73,7 @@ void LadderPlayerPanel::setAvatar(uint32_t number)
     const Place& p = kPlaces[m_position];
     m_dialog->SetTexture(static_cast<uint32_t>(p.avatarTexture), cardgame::panel::avatarPath("SmallImage", number));
     if (!m_avatar)
-        m_avatar = addImage(m_dialog, p.avatarId, 87, 91, static_cast<uint32_t>(p.avatarTexture));
+        m_avatar = addImage(m_dialog, p.avatarId, kAvatarSize, kAvatarSize, static_cast<uint32_t>(p.avatarTexture));
     if (m_avatar)
         m_avatar->SetVisible(m_visible);
 }

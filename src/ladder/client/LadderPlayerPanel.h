@@ -14,7 +14,11 @@ namespace ladder {
 
 class LadderPlayerPanel {
 public:
-    void create(CuDialog* dialog, uint32_t position);
+    // The avatar pictures are 71 pixels square; a larger box would cover the name below.
+    static constexpr int32_t kAvatarSize = 71;
+    // The background first, so the cards lie over it; then the rest.
+    void createBackground(CuDialog* dialog, uint32_t position);
+    void create();
     void setAvatar(uint32_t number);
     void setName(const std::u16string& name);
     void setWealthText(const std::u16string& text);

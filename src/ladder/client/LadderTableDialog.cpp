@@ -93,10 +93,13 @@ bool CMainDialog::OnInit()
 
     m_bar = addImage(*this, IdBar, 2048, 35, 1006, u"UI/BG_CtrlBar.dds", true);
     m_plate = addImage(*this, IdPlate, 213, 64, 1007, u"UI/BG_ctzt.dds", true);
+    // The panels' backgrounds lie under the cards, the rest of the panels above them.
+    for (uint32_t p = 0; p < 4; ++p)
+        m_panels[p].createBackground(this, p);
     m_surfaces.init(this);
     m_strip.init(this);
     for (uint32_t p = 0; p < 4; ++p) {
-        m_panels[p].create(this, p);
+        m_panels[p].create();
         m_faceDownImages[p] = addImage(*this, IdFirstFaceDownImage + static_cast<int32_t>(p), 71, 94, 64,
                                        u"LadderRes/FaceDownCard.dds", false);
     }

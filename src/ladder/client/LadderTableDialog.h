@@ -107,7 +107,7 @@ public:
     CuButton* button(int32_t id) const;
     CuStatic* label(int32_t id) const;
     cardgame::HistoryBook& history() { return m_history; }
-    const cardgame::HandResult& lastResult() const { return m_result; }
+    const std::u16string& lastResultXml() const { return m_resultXml; }
     void setSounds(std::unique_ptr<cardgame::GameSound> sounds)
     {
         m_sounds = std::move(sounds);
@@ -171,7 +171,7 @@ private:
     bool m_markerLit = false;
     bool m_chatBlinkPhase = false;
     cardgame::HistoryBook m_history{4};
-    cardgame::HandResult m_result;
+    std::u16string m_resultXml;
     std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
     std::unique_ptr<CuSetRecordListView> m_resultPopup;
     std::unique_ptr<cardgame::GameSound> m_sounds;

@@ -338,22 +338,18 @@ void CMainDialog::onGameEnd()
 
 void CMainDialog::onScore(const CmGameScore& score)
 {
-    HandResult result;
-    result.baseScore = score.baseScore;
-    result.fundPercent = score.fundPercent;
-    result.names.assign(4, std::u16string());
+    std::vector<int64_t> balances;
+    std::vector<std::u16string> names(4);
     for (uint32_t seat = 0; seat < kMaxSeats; ++seat) {
         scoreChanges[seat] = score.scores[seat];
         scoreExtras[seat] = static_cast<uint32_t>(score.extras[seat]);
     }
     for (uint32_t seat = 0; seat < 4; ++seat) {
-        result.scores.push_back(score.scores[seat]);
-        result.gains.push_back(score.gains[seat]);
         IgUserInfo* record = findUserInfo(seatUserIds[seat]);
         if (!record)
             continue;
         record->data.goldCredit += score.scores[seat];
-        result.balances.push_back(record->data.goldCredit);
+        balances.push_back(record->data.goldCredit);
         uint32_t position = positionOfUser(seatUserIds[seat]);
         if (position < 4)
             m_panels[position].setWealthText(decimal(record->data.goldCredit));
@@ -361,12 +357,18 @@ void CMainDialog::onScore(const CmGameScore& score)
     for (uint32_t seat = 0; seat < 4; ++seat)
         if (IgUserInfo* record = findUserInfo(seatUserIds[seat])) {
             m_history.addPlayerName(record->data.nickname.text());
-            addName(result.names, record->data.nickname.text());
+            addName(names, record->data.nickname.text());
         }
     m_history.addEntry(scoreChanges);
-    m_result = result;
+    // The game's own row: each seat's penalty, the sum of its face-down pile
+    // (the hand's end has put every card left in hand there).
+    ResultRow penalties{u"扣分", {}};
+    for (uint32_t seat = 0; seat < 4; ++seat)
+        penalties.cells.push_back(decimal(m_state.penalty(static_cast<int>(seat))));
+    m_resultXml = buildResultXml(
+        names, fourSeatResultRows(score.baseScore, score.fundPercent, score.gains, balances, std::move(penalties)), 4);
     if (m_resultPopup) {
-        m_resultPopup->setData(NzFoundation::CzString(buildResultXml(result, 4)));
+        m_resultPopup->setData(NzFoundation::CzString(m_resultXml));
         m_resultPopup->showWindow(platform::window::ShowState::Normal);
     }
     if (m_view)

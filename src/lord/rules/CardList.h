@@ -173,6 +173,7 @@ public:
     void findBiggerTripleChainWithPairs(const CardList& last, CardList& out) const;
 
 private:
+    void layCoreFirst(CardList& out) const;
     // Kind-specific chain search shared by the pair and triple chain searches.
     void findBiggerChain(const CardList& last, uint32_t width, CardList& out) const;
     void findBiggerChainWithWings(const CardList& last, bool pairs, CardList& out) const;

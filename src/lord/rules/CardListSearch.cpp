@@ -158,12 +158,60 @@ void CardList::arrangePlay(CardList& out)
                 break;
             }
     }
-    // A play the search cannot reproduce (a single, a rocket) keeps its order.
+    // The search misses a play whose wings come from a four below its chain
+    // (3333 444 555 lowered reads as a chain from 2); its kind still names the core.
     if (laid.count() != count() || !laid.containsAll(*this)) {
         laid.clear();
-        laid.appendAll(*this);
+        layCoreFirst(laid);
     }
     out.appendAll(laid);
+}
+
+// The core of a keyed kind (its triples or its four) ascending, then the rest in
+// hand order; a play without such a core (a single, a rocket) keeps its order.
+void CardList::layCoreFirst(CardList& out) const
+{
+    const LordPlayShape shape = classify();
+    uint32_t from = 0, to = 0, width = 0;
+    switch (shape.type) {
+    case LordHandType::TripleWithSingle:
+    case LordHandType::TripleWithPair:
+    case LordHandType::TripleChainWithSingles:
+    case LordHandType::TripleChainWithPairs: {
+        uint32_t m = 1;
+        if (shape.type == LordHandType::TripleChainWithSingles)
+            m = count() / 4;
+        else if (shape.type == LordHandType::TripleChainWithPairs)
+            m = count() / 5;
+        from = shape.tripleKey + 1 - m;
+        to = shape.tripleKey;
+        width = 3;
+        break;
+    }
+    case LordHandType::FourWithSingle:
+    case LordHandType::FourWithTwoSingles:
+    case LordHandType::FourWithPair:
+    case LordHandType::FourWithTwoPairs:
+        from = to = shape.fourKey;
+        width = 4;
+        break;
+    default:
+        out.appendAll(*this);
+        return;
+    }
+    CardList rest = *this;
+    for (uint32_t v = from; v <= to; ++v) {
+        uint32_t taken = 0;
+        for (uint32_t i = 0; i < rest.count() && taken < width;)
+            if (rest[i].value == v) {
+                out.add(rest[i]);
+                rest.remove(rest[i]);
+                ++taken;
+            } else {
+                ++i;
+            }
+    }
+    out.appendAll(rest);
 }
 
 void CardList::appendLowestBomb(CardList& out) const

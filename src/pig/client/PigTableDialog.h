@@ -147,7 +147,7 @@ private:
     void dealStep();
     void showDealtHand();
     void onClockExpired();
-    void beginOwnTurn();
+    void beginOwnTurn(bool leads);
     void showPlayButtons(bool show);
     void showShowButtons(bool show);
     void placeTrickCard(uint32_t position, const CCard& card);

@@ -289,7 +289,7 @@ void CMainDialog::onFirstDiscardPlayer(uint32_t userId)
     }
     m_engine->setLeader(userId);
     if (userId == ownUserId) {
-        beginOwnTurn();
+        beginOwnTurn(true);
         return;
     }
     uint32_t p = positionOfUser(userId);
@@ -297,11 +297,14 @@ void CMainDialog::onFirstDiscardPlayer(uint32_t userId)
         startClock(p, 20, false);
 }
 
-void CMainDialog::beginOwnTurn()
+void CMainDialog::beginOwnTurn(bool leads)
 {
     if (entrusted) {
         if (!ownHand().empty())
             SetTimer(TimerAutoPlay, tablePauseMs(2000));
+        // Played for, the turn still shows at the own seat; a lead is played before its clock would matter.
+        if (!leads)
+            startClock(0, 20, m_clock.soundOn != 0);
         return;
     }
     startClock(0, 20, true);
@@ -388,7 +391,7 @@ void CMainDialog::onGameDiscard(const CgGameDiscard& discard)
     }
     if (seat == previousSeat) {
         pictureTrick();
-        beginOwnTurn();
+        beginOwnTurn(false);
         return;
     }
     uint32_t next = p == 0 ? 2 : p == 2 ? 3 : 1;
@@ -416,22 +419,12 @@ void CMainDialog::onGameScore(const CmGameScore& score)
         }
     m_history.addEntry(scoreChanges);
     // The rows of the result: base, the hand's points, the fund, real gains, balances.
-    std::vector<ResultRow> rows(5);
-    rows[0].description = u"基本分";
-    rows[1].description = u"得分";
-    rows[2].description = u"Orvane发展基金";
-    rows[3].description = u"实际所得";
-    rows[4].description = u"当前余额";
-    for (uint32_t s = 0; s < 4; ++s) {
-        rows[0].cells.push_back(decimal(static_cast<int64_t>(score.baseScore)));
-        int64_t points = 0;
-        if (m_engine)
-            points = m_engine->seats[s].won.seatScore(m_engine->kindShown);
-        rows[1].cells.push_back(decimal(points));
-        rows[2].cells.push_back(decimal(static_cast<uint32_t>(score.fundPercent)) + u"% ");
-        rows[3].cells.push_back(decimal(score.gains[s]));
-        rows[4].cells.push_back(s < balances.size() ? decimal(balances[s]) : u"-");
-    }
+    ResultRow points{u"得分", {}};
+    if (m_engine)
+        for (uint32_t s = 0; s < 4; ++s)
+            points.cells.push_back(decimal(m_engine->seats[s].won.seatScore(m_engine->kindShown)));
+    const std::vector<ResultRow> rows =
+        fourSeatResultRows(score.baseScore, score.fundPercent, score.gains, balances, std::move(points));
     m_resultXml = buildResultXml(names, rows, 4);
     if (findUserInfo(ownUserId)) {
         m_sounds->play(kSoundHandOver);
@@ -544,7 +537,7 @@ void CMainDialog::onCurGameInfo(const CgCurGameInfo& info)
         }
         if (g.toPlay == ownUserId) {
             // A returning player gets the play buttons back: the turn is his.
-            beginOwnTurn();
+            beginOwnTurn(false);
         } else if (g.toPlay != 0) {
             uint32_t p = positionOfUser(g.toPlay);
             startClock(p < 4 ? p : 3, 20, false);

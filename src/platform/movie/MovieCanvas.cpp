@@ -61,6 +61,17 @@ void MovieCanvas::text(const Rect& rect, std::string_view utf8, uint32_t format,
     f->drawText(m_sprite.get(), wide.c_str(), static_cast<int32_t>(wide.size()), &r, format, color);
 }
 
+Vec2 MovieCanvas::measure(std::string_view utf8, uint32_t format, int32_t maxWidth, int32_t pixelHeight)
+{
+    GfxFont* f = utf8.empty() ? nullptr : font(std::clamp(pixelHeight, 6, 200));
+    if (!f)
+        return {0, 0};
+    std::u16string wide = utf8ToUtf16(utf8);
+    Rect r{0, 0, std::max(maxWidth, 1), 0};
+    f->drawText(nullptr, wide.c_str(), static_cast<int32_t>(wide.size()), &r, format | kDtCalcRect, 0);
+    return {static_cast<float>(r.width()), static_cast<float>(r.height())};
+}
+
 std::u16string utf8ToUtf16(std::string_view s)
 {
     std::u16string out;

@@ -40,6 +40,9 @@ public:
     void text(const gfx::Rect& rect, std::string_view utf8, uint32_t format, gfx::Color color,
               int32_t pixelHeight = kTextHeight);
     bool hasFont() { return font(kTextHeight) != nullptr; }
+    // The extent of the text laid out with format in a rectangle maxWidth wide
+    // (kDtWordBreak breaks its lines there); {0, 0} without a font.
+    gfx::Vec2 measure(std::string_view utf8, uint32_t format, int32_t maxWidth, int32_t pixelHeight = kTextHeight);
 
     static constexpr int32_t kTextHeight = 16;
 

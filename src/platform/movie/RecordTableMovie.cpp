@@ -74,6 +74,7 @@ bool RecordTableMovie::setDocument(const std::string& xml)
             m_header.push_back(trimmed(nick ? nick->GetText() : nullptr));
         }
     collectRows(root, m_rows, kMaxColumns);
+    m_layoutWidth = -1;
     return true;
 }
 
@@ -84,6 +85,7 @@ MovieValue RecordTableMovie::call(const std::string& name, const MovieArgs& args
     changed();
     m_dataPath = !args.empty() && args[0].kind == MovieValue::Kind::String ? args[0].text : std::string();
     m_dataOk = true;
+    m_layoutWidth = -1;
     if (m_dataPath.empty()) {
         m_header.clear();
         m_rows.clear();
@@ -112,17 +114,40 @@ size_t RecordTableMovie::columns() const
     return n;
 }
 
+void RecordTableMovie::layOut(const RecordMeasure& measure) const
+{
+    RecordTableFrame frame;
+    frame.left = kMargin;
+    frame.top = kMargin;
+    frame.width = std::max(width() - 2 * kMargin, 1);
+    frame.rowHeight = kRowHeight;
+    frame.largest = MovieCanvas::kTextHeight;
+    frame.smallest = kSmallestText;
+    m_layout = layoutRecordTable(m_header, m_rows, frame, measure);
+    m_layoutWidth = width();
+}
+
 Rect RecordTableMovie::cell(int32_t row, int32_t column) const
 {
-    size_t n = std::max<size_t>(columns(), 1);
-    int32_t tableWidth = std::max(width() - 2 * kMargin, 1);
-    // The label column is wider than the players' columns.
-    int32_t label = n > 1 ? tableWidth * 3 / (static_cast<int32_t>(n) + 2) : tableWidth;
-    int32_t other = n > 1 ? (tableWidth - label) / static_cast<int32_t>(n - 1) : 0;
-    int32_t left = kMargin + (column == 0 ? 0 : label + (column - 1) * other);
-    int32_t right = column == 0 ? kMargin + label : left + other;
-    int32_t top = kMargin + (row + 1) * kRowHeight;
-    return {left, top, right, top + kRowHeight};
+    if (m_layoutWidth != width()) {
+        // No font at hand: a wide character as high as the text, a narrow one half that.
+        layOut([](const std::string& text, int32_t px, int32_t wrap) {
+            float w = 0;
+            for (char16_t c : utf8ToUtf16(text))
+                w += c < 0x2E80 ? px / 2.0f : static_cast<float>(px);
+            float lines = wrap > 0 ? std::max(1.0f, static_cast<float>(static_cast<int32_t>(w) / wrap + 1)) : 1.0f;
+            return gfx::Vec2{wrap > 0 ? std::min(w, static_cast<float>(wrap)) : w, lines * px * 1.2f};
+        });
+    }
+    return m_layout.cell(row, column);
+}
+
+RecordCellText RecordTableMovie::cellText(int32_t row, int32_t column) const
+{
+    const size_t r = static_cast<size_t>(row + 1), c = static_cast<size_t>(column);
+    if (r >= m_layout.text.size() || c >= m_layout.text[r].size())
+        return {};
+    return m_layout.text[r][c];
 }
 
 Rect RecordTableMovie::okButton() const
@@ -136,14 +161,27 @@ void RecordTableMovie::draw(MovieCanvas& canvas)
     canvas.fill({0, 0, width(), height()}, kBackground);
     const int32_t n = static_cast<int32_t>(columns());
     const int32_t bottomLimit = okButton().top - 4;
-    const uint32_t centred = gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine | gfx::kDtNoClip;
+    const uint32_t centred = gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine;
+    layOut([&canvas](const std::string& text, int32_t px, int32_t wrap) {
+        return canvas.measure(text, wrap > 0 ? gfx::kDtWordBreak : gfx::kDtSingleLine, wrap > 0 ? wrap : 1 << 20, px);
+    });
+    // Each text inside its own cell: sized and broken by the layout, clipped to the cell.
+    auto put = [&](int32_t row, int32_t c, const std::string& text, gfx::Color colour) {
+        const RecordCellText fit = this->cellText(row, c);
+        if (fit.pixelHeight == 0)
+            return;
+        Rect r = cell(row, c);
+        Rect inner{r.left + 2, r.top + 1, r.right - 2, r.bottom - 1};
+        canvas.text(inner, text, fit.wrapped ? gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtWordBreak : centred, colour,
+                    fit.pixelHeight);
+    };
     if (n > 0) {
         for (int32_t c = 0; c < n; ++c) {
             Rect r = cell(-1, c);
             canvas.fill(r, kHeader);
             canvas.frame(r, kGrid);
             if (static_cast<size_t>(c) < m_header.size())
-                canvas.text(r, m_header[c], centred, 0xFFFFFFFF);
+                put(-1, c, m_header[c], 0xFFFFFFFF);
         }
         for (size_t i = 0; i < m_rows.size(); ++i) {
             if (cell(static_cast<int32_t>(i), 0).bottom > bottomLimit)
@@ -153,14 +191,14 @@ void RecordTableMovie::draw(MovieCanvas& canvas)
                 canvas.fill(r, i % 2 ? kRowOdd : kRowEven);
                 canvas.frame(r, kGrid);
                 if (static_cast<size_t>(c) < m_rows[i].size())
-                    canvas.text(r, m_rows[i][c], centred, kText);
+                    put(static_cast<int32_t>(i), c, m_rows[i][c], kText);
             }
         }
     }
     Rect ok = okButton();
     canvas.fill(ok, m_pressed ? 0xFF1F6B41 : kButton);
     canvas.frame(ok, 0xFF14452A);
-    canvas.text(ok, "确定", centred, 0xFFFFFFFF);
+    canvas.text(ok, "确定", centred | gfx::kDtNoClip, 0xFFFFFFFF);
 }
 
 bool RecordTableMovie::mouse(uint32_t msg, int32_t x, int32_t y)

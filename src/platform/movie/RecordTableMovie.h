@@ -14,6 +14,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 #include "platform/movie/MovieStandIn.h"
+#include "platform/movie/RecordTableLayout.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     static constexpr gfx::Color kText = 0xFF1A1A1A;
     static constexpr int32_t kMargin = 12;
     static constexpr int32_t kRowHeight = 26;
+    static constexpr int32_t kSmallestText = 12;
     static constexpr int32_t kButtonWidth = 90;
     static constexpr int32_t kButtonHeight = 28;
     // Longer documents are cut: the rendition shows the rows that fit.
@@ -54,14 +56,18 @@ public:
     bool dataOk() const { return m_dataOk; }
     const std::string& dataPath() const { return m_dataPath; }
     gfx::Rect okButton() const;
-    // The cell rectangle of row (-1 for the header) and column.
+    // The cell rectangle of row (-1 for the header) and column, as last drawn
+    // (before the first drawing, as estimated without a font).
     gfx::Rect cell(int32_t row, int32_t column) const;
+    // The size the cell's text was last drawn at (0: no text), and whether it was broken into lines.
+    RecordCellText cellText(int32_t row, int32_t column) const;
 
     // Reads a records document; false when it is not one.
     bool setDocument(const std::string& xmlUtf8);
 
 private:
     size_t columns() const;
+    void layOut(const RecordMeasure& measure) const;
 
     Kind m_kind;
     std::vector<std::string> m_header;
@@ -69,6 +75,8 @@ private:
     std::string m_dataPath;
     bool m_dataOk = true;
     bool m_pressed = false;
+    mutable RecordTableLayout m_layout;
+    mutable int32_t m_layoutWidth = -1;
 };
 
 }

@@ -159,6 +159,15 @@ void Window::setWindowPos(const WindowRect& rect, uint32_t flags)
     invalidate();
 }
 
+void Window::nativeMoved(int32_t left, int32_t top)
+{
+    if (!m_id || (left == m_rect.left && top == m_rect.top))
+        return;
+    m_rect = {left, top, left + m_rect.width(), top + m_rect.height()};
+    WindowPos pos{m_rect, PosNoSize};
+    sendMessage(MsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&pos));
+}
+
 void Window::showWindow(ShowState state)
 {
     if (!m_id || state == m_show)

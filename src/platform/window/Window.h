@@ -55,6 +55,9 @@ public:
     // Moves and/or resizes (flags PosNoMove / PosNoSize); sends MsgWindowPosChanged.
     void setWindowPos(const WindowRect& rect, uint32_t flags = 0);
     void moveWindow(const WindowRect& rect) { setWindowPos(rect, 0); }
+    // A top-level window moved by the window manager or the user: its rectangle
+    // follows (the native window is not moved again); sends MsgWindowPosChanged.
+    void nativeMoved(int32_t left, int32_t top);
     void showWindow(ShowState state);
     ShowState showState() const { return m_show; }
     bool isVisible() const;

@@ -198,6 +198,7 @@ void translate(const SDL_Event& e)
             break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED: top->invalidate(); break;
+        case SDL_WINDOWEVENT_MOVED: top->nativeMoved(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             WindowRect r = top->windowRect();
             r.right = r.left + e.window.data1, r.bottom = r.top + e.window.data2;

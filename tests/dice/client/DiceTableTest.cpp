@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -84,6 +85,29 @@ protected:
         deliver(g);
     }
 };
+
+// The countdown to the next hand's ready runs 10 seconds, after the join
+// reply with both seats taken and after the next-hand notice; a turn runs 30.
+TEST_F(DiceTableTest, TheReadyCountdownRunsTenSecondsAndATurnThirty)
+{
+    CmGameEnd end;
+    CmNextGameCanStart next;
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        uint32_t seconds;
+    } steps[] = {
+        {"seated by the join reply", [] {}, 10},
+        {"a turn after the reveal", [&] { start(kOwn); }, 30},
+        {"the next hand may start", [&] { deliver(end), deliver(next); }, 10},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.run();
+        EXPECT_EQ(table().clock().startValue, s.seconds);
+        EXPECT_EQ(table().clock().current, s.seconds);
+    }
+}
 
 TEST_F(DiceTableTest, ThePanelOffersOnlyRaises)
 {

@@ -179,6 +179,36 @@ TEST_F(LadderTableTest, RefusedSelectionsAreMessagesAndNothingIsSent)
     }
 }
 
+// With every seat taken, no avatar covers its seat's name, and the own hand
+// is drawn over its panel's background, not under it.
+TEST_F(LadderTableTest, EveryNameShowsAndTheOwnHandLiesOverItsPanel)
+{
+    deal(kOwnDeal);
+    struct Seat {
+        const char* name;
+        int32_t avatarId, nameId;
+    } seats[] = {{"own", 40, 11}, {"previous", 39, 10}, {"next", 41, 12}, {"opposite", 42, 13}};
+    for (const Seat& seat : seats) {
+        SCOPED_TRACE(seat.name);
+        CuControl* avatar = table().GetControl(seat.avatarId);
+        CuControl* name = table().GetControl(seat.nameId);
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(avatar->GetVisible() && name->GetVisible());
+        const CuRect a = avatar->GetBoundingBox(), n = name->GetBoundingBox();
+        const bool overlap = a.left < n.right && n.left < a.right && a.top < n.bottom && n.top < a.bottom;
+        EXPECT_FALSE(overlap) << "avatar " << a.left << "," << a.top << "-" << a.right << "," << a.bottom << " name "
+                              << n.left << "," << n.top;
+    }
+    CuControl* background = table().GetControl(54);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(table().surfaces().hand().surfaces().size(), 13u);
+    for (const cardgame::CCardSurface& card : table().surfaces().hand().surfaces()) {
+        ASSERT_NE(card.getControl(), nullptr);
+        EXPECT_GT(card.getControl()->GetIndex(), background->GetIndex());
+    }
+}
+
 TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
 {
     deal(kOwnDeal);
@@ -219,6 +249,28 @@ TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
     EXPECT_EQ(table().label(CMainDialog::IdFirstTotal + 2)->GetText(), u"16");
     EXPECT_EQ(table().label(CMainDialog::IdFirstCount + 2)->GetText(), u"3");
     EXPECT_EQ(table().surfaces().pile(3).size(), 3u);
+
+    // The result shows the four-seat rows with each seat's penalty, not the
+    // landlord's roles and bids.
+    CmGameScore score;
+    score.baseScore = 5;
+    const int64_t changes[4] = {-60, 20, 20, 20};
+    for (size_t s = 0; s < 4; ++s)
+        score.scores[s] = score.gains[s] = changes[s];
+    deliver(score);
+    const std::u16string& xml = table().lastResultXml();
+    size_t at = 0;
+    for (const char16_t* row : {u"基本分", u"扣分", u"Orvane发展基金", u"实际所得", u"当前余额"}) {
+        SCOPED_TRACE(NzFoundation::CzString(row).utf8());
+        size_t found = xml.find(std::u16string(u"<description>") + row + u"</description>", at);
+        ASSERT_NE(found, std::u16string::npos);
+        at = found;
+    }
+    // Own: the king face down and the twelve cards left, 82; the opposite seat 16.
+    EXPECT_NE(xml.find(u"<description>扣分</description>\n<res>82</res>\n<res>0</res>\n<res>16</res>\n<res>0</res>\n"),
+              std::u16string::npos);
+    for (const char16_t* foreign : {u"身份", u"农民", u"本局基本分"})
+        EXPECT_EQ(xml.find(foreign), std::u16string::npos);
 }
 
 TEST_F(LadderTableTest, TakeOverPlaysTheLowestCardTwoSecondsIntoTheTurn)

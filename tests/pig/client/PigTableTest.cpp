@@ -166,6 +166,45 @@ TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
     EXPECT_TRUE(table().scoreLabel(2)->GetVisible());
 }
 
+// Played for by the client, the player's following turn still moves the
+// clock to the own seat and restarts it; only the cards are played by themselves.
+TEST_F(PigTableTest, UnderTakeOverTheClockMovesToTheOwnTurn)
+{
+    deal(oneDeckHand());
+    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
+        pig::CgGameShow pass;
+        pass.m_userId = u;
+        deliver(pass);
+    }
+    pig::CgGameEntrust entrust;
+    entrust.m_userId = kOwn;
+    entrust.m_entrust = 1;
+    deliver(entrust);
+    ASSERT_TRUE(table().entrusted);
+    pig::CgGameFirstDiscardPlayer first;
+    first.setUserId(kNext);
+    deliver(first);
+    struct Step {
+        uint32_t user;
+        CCard card;
+        int32_t clockSeat; // display position: 0 own, 1 previous, 2 next, 3 opposite
+    } steps[] = {
+        {kNext, CCard(9, pig::kClubs), 3},
+        {kOpposite, CCard(2, pig::kHearts), 1},
+        {kPrev, CCard(14, pig::kHearts), 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.user);
+        advance(5000); // the clock of the seat before has run down a little
+        discard(s.user, s.card);
+        EXPECT_EQ(table().clock().seat, s.clockSeat);
+        EXPECT_EQ(table().clock().current, 20u);
+    }
+    // The own card follows by itself two seconds into the turn.
+    advance(2100);
+    EXPECT_EQ(sentOf<pig::CgGameDiscard>(received()).size(), 1u);
+}
+
 TEST_F(PigTableTest, HandEndScoresAndHistoryInTheServersOrder)
 {
     deal(oneDeckHand());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 
 using namespace platform::window;
@@ -72,4 +74,32 @@ TEST(WindowAttention, HeadlessWindowsKeepTheSameRules)
     bringToForeground(b);
     EXPECT_FALSE(isForegroundWindow(a));
     EXPECT_TRUE(isForegroundWindow(b));
+}
+
+// A window manager that places a new window, or a player who drags it, moves
+// the native window: the window's rectangle follows, so a later move made from
+// it starts where the window really is.
+TEST(WindowAttention, AWindowMovedOutsideTheProgramKeepsItsPlace)
+{
+    Window a;
+    ASSERT_TRUE(a.createTopLevel("a", {100, 0, 300, 150})) << "no display";
+    pumpUntil([] { return false; }, 50);
+    auto* native = static_cast<SDL_Window*>(a.nativeWindow());
+    ASSERT_NE(native, nullptr);
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.windowID = SDL_GetWindowID(native);
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    moved.window.data1 = 140;
+    moved.window.data2 = 24;
+    ASSERT_EQ(SDL_PushEvent(&moved), 1);
+    ASSERT_TRUE(pumpUntil([&] { return a.windowRect().top == 24; })) << a.windowRect().top;
+    EXPECT_EQ(a.windowRect().left, 140);
+    EXPECT_EQ(a.windowRect().width(), 200);
+    EXPECT_EQ(a.windowRect().height(), 150);
+    // A one-pixel nudge from there keeps the window's height on the screen.
+    WindowRect r = a.windowRect();
+    a.setWindowPos({r.left + 1, r.top, r.right + 1, r.bottom}, PosNoSize);
+    EXPECT_EQ(a.windowRect().top, 24);
+    a.destroy();
 }

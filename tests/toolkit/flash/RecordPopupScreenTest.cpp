@@ -102,4 +102,61 @@ TEST(RecordPopupScreen, TheResultTableIsDrawn)
     top.destroy();
 }
 
+// The widest texts of a four-seat result (a score with the fund's share in
+// every seat) stay inside their cells: nothing is drawn over a cell's border
+// strip or past the table's right edge.
+TEST(RecordPopupScreen, LongCellTextsStayInTheirCells)
+{
+    FlashTestPackage package;
+    ASSERT_TRUE(package.ok);
+    setBackend(Backend::OpenGL);
+    Window top;
+    ASSERT_TRUE(top.createTopLevel("table", {0, 0, 1028, 744})) << "no GL 3.3 window";
+    CuSetRecordListView result;
+    ASSERT_TRUE(result.create(&top));
+    result.showWindow(ShowState::Normal);
+    auto* view = dynamic_cast<CuMovieView*>(result.flashView());
+    ASSERT_TRUE(view && view->isDeviceOk());
+    view->advanceMovie(0);
+    std::string players, fundRow, plainRow;
+    for (const char* name : {"demo", "bot-one", "bot-two", "bot-three"}) {
+        players += std::string("<player>\n<nikename><![CDATA[") + name + "]]></nikename>\n</player>\n";
+        fundRow += "<res>60（Orvane发展基金0%）</res>\n";
+        plainRow += "<res>-1234567</res>\n";
+    }
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n" + players
+                            + "\n</players>\n<set>\n<description_sets>\n<description>得分</description>\n" + fundRow
+                            + "</description_sets>\n<description_sets>\n<description>Orvane发展基金</description>\n"
+                            + plainRow + "</description_sets>\n\n</set>\n</MJ>";
+    ASSERT_TRUE(result.setData(CzString(doc.c_str())));
+    auto* movie = dynamic_cast<RecordTableMovie*>(view->movieHost().standIn());
+    ASSERT_EQ(movie->rows().size(), 2u);
+    ASSERT_TRUE(view->render());
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(view->device().get()->readBackBuffer(px, w, h), kOk);
+    auto at = [&](int32_t x, int32_t y) { return px[size_t(y) * w + size_t(x)] & 0xFFFFFF; };
+    auto clean = [&](int32_t x, int32_t top, int32_t bottom, Color fill) {
+        for (int32_t y = top; y < bottom; ++y)
+            if (!near(at(x, y), fill & 0xFFFFFF))
+                return false;
+        return true;
+    };
+    for (int32_t row = 0; row < 2; ++row) {
+        const Color fill = row % 2 ? RecordTableMovie::kRowOdd : RecordTableMovie::kRowEven;
+        for (int32_t c = 0; c < 5; ++c) {
+            SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(c));
+            const Rect r = movie->cell(row, c);
+            ASSERT_GT(r.width(), 4);
+            EXPECT_TRUE(clean(r.left + 1, r.top + 2, r.bottom - 2, fill));
+            EXPECT_TRUE(clean(r.right - 2, r.top + 2, r.bottom - 2, fill));
+        }
+        const Rect last = movie->cell(row, 4);
+        EXPECT_LE(last.right, int32_t(w) - RecordTableMovie::kMargin);
+        EXPECT_TRUE(clean(last.right + 2, last.top, last.bottom, RecordTableMovie::kBackground));
+    }
+    result.destroy();
+    top.destroy();
+}
+
 }

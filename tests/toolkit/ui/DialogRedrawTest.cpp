@@ -186,6 +186,8 @@ TEST_F(DialogAreaTest, ANewTextIsDrawnAgainInItsBoxOnly)
     using platform::gfx::Rect;
     CuStatic* other = nullptr;
     ASSERT_EQ(dialog.AddStatic(3, u"other", 300, 200, 50, 10, false, &other), S_OK);
+    CuPanel* mark = nullptr;
+    ASSERT_EQ(dialog.AddPanel(4, 200, 100, 40, 30, 5, 255, &mark), S_OK);
     settle();
     // The label's box (10, 10)-(110, 30) and two pixels round it for its shadow.
     struct Row {
@@ -200,6 +202,13 @@ TEST_F(DialogAreaTest, ANewTextIsDrawnAgainInItsBoxOnly)
         {"a new text and a new colour", [&] { label->SetText(u"四秒"), label->SetTextColor(0xFF102030); }, {}},
         {"a text drawn beyond its box", [&] { label->SetTextFormat(DT_LEFT | DT_NOCLIP), settle(), label->SetText(u"五"); },
          {}},
+        // A blinking mark, the panel at (200, 100)-(240, 130) of the dialog at (20, 30).
+        {"a mark's other texture", [&] { mark->SetTextureIndex(6); }, {220, 130, 260, 160}},
+        {"a mark hidden", [&] { mark->SetVisible(false); }, {220, 130, 260, 160}},
+        {"a mark shown", [&] { mark->SetVisible(true); }, {220, 130, 260, 160}},
+        {"a mark hidden and given a texture", [&] { mark->SetVisible(false), mark->SetTextureIndex(5); },
+         {220, 130, 260, 160}},
+        {"a button shown", [&] { button->SetVisible(false), settle(), button->SetVisible(true); }, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -111,6 +111,17 @@ TEST_F(LordAssets, EveryImageTheTableLoadsIsThereInItsSize)
         }
 }
 
+// The band over the table is shared with crest's table: no game's caption in it,
+// only its frame.
+TEST_F(LordAssets, TheSharedDividerCarriesNoCaption)
+{
+    DecodedImage band = image("/lordres/CardDivider.dds");
+    ASSERT_EQ(band.width, 895u);
+    const uint32_t kGoldInk = 0xE8B830;
+    EXPECT_GT(band.argb[size_t(70) * band.width + 447] >> 24, 0u) << "the band itself";
+    EXPECT_EQ(inkIn(band, 20, 4, 875, 130, kGoldInk), 0);
+}
+
 TEST_F(LordAssets, CardsShowRankAndSuitInTheStripAFannedHandLeavesVisible)
 {
     for (int suit = 1; suit <= 4; ++suit) {

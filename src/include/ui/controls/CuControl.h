@@ -50,6 +50,9 @@ public:
     virtual bool IsAnimating() { return false; }
     // Has the dialog's view draw this control again (nothing without a dialog).
     void Invalidate();
+    // Whether everything the control draws lies inside its bounding box, so a
+    // change of its look or visibility redraws that box only.
+    virtual bool DrawsInsideBox() const { return false; }
 
     // Copies element into slot index, growing the list with empty elements.
     HRESULT SetElement(uint32_t index, const CuDlgElement* element);

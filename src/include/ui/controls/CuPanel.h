@@ -11,4 +11,7 @@ public:
 
     void Render(float elapsedSeconds) override;
     bool ContainsPoint(CuPoint) override { return false; }
+    bool DrawsInsideBox() const override { return true; }
+    // A blinking mark redraws its own box only.
+    void SetVisible(bool visible) override;
 };

@@ -86,7 +86,11 @@ void CuControl::SetTextureIndex(int32_t textureIndex)
     if (!e || e->TextureIndex == textureIndex)
         return;
     e->TextureIndex = textureIndex;
-    Invalidate();
+    if (!DrawsInsideBox())
+        Invalidate();
+    else if (m_bVisible && m_pDialog)
+        m_pDialog->InvalidateRect(m_rcBoundingBox); // hidden, it shows the texture once shown
+
 }
 
 void CuControl::SetTextureRect(const CuRect& rect)

@@ -26,3 +26,12 @@ void CuPanel::Render(float)
     if (m && m->GetD3D9Device())
         m_pDialog->DrawSprite(e, &m_rcBoundingBox);
 }
+
+void CuPanel::SetVisible(bool visible)
+{
+    if (m_bVisible == visible)
+        return;
+    m_bVisible = visible;
+    if (m_pDialog)
+        m_pDialog->InvalidateRect(m_rcBoundingBox);
+}
