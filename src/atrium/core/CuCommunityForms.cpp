@@ -3,13 +3,15 @@
 #include "atrium/core/CzHttpCli.h"
 #include "foundation/core/CzLog.h"
 #include "platform/os/Net.h"
+#include "foundation/core/LogModules.h"
 
 #include <arpa/inet.h>
 #include <mutex>
 
 namespace {
 
-const NzFoundation::CzLogCategory kFormsLog{5, 102};
+constexpr NzFoundation::CzLogCategory kFormsLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::HttpForms);
 
 struct TrustedCa {
     std::mutex lock;

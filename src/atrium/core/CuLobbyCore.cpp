@@ -3,12 +3,14 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
 
 namespace {
-const NzFoundation::CzLogCategory kCoreLog{5, 112};
+constexpr NzFoundation::CzLogCategory kCoreLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::LobbyCore);
 // How long a client of another game is given to quit before the new one starts.
 constexpr int kOtherGameQuitMs = 3000;
 }

@@ -46,6 +46,7 @@ enum class LogModule : int32_t {
     ViewStack,
     CityMap,
     MatchRoom,
+    LobbyCore,
     // Lobby room
     RoomModels = 1,
     TableSets,
