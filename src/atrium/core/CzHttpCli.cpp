@@ -77,7 +77,9 @@ CzByteStream CzHttpCli::post(const std::string& path, const std::string& host, u
         return response;
     }
     m_fd = socket.fd();
-    NZ_TRACE(kHttpLog, "Sending:\n%s\n", request.c_str());
+    // The head only: the body may hold a password or a token, which no log keeps.
+    NZ_TRACE(kHttpLog, "Sending:\n%s(a form of %d bytes)\n", request.substr(0, request.size() - body.size()).c_str(),
+             static_cast<int>(body.size()));
     size_t sent = 0;
     r = socket.send(request.data(), request.size(), sent, 100);
     if (r != 0) {
