@@ -349,8 +349,7 @@ TEST_F(MatchRoom, NoLogHoldsThePasswordOrTheToken)
     std::string logged;
     std::mutex lock;
     NzFoundation::CzLog& log = NzFoundation::CzLog::instance();
-    const int32_t level = log.level();
-    log.setLevel(4);
+    log.resetSettings(); // every level and category, to the console
     log.setConsoleSink([&](std::string_view line) {
         std::lock_guard<std::mutex> guard(lock);
         logged += line;
@@ -361,7 +360,7 @@ TEST_F(MatchRoom, NoLogHoldsThePasswordOrTheToken)
     knowLoginName();
     m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {});
     log.setConsoleSink({});
-    log.setLevel(level);
+    log.setMode(NzFoundation::CzLogMode::Nothing); // as the fixture keeps it
     ASSERT_EQ(opened.urls.size(), 1u);
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_NE(logged.find("Sending:"), std::string::npos) << "the posts were logged";
