@@ -269,13 +269,14 @@ intptr_t CuHtmlContentView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
         }
         break;
     case MsgKeyDown: {
-        // Keys a form control hands on (it has no use for them).
+        // Tab on the page or in a field goes to the next field; Enter a
+        // field hands on (it has no use for it) submits.
+        if (wParam == KeyTab && m_forms->count() > 0) {
+            handled = true;
+            m_forms->focusNext();
+            return 0;
+        }
         if (Window* focus = WindowSystem::focus(); focus && m_forms->find(focus->id())) {
-            if (wParam == KeyTab) {
-                handled = true;
-                m_forms->focusNext();
-                return 0;
-            }
             if (wParam == KeyReturn) {
                 handled = true;
                 if (auto submission = m_forms->onEnter(focus->id()))
@@ -293,6 +294,11 @@ intptr_t CuHtmlContentView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
         }
         break;
     }
+    case MsgLButtonDown:
+        // A page with fields takes the keyboard when clicked, so Tab reaches them.
+        if (m_forms->count() > 0)
+            setFocus();
+        break;
     case MsgLButtonUp:
         if (m_page) {
             handled = true;
