@@ -152,7 +152,7 @@ protected:
         ASSERT_TRUE(XPlayer::waitFor([&] { return differing(m_x.picture(a), before) > 60; })) << "the field takes the focus";
         ASSERT_TRUE(m_x.typeSeen(a, text));
     }
-    // The lobby's main window after login: the widest one shown.
+    // The lobby's main window after login (its title names the community).
     XPlayer::Area mainWindow()
     {
         XPlayer::Area a;
@@ -179,7 +179,10 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     XPlayer::Area login;
     ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << readAll(m_dir.file("forms-register.log"));
     // The login window drawn: its page, fields and buttons.
-    EXPECT_TRUE(XPlayer::waitFor([&] { Picture p = m_x.picture(login); return p.count(0, 0, p.width, p.height, [](uint32_t c) { return c != 0; }) > 10000; }));
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const Picture p = m_x.picture(login);
+        return p.count(0, 0, p.width, p.height, [](uint32_t c) { return c != 0; }) > 10000;
+    }));
     m_x.click(login.x + 461, login.y + 386);
     XPlayer::Area reg;
     const Picture empty = page([](const std::string& t) { return t == "注册"; }, reg, "forms-register.ppm");
@@ -234,8 +237,6 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     const Picture typed = m_x.picture(send);
     writePpm(m_dir.file("forms-message-typed.ppm"), typed);
     m_x.click(send.x + 54, send.y + 249);
-    const std::string demoToken = token("demo", "demo-pass1");
-    ASSERT_FALSE(demoToken.empty());
     EXPECT_TRUE(XPlayer::waitFor([&] {
         return web("GET", "/ZURuvuRudore/servlet/messageList.zr?token=" + token("demo", "demo-pass1")).find(kMessage)
             != std::string::npos;
