@@ -1,12 +1,14 @@
 // The page views: HTML from the community web server as a whole page, or as
 // chat and message lines appended to a log, parsed, laid out, drawn on the
-// null device and clicked. The first byte chooses page or lines and the width.
+// null device and clicked, and their forms read and submitted with each of
+// their buttons. The first byte chooses page or lines and the width.
 
 #include "FuzzSupport.h"
 
 #include "platform/gfx/NullDevice.h"
 #include "platform/ui/GfxSprite.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageForm.h"
 
 #include <string>
 
@@ -30,7 +32,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     };
     for (const char* p : pages)
         seeds.addText(p);
-    seeds.addTextTokens({"<a href='", "style='", "font-size:", "<table>", "<td colspan=", "&nbsp;", "<br>"});
+    seeds.addText("\x40<form method=post action='/f?x=1'><input type=hidden name=h value=1><input name=t maxlength=9>"
+                  "<input type=password name=p><textarea name=a>\nx</textarea><select name=s><option value=1>a"
+                  "<optgroup><option selected>b</optgroup></select><input type=checkbox name=c checked>"
+                  "<input type=radio name=r value=2><button name=b value=v>go</button><input type=submit></form>"
+                  "<form action=q><input name=g value='a b'></form>");
+    seeds.addTextTokens({"<a href='", "style='", "font-size:", "<table>", "<td colspan=", "&nbsp;", "<br>",
+                         "<form action='", "<input type=", "name=", "value=", "<select>", "<option selected>",
+                         "<textarea>", "method=post"});
     fuzz::addSeeds(argc, argv, "fuzz_html", seeds);
     return 0;
 }
@@ -60,5 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)page.click(width / 2, 10);
     (void)page.plainText();
+    for (const platform::web::PageForm& form : page.forms()) {
+        for (int32_t i = -1; i < static_cast<int32_t>(form.fields.size()); ++i) {
+            const platform::web::FormSubmission s = platform::web::submitForm(form, i);
+            // What is sent is encoded: no blank or line break gets into the body.
+            if (s.body.find_first_of(" \r\n") != std::string::npos)
+                __builtin_trap();
+        }
+    }
     return 0;
 }

@@ -98,7 +98,9 @@ CzByteStream CzHttpCli::post(const std::string& path, const std::string& host, u
             return response;
         }
     }
-    NZ_TRACE(kHttpLog, "Sending:\n%s\n", tls ? "(TLS)" : request.c_str());
+    // The head only: the body may hold a password or a token, which no log keeps.
+    NZ_TRACE(kHttpLog, "Sending%s:\n%s(a form of %d bytes)\n", tls ? " through TLS" : "",
+             request.substr(0, request.size() - body.size()).c_str(), static_cast<int>(body.size()));
     size_t sent = 0;
     if (tls) {
         r = 0;

@@ -1,5 +1,7 @@
 #include "platform/web/HtmlPage.h"
 
+#include "platform/web/PageForm.h"
+
 #include "platform/ui/GfxSprite.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/WebText.h"
@@ -39,7 +41,12 @@ center { text-align: center; }
 hr { border: 1px inset; margin: 0.5em auto; }
 br { display: block; }
 img { display: inline-block; }
-input, select, textarea, button { display: inline-block; }
+input, select, textarea, button { display: inline-block; vertical-align: middle; margin: 1px 2px; }
+input, select { width: 160px; height: 22px; }
+input[type=hidden] { display: none; }
+input[type=checkbox], input[type=radio] { width: 16px; height: 16px; }
+input[type=submit], input[type=button], input[type=reset], button { width: 96px; height: 26px; }
+textarea { width: 360px; height: 64px; }
 )";
 
 constexpr char kBlankPage[] = "<html><head></head><body></body></html>";
@@ -181,6 +188,14 @@ std::string HtmlPage::click(int32_t x, int32_t y)
     m_engine->document->on_lbutton_down(x, y, x, y, redraw);
     m_engine->document->on_lbutton_up(x, y, x, y, redraw);
     return m_engine->container.takeClickedLink();
+}
+
+std::vector<PageForm> HtmlPage::forms()
+{
+    layout(std::max(m_width, 1), std::max(m_height, 1));
+    if (!m_engine->document)
+        return {};
+    return collectForms(m_engine->document->root(), m_engine->container.baseUrl());
 }
 
 const std::string& HtmlPage::title() const { return m_engine->container.caption(); }

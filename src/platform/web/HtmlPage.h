@@ -29,6 +29,7 @@ struct DrawnText {
 };
 
 class PageContainer;
+struct PageForm;
 
 class HtmlPage {
 public:
@@ -62,6 +63,10 @@ public:
     // A click at a point of the page (page coordinates): the resolved address
     // of the link under it, or empty.
     std::string click(int32_t x, int32_t y);
+
+    // The page's forms, their fields' boxes in page coordinates (laid out
+    // first); the native controls of the view stand in those boxes.
+    std::vector<PageForm> forms();
 
     const std::string& title() const;
     const std::string& baseUrl() const;

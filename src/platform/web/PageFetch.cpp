@@ -51,7 +51,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 bool PageFetch::fetch(const std::string& url, std::string& body, std::string& error,
-                      const std::atomic<bool>* cancelled)
+                      const std::atomic<bool>* cancelled, const std::string* postForm)
 {
     body.clear();
     error.clear();
@@ -77,7 +77,15 @@ bool PageFetch::fetch(const std::string& url, std::string& body, std::string& er
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled));
+    curl_slist* headers = nullptr;
+    if (postForm) {
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postForm->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postForm->c_str());
+    }
     CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
@@ -114,7 +122,11 @@ void PageFetch::cancel()
         m_state = State::Idle;
 }
 
-bool PageFetch::start(const std::string& url)
+bool PageFetch::start(const std::string& url) { return begin(url, std::nullopt); }
+
+bool PageFetch::startPost(const std::string& url, const std::string& form) { return begin(url, form); }
+
+bool PageFetch::begin(const std::string& url, std::optional<std::string> form)
 {
     cancel();
     m_url = url;
@@ -127,9 +139,9 @@ bool PageFetch::start(const std::string& url)
     }
     m_shared = std::make_shared<Shared>();
     m_state = State::Running;
-    m_thread = std::thread([shared = m_shared, url] {
+    m_thread = std::thread([shared = m_shared, url, form = std::move(form)] {
         std::string body, error;
-        bool ok = fetch(url, body, error, &shared->cancelled);
+        bool ok = fetch(url, body, error, &shared->cancelled, form ? &*form : nullptr);
         std::lock_guard<std::mutex> guard(shared->lock);
         shared->ok = ok;
         shared->body = std::move(body);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,9 @@ public:
     // Cancels a running fetch and starts url; false (state Failed) for an
     // address outside the community server.
     bool start(const std::string& url);
+    // The same for a form: form is posted as
+    // application/x-www-form-urlencoded to url.
+    bool startPost(const std::string& url, const std::string& form);
     void cancel();
     State poll();
     const std::string& url() const { return m_url; }
@@ -34,12 +38,15 @@ public:
     const std::string& error() const { return m_error; }
 
     // The blocking fetch the thread runs; also for tests. False with error set
-    // on any failure, an HTTP status of 400 or more included.
-    static bool fetch(const std::string& url, std::string& body, std::string& error, const std::atomic<bool>* cancelled = nullptr);
+    // on any failure, an HTTP status of 400 or more included. With postForm
+    // the request is a form POST carrying it.
+    static bool fetch(const std::string& url, std::string& body, std::string& error,
+                      const std::atomic<bool>* cancelled = nullptr, const std::string* postForm = nullptr);
 
 private:
     struct Shared;
     void join();
+    bool begin(const std::string& url, std::optional<std::string> form);
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;

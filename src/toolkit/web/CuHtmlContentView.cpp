@@ -5,6 +5,10 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageFetch.h"
+#include "platform/web/PageForm.h"
+#include "platform/controls/ControlMessages.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/web/CuPageFormControls.h"
 #include "platform/web/WebText.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/ToolkitLog.h"
@@ -26,11 +30,15 @@ constexpr char kBlank[] = "about:blank";
 
 CuHtmlContentView* CuHtmlContentView::create() { return new CuHtmlContentView(); }
 
-CuHtmlContentView::CuHtmlContentView() : m_fetch(std::make_unique<platform::web::PageFetch>()) {}
+CuHtmlContentView::CuHtmlContentView()
+    : m_fetch(std::make_unique<platform::web::PageFetch>()), m_forms(std::make_unique<CuPageFormControls>(*this))
+{
+}
 
 CuHtmlContentView::~CuHtmlContentView()
 {
     m_fetch.reset();
+    m_forms.reset();
     // Fonts of the page hold textures of the view's device: release them first.
     m_page.reset();
 }
@@ -94,6 +102,7 @@ bool CuHtmlContentView::navigateTo(const std::string& url)
         m_loading = false;
         if (m_page)
             m_page->clear();
+        m_forms->clear();
         m_scrollY = 0, m_followBottom = true;
         invalidate();
         return true;
@@ -121,14 +130,43 @@ void CuHtmlContentView::pollFetch()
     m_loading = false;
     if (!m_page)
         return;
-    if (s == State::Done) {
+    // A page the server sends with an error status (a form refused) is shown as it came.
+    if (s == State::Done || (s == State::Failed && !m_fetch->body().empty())) {
         m_page->setDocument(m_fetch->body(), m_fetch->url());
     } else if (s == State::Failed) {
         m_page->setDocument("<html><body><p style='color: #808080'>" + platform::web::escapeHtml(m_fetch->error())
                             + "</p></body></html>");
     }
     m_scrollY = 0, m_followBottom = false;
+    {
+        CuDeviceLock lock(device());
+        m_page->layout(windowRect().width(), windowRect().height());
+        m_forms->build(m_page->forms());
+    }
+    placeForms();
     invalidate();
+}
+
+bool CuHtmlContentView::submit(const platform::web::FormSubmission& submission)
+{
+    // Forms go only where pages come from; nothing typed here leaves for another site.
+    if (!platform::web::isCommunityUrl(submission.url)) {
+        NZ_ERROR(kWebLog, "[Error] CuHtmlContentView::submit refused a form for another site\n");
+        return false;
+    }
+    if (submission.post)
+        m_fetch->startPost(submission.url, submission.body);
+    else
+        m_fetch->start(submission.url);
+    m_loading = true;
+    setTimer(kFetchTimer, kFetchPollMs);
+    return true;
+}
+
+void CuHtmlContentView::placeForms()
+{
+    if (m_forms->count() > 0)
+        m_forms->place(m_scrollY, windowRect().height());
 }
 
 void CuHtmlContentView::followLink(const std::string& url)
@@ -151,6 +189,7 @@ void CuHtmlContentView::clampScroll()
     if (m_followBottom)
         m_scrollY = maxScroll;
     m_scrollY = std::clamp(m_scrollY, 0, maxScroll);
+    placeForms();
 }
 
 void CuHtmlContentView::scrollBy(int32_t dy)
@@ -168,6 +207,21 @@ void CuHtmlContentView::scrollBy(int32_t dy)
 
 bool CuHtmlContentView::preTranslateMessage(Message& message)
 {
+    if (message.id == MsgKeyDown && m_forms->count() > 0 && isAlive()) {
+        // Tab anywhere in the window that shows the page moves through its
+        // fields; Enter in one of them submits its form.
+        Window* target = WindowSystem::find(message.window);
+        const bool inField = m_forms->find(message.window) != nullptr;
+        if (message.wParam == KeyTab && target && target->topLevel() == topLevel()) {
+            m_forms->focusNext();
+            return true;
+        }
+        if (message.wParam == KeyReturn && inField) {
+            if (auto submission = m_forms->onEnter(message.window))
+                submit(*submission);
+            return true;
+        }
+    }
     if (message.window != id() || message.id != MsgKeyDown)
         return false;
     switch (message.wParam) {
@@ -208,7 +262,30 @@ intptr_t CuHtmlContentView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
         handled = true;
         scrollBy(-wheelDelta(wParam) / kWheelDelta * kWheelStep);
         return 0;
+    case MsgCommand:
+        if (auto submission = m_forms->onCommand(static_cast<uint32_t>(wParam & 0xFFFF),
+                                                 static_cast<uint32_t>((wParam >> 16) & 0xFFFF))) {
+            handled = true;
+            submit(*submission);
+            return 0;
+        }
+        break;
     case MsgKeyDown: {
+        // Tab on the page or in a field goes to the next field; Enter a
+        // field hands on (it has no use for it) submits.
+        if (wParam == KeyTab && m_forms->count() > 0) {
+            handled = true;
+            m_forms->focusNext();
+            return 0;
+        }
+        if (Window* focus = WindowSystem::focus(); focus && m_forms->find(focus->id())) {
+            if (wParam == KeyReturn) {
+                handled = true;
+                if (auto submission = m_forms->onEnter(focus->id()))
+                    submit(*submission);
+                return 0;
+            }
+        }
         int32_t page = std::max(1, windowRect().height() - kWheelStep);
         int32_t dy = wParam == KeyPrior ? -page : wParam == KeyNext ? page : wParam == KeyUp ? -kWheelStep
                      : wParam == KeyDown ? kWheelStep : wParam == KeyHome ? -(1 << 24) : wParam == KeyEnd ? (1 << 24) : 0;
@@ -219,6 +296,11 @@ intptr_t CuHtmlContentView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
         }
         break;
     }
+    case MsgLButtonDown:
+        // A page with fields takes the keyboard when clicked, so Tab reaches them.
+        if (m_forms->count() > 0)
+            setFocus();
+        break;
     case MsgLButtonUp:
         if (m_page) {
             handled = true;
@@ -234,6 +316,7 @@ intptr_t CuHtmlContentView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
     case MsgDestroy:
         m_fetch->cancel();
         m_loading = false;
+        m_forms->clear();
         break;
     default:
         break;

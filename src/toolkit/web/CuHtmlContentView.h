@@ -7,8 +7,14 @@
 // the view, so its paint message shows it even where no frame loop runs.
 // UI thread only.
 //
+// A page's forms get native controls in their fields' boxes
+// (CuPageFormControls.h): Tab moves through them, a button or Enter in a field
+// submits the form, posted to the community server through the page fetch
+// like any page (never a field in an address when the form holds a password).
+//
 // Handled messages: kMsgAddContent, kMsgNavigate, MsgTimer (fetch poll),
-// MsgMouseWheel, MsgLButtonUp (links), MsgKeyDown (scroll keys), MsgDestroy;
+// MsgMouseWheel, MsgLButtonUp (links), MsgKeyDown (scroll keys; Tab and
+// Return from the form controls), MsgCommand (form controls), MsgDestroy;
 // the rest goes to CuD3dView.
 
 #include "toolkit/CuD3dView.h"
@@ -19,7 +25,9 @@
 namespace platform::web {
 class HtmlPage;
 class PageFetch;
+struct FormSubmission;
 }
+class CuPageFormControls;
 
 class CuHtmlContentView : public CuD3dView, public IuHtmlContentView {
 public:
@@ -48,6 +56,7 @@ public:
     platform::web::HtmlPage* page() { return m_page.get(); }
     int32_t scrollY() const { return m_scrollY; }
     bool isLoading() const { return m_loading; }
+    CuPageFormControls& formControls() { return *m_forms; }
 
     static constexpr uint32_t kFetchTimer = 1;
 
@@ -57,6 +66,8 @@ protected:
 private:
     CuHtmlContentView();
     bool navigateTo(const std::string& url);
+    bool submit(const platform::web::FormSubmission& submission);
+    void placeForms();
     void pollFetch();
     void followLink(const std::string& url);
     void scrollBy(int32_t dy);
@@ -65,6 +76,7 @@ private:
     uint16_t m_maxElements = 100;
     std::unique_ptr<platform::web::HtmlPage> m_page;
     std::unique_ptr<platform::web::PageFetch> m_fetch;
+    std::unique_ptr<CuPageFormControls> m_forms;
     bool m_loading = false;
     bool m_followBottom = true;
     int32_t m_scrollY = 0;

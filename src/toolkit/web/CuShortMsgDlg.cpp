@@ -101,6 +101,9 @@ bool CuShortMsgDlg::PreTranslateMessage(Message& message)
     bool keyOrMouse = (message.id >= MsgKeyDown && message.id <= 0x0109) || (message.id >= MsgMouseMove && message.id <= 0x020D);
     if (!keyOrMouse || !m_browser || !isAlive())
         return false;
+    // The page first: Enter in one of its form fields submits the form.
+    if (m_browser->preTranslateMessage(message))
+        return true;
     if (message.id == MsgKeyDown && (message.wParam == KeyReturn || message.wParam == KeyEscape)) {
         Window* target = WindowSystem::find(message.window);
         if (target && target->topLevel() == this) {
@@ -108,7 +111,7 @@ bool CuShortMsgDlg::PreTranslateMessage(Message& message)
             return true;
         }
     }
-    return m_browser->preTranslateMessage(message);
+    return false;
 }
 
 intptr_t CuShortMsgDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)

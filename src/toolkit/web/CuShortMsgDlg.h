@@ -8,7 +8,8 @@
 // anew at every opening, so a changed recipient or page takes effect the next
 // time it opens.
 //
-// Closing (close(), the close box, a command with code 0, Enter or Escape): a
+// Closing (close(), the close box, a command with code 0, Enter outside the
+// page's form fields, or Escape): a
 // modeless window is destroyed, a modal one ends its run with 0; the
 // recipient is forgotten either way. UI thread.
 
@@ -52,7 +53,8 @@ public:
     IuHtmlContentView* browser() const { return m_browser; }
 
     // Offers keyboard and mouse messages for the window's page to the page
-    // view; Enter and Escape inside the window close it. The owner's loop
+    // view first (Tab and Enter in its forms); else Enter and Escape inside
+    // the window close it. The owner's loop
     // calls it for the modeless window; the modal run calls it itself.
     bool PreTranslateMessage(platform::window::Message& message) override;
 

@@ -12,6 +12,7 @@
 #include "platform/movie/UserInfoMovie.h"
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuPageToken.h"
+#include "foundation/core/CzLog.h"
 #include "atrium/core/CuCommunityForms.h"
 #include "atrium/app/CuSysMsgView.h"
 #include "platform/http/HttpServer.h"
@@ -339,6 +340,32 @@ TEST_F(MatchRoom, TheLakeOpensTheCommunityPageInTheBrowserWithAToken)
     ASSERT_EQ(opened.urls.size(), 1u);
     EXPECT_EQ(opened.urls[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
     EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
+}
+
+// Everything the lobby logs, at its most talkative, through a login and a
+// community click: neither the password nor the page token it bought.
+TEST_F(MatchRoom, NoLogHoldsThePasswordOrTheToken)
+{
+    std::string logged;
+    std::mutex lock;
+    NzFoundation::CzLog& log = NzFoundation::CzLog::instance();
+    log.resetSettings(); // every level and category, to the console
+    log.setConsoleSink([&](std::string_view line) {
+        std::lock_guard<std::mutex> guard(lock);
+        logged += line;
+    });
+    BrowserOpens opened;
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {});
+    log.setConsoleSink({});
+    log.setMode(NzFoundation::CzLogMode::Nothing); // as the fixture keeps it
+    ASSERT_EQ(opened.urls.size(), 1u);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_NE(logged.find("Sending:"), std::string::npos) << "the posts were logged";
+    EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("tok-1"), std::string::npos) << logged;
 }
 
 TEST_F(MatchRoom, MiniGamesOpenInTheirOwnWindowAndCloseThemselves)

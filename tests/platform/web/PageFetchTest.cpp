@@ -48,3 +48,33 @@ TEST(PageFetch, AnErrorStatusFails)
     EXPECT_EQ(error, "HTTP status 404");
     setCommunityServer("127.0.0.1", 8080);
 }
+
+// A form goes in the request's body as a form post; nothing of it in the
+// address. A refused form still brings the server's page along.
+TEST(PageFetch, PostsAFormInItsBody)
+{
+    struct Row {
+        const char* status;
+        PageFetch::State state;
+    };
+    const Row rows[] = {{"200 OK", PageFetch::State::Done}, {"409 Conflict", PageFetch::State::Failed}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        OneShotHttpServer server(std::string("HTTP/1.1 ") + r.status
+                                 + "\r\nContent-Length: 9\r\nConnection: close\r\n\r\n<p>ok</p>");
+        setCommunityServer("127.0.0.1", server.port());
+        PageFetch fetch;
+        ASSERT_TRUE(fetch.startPost(communityUrl("/GameDBService/free_reg/free.jsp"), "username=neo&password=s%20ecret"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        PageFetch::State s;
+        while ((s = fetch.poll()) == PageFetch::State::Running && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(s, r.state) << fetch.error();
+        EXPECT_EQ(fetch.body(), "<p>ok</p>");
+        const std::string request = server.request();
+        EXPECT_EQ(request.rfind("POST /GameDBService/free_reg/free.jsp HTTP/1.1\r\n", 0), 0u) << request;
+        EXPECT_NE(request.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << request;
+        EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), "username=neo&password=s%20ecret");
+        setCommunityServer("127.0.0.1", 8080);
+    }
+}

@@ -1,0 +1,220 @@
+#pragma once
+// A player's hands on the X display the programs run on (Xvfb): finds their
+// windows by title, moves the pointer, clicks and types through the XTEST
+// extension, and takes pictures of windows off the screen. Test-only: the
+// programs see nothing but ordinary X input.
+#include "AtriumPicture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+// libXtst has no headers on these machines; these are its calls as the X
+// library documents them.
+extern "C" {
+int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool isPress, unsigned long delay);
+int XTestFakeButtonEvent(Display*, unsigned int button, Bool isPress, unsigned long delay);
+int XTestFakeMotionEvent(Display*, int screen, int x, int y, unsigned long delay);
+}
+
+namespace e2e {
+
+class XPlayer {
+public:
+    XPlayer() : m_display(XOpenDisplay(nullptr)) {}
+    ~XPlayer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XPlayer(const XPlayer&) = delete;
+    XPlayer& operator=(const XPlayer&) = delete;
+
+    bool ok() const { return m_display != nullptr; }
+
+    struct Area {
+        ::Window window = 0;
+        int x = 0, y = 0, width = 0, height = 0; // on the screen
+    };
+
+    // A shown top-level window whose title is title.
+    bool find(const std::string& title, Area& out)
+    {
+        return find([&title](const std::string& t) { return t == title; }, out);
+    }
+    bool find(const std::function<bool(const std::string&)>& titleTest, Area& out)
+    {
+        ::Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
+            return false;
+        bool found = false;
+        for (unsigned int i = count; i-- > 0 && !found;) { // topmost first
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (!titleTest(titleOf(children[i])))
+                continue;
+            ::Window child = 0;
+            XTranslateCoordinates(m_display, children[i], root, 0, 0, &out.x, &out.y, &child);
+            out.window = children[i], out.width = a.width, out.height = a.height;
+            found = true;
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // Waits (with a deadline) until test holds; polls every 50 ms.
+    static bool waitFor(const std::function<bool()>& test, int ms = 30000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!test()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    bool waitWindow(const std::string& title, Area& out, int ms = 30000)
+    {
+        return waitFor([&] { return find(title, out); }, ms);
+    }
+
+    // The keyboard to the window, as a window manager gives it on a click
+    // (without one, the programs would hear keys but get no text).
+    void focus(const Area& a)
+    {
+        XSetInputFocus(m_display, a.window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    void moveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, 0);
+        XSync(m_display, False);
+    }
+
+    void click(int x, int y)
+    {
+        moveTo(x, y);
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XSync(m_display, False);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XSync(m_display, False);
+    }
+
+    void key(KeySym sym, bool shift = false)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent(m_display, shiftCode, True, 0);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+        if (shift)
+            XTestFakeKeyEvent(m_display, shiftCode, False, 0);
+        XSync(m_display, False);
+    }
+
+    // Printable ASCII, typed key by key (shifted where the keyboard needs it).
+    void type(const std::string& text)
+    {
+        for (char c : text) {
+            const KeySym sym = static_cast<KeySym>(static_cast<unsigned char>(c));
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            key(sym, XkbKeycodeToKeysym(m_display, code, 0, 0) != sym);
+        }
+    }
+
+    // Types text into the focused field of the window at a and waits until it
+    // shows (more dark pixels); again while it does not: the keyboard focus
+    // a window is given reaches the program a moment later, and keys typed
+    // before that bring no text.
+    bool typeSeen(const Area& a, const std::string& text)
+    {
+        auto dark = [&] {
+            const atriume2e::Picture p = picture(a);
+            return p.count(0, 0, p.width, p.height, atriume2e::isDark);
+        };
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const size_t before = dark();
+            type(text);
+            if (waitFor([&] { return dark() > before + 20 + 2 * text.size(); }, 1000))
+                return true;
+        }
+        return false;
+    }
+
+    // What the screen shows over the area.
+    atriume2e::Picture picture(const Area& a)
+    {
+        atriume2e::Picture p;
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), a.x, a.y, unsigned(a.width),
+                                  unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return p;
+        p.width = unsigned(a.width), p.height = unsigned(a.height);
+        p.rgb.resize(size_t(p.width) * p.height * 3);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned long px = XGetPixel(image, x, y);
+                char* out = &p.rgb[(size_t(y) * p.width + size_t(x)) * 3];
+                out[0] = char((px >> 16) & 0xFF), out[1] = char((px >> 8) & 0xFF), out[2] = char(px & 0xFF);
+            }
+        XDestroyImage(image);
+        return p;
+    }
+
+private:
+    std::string titleOf(::Window w)
+    {
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(m_display, w, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data)
+                == Success
+            && data) {
+            title.assign(reinterpret_cast<char*>(data), items);
+            XFree(data);
+        }
+        return title;
+    }
+
+public:
+    // Titles of the shown top-level windows (for a failure's message).
+    std::string titles()
+    {
+        std::string out;
+        Area none;
+        find([&out](const std::string& t) { out += "[" + t + "]"; return false; }, none);
+        return out;
+    }
+
+private:
+    Display* m_display;
+};
+
+// Writes a picture as binary PPM (for a look at it, and the report).
+inline bool writePpm(const std::string& path, const atriume2e::Picture& p)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << p.width << " " << p.height << "\n255\n";
+    out.write(p.rgb.data(), std::streamsize(p.rgb.size()));
+    return bool(out);
+}
+
+}
