@@ -13,6 +13,12 @@
 // the frame rate only while something moves or a button is held; an idle
 // room wakes for input messages and server answers, and otherwise only for
 // its occupancy timers. UI thread only (the lobby core runs replies there).
+//
+// Sources: CuMJRoomView.cpp (the room, its device, drawing, the room's clock
+// and messages), CuMJRoomViewCamera.cpp (the camera and the mini map's
+// outline), CuMJRoomViewInput.cpp (the mouse and picking),
+// CuMJRoomViewOccupancy.cpp (who sits where, the own seat, the game client),
+// CuMJRoomViewPanes.cpp (the panes and the control bar's commands).
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"

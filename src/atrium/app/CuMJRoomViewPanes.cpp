@@ -1,0 +1,113 @@
+#include "atrium/app/CuMJRoomView.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuHallPanelView.h"
+#include "atrium/app/CuMJRoomViewShared.h"
+#include "atrium/core/CuCommunityForms.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "atrium/room/RoomLog.h"
+#include "foundation/core/Utf8.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+
+using NzFoundation::CzString;
+using namespace platform::gfx;
+using namespace platform::window;
+using namespace roomview;
+
+// The room's panes (the player list, the chat, the short messages) and the
+// control bar's commands.
+
+void CuMJRoomView::layoutPanes()
+{
+    const WindowRect r = clientRect();
+    m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
+    m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
+    m_ctrlBar.layout(r.width(), kBarHeight);
+    // The floating panes: the list at the top right, the chat at the top left, below the status line.
+    m_userList.moveWindow({r.width() - kListWidth - 2, 30, r.width() - 2, 30 + kListHeight});
+    m_chat.window().moveWindow({2, 30, 2 + CuLobbyChatView::kWidth, 30 + CuLobbyChatView::kHeight});
+    const int32_t y = r.height() - kStripHeight + 2;
+    const int32_t cx = CuRoomMiniMapView::kWidth + 60;
+    const WindowRect places[4] = {{cx, y - 28, cx + 30, y - 2}, {cx, y, cx + 30, y + 26}, {cx - 32, y, cx - 2, y + 26},
+                                  {cx + 32, y, cx + 62, y + 26}};
+    for (size_t i = 0; i < 4; ++i)
+        m_moveButtons[i].moveWindow(places[i]);
+}
+
+void CuMJRoomView::setPlayerListVisible(bool visible)
+{
+    m_userList.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    layoutPanes();
+}
+
+void CuMJRoomView::setChatVisible(bool visible)
+{
+    m_chat.window().showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    if (visible)
+        m_chat.window().bringToTop();
+}
+
+void CuMJRoomView::setChatServerAddress(const CzString& address)
+{
+    m_chatServer = address;
+    CgUser own;
+    if (m_frame.core().hall().users.getUser(m_frame.core().hall().ownUserId, own))
+        m_chat.setName(own.data.nickname);
+    if (!address.empty())
+        m_chat.setChatSrvIP(address);
+}
+
+void CuMJRoomView::startShortMessageCount()
+{
+    // The side bar counts for the whole lobby; the bar shows its last count (none yet: nothing).
+    m_ctrlBar.setShortMessageCount(m_frame.hallPanel().shownCount());
+}
+
+void CuMJRoomView::openShortMessage(const std::u16string& recipient)
+{
+    if (m_shortMsg && m_shortMsg->isAlive())
+        return;
+    CuHallContext& hall = m_frame.core().hall();
+    // The page is proven by a single-use token, never by the password.
+    const size_t cut = recipient.find(u"&title=");
+    std::string query = std::string(CuShortMsgDlg::kMessageListPath) + "?toname="
+        + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(0, cut)));
+    if (cut != std::u16string::npos)
+        query += "&title=" + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(cut + 7)));
+    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort(), 3000});
+    const std::string token = forms.pageToken(CzString(hall.loginName), hall.loginPassword);
+    if (!token.empty())
+        query += "&token=" + platform::web::urlEncode(token);
+    CgUser own;
+    hall.users.getUser(hall.ownUserId, own);
+    if (!m_shortMsg)
+        m_shortMsg = std::make_unique<CuShortMsgDlg>(CzString(hall.loginName), own.data.nickname, 216, 2);
+    m_shortMsg->setTitle(CzString(own.data.nickname.text() + u"的短消息"));
+    m_shortMsg->setPage(CzString(platform::web::communityUrl(query).c_str()),
+                        {0, 0, CuShortMsgDlg::kBrowserWidth, CuShortMsgDlg::kBrowserHeight});
+    if (m_shortMsg->Create(&m_frame))
+        m_shortMsg->showWindow(ShowState::Normal);
+}
+
+void CuMJRoomView::rechargePressed()
+{
+    const std::string url = platform::web::communityUrl("/recharge.html");
+    if (!platform::web::openInBrowser(url))
+        NZ_WARN(roomlog::kRoom, "[Warning] CuMJRoomView::rechargePressed: [%s] could not be opened\n", url.c_str());
+}
+
+void CuMJRoomView::exitPressed()
+{
+    // Out of the table and the room, back to the city map (the server and the own record learn it).
+    m_frame.showView(IuMainFrm::CityView);
+}
+
+void CuMJRoomView::stopChatBlink()
+{
+    killTimer(ChatBlink);
+    m_chatBlink = false;
+    m_ctrlBar.setChatBlink(false);
+}
