@@ -65,8 +65,9 @@ void CuLobbyChatView::clearScr()
 
 void CuLobbyChatView::addChar(char16_t c)
 {
+    // As if typed into the box: its limit and its disabled state hold.
     if (m_ready && m_chat.input().isAlive())
-        m_chat.input().setText(m_chat.input().getText(CuChatView::kInputLimit) + std::u16string(1, c));
+        m_chat.input().sendMessage(MsgChar, c, 0);
 }
 
 bool CuLobbyChatView::txtOnfocus() const { return m_ready && m_chat.hasFocus(); }

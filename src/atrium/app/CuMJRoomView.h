@@ -35,6 +35,7 @@
 #include "platform/controls/StaticText.h"
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
+#include "toolkit/CuMessageLoop.h"
 
 #include <array>
 #include <deque>
@@ -46,8 +47,8 @@ class CMainFrame;
 class CuDxInput;
 class CuShortMsgDlg;
 
-class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack,
-                     private IuCtrlBarListener {
+class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, public IuMessageFilter,
+                     private NzMessaging::IzCmdCallBack, private IuCtrlBarListener {
 public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
@@ -120,6 +121,11 @@ public:
     void moveCamera(const platform::gfx::Vec3& by, bool clamp = true);
     // Who sits where, on the mini map and in the title (every two seconds).
     void refreshOccupancy();
+    // The lobby's loop offers every message here before it is dispatched.
+    // While the room shows, a character typed anywhere in the lobby but the
+    // chat's input box goes to that box when the chat shows, and Return in the
+    // box sends the line; the short-message window, while active, keeps its keys.
+    bool preTranslateMessage(platform::window::Message& message) override;
 
     // IuStackView.
     void show(uint32_t) override;

@@ -3,7 +3,9 @@
 #include "atrium/app/CuMJRoomViewShared.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/CuDeviceManager.h"
+#include "toolkit/web/CuShortMsgDlg.h"
 
 using namespace platform::gfx;
 using namespace platform::window;
@@ -84,4 +86,19 @@ void CuMJRoomView::handleMouse()
         return;
     }
     m_mouseWasDown = false;
+}
+
+bool CuMJRoomView::preTranslateMessage(Message& message)
+{
+    if (!isAlive() || !isVisible() || (message.id != MsgChar && message.id != MsgKeyDown))
+        return false;
+    Window* focus = WindowSystem::focus();
+    if (m_shortMsg && m_shortMsg->isAlive() && focus && focus->topLevel() == m_shortMsg.get())
+        return false;
+    Window* target = WindowSystem::find(message.window);
+    if (!target || target->topLevel() != topLevel())
+        return false;
+    if (message.id == MsgChar && isChatVisible() && !m_chat.txtOnfocus())
+        m_chat.addChar(static_cast<char16_t>(message.wParam));
+    return m_chat.chat().preTranslateMessage(message);
 }

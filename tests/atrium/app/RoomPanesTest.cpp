@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -288,6 +290,59 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     EXPECT_FALSE(room.isQuickJoinEnabled());
     bar.onButton(CuHallCtrlBarDlg::Exit);
     EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
+}
+
+// Keys as the lobby's loop hands them on: the room's filter first, then the
+// window they were posted to.
+TEST_F(RoomPanes, KeysTypedInTheRoomReachTheChatAndReturnSendsIt)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    CuChatView& chat = room.chatPane().chat();
+    room.chatPane().setPort(m_server.port()); // anything that listens
+    room.setChatServerAddress(CzString(u"127.0.0.1"));
+    auto pumpLobby = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Message m;
+            while (WindowSystem::peekMessage(m, true))
+                if (!room.preTranslateMessage(m))
+                    WindowSystem::dispatchMessage(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    auto type = [&](Window& to, const std::u16string& text) {
+        for (char16_t c : text)
+            ASSERT_TRUE(WindowSystem::postMessageTo(to.id(), MsgChar, c, 0));
+        // Posted messages are queued at once: one pass takes them all.
+        int passes = 0;
+        pumpLobby([&] { return passes++ > 0; });
+    };
+    ASSERT_TRUE(pumpLobby([&] { return chat.isConnected() && chat.input().isEnabled(); }));
+
+    struct Row {
+        const char* what;
+        bool chatShown;
+        bool intoBox; // typed with the focus in the input box, else on the room
+        std::u16string typed, boxAfter;
+    } rows[] = {
+        {"the chat hidden: the room keeps its keys", false, false, u"ab", u""},
+        {"typed on the room", true, false, u"你好", u"你好"},
+        {"typed into the box: each once", true, true, u"xy", u"你好xy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        room.setChatVisible(row.chatShown);
+        Window& target = row.intoBox ? static_cast<Window&>(chat.input()) : static_cast<Window&>(room);
+        target.setFocus();
+        type(target, row.typed);
+        EXPECT_EQ(chat.input().getText(CuChatView::kInputLimit), row.boxAfter);
+    }
+    // Return in the box sends the line: the box empties and rests.
+    ASSERT_TRUE(WindowSystem::postMessageTo(chat.input().id(), MsgKeyDown, KeyReturn, 0));
+    EXPECT_TRUE(pumpLobby([&] { return chat.input().getText(CuChatView::kInputLimit).empty(); }));
+    EXPECT_FALSE(chat.input().isEnabled()) << "held for the send throttle";
 }
 
 TEST_F(RoomPanes, ChatPaneKeepsWhatCameBeforeItWasReady)
