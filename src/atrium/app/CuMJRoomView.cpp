@@ -39,7 +39,7 @@ bool CuMJRoomView::create()
     m_input = &CuDxInput::instance(*this);
     m_miniMap.create(*this, {0, 0, CuRoomMiniMapView::kWidth, CuRoomMiniMapView::kHeight});
     const WindowRect r = clientRect();
-    bool ok = m_status.create(*this, {8, 6, 700, 6 + 22}, 100)
+    bool ok = m_status.create(*this, {8, 6, 8 + kStatusWidth, 6 + 22}, 100)
         && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
         && m_userList.create(*this, {0, 0, kListWidth, kListHeight})
         && m_chat.create(*this, {0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight});
@@ -49,7 +49,7 @@ bool CuMJRoomView::create()
     m_miniMap.bringToTop(); // over the left end of the bar
     const char16_t* arrows[4] = {u"上", u"下", u"左", u"右"};
     for (uint32_t i = 0; i < 4; ++i) {
-        ok = ok && m_moveButtons[i].create(*this, {0, 0, 30, 26}, MoveUp + i);
+        ok = ok && m_moveButtons[i].create(*this, {0, 0, kMoveShort, kMoveShort}, MoveUp + i);
         m_moveButtons[i].setText(arrows[i]);
     }
     layoutPanes();

@@ -55,6 +55,8 @@ public:
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
     // The floating panes: the player list at the top right, the chat at the top left.
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
+    // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
+    static constexpr int32_t kMoveLong = 55, kMoveShort = 25;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
     static constexpr float kFov = 0.6108653f;
     static constexpr size_t kMaxIdsPerRequest = 100;
@@ -83,6 +85,9 @@ public:
     CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
     CuUserListView& userList() { return m_userList; }
     CuLobbyChatView& chatPane() { return m_chat; }
+    // Move button 1 (up) to 4 (right).
+    platform::controls::PushButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
+    const platform::controls::StaticText& statusLine() const { return m_status; }
     std::deque<uint32_t>& userInfoQueue() { return m_userQueue; }
     // Queues a player's record to be asked for (the records timer runs while any wait).
     void queueUserInfo(uint32_t userId);

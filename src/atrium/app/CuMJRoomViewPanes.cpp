@@ -29,10 +29,21 @@ void CuMJRoomView::layoutPanes()
     // The floating panes: the list at the top right, the chat at the top left, below the status line.
     m_userList.moveWindow({r.width() - kListWidth - 2, 30, r.width() - 2, 30 + kListHeight});
     m_chat.window().moveWindow({2, 30, 2 + CuLobbyChatView::kWidth, 30 + CuLobbyChatView::kHeight});
-    const int32_t y = r.height() - kStripHeight + 2;
-    const int32_t cx = CuRoomMiniMapView::kWidth + 60;
-    const WindowRect places[4] = {{cx, y - 28, cx + 30, y - 2}, {cx, y, cx + 30, y + 26}, {cx - 32, y, cx - 2, y + 26},
-                                  {cx + 32, y, cx + 62, y + 26}};
+    // The bar's strip leaves the mini map over its left end uncovered.
+    m_ctrlBar.setMapWidth(CuRoomMiniMapView::kWidth);
+    // The move buttons at the edges: up at the top centre, down at the bottom
+    // centre above the strip, left and right at the middle of the sides (the
+    // right one beside the player list while the list covers that edge).
+    const int32_t w = r.width(), h = r.height();
+    int32_t right = w;
+    const WindowRect list = m_userList.windowRect();
+    if (m_userList.isVisible() && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
+        right = list.left;
+    const WindowRect places[4] = {
+        {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
+        {w / 2 - kMoveLong / 2, h - kStripHeight - kMoveShort, w / 2 - kMoveLong / 2 + kMoveLong, h - kStripHeight},
+        {0, h / 2 - kMoveLong / 2, kMoveShort, h / 2 - kMoveLong / 2 + kMoveLong},
+        {right - kMoveShort, h / 2 - kMoveLong / 2, right, h / 2 - kMoveLong / 2 + kMoveLong}};
     for (size_t i = 0; i < 4; ++i)
         m_moveButtons[i].moveWindow(places[i]);
 }

@@ -292,6 +292,48 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
 }
 
+// The move buttons at the view's edges, clear of the bar, the panes and the
+// status line; the bar's strip clear of the mini map; no count of nothing.
+TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    const int32_t w = room.clientRect().width(), h = room.clientRect().height();
+    auto overlap = [](const WindowRect& a, const WindowRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (bool listShown : {false, true}) {
+        SCOPED_TRACE(listShown ? "list shown" : "list hidden");
+        room.setPlayerListVisible(listShown);
+        const int32_t right = listShown ? room.userList().windowRect().left : w;
+        struct Row {
+            uint32_t id;
+            WindowRect at;
+        } rows[] = {
+            {CuMJRoomView::MoveUp, {w / 2 - 27, 0, w / 2 + 28, 25}},
+            {CuMJRoomView::MoveDown, {w / 2 - 27, h - 35 - 25, w / 2 + 28, h - 35}},
+            {CuMJRoomView::MoveLeft, {0, h / 2 - 27, 25, h / 2 + 28}},
+            {CuMJRoomView::MoveRight, {right - 25, h / 2 - 27, right, h / 2 + 28}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.id);
+            const WindowRect at = room.moveButton(row.id).windowRect();
+            EXPECT_EQ(at.left, row.at.left);
+            EXPECT_EQ(at.top, row.at.top);
+            EXPECT_EQ(at.right, row.at.right);
+            EXPECT_EQ(at.bottom, row.at.bottom);
+            EXPECT_FALSE(overlap(at, room.statusLine().windowRect()));
+            const WindowRect bar = room.ctrlBar().windowRect(), text = room.ctrlBar().countText().windowRect();
+            EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
+            EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));
+            if (listShown)
+                EXPECT_FALSE(overlap(at, room.userList().windowRect()));
+        }
+    }
+    room.ctrlBar().setShortMessageCount(0);
+    EXPECT_FALSE(room.ctrlBar().countText().isVisible()) << "nothing unread: no count";
+}
+
 // Keys as the lobby's loop hands them on: the room's filter first, then the
 // window they were posted to.
 TEST_F(RoomPanes, KeysTypedInTheRoomReachTheChatAndReturnSendsIt)
