@@ -7,6 +7,7 @@
 #include "atrium/room/RoomLog.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/gfx/GfxMath.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "toolkit/CuDeviceManager.h"
 
@@ -28,6 +29,8 @@ CuMJRoomView::~CuMJRoomView()
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_sitReplies);
     m_shortMsg.reset();
+    if (m_bulletin)
+        m_bulletin->destroy();
     destroy();
     CuDxInput::release();
 }
@@ -51,6 +54,12 @@ bool CuMJRoomView::create()
     for (uint32_t i = 0; i < 4; ++i) {
         ok = ok && m_moveButtons[i].create(*this, {0, 0, kMoveShort, kMoveShort}, MoveUp + i);
         m_moveButtons[i].setText(arrows[i]);
+    }
+    m_bulletin = createFlexView();
+    const CzString bulletin(u"Flash/BulletinBar.swf");
+    if (!m_bulletin->create(this, {0, 0, 752, 24}, nullptr, &bulletin)) {
+        m_bulletin->destroy();
+        m_bulletin = nullptr;
     }
     layoutPanes();
     return ok;

@@ -45,6 +45,7 @@
 
 class CMainFrame;
 class CuDxInput;
+class IuFlashView;
 class CuShortMsgDlg;
 
 class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, public IuMessageFilter,
@@ -88,6 +89,9 @@ public:
     // Move button 1 (up) to 4 (right).
     platform::controls::PushButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
     const platform::controls::StaticText& statusLine() const { return m_status; }
+    // The bulletin bar above the right end of the control bar.
+    IuFlashView* bulletinBar() const { return m_bulletin; }
+    static constexpr int32_t kBulletinWidth = 433, kBulletinHeight = 24, kBulletinAboveBottom = 84;
     std::deque<uint32_t>& userInfoQueue() { return m_userQueue; }
     // Queues a player's record to be asked for (the records timer runs while any wait).
     void queueUserInfo(uint32_t userId);
@@ -223,6 +227,7 @@ private:
     NzFoundation::CzString m_chatServer;
     std::array<platform::controls::PushButton, 4> m_moveButtons;
     CuDxInput* m_input = nullptr;
+    IuFlashView* m_bulletin = nullptr;
     uint32_t m_roomId = 0;
     uint32_t m_ownChair = 0;
     uint32_t m_pendingChair = 0;

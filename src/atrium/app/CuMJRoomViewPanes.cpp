@@ -10,6 +10,7 @@
 #include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 
 using NzFoundation::CzString;
@@ -37,7 +38,7 @@ void CuMJRoomView::layoutPanes()
     const int32_t w = r.width(), h = r.height();
     int32_t right = w;
     const WindowRect list = m_userList.windowRect();
-    if (m_userList.isVisible() && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
+    if (m_userList.showState() != ShowState::Hidden && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
         right = list.left;
     const WindowRect places[4] = {
         {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
@@ -46,6 +47,9 @@ void CuMJRoomView::layoutPanes()
         {right - kMoveShort, h / 2 - kMoveLong / 2, right, h / 2 - kMoveLong / 2 + kMoveLong}};
     for (size_t i = 0; i < 4; ++i)
         m_moveButtons[i].moveWindow(places[i]);
+    if (m_bulletin)
+        if (Window* bar = m_bulletin->getWindow())
+            bar->moveWindow({w - kBulletinWidth, h - kBulletinAboveBottom, w, h - kBulletinAboveBottom + kBulletinHeight});
 }
 
 void CuMJRoomView::setPlayerListVisible(bool visible)

@@ -302,9 +302,13 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
     auto overlap = [](const WindowRect& a, const WindowRect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
-    for (bool listShown : {false, true}) {
-        SCOPED_TRACE(listShown ? "list shown" : "list hidden");
-        room.setPlayerListVisible(listShown);
+    // As the room is entered (the list shows), then hidden, then shown again.
+    for (int step = 0; step < 3; ++step) {
+        const bool listShown = step != 1;
+        SCOPED_TRACE(step);
+        if (step > 0)
+            room.setPlayerListVisible(listShown);
+        ASSERT_EQ(room.isPlayerListVisible(), listShown);
         const int32_t right = listShown ? room.userList().windowRect().left : w;
         struct Row {
             uint32_t id;
@@ -332,6 +336,17 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
     }
     room.ctrlBar().setShortMessageCount(0);
     EXPECT_FALSE(room.ctrlBar().countText().isVisible()) << "nothing unread: no count";
+    // The bulletin bar over the right end of the bar, playing its movie.
+    IuFlashView* bulletin = room.bulletinBar();
+    ASSERT_NE(bulletin, nullptr);
+    EXPECT_EQ(bulletin->movieHost().standInName(), "bulletinbar.swf");
+    ASSERT_NE(bulletin->getWindow(), nullptr);
+    EXPECT_TRUE(bulletin->getWindow()->isVisible());
+    const WindowRect at = bulletin->getWindow()->windowRect();
+    EXPECT_EQ(at.left, w - 433);
+    EXPECT_EQ(at.top, h - 84);
+    EXPECT_EQ(at.width(), 433);
+    EXPECT_EQ(at.height(), 24);
 }
 
 // Keys as the lobby's loop hands them on: the room's filter first, then the
