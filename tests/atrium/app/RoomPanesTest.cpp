@@ -222,6 +222,71 @@ TEST_F(RoomPanes, RowMenusOfferTheirTabsCommands)
     EXPECT_EQ(CuUserListView::inviteText(u"a b", u"c d", u"e > f"), u"ab&title=【cd】邀请您加入“e>f”玩游戏");
 }
 
+// The friends tab tells, in a tool tip, the friend under the cursor and his
+// place; both lists ask for 楷体 at 10.5 points.
+TEST_F(RoomPanes, FriendsTabTipsTheRowUnderTheCursor)
+{
+    enterRoom();
+    for (CuAdvListCtrl* l : {&players(), &list().friendsList()}) {
+        EXPECT_EQ(l->font().face, u"楷体");
+        EXPECT_EQ(l->font().height, 14) << "10.5 points at 96 dots an inch";
+    }
+    known(31, u"老王");
+    known(32, u"小李");
+    pass({kOwn, 31, 32});
+    ASSERT_TRUE(list().openMenu(players(), 1, 10, 10) && list().menu().choose(CuUserListView::AddFriend));
+    ASSERT_TRUE(list().openMenu(players(), 2, 10, 10) && list().menu().choose(CuUserListView::AddFriend));
+    list().showTab(CuUserListView::FriendsTab);
+    list().onTimer(CuUserListView::FriendsTimer);
+    CuAdvListCtrl& friends = list().friendsList();
+    ASSERT_EQ(friends.itemCount(), 2);
+    auto yOfRow = [&](int32_t row) {
+        for (int32_t y = 0; y < friends.clientRect().height(); ++y)
+            if (friends.rowAt(20, y) == row)
+                return y;
+        return -1;
+    };
+    const int32_t row0 = yOfRow(0), row1 = yOfRow(1), below = yOfRow(1) + 200;
+    ASSERT_GE(row0, 0);
+    ASSERT_GE(row1, 0);
+    const std::u16string tip0 = u"[" + friends.nickAt(0) + u"] " + friends.itemText(0, CuAdvListCtrl::ColPlace);
+    const std::u16string tip1 = u"[" + friends.nickAt(1) + u"] " + friends.itemText(1, CuAdvListCtrl::ColPlace);
+    struct Row {
+        const char* what;
+        int32_t y;
+        bool shown;
+        int32_t lastRow;
+        std::u16string text;
+    } rows[] = {
+        {"over the first friend", row0, true, 0, tip0},
+        {"on the same row", row0 + 1, true, 0, tip0},
+        {"over the second friend", row1, true, 1, tip1},
+        {"below the rows", below, false, -1, tip1},
+        {"back on the first", row0, true, 0, tip0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        friends.sendMessage(MsgMouseMove, 0, packPoint(20, row.y));
+        EXPECT_EQ(friends.tip().isActive(), row.shown);
+        EXPECT_EQ(friends.tip().isVisible(), row.shown);
+        EXPECT_EQ(friends.lastTipRow(), row.lastRow);
+        EXPECT_EQ(friends.tip().text(), row.text);
+        if (row.shown) {
+            const WindowRect tip = friends.tip().rectInTopLevel(), at = friends.rectInTopLevel();
+            EXPECT_EQ(tip.top, at.top + row.y + platform::controls::ToolTip::kCursorGap);
+            EXPECT_LE(tip.width(), CuAdvListCtrl::kTipWidth);
+        }
+    }
+    EXPECT_EQ(friends.tip().autoPop(), 10000u);
+    // A press hides it; in the players tab no tip shows.
+    friends.sendMessage(MsgLButtonDown, 0, packPoint(20, row0));
+    EXPECT_FALSE(friends.tip().isVisible());
+    list().showTab(CuUserListView::PlayersTab);
+    players().sendMessage(MsgMouseMove, 0, packPoint(20, row0));
+    EXPECT_FALSE(players().tip().isActive());
+    EXPECT_FALSE(players().tip().isVisible());
+}
+
 TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
 {
     const CuHallCtrlBarDlg::Layout l = CuHallCtrlBarDlg::layoutFor(1024, 68);
