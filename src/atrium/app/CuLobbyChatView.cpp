@@ -5,11 +5,11 @@ using NzFoundation::CzString;
 
 CuLobbyChatView::CuLobbyChatView() : m_blink(0, kBlinkTimer, kBlinkMs) {}
 
-bool CuLobbyChatView::create(Window& parent, const WindowRect& rect)
+bool CuLobbyChatView::create(Window& parent, const WindowRect& rect, Window* blinkWindow)
 {
     if (!m_chat.create(parent, rect, StyleChild))
         return false;
-    m_blink.setWindow(parent.id());
+    m_blink.setWindow((blinkWindow ? blinkWindow : &parent)->id());
     m_chat.setOwner(&m_blink);
     onReady();
     return true;

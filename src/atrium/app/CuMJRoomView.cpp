@@ -44,11 +44,23 @@ bool CuMJRoomView::create()
     const WindowRect r = clientRect();
     bool ok = m_status.create(*this, {8, 6, 8 + kStatusWidth, 6 + 22}, 100)
         && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
-        && m_userList.create(*this, {0, 0, kListWidth, kListHeight})
-        && m_chat.create(*this, {0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight});
+        && m_listPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, kListWidth, kListHeight), u"玩家列表")
+        && m_chatPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight),
+                             u"游戏聊天")
+        && m_userList.create(m_listPane, m_listPane.contentRect())
+        && m_chat.create(m_chatPane, m_chatPane.contentRect(), this);
+    // The panes' own windows show whenever their pane does.
+    m_chat.window().showWindow(ShowState::Normal);
+    m_listPane.onClose = [this] {
+        setPlayerListVisible(false);
+        m_ctrlBar.syncPaneButtons(isChatVisible(), false);
+    };
+    m_chatPane.onClose = [this] {
+        setChatVisible(false);
+        m_ctrlBar.syncPaneButtons(false, isPlayerListVisible());
+    };
     m_ctrlBar.setRoomView(this);
     m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
-    m_userList.showWindow(ShowState::Hidden);
     m_miniMap.bringToTop(); // over the left end of the bar
     const char16_t* arrows[4] = {u"上", u"下", u"左", u"右"};
     for (uint32_t i = 0; i < 4; ++i) {
@@ -192,6 +204,9 @@ void CuMJRoomView::setRoom(uint32_t roomId)
 
 void CuMJRoomView::show(uint32_t)
 {
+    // The panes take their first places in the room's final size; then the player moves them.
+    layoutPanes();
+    m_panesPlaced = true;
     startTimers(true);
     startShortMessageCount();
     refreshOccupancy();
@@ -211,8 +226,8 @@ void CuMJRoomView::hide()
         killTimer(t);
     m_clockRunning = false;
     m_userList.stop();
-    m_userList.showWindow(ShowState::Hidden);
-    m_chat.window().showWindow(ShowState::Hidden);
+    m_listPane.showWindow(ShowState::Hidden);
+    m_chatPane.showWindow(ShowState::Hidden);
 }
 
 bool CuMJRoomView::drawScene()

@@ -22,6 +22,7 @@
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
+#include "atrium/app/CuMJRoomViewPane.h"
 #include "atrium/app/CuRoomMiniMapView.h"
 #include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
@@ -54,8 +55,10 @@ public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
-    // The floating panes: the player list at the top right, the chat at the top left.
+    // The floating panes: the player list at the top right, the chat at the
+    // top left, each under its caption (placed once; the player moves them).
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
+    static constexpr int32_t kPaneTop = 10;
     // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
     static constexpr int32_t kMoveLong = 55, kMoveShort = 25;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
@@ -85,6 +88,8 @@ public:
     const std::vector<int>& visibleTables() const { return m_visible; }
     CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
     CuUserListView& userList() { return m_userList; }
+    CuMJRoomViewPane& listPane() { return m_listPane; }
+    CuMJRoomViewPane& chatFrame() { return m_chatPane; }
     CuLobbyChatView& chatPane() { return m_chat; }
     // Move button 1 (up) to 4 (right).
     platform::controls::PushButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
@@ -221,6 +226,7 @@ private:
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
     platform::controls::StaticText m_status;
     CuHallCtrlBarDlg m_ctrlBar;
+    CuMJRoomViewPane m_listPane, m_chatPane;
     CuUserListView m_userList;
     CuLobbyChatView m_chat;
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;
@@ -242,4 +248,5 @@ private:
     bool m_tablesReady = false;
     bool m_modelsPlaced = false;
     bool m_chatBlink = false;
+    bool m_panesPlaced = false;
 };

@@ -55,7 +55,7 @@ bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
         if (part.contains(x, y))
             return true;
     }
-    for (const Window* pane : {static_cast<const Window*>(&m_userList), static_cast<const Window*>(&m_chat.chat())})
+    for (const Window* pane : {static_cast<const Window*>(&m_listPane), static_cast<const Window*>(&m_chatPane)})
         if (pane->isVisible() && pane->windowRect().contains(x, y))
             return true;
     const WindowRect map = m_miniMap.windowRect();

@@ -27,9 +27,13 @@ void CuMJRoomView::layoutPanes()
     m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
     m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
     m_ctrlBar.layout(r.width(), kBarHeight);
-    // The floating panes: the list at the top right, the chat at the top left, below the status line.
-    m_userList.moveWindow({r.width() - kListWidth - 2, 30, r.width() - 2, 30 + kListHeight});
-    m_chat.window().moveWindow({2, 30, 2 + CuLobbyChatView::kWidth, 30 + CuLobbyChatView::kHeight});
+    // The floating panes, until the room first shows: the list at the top
+    // right, the chat at the top left. Then they stay where the player puts them.
+    if (!m_panesPlaced) {
+        m_listPane.moveWindow(CuMJRoomViewPane::outerRect(r.width() - kListWidth - 2, kPaneTop, kListWidth, kListHeight));
+        m_chatPane.moveWindow(
+            CuMJRoomViewPane::outerRect(2, kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight));
+    }
     // The bar's strip leaves the mini map over its left end uncovered.
     m_ctrlBar.setMapWidth(CuRoomMiniMapView::kWidth);
     // The move buttons at the edges: up at the top centre, down at the bottom
@@ -37,8 +41,8 @@ void CuMJRoomView::layoutPanes()
     // right one beside the player list while the list covers that edge).
     const int32_t w = r.width(), h = r.height();
     int32_t right = w;
-    const WindowRect list = m_userList.windowRect();
-    if (m_userList.showState() != ShowState::Hidden && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
+    const WindowRect list = m_listPane.windowRect();
+    if (m_listPane.showState() != ShowState::Hidden && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
         right = list.left;
     const WindowRect places[4] = {
         {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
@@ -54,15 +58,15 @@ void CuMJRoomView::layoutPanes()
 
 void CuMJRoomView::setPlayerListVisible(bool visible)
 {
-    m_userList.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    m_listPane.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
     layoutPanes();
 }
 
 void CuMJRoomView::setChatVisible(bool visible)
 {
-    m_chat.window().showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    m_chatPane.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
     if (visible)
-        m_chat.window().bringToTop();
+        m_chatPane.bringToTop();
 }
 
 void CuMJRoomView::setChatServerAddress(const CzString& address)

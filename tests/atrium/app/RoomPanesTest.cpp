@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -374,7 +375,7 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
         if (step > 0)
             room.setPlayerListVisible(listShown);
         ASSERT_EQ(room.isPlayerListVisible(), listShown);
-        const int32_t right = listShown ? room.userList().windowRect().left : w;
+        const int32_t right = listShown ? room.listPane().windowRect().left : w;
         struct Row {
             uint32_t id;
             WindowRect at;
@@ -396,7 +397,7 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
             EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
             EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));
             if (listShown)
-                EXPECT_FALSE(overlap(at, room.userList().windowRect()));
+                EXPECT_FALSE(overlap(at, room.listPane().windowRect()));
         }
     }
     room.ctrlBar().setShortMessageCount(0);
@@ -412,6 +413,60 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
     EXPECT_EQ(at.top, h - 84);
     EXPECT_EQ(at.width(), 433);
     EXPECT_EQ(at.height(), 24);
+}
+
+// The player list and the chat float over the room under their captions:
+// a drag of the caption moves the pane with its window, a later layout
+// leaves it where the player put it, and the close box hides it as the
+// bar's hide button does.
+TEST_F(RoomPanes, PanesMoveByTheirCaptionAndCloseByTheirBox)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    room.setChatVisible(true);
+    room.ctrlBar().syncPaneButtons(true, true);
+    struct Row {
+        const char* what;
+        CuMJRoomViewPane& pane;
+        Window& content;
+        std::u16string title;
+        std::function<bool()> shown;
+        CuHallCtrlBarDlg::ControlId showButton;
+    } rows[] = {
+        {"player list", room.listPane(), room.userList(), u"玩家列表", [&] { return room.isPlayerListVisible(); },
+         CuHallCtrlBarDlg::ShowList},
+        {"chat", room.chatFrame(), room.chatPane().chat(), u"游戏聊天", [&] { return room.isChatVisible(); },
+         CuHallCtrlBarDlg::ShowChat},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.shown());
+        EXPECT_EQ(row.pane.text(), row.title);
+        EXPECT_EQ(row.content.parent(), &row.pane);
+        EXPECT_EQ(row.content.windowRect().top, CuMJRoomViewPane::kCaptionHeight) << "below the caption";
+        // Drag the caption by (-40, 25).
+        const WindowRect before = row.pane.windowRect();
+        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(30, 8));
+        row.pane.sendMessage(MsgMouseMove, MkLButton, packPoint(30 - 40, 8 + 25));
+        row.pane.sendMessage(MsgLButtonUp, 0, packPoint(30 - 40, 8 + 25));
+        const WindowRect after = row.pane.windowRect();
+        EXPECT_EQ(after.left, before.left - 40);
+        EXPECT_EQ(after.top, before.top + 25);
+        EXPECT_EQ(after.width(), before.width());
+        row.pane.sendMessage(MsgMouseMove, 0, packPoint(0, 0));
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "the drag ended with the button";
+        room.moveWindow(room.windowRect()); // a layout
+        room.setPlayerListVisible(room.isPlayerListVisible());
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "kept where the player put it";
+        // The close box.
+        const WindowRect box = row.pane.closeBox();
+        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
+        EXPECT_FALSE(row.shown());
+        EXPECT_TRUE(room.ctrlBar().button(row.showButton).isVisible()) << "the bar offers to show it again";
+        room.ctrlBar().onButton(row.showButton);
+        EXPECT_TRUE(row.shown());
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "shown again where it was";
+    }
 }
 
 // Keys as the lobby's loop hands them on: the room's filter first, then the
