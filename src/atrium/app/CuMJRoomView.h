@@ -18,7 +18,8 @@
 // and messages), CuMJRoomViewCamera.cpp (the camera and the mini map's
 // outline), CuMJRoomViewInput.cpp (the mouse and picking),
 // CuMJRoomViewOccupancy.cpp (who sits where, the own seat, the game client),
-// CuMJRoomViewPanes.cpp (the panes and the control bar's commands).
+// CuMJRoomViewPanes.cpp (the panes and the control bar's commands); the
+// floating panes' caption is CuMJRoomViewPane.
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
