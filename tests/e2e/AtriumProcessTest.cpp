@@ -90,6 +90,19 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
         << "the player's figure and name";
     EXPECT_GT(room.count(0, 565, 214, 710, [&](uint32_t c) { return b(c) > 180 && r(c) < 60 && g(c) < 60; }), 4u)
         << "own table on the mini map";
+    // The move buttons at the room's edges (the room is 969 wide beside the
+    // side bar): up at the top centre, left at the middle of the left edge.
+    auto face = [](uint32_t c) { return c == 0xF0F0F0 || c == 0xE5F1FB; };
+    EXPECT_GT(room.count(457, 0, 512, 25, face), 800u) << "the up button";
+    EXPECT_GT(room.count(0, 327, 25, 382, face), 800u) << "the left button";
+    // The bar's strip leaves the mini map whole down to the bottom.
+    EXPECT_EQ(room.count(0, 676, 214, 710, [](uint32_t c) { return c == 0x2B3A55; }), 0u) << "the mini map uncovered";
+    // The six block numbers, faint over the map's blocks.
+    EXPECT_GT(room.count(0, 565, 214, 710, [&](uint32_t c) { return r(c) >= 80 && r(c) <= 90 && g(c) >= 60 && g(c) <= 72 && b(c) == g(c); }),
+              1200u)
+        << "the block numbers";
+    // The bulletin bar's strip above the right end of the control bar (969 - 433, 710 - 84).
+    EXPECT_GT(room.count(536, 626, 969, 650, [](uint32_t c) { return c == 0x2B2014; }), 5000u) << "the bulletin bar";
 }
 
 TEST_F(AtriumProcess, ARememberedAccountLogsInOnTheNextRun)

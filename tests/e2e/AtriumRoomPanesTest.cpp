@@ -165,6 +165,9 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
         << "the own row in blue";
     EXPECT_GT(room.count(667, 60, 969, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
         << "the friend's row in purple";
+    // Each pane under its caption: the list's at the top right, the chat's at the top left.
+    EXPECT_GT(room.count(667, 10, 967, 30, [](uint32_t c) { return c == 0x3C5078; }), 4000u) << "the list's caption";
+    EXPECT_GT(room.count(2, 10, 263, 30, [](uint32_t c) { return c == 0x3C5078; }), 3500u) << "the chat's caption";
     EXPECT_GT(room.count(4, 32, 262, 250, [](uint32_t c) { return c == 0xFFFFFF; }), 20000u) << "the chat's line log";
     EXPECT_GT(room.count(4, 32, 262, 250, atriume2e::isDark), 30u) << "the chat's lines";
     // The strip's rows above the buttons, between the move buttons and the area.

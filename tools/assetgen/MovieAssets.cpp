@@ -37,6 +37,7 @@ void addMovieAssets(platform::storage::CompoundWriter& package)
     package.addStream(kClockMovie, bytesOf(MovieHost::makeDescriptor("clock.swf")));
     package.addStream(kSideBarMovie, bytesOf(MovieHost::makeDescriptor("sideBar.swf")));
     package.addStream(kBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
+    package.addStream(kRoomBulletinBarMovie, bytesOf(MovieHost::makeDescriptor("BulletinBar.swf")));
     package.addStream(kCityMapMovie, bytesOf(MovieHost::makeDescriptor("CityMapRich.swf")));
     package.addStream(kHallSideBarMovie, bytesOf(MovieHost::makeDescriptor("SideBar.swf")));
     // Two bright rising notes (a wave file: the mixer reads a sound by its content).

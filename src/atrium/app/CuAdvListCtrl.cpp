@@ -48,6 +48,48 @@ bool CuAdvListCtrl::create(platform::window::Window& parent, const platform::win
     return true;
 }
 
+void CuAdvListCtrl::setFont(int32_t tenthsOfPoint, const std::u16string& face)
+{
+    constexpr int32_t kDotsPerInch = 96;
+    ListView::setFont({face.substr(0, 32), kDotsPerInch * tenthsOfPoint / 720});
+}
+
+bool CuAdvListCtrl::initToolTip()
+{
+    if (!m_tip.create(*this))
+        return false;
+    m_tip.activate(false);
+    m_tip.setMaxWidth(kTipWidth);
+    m_tip.setAutoPop(kTipAutoPopMs);
+    return true;
+}
+
+void CuAdvListCtrl::tipForRowAt(int32_t x, int32_t y)
+{
+    const int32_t row = rowAt(x, y);
+    if (row < 0) {
+        m_lastTipRow = -1;
+        m_tip.activate(false);
+        return;
+    }
+    if (row == m_lastTipRow)
+        return;
+    m_tip.activate(false);
+    m_lastTipRow = row;
+    m_tip.setTipText(u"[" + itemText(row, ColNick, 99) + u"] " + itemText(row, ColPlace, 99));
+    m_tip.activate(true);
+}
+
+intptr_t CuAdvListCtrl::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    // The tip is filled before the move is relayed to it, so it shows the row now under the cursor.
+    if (msg == platform::window::MsgMouseMove && !m_playersTab && m_tip.isAlive()) {
+        tipForRowAt(platform::window::pointX(lParam), platform::window::pointY(lParam));
+        m_tip.relayEvent(*this, msg, lParam);
+    }
+    return ListView::controlMessage(msg, wParam, lParam, handled);
+}
+
 bool CuAdvListCtrl::fillRow(int32_t row, uint32_t userId, const std::u16string& place)
 {
     CgUser user;

@@ -4,11 +4,13 @@
 // row (always row 0) blue and friends purple; in both tabs staff names (the
 // ones lobbyd reserves, "网管") red; rows alternate white and light grey.
 // A header press sorts by the column; the players tab then puts the own row
-// back on top.
+// back on top. In the friends tab a tool tip tells the friend under the
+// cursor and where he is: "[nick] place".
 //
 // UI thread only.
 
 #include "platform/controls/ListView.h"
+#include "platform/controls/ToolTip.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +43,15 @@ public:
         m_ownUserId = ownUserId;
     }
     bool isPlayersTab() const { return m_playersTab; }
+    static constexpr int32_t kTipWidth = 260;
+    static constexpr uint32_t kTipAutoPopMs = 10000;
+    // The list's font: the face (at most 32 characters kept) and the height
+    // in tenths of a point, for a screen of 96 dots an inch.
+    void setFont(int32_t tenthsOfPoint, const std::u16string& face);
+    // The friends tab's tool tip (made inactive; the rows under the cursor fill it).
+    bool initToolTip();
+    const platform::controls::ToolTip& tip() const { return m_tip; }
+    int32_t lastTipRow() const { return m_lastTipRow; }
 
     // Columns 1 to 4 (and the place) of a user's row from his record; false when unknown.
     bool fillRow(int32_t row, uint32_t userId, const std::u16string& place = std::u16string());
@@ -51,7 +62,14 @@ public:
     void recolor();
     std::u16string nickAt(int32_t row, size_t maxUnits = kNickUnits) const { return itemText(row, ColNick, maxUnits); }
 
+protected:
+    intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
 private:
+    void tipForRowAt(int32_t x, int32_t y);
+
+    platform::controls::ToolTip m_tip;
+    int32_t m_lastTipRow = -1;
     CgUserMgr* m_users = nullptr;
     const CuBuddyList* m_friends = nullptr;
     uint32_t m_ownUserId = 0;

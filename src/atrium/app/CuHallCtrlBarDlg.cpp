@@ -39,7 +39,7 @@ CuHallCtrlBarDlg::Layout CuHallCtrlBarDlg::layoutFor(int32_t w, int32_t h)
     l.hideList = l.showList;
     l.hideChat = sized(l.showList.left - 76 - 4, h - 29, 76, 29);
     l.showChat = l.hideChat;
-    l.text = sized(l.hideChat.left - 60 - 4, h - 20, 60, 20);
+    l.text = sized(l.hideChat.left - kTextWidth - 4, h - 20, kTextWidth, 20);
     return l;
 }
 
@@ -52,7 +52,7 @@ bool CuHallCtrlBarDlg::init(Window& parent, const WindowRect& rect)
         ok = m_buttons[i].create(*this, {0, 0, 10, 10}, kButtons[i].id) && ok;
         m_buttons[i].setText(kButtons[i].text);
     }
-    ok = m_text.create(*this, {0, 0, 60, 20}, CountText) && ok;
+    ok = m_text.create(*this, {0, 0, kTextWidth, 20}, CountText) && ok;
     m_text.showWindow(ShowState::Hidden);
     // The banner draws with the room's device: a pane of the room above the bar, not one of the bar's controls.
     const Layout l = layoutFor(rect.width(), rect.height());
@@ -104,6 +104,14 @@ void CuHallCtrlBarDlg::layout(int32_t w, int32_t h)
     invalidate();
 }
 
+void CuHallCtrlBarDlg::setMapWidth(int32_t width)
+{
+    if (width == m_mapWidth)
+        return;
+    m_mapWidth = width;
+    invalidate();
+}
+
 void CuHallCtrlBarDlg::setChatBlink(bool on)
 {
     m_blinkOn = on;
@@ -112,7 +120,8 @@ void CuHallCtrlBarDlg::setChatBlink(bool on)
 
 void CuHallCtrlBarDlg::setShortMessageCount(int32_t count)
 {
-    if (count < 0) {
+    // No count, or nothing unread: nothing to tell.
+    if (count <= 0) {
         m_text.showWindow(ShowState::Hidden);
         return;
     }
@@ -174,7 +183,9 @@ void CuHallCtrlBarDlg::paint(ControlCanvas& canvas)
 {
     const WindowRect r = clientRect();
     const Layout l = layoutFor(r.width(), r.height());
-    fillAround(canvas, l.strip, l.banner, kStripColor);
+    // The mini map is a view: the controls, drawn over the views, would cover it.
+    const WindowRect strip{std::max(l.strip.left, m_mapWidth), l.strip.top, l.strip.right, l.strip.bottom};
+    fillAround(canvas, strip, l.banner, kStripColor);
     canvas.fillRect(l.area, kAreaColor);
     fillAround(canvas, l.billboard, l.banner, kBillboardColor);
 }

@@ -36,6 +36,8 @@ public:
                                 ShowList = 8, HideList = 9, HideChat = 11, ShowChat = 12, CountText = 20 };
     static constexpr int32_t kHeight = 68;
     static constexpr int32_t kStripHeight = 35;
+    // Wide enough for "短消息" and a count of two digits.
+    static constexpr int32_t kTextWidth = 84;
     static constexpr uint32_t kStripColor = 0xFF2B3A55;
     static constexpr uint32_t kAreaColor = 0xFF3C5078;
     static constexpr uint32_t kBillboardColor = 0xFF1E2A40;
@@ -57,12 +59,14 @@ public:
     // Chat shown, player list shown: which of each pair of buttons shows.
     bool syncPaneButtons(bool chatVisible, bool listVisible);
     void layout(int32_t w, int32_t h);
+    // The mini map lies over the left end of the strip: the strip is painted right of it.
+    void setMapWidth(int32_t width);
     // Runs a button's action as its press does.
     void onButton(uint32_t id);
     // One blink step of the show-chat button (on: the "new lines" look).
     void setChatBlink(bool on);
     bool chatBlinkShown() const { return m_blinkOn; }
-    // The unread short messages (negative: unknown, nothing shown).
+    // The unread short messages (none, or negative: unknown; nothing shown).
     void setShortMessageCount(int32_t count);
     const platform::controls::StaticText& countText() const { return m_text; }
     CuBannerView& banner() { return m_banner; }
@@ -78,5 +82,6 @@ private:
     std::array<platform::controls::PushButton, 7> m_buttons;
     platform::controls::StaticText m_text;
     CuBannerView m_banner; // a pane of the room over the billboard
+    int32_t m_mapWidth = 0;
     bool m_blinkOn = false;
 };

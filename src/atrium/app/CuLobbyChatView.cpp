@@ -5,11 +5,11 @@ using NzFoundation::CzString;
 
 CuLobbyChatView::CuLobbyChatView() : m_blink(0, kBlinkTimer, kBlinkMs) {}
 
-bool CuLobbyChatView::create(Window& parent, const WindowRect& rect)
+bool CuLobbyChatView::create(Window& parent, const WindowRect& rect, Window* blinkWindow)
 {
     if (!m_chat.create(parent, rect, StyleChild))
         return false;
-    m_blink.setWindow(parent.id());
+    m_blink.setWindow((blinkWindow ? blinkWindow : &parent)->id());
     m_chat.setOwner(&m_blink);
     onReady();
     return true;
@@ -65,8 +65,9 @@ void CuLobbyChatView::clearScr()
 
 void CuLobbyChatView::addChar(char16_t c)
 {
+    // As if typed into the box: its limit and its disabled state hold.
     if (m_ready && m_chat.input().isAlive())
-        m_chat.input().setText(m_chat.input().getText(CuChatView::kInputLimit) + std::u16string(1, c));
+        m_chat.input().sendMessage(MsgChar, c, 0);
 }
 
 bool CuLobbyChatView::txtOnfocus() const { return m_ready && m_chat.hasFocus(); }

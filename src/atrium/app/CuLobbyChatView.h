@@ -26,9 +26,11 @@ public:
 
     CuLobbyChatView();
 
-    // Makes the pane (hidden) in the parent, the room, whose window timer 12
-    // blinks the chat button; the pane is ready from then on.
-    bool create(platform::window::Window& parent, const platform::window::WindowRect& rect);
+    // Makes the pane (hidden) in the parent; the window timer 12 of
+    // blinkWindow (the room; the parent when null) blinks the chat button.
+    // The pane is ready from then on.
+    bool create(platform::window::Window& parent, const platform::window::WindowRect& rect,
+                platform::window::Window* blinkWindow = nullptr);
     bool isReady() const { return m_ready; }
 
     void setChatSrvIP(const NzFoundation::CzString& address);

@@ -13,9 +13,17 @@
 // the frame rate only while something moves or a button is held; an idle
 // room wakes for input messages and server answers, and otherwise only for
 // its occupancy timers. UI thread only (the lobby core runs replies there).
+//
+// Sources: CuMJRoomView.cpp (the room, its device, drawing, the room's clock
+// and messages), CuMJRoomViewCamera.cpp (the camera and the mini map's
+// outline), CuMJRoomViewInput.cpp (the mouse and picking),
+// CuMJRoomViewOccupancy.cpp (who sits where, the own seat, the game client),
+// CuMJRoomViewPanes.cpp (the panes and the control bar's commands); the
+// floating panes' caption is CuMJRoomViewPane.
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
+#include "atrium/app/CuMJRoomViewPane.h"
 #include "atrium/app/CuRoomMiniMapView.h"
 #include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
@@ -29,6 +37,7 @@
 #include "platform/controls/StaticText.h"
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
+#include "toolkit/CuMessageLoop.h"
 
 #include <array>
 #include <deque>
@@ -38,16 +47,21 @@
 
 class CMainFrame;
 class CuDxInput;
+class IuFlashView;
 class CuShortMsgDlg;
 
-class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, private NzMessaging::IzCmdCallBack,
-                     private IuCtrlBarListener {
+class CuMJRoomView : public CuD3dView, public IuStackView, public IuRoomView, public IuMessageFilter,
+                     private NzMessaging::IzCmdCallBack, private IuCtrlBarListener {
 public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
-    // The floating panes: the player list at the top right, the chat at the top left.
+    // The floating panes: the player list at the top right, the chat at the
+    // top left, each under its caption (placed once; the player moves them).
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
+    static constexpr int32_t kPaneTop = 10;
+    // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
+    static constexpr int32_t kMoveLong = 55, kMoveShort = 25;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
     static constexpr float kFov = 0.6108653f;
     static constexpr size_t kMaxIdsPerRequest = 100;
@@ -75,7 +89,15 @@ public:
     const std::vector<int>& visibleTables() const { return m_visible; }
     CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
     CuUserListView& userList() { return m_userList; }
+    CuMJRoomViewPane& listPane() { return m_listPane; }
+    CuMJRoomViewPane& chatFrame() { return m_chatPane; }
     CuLobbyChatView& chatPane() { return m_chat; }
+    // Move button 1 (up) to 4 (right).
+    platform::controls::PushButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
+    const platform::controls::StaticText& statusLine() const { return m_status; }
+    // The bulletin bar above the right end of the control bar.
+    IuFlashView* bulletinBar() const { return m_bulletin; }
+    static constexpr int32_t kBulletinWidth = 433, kBulletinHeight = 24, kBulletinAboveBottom = 84;
     std::deque<uint32_t>& userInfoQueue() { return m_userQueue; }
     // Queues a player's record to be asked for (the records timer runs while any wait).
     void queueUserInfo(uint32_t userId);
@@ -114,6 +136,11 @@ public:
     void moveCamera(const platform::gfx::Vec3& by, bool clamp = true);
     // Who sits where, on the mini map and in the title (every two seconds).
     void refreshOccupancy();
+    // The lobby's loop offers every message here before it is dispatched.
+    // While the room shows, a character typed anywhere in the lobby but the
+    // chat's input box goes to that box when the chat shows, and Return in the
+    // box sends the line; the short-message window, while active, keeps its keys.
+    bool preTranslateMessage(platform::window::Message& message) override;
 
     // IuStackView.
     void show(uint32_t) override;
@@ -200,12 +227,14 @@ private:
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
     platform::controls::StaticText m_status;
     CuHallCtrlBarDlg m_ctrlBar;
+    CuMJRoomViewPane m_listPane, m_chatPane;
     CuUserListView m_userList;
     CuLobbyChatView m_chat;
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;
     NzFoundation::CzString m_chatServer;
     std::array<platform::controls::PushButton, 4> m_moveButtons;
     CuDxInput* m_input = nullptr;
+    IuFlashView* m_bulletin = nullptr;
     uint32_t m_roomId = 0;
     uint32_t m_ownChair = 0;
     uint32_t m_pendingChair = 0;
@@ -220,4 +249,5 @@ private:
     bool m_tablesReady = false;
     bool m_modelsPlaced = false;
     bool m_chatBlink = false;
+    bool m_panesPlaced = false;
 };

@@ -3,8 +3,11 @@
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "foundation/core/Utf8.h"
+#include "platform/window/WindowSystem.h"
 
 #include <cstdlib>
+
+using namespace platform::window;
 
 namespace {
 
@@ -64,10 +67,27 @@ bool runPaneStep(CMainFrame& frame, const std::string& verb, const std::string& 
         CuChatView& chat = room.chatPane().chat();
         if (!room.isChatVisible())
             room.ctrlBar().onButton(CuHallCtrlBarDlg::ShowChat);
-        if (!chat.isConnected() || !chat.input().isEnabled())
+        static bool typed = false;
+        if (!typed) {
+            if (!chat.isConnected() || !chat.input().isEnabled())
+                return false;
+            // As a player types, through the lobby's loop: the characters on
+            // the room (they go to the chat's box), then a click into the box.
+            room.setFocus();
+            for (char16_t c : text)
+                WindowSystem::postMessageTo(room.id(), MsgChar, c, 0);
+            const WindowRect box = chat.input().rectInTopLevel();
+            const int32_t x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+            WindowSystem::routeMouse(*room.topLevel(), MsgLButtonDown, x, y);
+            WindowSystem::routeMouse(*room.topLevel(), MsgLButtonUp, x, y);
+            typed = true;
             return false;
-        chat.input().setText(text);
-        chat.onSend();
+        }
+        // Return in the box, once the click has put the focus there.
+        if (WindowSystem::focus() != &chat.input())
+            return false;
+        WindowSystem::postMessageTo(chat.input().id(), MsgKeyDown, KeyReturn, 0);
+        typed = false;
         return true;
     }
     if (verb == "wait-chat") {

@@ -5,7 +5,8 @@
 //                              (or any of STATE|STATE...)
 //   friend NICK                the players tab's "加为好友" on NICK's row
 //   wait-friend NICK           until the friends tab shows NICK (switches to it)
-//   chat TEXT                  shows the chat and sends TEXT once it is connected
+//   chat TEXT                  shows the chat and, once it is connected, types TEXT
+//                              on the room, clicks into the chat's box and presses Return
 //   wait-chat TEXT             until a chat line holds TEXT
 //   wait-short-messages N      until the control bar counts N short messages
 

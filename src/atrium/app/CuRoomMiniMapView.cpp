@@ -4,6 +4,9 @@
 #include "platform/gfx/GfxMath.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuResStore.h"
+#include "ui/controls/CuStatic.h"
+
+#include <string>
 
 #include <cmath>
 
@@ -118,10 +121,32 @@ void CuRoomMiniMapView::OnDeviceCreated()
 {
     if (CuResStore* store = getResStoreOfDevice(device().get()))
         m_background = store->loadTexture(NzFoundation::CzString("HallRes/BG_map.dds"));
+    m_resources.OnD3D9CreateDevice(device().get());
+    m_resources.OnD3D9ResetDevice();
+    if (m_numbers.GetControlCount() == 0) {
+        // One number over each block, in the order of the blocks (0 to 2 in the upper row).
+        m_numbers.Init(&m_resources, true);
+        m_numbers.SetFont(0, u"黑体", 60, 900);
+        for (int i = 0; i < 6; ++i) {
+            CuStatic* number = nullptr;
+            m_numbers.AddStatic(i, std::u16string(1, char16_t(u'1' + i)), 17 + 65 * (i % 3), 16 + 66 * (i / 3), 50, 50,
+                                false, &number);
+            if (number)
+                number->SetTextStyle(0, kNumberColour, DT_CENTER | DT_VCENTER);
+        }
+    }
+    m_numbers.SetSize(clientRect().width(), clientRect().height());
     requestFrame();
 }
 
-void CuRoomMiniMapView::OnDeviceReset() { requestFrame(); }
+void CuRoomMiniMapView::OnDeviceLost() { m_resources.OnD3D9LostDevice(); }
+
+void CuRoomMiniMapView::OnDeviceReset()
+{
+    m_resources.OnD3D9ResetDevice();
+    m_numbers.SetSize(clientRect().width(), clientRect().height());
+    requestFrame();
+}
 
 void CuRoomMiniMapView::frameToPixel(float x, float z, float& px, float& py) const
 {
@@ -175,6 +200,9 @@ bool CuRoomMiniMapView::drawScene()
     d->setRenderState(RenderState::ZWriteEnable, 0);
     d->setRenderState(RenderState::Lighting, 0);
     drawBackground();
+    m_numbers.OnRender(1.0f);
+    d->setRenderState(RenderState::ZEnable, 0);
+    d->setRenderState(RenderState::ZWriteEnable, 0);
     d->setRenderState(RenderState::Lighting, 1);
     setCameraTransforms(device(), m_camera);
     for (CuModel3D& box : m_boxes)
@@ -211,6 +239,8 @@ intptr_t CuRoomMiniMapView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
                                   static_cast<intptr_t>(z * 100));
         return 0;
     }
+    if (msg == MsgDestroy)
+        m_resources.OnD3D9DestroyDevice();
     if (msg == MsgWindowPosChanged) {
         const intptr_t r = CuD3dView::handleMessage(msg, wParam, lParam, handled);
         setRenderStates();

@@ -1,6 +1,6 @@
 #pragma once
 // The room from above in the 3D room's lower-left corner: the map picture,
-// one flat box per table coloured by its occupancy (yellow empty, green some
+// the numbers of the six blocks (faint, 黑体 60) over it, one flat box per table coloured by its occupancy (yellow empty, green some
 // seated, red full, blue the player's own), and the outline of the floor the
 // room's camera sees. A click sends the room the floor point under it
 // (MsgMiniMapClick, wParam = x * 100, lParam = z * 100).
@@ -11,6 +11,8 @@
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuModel3D.h"
+#include "ui/controls/CuDialog.h"
+#include "ui/controls/CuDlgResourceManager.h"
 
 #include <array>
 #include <string>
@@ -22,6 +24,7 @@ public:
     static constexpr int32_t kHeight = 145;
     static constexpr platform::gfx::Color kClearColour = 0xFF323232;
     static constexpr platform::gfx::Color kFrameColour = 0xFF1E1E5A;
+    static constexpr uint32_t kNumberColour = 0x45939191;
     enum TableState : int { Empty = 0, SomeSeated = 1, Full = 2, Own = 3 };
 
     CuRoomMiniMapView();
@@ -39,6 +42,8 @@ public:
     void resetFullTableCount() { m_fullTables = 0; }
     // The floor point under a client point (the click's target).
     bool floorPointAt(int32_t x, int32_t y, float& worldX, float& worldZ);
+    // The block numbers' dialog (static i shows i + 1).
+    CuDialog& numbers() { return m_numbers; }
     // Pixel of a frame point, as the outline is drawn.
     void frameToPixel(float x, float z, float& px, float& py) const;
 
@@ -46,6 +51,7 @@ public:
     platform::gfx::Color getClearColor() override { return kClearColour; }
     void setRenderStates() override;
     void OnDeviceCreated() override;
+    void OnDeviceLost() override;
     void OnDeviceReset() override;
     bool drawScene() override;
 
@@ -65,5 +71,7 @@ private:
     std::array<int, roomlayout::kTables> m_states;
     platform::gfx::Material m_materials[4];
     platform::gfx::TexturePtr m_background;
+    CuDlgResourceManager m_resources;
+    CuDialog m_numbers;
     uint32_t m_fullTables = 0;
 };

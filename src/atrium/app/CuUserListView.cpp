@@ -45,6 +45,10 @@ bool CuUserListView::create(Window& parent, const WindowRect& rect)
         && m_players.create(*this, {0, kTabTop, rect.width(), rect.height()}, PlayersId)
         && m_friends.create(*this, {0, kTabTop, rect.width(), rect.height()}, FriendsId)
         && m_menu.create(*this, {0, 0, CuRowMenu::kWidth, 10}, MenuId);
+    for (CuAdvListCtrl* list : {&m_players, &m_friends}) {
+        list->setFont(105, u"楷体");
+        ok = list->initToolTip() && ok;
+    }
     m_tabs.insertTab(0, u"玩家列表");
     m_tabs.insertTab(1, u"好友列表");
     m_tabs.setCurrentTab(0);

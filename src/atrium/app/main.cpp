@@ -3,6 +3,7 @@
 // launch parameter the lobby keeps for the community pages and game clients.
 
 #include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/CuTestScript.h"
 #include "atrium/core/CuCommunityForms.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -63,7 +64,9 @@ int main(int argc, char** argv)
                     code = static_cast<int>(m.wParam);
                     break;
                 }
-                WindowSystem::dispatchMessage(m);
+                // The room takes the keys meant for its chat before they are dispatched.
+                if (!frame.roomView().preTranslateMessage(m))
+                    WindowSystem::dispatchMessage(m);
                 continue;
             }
             if (script && script->active()) {

@@ -67,6 +67,8 @@ CuMJTableDialogs::~CuMJTableDialogs()
     for (auto& [key, view] : m_effects)
         if (view)
             view->destroy();
+    if (m_bulletin)
+        m_bulletin->destroy();
     m_resources.OnD3D9LostDevice();
     m_resources.OnD3D9DestroyDevice();
 }
@@ -152,6 +154,18 @@ void CuMJTableDialogs::layOut()
     m_dice.move(w / 2 - 175, h / 2 - 200);
     m_clock.setPos(w / 2 - 43, 44 * h / 100);
     m_slang.layout(w, h);
+    // The bulletin bar: made once, then laid along the top of the control bar.
+    if (!m_bulletin && m_view) {
+        m_bulletin = createFlexView();
+        NzFoundation::CzString movie(u"/flex/common/BulletinBar.swf");
+        if (!m_bulletin->create(m_view, {0, 0, 752, 24}, nullptr, &movie)) {
+            m_bulletin->destroy();
+            m_bulletin = nullptr;
+        }
+    }
+    if (m_bulletin)
+        if (Window* bar = m_bulletin->getWindow())
+            bar->setWindowPos({2, h - 61, 2 + (w - 217), h - 61 + 24});
 }
 
 void CuMJTableDialogs::render()

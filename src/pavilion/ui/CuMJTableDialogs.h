@@ -134,6 +134,8 @@ public:
     CuMJRivalPanel& rivalPanel(MjRival r) { return m_rivals[static_cast<int>(r) - 1]; }
     CuMJDiceView& dice() { return m_dice; }
     CuSetRecordListView* resultPopup() const { return m_result.get(); }
+    // The bulletin bar over the control bar (made at the first layout).
+    IuFlashView* bulletinBar() const { return m_bulletin; }
     // The result popup is up and its movie holds the hand's rows.
     bool resultShown() const;
     cardgame::TableHistoryPopup* historyPopup() const { return m_history.get(); }
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<CuSetRecordListView> m_result;
     std::unique_ptr<cardgame::TableHistoryPopup> m_history;
     std::map<std::string, IuFlashView*> m_effects;
+    IuFlashView* m_bulletin = nullptr;
     // Frames drawn this second, for the control bar's (hidden) frame-rate label.
     MjFrameCounter m_frames;
 

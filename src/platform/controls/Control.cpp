@@ -2,6 +2,7 @@
 
 #include "platform/controls/ControlLayer.h"
 #include "platform/controls/ControlMessages.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/window/WindowSystem.h"
 
 namespace platform::controls {
@@ -29,6 +30,14 @@ void Control::setText(const std::u16string& text)
         return;
     m_text = text;
     textChanged();
+    invalidate();
+}
+
+void Control::setFont(const ControlFont& font)
+{
+    if (font.face == m_font.face && font.height == m_font.height)
+        return;
+    m_font = font;
     invalidate();
 }
 
@@ -63,6 +72,8 @@ intptr_t Control::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam,
         enabledChanged();
         return 0;
     default:
+        if (m_toolTip && msg >= MsgMouseMove && msg <= MsgMButtonUp)
+            m_toolTip->relayEvent(*this, msg, lParam);
         return controlMessage(msg, wParam, lParam, handled);
     }
 }

@@ -16,6 +16,14 @@
 
 namespace platform::controls {
 
+class ToolTip;
+
+// A font a control asks for: a face and a height in pixels (0: the layer's own).
+struct ControlFont {
+    std::u16string face;
+    int32_t height = 0;
+};
+
 class Control : public window::Window {
 public:
     Control() = default;
@@ -34,6 +42,15 @@ public:
     const std::u16string& text() const { return m_text; }
     // Replaces the text; nothing happens when it is the same.
     void setText(const std::u16string& text);
+
+    // The tool tip that serves this control (ToolTip::create attaches it):
+    // the control's mouse messages reach it first. Null: none.
+    void setToolTip(ToolTip* tip) { m_toolTip = tip; }
+    ToolTip* toolTip() const { return m_toolTip; }
+    // The font the control asks for; a change repaints it.
+    // FIXME: the native layer draws every control with its one font yet.
+    void setFont(const ControlFont& font);
+    const ControlFont& font() const { return m_font; }
 
     // Painting: a function of the state; rect is the client rectangle.
     virtual void paint(ControlCanvas& canvas) = 0;
@@ -61,6 +78,8 @@ protected:
 
 private:
     uint32_t m_controlId = 0;
+    ToolTip* m_toolTip = nullptr;
+    ControlFont m_font;
 };
 
 }

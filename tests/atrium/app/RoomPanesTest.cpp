@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -220,6 +223,71 @@ TEST_F(RoomPanes, RowMenusOfferTheirTabsCommands)
     EXPECT_EQ(CuUserListView::inviteText(u"a b", u"c d", u"e > f"), u"ab&title=【cd】邀请您加入“e>f”玩游戏");
 }
 
+// The friends tab tells, in a tool tip, the friend under the cursor and his
+// place; both lists ask for 楷体 at 10.5 points.
+TEST_F(RoomPanes, FriendsTabTipsTheRowUnderTheCursor)
+{
+    enterRoom();
+    for (CuAdvListCtrl* l : {&players(), &list().friendsList()}) {
+        EXPECT_EQ(l->font().face, u"楷体");
+        EXPECT_EQ(l->font().height, 14) << "10.5 points at 96 dots an inch";
+    }
+    known(31, u"老王");
+    known(32, u"小李");
+    pass({kOwn, 31, 32});
+    ASSERT_TRUE(list().openMenu(players(), 1, 10, 10) && list().menu().choose(CuUserListView::AddFriend));
+    ASSERT_TRUE(list().openMenu(players(), 2, 10, 10) && list().menu().choose(CuUserListView::AddFriend));
+    list().showTab(CuUserListView::FriendsTab);
+    list().onTimer(CuUserListView::FriendsTimer);
+    CuAdvListCtrl& friends = list().friendsList();
+    ASSERT_EQ(friends.itemCount(), 2);
+    auto yOfRow = [&](int32_t row) {
+        for (int32_t y = 0; y < friends.clientRect().height(); ++y)
+            if (friends.rowAt(20, y) == row)
+                return y;
+        return -1;
+    };
+    const int32_t row0 = yOfRow(0), row1 = yOfRow(1), below = yOfRow(1) + 200;
+    ASSERT_GE(row0, 0);
+    ASSERT_GE(row1, 0);
+    const std::u16string tip0 = u"[" + friends.nickAt(0) + u"] " + friends.itemText(0, CuAdvListCtrl::ColPlace);
+    const std::u16string tip1 = u"[" + friends.nickAt(1) + u"] " + friends.itemText(1, CuAdvListCtrl::ColPlace);
+    struct Row {
+        const char* what;
+        int32_t y;
+        bool shown;
+        int32_t lastRow;
+        std::u16string text;
+    } rows[] = {
+        {"over the first friend", row0, true, 0, tip0},
+        {"on the same row", row0 + 1, true, 0, tip0},
+        {"over the second friend", row1, true, 1, tip1},
+        {"below the rows", below, false, -1, tip1},
+        {"back on the first", row0, true, 0, tip0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        friends.sendMessage(MsgMouseMove, 0, packPoint(20, row.y));
+        EXPECT_EQ(friends.tip().isActive(), row.shown);
+        EXPECT_EQ(friends.tip().isVisible(), row.shown);
+        EXPECT_EQ(friends.lastTipRow(), row.lastRow);
+        EXPECT_EQ(friends.tip().text(), row.text);
+        if (row.shown) {
+            const WindowRect tip = friends.tip().rectInTopLevel(), at = friends.rectInTopLevel();
+            EXPECT_EQ(tip.top, at.top + row.y + platform::controls::ToolTip::kCursorGap);
+            EXPECT_LE(tip.width(), CuAdvListCtrl::kTipWidth);
+        }
+    }
+    EXPECT_EQ(friends.tip().autoPop(), 10000u);
+    // A press hides it; in the players tab no tip shows.
+    friends.sendMessage(MsgLButtonDown, 0, packPoint(20, row0));
+    EXPECT_FALSE(friends.tip().isVisible());
+    list().showTab(CuUserListView::PlayersTab);
+    players().sendMessage(MsgMouseMove, 0, packPoint(20, row0));
+    EXPECT_FALSE(players().tip().isActive());
+    EXPECT_FALSE(players().tip().isVisible());
+}
+
 TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
 {
     const CuHallCtrlBarDlg::Layout l = CuHallCtrlBarDlg::layoutFor(1024, 68);
@@ -288,6 +356,170 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     EXPECT_FALSE(room.isQuickJoinEnabled());
     bar.onButton(CuHallCtrlBarDlg::Exit);
     EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
+}
+
+// The move buttons at the view's edges, clear of the bar, the panes and the
+// status line; the bar's strip clear of the mini map; no count of nothing.
+TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    const int32_t w = room.clientRect().width(), h = room.clientRect().height();
+    auto overlap = [](const WindowRect& a, const WindowRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    // As the room is entered (the list shows), then hidden, then shown again.
+    for (int step = 0; step < 3; ++step) {
+        const bool listShown = step != 1;
+        SCOPED_TRACE(step);
+        if (step > 0)
+            room.setPlayerListVisible(listShown);
+        ASSERT_EQ(room.isPlayerListVisible(), listShown);
+        const int32_t right = listShown ? room.listPane().windowRect().left : w;
+        struct Row {
+            uint32_t id;
+            WindowRect at;
+        } rows[] = {
+            {CuMJRoomView::MoveUp, {w / 2 - 27, 0, w / 2 + 28, 25}},
+            {CuMJRoomView::MoveDown, {w / 2 - 27, h - 35 - 25, w / 2 + 28, h - 35}},
+            {CuMJRoomView::MoveLeft, {0, h / 2 - 27, 25, h / 2 + 28}},
+            {CuMJRoomView::MoveRight, {right - 25, h / 2 - 27, right, h / 2 + 28}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.id);
+            const WindowRect at = room.moveButton(row.id).windowRect();
+            EXPECT_EQ(at.left, row.at.left);
+            EXPECT_EQ(at.top, row.at.top);
+            EXPECT_EQ(at.right, row.at.right);
+            EXPECT_EQ(at.bottom, row.at.bottom);
+            EXPECT_FALSE(overlap(at, room.statusLine().windowRect()));
+            const WindowRect bar = room.ctrlBar().windowRect(), text = room.ctrlBar().countText().windowRect();
+            EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
+            EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));
+            if (listShown)
+                EXPECT_FALSE(overlap(at, room.listPane().windowRect()));
+        }
+    }
+    room.ctrlBar().setShortMessageCount(0);
+    EXPECT_FALSE(room.ctrlBar().countText().isVisible()) << "nothing unread: no count";
+    // The bulletin bar over the right end of the bar, playing its movie.
+    IuFlashView* bulletin = room.bulletinBar();
+    ASSERT_NE(bulletin, nullptr);
+    EXPECT_EQ(bulletin->movieHost().standInName(), "bulletinbar.swf");
+    ASSERT_NE(bulletin->getWindow(), nullptr);
+    EXPECT_TRUE(bulletin->getWindow()->isVisible());
+    const WindowRect at = bulletin->getWindow()->windowRect();
+    EXPECT_EQ(at.left, w - 433);
+    EXPECT_EQ(at.top, h - 84);
+    EXPECT_EQ(at.width(), 433);
+    EXPECT_EQ(at.height(), 24);
+}
+
+// The player list and the chat float over the room under their captions:
+// a drag of the caption moves the pane with its window, a later layout
+// leaves it where the player put it, and the close box hides it as the
+// bar's hide button does.
+TEST_F(RoomPanes, PanesMoveByTheirCaptionAndCloseByTheirBox)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    room.setChatVisible(true);
+    room.ctrlBar().syncPaneButtons(true, true);
+    struct Row {
+        const char* what;
+        CuMJRoomViewPane& pane;
+        Window& content;
+        std::u16string title;
+        std::function<bool()> shown;
+        CuHallCtrlBarDlg::ControlId showButton;
+    } rows[] = {
+        {"player list", room.listPane(), room.userList(), u"玩家列表", [&] { return room.isPlayerListVisible(); },
+         CuHallCtrlBarDlg::ShowList},
+        {"chat", room.chatFrame(), room.chatPane().chat(), u"游戏聊天", [&] { return room.isChatVisible(); },
+         CuHallCtrlBarDlg::ShowChat},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.shown());
+        EXPECT_EQ(row.pane.text(), row.title);
+        EXPECT_EQ(row.content.parent(), &row.pane);
+        EXPECT_EQ(row.content.windowRect().top, CuMJRoomViewPane::kCaptionHeight) << "below the caption";
+        // Drag the caption by (-40, 25).
+        const WindowRect before = row.pane.windowRect();
+        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(30, 8));
+        row.pane.sendMessage(MsgMouseMove, MkLButton, packPoint(30 - 40, 8 + 25));
+        row.pane.sendMessage(MsgLButtonUp, 0, packPoint(30 - 40, 8 + 25));
+        const WindowRect after = row.pane.windowRect();
+        EXPECT_EQ(after.left, before.left - 40);
+        EXPECT_EQ(after.top, before.top + 25);
+        EXPECT_EQ(after.width(), before.width());
+        row.pane.sendMessage(MsgMouseMove, 0, packPoint(0, 0));
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "the drag ended with the button";
+        room.moveWindow(room.windowRect()); // a layout
+        room.setPlayerListVisible(room.isPlayerListVisible());
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "kept where the player put it";
+        // The close box.
+        const WindowRect box = row.pane.closeBox();
+        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
+        EXPECT_FALSE(row.shown());
+        EXPECT_TRUE(room.ctrlBar().button(row.showButton).isVisible()) << "the bar offers to show it again";
+        room.ctrlBar().onButton(row.showButton);
+        EXPECT_TRUE(row.shown());
+        EXPECT_EQ(row.pane.windowRect().left, after.left) << "shown again where it was";
+    }
+}
+
+// Keys as the lobby's loop hands them on: the room's filter first, then the
+// window they were posted to.
+TEST_F(RoomPanes, KeysTypedInTheRoomReachTheChatAndReturnSendsIt)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    CuChatView& chat = room.chatPane().chat();
+    room.chatPane().setPort(m_server.port()); // anything that listens
+    room.setChatServerAddress(CzString(u"127.0.0.1"));
+    auto pumpLobby = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Message m;
+            while (WindowSystem::peekMessage(m, true))
+                if (!room.preTranslateMessage(m))
+                    WindowSystem::dispatchMessage(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    auto type = [&](Window& to, const std::u16string& text) {
+        for (char16_t c : text)
+            ASSERT_TRUE(WindowSystem::postMessageTo(to.id(), MsgChar, c, 0));
+        // Posted messages are queued at once: one pass takes them all.
+        int passes = 0;
+        pumpLobby([&] { return passes++ > 0; });
+    };
+    ASSERT_TRUE(pumpLobby([&] { return chat.isConnected() && chat.input().isEnabled(); }));
+
+    struct Row {
+        const char* what;
+        bool chatShown;
+        bool intoBox; // typed with the focus in the input box, else on the room
+        std::u16string typed, boxAfter;
+    } rows[] = {
+        {"the chat hidden: the room keeps its keys", false, false, u"ab", u""},
+        {"typed on the room", true, false, u"你好", u"你好"},
+        {"typed into the box: each once", true, true, u"xy", u"你好xy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        room.setChatVisible(row.chatShown);
+        Window& target = row.intoBox ? static_cast<Window&>(chat.input()) : static_cast<Window&>(room);
+        target.setFocus();
+        type(target, row.typed);
+        EXPECT_EQ(chat.input().getText(CuChatView::kInputLimit), row.boxAfter);
+    }
+    // Return in the box sends the line: the box empties and rests.
+    ASSERT_TRUE(WindowSystem::postMessageTo(chat.input().id(), MsgKeyDown, KeyReturn, 0));
+    EXPECT_TRUE(pumpLobby([&] { return chat.input().getText(CuChatView::kInputLimit).empty(); }));
+    EXPECT_FALSE(chat.input().isEnabled()) << "held for the send throttle";
 }
 
 TEST_F(RoomPanes, ChatPaneKeepsWhatCameBeforeItWasReady)

@@ -514,3 +514,26 @@ TEST_F(TableDialogsTest, SideBarChecksMoreOftenWhileActive)
 }
 
 }
+
+// The bulletin bar lies along the top of the control bar, at every size of the table.
+TEST_F(TableDialogsTest, BulletinBarFollowsTheTablesSize)
+{
+    IuFlashView* bar = dialogs().bulletinBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->movieHost().standInName(), "bulletinbar.swf");
+    ASSERT_NE(bar->getWindow(), nullptr);
+    EXPECT_EQ(bar->getWindow()->parent(), view.get());
+    struct Row {
+        int32_t w, h;
+    } rows[] = {{kViewWidth, kViewHeight}, {800, 600}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.w);
+        view->moveWindow({0, 0, row.w, row.h});
+        const platform::window::WindowRect at = bar->getWindow()->windowRect();
+        EXPECT_EQ(at.left, 2);
+        EXPECT_EQ(at.top, row.h - 61);
+        EXPECT_EQ(at.width(), row.w - 217);
+        EXPECT_EQ(at.height(), 24);
+    }
+    EXPECT_EQ(dialogs().bulletinBar(), bar) << "made once";
+}

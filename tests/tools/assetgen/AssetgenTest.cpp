@@ -53,6 +53,7 @@ TEST(Assetgen, MoviePathsLoadTheirStandIns)
         {assetgen::kSideBarMovie, "sidebar.swf", false},
         {assetgen::kHallSideBarMovie, "sidebar.swf", false},
         {assetgen::kBulletinBarMovie, "bulletinbar.swf", false},
+        {assetgen::kRoomBulletinBarMovie, "bulletinbar.swf", false},
     };
     platform::movie::MovieHost host;
     for (const auto& r : rows) {

@@ -1,0 +1,104 @@
+#include "atrium/app/CuMJRoomView.h"
+
+#include "atrium/app/CuMJRoomViewShared.h"
+#include "atrium/room/CuDxInput.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/CuDeviceManager.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+
+using namespace platform::gfx;
+using namespace platform::window;
+using namespace roomview;
+
+// The mouse in the room: chairs under the cursor, the panes that take the
+// cursor, a press that sits and a drag that moves the camera.
+
+bool CuMJRoomView::pickChair(int32_t x, int32_t y, int& table, int& chair)
+{
+    if (!device() || !m_tablesReady)
+        return false;
+    setCameraTransforms(device(), m_camera);
+    cullTables();
+    const CuPickRay ray = m_camera.getPickRay(device(), x, y);
+    for (int k : m_visible) {
+        const int hit = m_tables[static_cast<size_t>(k)].hitTest(ray);
+        if (hit >= 0) {
+            table = k;
+            chair = hit;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CuMJRoomView::chairScreenPoint(size_t table, uint32_t chair, int32_t& x, int32_t& y)
+{
+    if (table >= m_tableIds.size() || chair >= m_tables[table].chairCount())
+        return false;
+    // The middle of the seat, a little above the chair's foot point.
+    Vec3 p = m_tables[table].chair(chair).getPosition();
+    p.y += 0.45f;
+    worldToScreen(p, x, y);
+    const WindowRect r = clientRect();
+    return x > 0 && y > 0 && x < r.width() && y < r.height() && !isOverPane(x, y);
+}
+
+bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
+{
+    const WindowRect r = clientRect();
+    if (y >= r.height() - kStripHeight || y < 30)
+        return true;
+    const CuHallCtrlBarDlg::Layout bar = CuHallCtrlBarDlg::layoutFor(r.width(), kBarHeight);
+    for (WindowRect part : {bar.area, bar.billboard, bar.showList, bar.hideChat, bar.text}) {
+        part = {part.left, part.top + r.height() - kBarHeight, part.right, part.bottom + r.height() - kBarHeight};
+        if (part.contains(x, y))
+            return true;
+    }
+    for (const Window* pane : {static_cast<const Window*>(&m_listPane), static_cast<const Window*>(&m_chatPane)})
+        if (pane->isVisible() && pane->windowRect().contains(x, y))
+            return true;
+    const WindowRect map = m_miniMap.windowRect();
+    return x >= map.left && x < map.right && y >= map.top && y < map.bottom;
+}
+
+void CuMJRoomView::handleMouse()
+{
+    if (!m_input)
+        return;
+    int32_t x = -1, y = -1;
+    const bool known = m_input->cursor(x, y);
+    const WindowRect r = clientRect();
+    const bool inside = known && x > 0 && y > 0 && x < r.width() && y < r.height();
+    const bool over = !inside || isOverPane(x, y);
+    if (m_input->isMouseButtonDown(0) && (m_mouseWasDown || !over)) {
+        if (!m_mouseWasDown) {
+            int table = -1, chair = -1;
+            if (pickChair(x, y, table, chair)) {
+                const int64_t chairId = m_tables[static_cast<size_t>(table)].chairLocationId(static_cast<uint32_t>(chair));
+                if (chairId >= 0)
+                    sitAtChair(static_cast<uint32_t>(chairId));
+            }
+        } else if (m_input->mouseDX() != 0 || m_input->mouseDY() != 0) {
+            moveCamera({-m_input->mouseDX() / 70.0f, 0, m_input->mouseDY() / 70.0f});
+        }
+        m_mouseWasDown = true;
+        return;
+    }
+    m_mouseWasDown = false;
+}
+
+bool CuMJRoomView::preTranslateMessage(Message& message)
+{
+    if (!isAlive() || !isVisible() || (message.id != MsgChar && message.id != MsgKeyDown))
+        return false;
+    Window* focus = WindowSystem::focus();
+    if (m_shortMsg && m_shortMsg->isAlive() && focus && focus->topLevel() == m_shortMsg.get())
+        return false;
+    Window* target = WindowSystem::find(message.window);
+    if (!target || target->topLevel() != topLevel())
+        return false;
+    if (message.id == MsgChar && isChatVisible() && !m_chat.txtOnfocus())
+        m_chat.addChar(static_cast<char16_t>(message.wParam));
+    return m_chat.chat().preTranslateMessage(message);
+}

@@ -1,0 +1,132 @@
+#include "atrium/app/CuMJRoomView.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuHallPanelView.h"
+#include "atrium/app/CuMJRoomViewShared.h"
+#include "atrium/core/CuCommunityForms.h"
+#include "atrium/core/CuLobbyCore.h"
+#include "atrium/room/RoomLog.h"
+#include "foundation/core/Utf8.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
+#include "platform/web/WebText.h"
+#include "toolkit/flash/IuFlashView.h"
+#include "toolkit/web/CuShortMsgDlg.h"
+
+using NzFoundation::CzString;
+using namespace platform::gfx;
+using namespace platform::window;
+using namespace roomview;
+
+// The room's panes (the player list, the chat, the short messages) and the
+// control bar's commands.
+
+void CuMJRoomView::layoutPanes()
+{
+    const WindowRect r = clientRect();
+    m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
+    m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
+    m_ctrlBar.layout(r.width(), kBarHeight);
+    // The floating panes, until the room first shows: the list at the top
+    // right, the chat at the top left. Then they stay where the player puts them.
+    if (!m_panesPlaced) {
+        m_listPane.moveWindow(CuMJRoomViewPane::outerRect(r.width() - kListWidth - 2, kPaneTop, kListWidth, kListHeight));
+        m_chatPane.moveWindow(
+            CuMJRoomViewPane::outerRect(2, kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight));
+    }
+    // The bar's strip leaves the mini map over its left end uncovered.
+    m_ctrlBar.setMapWidth(CuRoomMiniMapView::kWidth);
+    // The move buttons at the edges: up at the top centre, down at the bottom
+    // centre above the strip, left and right at the middle of the sides (the
+    // right one beside the player list while the list covers that edge).
+    const int32_t w = r.width(), h = r.height();
+    int32_t right = w;
+    const WindowRect list = m_listPane.windowRect();
+    if (m_listPane.showState() != ShowState::Hidden && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
+        right = list.left;
+    const WindowRect places[4] = {
+        {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
+        {w / 2 - kMoveLong / 2, h - kStripHeight - kMoveShort, w / 2 - kMoveLong / 2 + kMoveLong, h - kStripHeight},
+        {0, h / 2 - kMoveLong / 2, kMoveShort, h / 2 - kMoveLong / 2 + kMoveLong},
+        {right - kMoveShort, h / 2 - kMoveLong / 2, right, h / 2 - kMoveLong / 2 + kMoveLong}};
+    for (size_t i = 0; i < 4; ++i)
+        m_moveButtons[i].moveWindow(places[i]);
+    if (m_bulletin)
+        if (Window* bar = m_bulletin->getWindow())
+            bar->moveWindow({w - kBulletinWidth, h - kBulletinAboveBottom, w, h - kBulletinAboveBottom + kBulletinHeight});
+}
+
+void CuMJRoomView::setPlayerListVisible(bool visible)
+{
+    m_listPane.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    layoutPanes();
+}
+
+void CuMJRoomView::setChatVisible(bool visible)
+{
+    m_chatPane.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
+    if (visible)
+        m_chatPane.bringToTop();
+}
+
+void CuMJRoomView::setChatServerAddress(const CzString& address)
+{
+    m_chatServer = address;
+    CgUser own;
+    if (m_frame.core().hall().users.getUser(m_frame.core().hall().ownUserId, own))
+        m_chat.setName(own.data.nickname);
+    if (!address.empty())
+        m_chat.setChatSrvIP(address);
+}
+
+void CuMJRoomView::startShortMessageCount()
+{
+    // The side bar counts for the whole lobby; the bar shows its last count (none yet: nothing).
+    m_ctrlBar.setShortMessageCount(m_frame.hallPanel().shownCount());
+}
+
+void CuMJRoomView::openShortMessage(const std::u16string& recipient)
+{
+    if (m_shortMsg && m_shortMsg->isAlive())
+        return;
+    CuHallContext& hall = m_frame.core().hall();
+    // The page is proven by a single-use token, never by the password.
+    const size_t cut = recipient.find(u"&title=");
+    std::string query = std::string(CuShortMsgDlg::kMessageListPath) + "?toname="
+        + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(0, cut)));
+    if (cut != std::u16string::npos)
+        query += "&title=" + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(cut + 7)));
+    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort(), 3000});
+    const std::string token = forms.pageToken(CzString(hall.loginName), hall.loginPassword);
+    if (!token.empty())
+        query += "&token=" + platform::web::urlEncode(token);
+    CgUser own;
+    hall.users.getUser(hall.ownUserId, own);
+    if (!m_shortMsg)
+        m_shortMsg = std::make_unique<CuShortMsgDlg>(CzString(hall.loginName), own.data.nickname, 216, 2);
+    m_shortMsg->setTitle(CzString(own.data.nickname.text() + u"的短消息"));
+    m_shortMsg->setPage(CzString(platform::web::communityUrl(query).c_str()),
+                        {0, 0, CuShortMsgDlg::kBrowserWidth, CuShortMsgDlg::kBrowserHeight});
+    if (m_shortMsg->Create(&m_frame))
+        m_shortMsg->showWindow(ShowState::Normal);
+}
+
+void CuMJRoomView::rechargePressed()
+{
+    const std::string url = platform::web::communityUrl("/recharge.html");
+    if (!platform::web::openInBrowser(url))
+        NZ_WARN(roomlog::kRoom, "[Warning] CuMJRoomView::rechargePressed: [%s] could not be opened\n", url.c_str());
+}
+
+void CuMJRoomView::exitPressed()
+{
+    // Out of the table and the room, back to the city map (the server and the own record learn it).
+    m_frame.showView(IuMainFrm::CityView);
+}
+
+void CuMJRoomView::stopChatBlink()
+{
+    killTimer(ChatBlink);
+    m_chatBlink = false;
+    m_ctrlBar.setChatBlink(false);
+}
