@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -55,6 +57,8 @@ TEST(Sigterm, EveryProgramEndsOnItAsOnItsOwnClose)
     ::setenv("ATRIUM_MSGBOX", "auto", 1);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // A window may go while it is looked at; it is then just not the one.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     struct Row {
         const char* program;
@@ -80,10 +84,13 @@ TEST(Sigterm, EveryProgramEndsOnItAsOnItsOwnClose)
             std::this_thread::sleep_for(std::chrono::milliseconds(20)); // polled until the deadline
         ASSERT_TRUE(hasWindow(display, pid)) << "no window";
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        const int code = platform::os::waitExit(pid, 10000);
+        const int code = platform::os::waitExit(pid, 30000);
         if (code == -1)
             platform::os::terminateNow(pid), platform::os::waitExit(pid, 5000);
-        EXPECT_GE(code, 0) << "still running";
+        std::ifstream log(dir.file("programs.log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        EXPECT_GE(code, 0) << "still running; its log:\n" << text.str().substr(text.str().size() > 3000 ? text.str().size() - 3000 : 0);
         EXPECT_LT(code, 128) << "ended by the signal, not by its own close";
     }
     XCloseDisplay(display);

@@ -137,6 +137,8 @@ CardCommandLine parseCardCommandLine(const std::u16string& line)
 int runCardClient(const std::u16string& commandLine, const std::string& title,
                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params)
 {
+    // Before any thread starts: SIGTERM closes the frame, unasked.
+    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load());
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
@@ -164,8 +166,6 @@ int cardClientMain(int argc, char** argv, void (*registerGame)(), const std::str
                    std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    // Before any thread starts: SIGTERM closes the frame as its close box would, unasked.
-    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     NzMessaging::registerBaseClasses();
     registerCommonCommands();
     registerCardGameCommands();

@@ -348,6 +348,10 @@ TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
             return view.paints > before && XGetWindowAttributes(m_display, xid(table), &a) && a.map_state == IsViewable
                    && pixel(xid(table), 150, 100) == kRed;
         })) << "the view shows " << std::hex << pixel(xid(table), 150, 100);
+        // The screen as a player sees it now, kept beside the test for a look.
+        std::string shot = std::string("uncovered-") + (r.needsManager ? "restored" : "covered") + "-"
+                           + (underWindowManager() ? "openbox" : "bare") + ".png";
+        run("import -window root " + shot + " 2>&1");
     }
 }
 
