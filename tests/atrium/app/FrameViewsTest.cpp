@@ -141,7 +141,9 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
         const auto names = m_server.received();
         return std::find(names.begin() + long(sent), names.end(), "CmLocationChange") != names.end();
     }));
-    // The city map's title keeps nothing of the room's.
+    // The city map's title keeps nothing of the room's, also when the hidden
+    // room refreshes its counts.
+    m_frame->roomView().refreshOccupancy();
     EXPECT_EQ(m_frame->windowText(), "演示 Orvane社区 ");
 
     // The room's own way back goes the same way.
