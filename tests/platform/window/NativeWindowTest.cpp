@@ -126,6 +126,24 @@ private:
     uint32_t m_rgb;
 };
 
+// Notes the pointer messages it gets, in order.
+class PointerLog : public PWindow {
+public:
+    ~PointerLog() override { destroy(); }
+    std::vector<std::string> seen;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled) override
+    {
+        handled = false;
+        if (msg == platform::window::MsgMouseMove || msg == platform::window::MsgLButtonDown
+            || msg == platform::window::MsgLButtonUp)
+            seen.push_back((msg == platform::window::MsgMouseMove ? "move " : msg == platform::window::MsgLButtonDown ? "down " : "up ")
+                           + std::to_string(lParam & 0xFFFF) + "," + std::to_string((lParam >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+
 // A top-level window that draws nothing itself; its child paints it all.
 class PlainWindow : public PWindow {
 public:
@@ -269,6 +287,42 @@ TEST_F(NativeWindowTest, TitlesCarryUtf8AndAnOldStyleNameThatIsNotRawUtf8)
     ASSERT_TRUE(box.createTopLevel("", {100, 100, 300, 200}, 0, &frame));
     frame.setTitle("拱猪");
     EXPECT_NE(xprop(xid(box), "_NET_WM_NAME").find("= \"拱猪\""), std::string::npos);
+}
+
+// A window that comes to the front under a resting pointer gets a click with
+// no motion before it: the pointer is moved there first, so whatever is
+// under it knows it is hovered when the press comes.
+TEST_F(NativeWindowTest, AClickWithoutMotionBeforeItMovesThePointerThereFirst)
+{
+    PlainWindow lobby;
+    ASSERT_TRUE(lobby.createTopLevel("lobby", {0, 0, 300, 200}));
+    PointerLog button;
+    ASSERT_TRUE(button.createChild(lobby, {100, 50, 200, 90}));
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(lobby.nativeWindow()));
+    struct Row {
+        const char* name;
+        Uint32 type;
+        int x, y;
+        std::vector<std::string> seen;
+    } rows[] = {{"first press", SDL_MOUSEBUTTONDOWN, 120, 60, {"move 20,10", "down 20,10"}},
+                {"its release", SDL_MOUSEBUTTONUP, 120, 60, {"up 20,10"}},
+                {"a press where the pointer already is", SDL_MOUSEBUTTONDOWN, 120, 60, {"down 20,10"}},
+                {"a press somewhere else", SDL_MOUSEBUTTONDOWN, 150, 70, {"move 50,20", "down 50,20"}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        button.seen.clear();
+        SDL_Event e{};
+        e.type = r.type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = r.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = r.x;
+        e.button.y = r.y;
+        SDL_PushEvent(&e);
+        EXPECT_TRUE(pumpUntil([&] { return button.seen.size() >= r.seen.size(); }));
+        EXPECT_EQ(button.seen, r.seen);
+    }
 }
 
 TEST(Latin1Fallback, KeepsLatin1AndMarksTheRest)
