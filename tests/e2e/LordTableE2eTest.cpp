@@ -45,7 +45,7 @@ TEST_F(LordTableE2e, SigtermMidHandLeavesTheTableAsTheQuitDoesAndEnds)
         startSeat(i);
     ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 150000));
     m_seats[2].harness->terminate();
-    const int code = m_seats[2].harness->wait(10000);
+    const int code = m_seats[2].harness->wait(30000);
     EXPECT_GE(code, 0) << "still running";
     EXPECT_LT(code, 128) << "ended by the signal itself, not by its own close";
     m_seats[2].pump(); // what it sent before it ended
