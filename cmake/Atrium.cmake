@@ -23,14 +23,15 @@ function(atrium_add_subfolders)
   endforeach()
 endfunction()
 
-# atrium_test(NAME name SOURCES ... LIBS ... [LABELS ...] [XVFB])
-# One GoogleTest executable registered with ctest; XVFB runs it under xvfb-run.
-# Every test runs through tests/support/run-test (leak suppressions, and one
-# more run when only the leak checker's tracer crashed).
+# atrium_test(NAME name SOURCES ... LIBS ... [LABELS ...] [XVFB] [OPENBOX])
+# One GoogleTest executable registered with ctest; XVFB runs it under xvfb-run,
+# OPENBOX registers it once more as name_openbox, with openbox managing the windows.
+# Every test runs through tests/support/run-test (leak suppressions, user
+# folders of its own, and another run when only the leak checker's tracer crashed).
 set(ATRIUM_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/support/run-test)
 set(ATRIUM_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24")
 function(atrium_test)
-  cmake_parse_arguments(T "XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;OPENBOX" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -44,4 +45,10 @@ function(atrium_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
     ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1")
+  if(T_OPENBOX)
+    add_test(NAME ${T_NAME}_openbox COMMAND ${ATRIUM_TEST_RUNNER} ${ATRIUM_XVFB_RUN}
+      ${PROJECT_SOURCE_DIR}/tests/support/with-openbox $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_openbox PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+      ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1")
+  endif()
 endfunction()

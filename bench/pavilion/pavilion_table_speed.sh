@@ -10,6 +10,8 @@
 #   run it under xvfb-run -a -s "-screen 0 1280x1024x24".
 set -euo pipefail
 B=$(cd "${1:-build/release}" && pwd)
+. "$(dirname "$0")/../support/stop-started.sh"
+trap bench_stop_started EXIT
 "$B/bench/pavilion/pavilion_table_bench" 2>/dev/null | grep -E 'BM_|Benchmark'
 "$B/bench/toolkit/idle_cost" --seconds 10 --warmup 8 "$B/bench/pavilion/pavilion_table_bench --wait"
 "$B/bench/toolkit/idle_cost" --seconds 10 --warmup 8 "$B/bench/pavilion/pavilion_table_bench --wait-dialogs"

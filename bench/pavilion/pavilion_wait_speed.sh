@@ -9,7 +9,8 @@
 set -euo pipefail
 B=$(cd "${1:-build/release}" && pwd)
 W=$(mktemp -d /tmp/pavilion-speed-XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$W"' EXIT
+. "$(dirname "$0")/../support/stop-started.sh"
+trap 'bench_stop_started; rm -rf "$W"' EXIT
 cd "$W"
 "$B/tools/assetgen/assetgen" . > /dev/null
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key

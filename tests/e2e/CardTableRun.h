@@ -26,6 +26,7 @@ struct ClientSeat {
     std::unique_ptr<pipeharness::LobbyPipeHarness> harness;
     std::vector<uint32_t> notices;
     int joinsForwarded = 0;
+    int quitsSent = 0; // the client told the lobby it leaves the table
     bool closed = false;
 
     int noticed(uint32_t code) const { return static_cast<int>(std::count(notices.begin(), notices.end(), code)); }
@@ -46,6 +47,8 @@ struct ClientSeat {
                 notices.push_back(static_cast<CmThrownMsg*>(c.command.get())->m_msgId);
             else if (c.is(CmJoinGameCmdOp::runtimeClass()))
                 ++joinsForwarded;
+            else if (c.is(CmQuitGame::runtimeClass()))
+                ++quitsSent;
         }
     }
 };

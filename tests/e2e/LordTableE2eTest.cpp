@@ -35,6 +35,24 @@ protected:
     int handsOver(int i) { return occurrences(clientLog(i), "hand over"); }
 };
 
+// A session's end (SIGTERM) in a running hand: the program leaves the table
+// as its confirmed quit does, unasked, and ends by itself; the server plays
+// its seat on and the others finish the hand.
+TEST_F(LordTableE2e, SigtermMidHandLeavesTheTableAsTheQuitDoesAndEnds)
+{
+    ASSERT_TRUE(startGamed());
+    for (int i = 0; i < 3; ++i)
+        startSeat(i);
+    ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 150000));
+    m_seats[2].harness->terminate();
+    const int code = m_seats[2].harness->wait(30000);
+    EXPECT_GE(code, 0) << "still running";
+    EXPECT_LT(code, 128) << "ended by the signal itself, not by its own close";
+    m_seats[2].pump(); // what it sent before it ended
+    EXPECT_EQ(m_seats[2].quitsSent, 1) << clientLog(2);
+    EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 1 && handsOver(1) >= 1; }, 240000)) << clientLog(0);
+}
+
 TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
 {
     ASSERT_TRUE(startGamed());

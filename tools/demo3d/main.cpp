@@ -4,6 +4,7 @@
 // --measure draws n frames back to back and prints the mean frame time;
 // --idle runs the loop untouched for the given seconds and prints the CPU used.
 
+#include "platform/os/TerminationSignal.h"
 #include "DemoScene.h"
 
 #include "platform/window/WindowSystem.h"
@@ -67,6 +68,8 @@ bool writePpm(const std::string& path, const std::vector<uint32_t>& px, uint32_t
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: SIGTERM closes the window.
+    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     std::string data = ".", screenshot;
     uint32_t frames = 0, measure = 0, idleSeconds = 0;
     for (int i = 1; i + 1 < argc; i += 2) {

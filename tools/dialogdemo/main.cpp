@@ -1,6 +1,7 @@
 // dialogdemo: one toolkit dialog over a device view.
 //   dialogdemo [--frames n] [--screenshot file.ppm]
 
+#include "platform/os/TerminationSignal.h"
 #include "DialogDemoView.h"
 
 #include "platform/window/WindowSystem.h"
@@ -62,6 +63,8 @@ bool writePpm(const std::string& path, const std::vector<uint32_t>& px, uint32_t
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: SIGTERM closes the window.
+    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     std::string screenshot;
     uint32_t frames = 0;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -66,7 +66,7 @@ bool CMainFrame::create(uint32_t style)
     if (!m_login->create() || !m_city->create() || !m_room->create() || !m_matchRoom->create())
         return false;
     m_sysMsg = std::make_unique<CuSysMsgView>();
-    m_sysMsg->create(style);
+    m_sysMsg->create(style, this);
     m_panel = std::make_unique<CuHallPanelView>(*this);
     const WindowRect client = clientRect();
     if (!m_panel->create(*this, {client.width() - CuHallPanelView::getWidth(), 0, client.width(), client.height()}))
@@ -351,6 +351,8 @@ void CMainFrame::onClose()
         }
         finishClose();
     });
+    if (shown)
+        m_lottery->setTitle(windowText()); // not owned: the frame is minimised meanwhile
     if (!shown)
         finishClose();
 }
@@ -441,6 +443,10 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
     case MsgClose:
         handled = true;
         onClose();
+        return 0;
+    case MsgEndSession: // SIGTERM: ends now, as the close does after the lottery
+        handled = true;
+        closeNow();
         return 0;
     case MsgDestroy:
         onDestroyFrame();

@@ -236,7 +236,7 @@ void CuCityView::openMiniGame(const std::u16string& path)
     CgUser own;
     if (m_frame.core().hall().users.getUser(m_frame.core().hall().ownUserId, own))
         dialog->setUserName(own.data.str0.text());
-    dialog->open(m_frame.createStyle());
+    dialog->open(m_frame.createStyle(), &m_frame);
 }
 
 void CuCityView::chooseGame(const std::u16string& name)

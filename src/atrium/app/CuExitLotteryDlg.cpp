@@ -19,14 +19,14 @@ void CuExitLotteryDlg::close()
         destroy();
 }
 
-bool CuExitLotteryDlg::open(uint32_t style, Done done)
+bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
 {
     close();
     m_done = std::move(done);
     m_ending = false;
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
-    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style))
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style, owner))
         return false;
     m_movie = createFlexView();
     const CzString movie(kMovie);

@@ -39,7 +39,7 @@ public:
 
     // Shows the lottery centred on the desktop (style: the window style of
     // the lobby's top-level windows); false when no window could be made.
-    bool open(uint32_t style, Done done);
+    bool open(uint32_t style, Done done, platform::window::Window* owner = nullptr);
     bool isOpen() const { return isAlive(); }
     IuFlashView* movieView() const { return m_movie; }
 

@@ -120,7 +120,7 @@ void CuHallPanelView::openPersonalInfo()
                                                                 platform::web::communityPort(), name, hall.loginPassword);
     m_personal.setName(name);
     m_personal.setPageToken(CzString(token.c_str()));
-    m_personal.show(m_frame.createStyle());
+    m_personal.show(m_frame.createStyle(), &m_frame);
 }
 
 void CuHallPanelView::onCreationComplete(IuFlashView*, const CuArgumentList&)

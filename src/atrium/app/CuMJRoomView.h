@@ -240,7 +240,6 @@ private:
     uint32_t m_pendingChair = 0;
     uint32_t m_framesDrawn = 0;
     uint32_t m_chairsPerTable = 4;
-    std::u16string m_lastTitle;
     bool m_flyIn = false;
     bool m_fastTimers = true;
     bool m_clockRunning = false;

@@ -239,15 +239,17 @@ void CuMJRoomView::refreshOccupancy()
 
 void CuMJRoomView::showTitle()
 {
+    // The counts belong to the room's title only while the room is shown.
+    if (!isVisible())
+        return;
     const CuHallContext& hall = m_frame.core().hall();
     std::u16string title = m_frame.title();
     if (m_miniMap.fullTableCount())
         title += u" (共" + number(m_miniMap.fullTableCount()) + u"桌)";
     title += u" (共对战" + number(uint64_t(hall.gamesA) + hall.gamesB) + u"局)";
-    if (title != m_lastTitle) {
-        m_lastTitle = title;
-        m_frame.setTitle(NzFoundation::utf16ToUtf8(title));
-    }
+    const std::string text = NzFoundation::utf16ToUtf8(title);
+    if (text != m_frame.windowText())
+        m_frame.setTitle(text);
 }
 
 void CuMJRoomView::onUserLocationChanged(uint32_t chairId)

@@ -19,12 +19,12 @@ void CuPersonalInfoDlg::close()
         destroy();
 }
 
-bool CuPersonalInfoDlg::show(uint32_t style)
+bool CuPersonalInfoDlg::show(uint32_t style, Window* owner)
 {
     close(); // a movie left from before goes
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
-    if (!createTopLevel(NzFoundation::utf16ToUtf8(u"个人信息"), {x, y, x + kWidth, y + kHeight}, style))
+    if (!createTopLevel(NzFoundation::utf16ToUtf8(u"个人信息"), {x, y, x + kWidth, y + kHeight}, style, owner))
         return false;
     m_movie = createFlexView();
     const CzString movie(kMovie);

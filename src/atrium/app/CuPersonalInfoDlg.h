@@ -29,7 +29,7 @@ public:
 
     // Creates the window centred on the desktop (with the frame's style:
     // headless in tests), shows it and loads the movie.
-    bool show(uint32_t style);
+    bool show(uint32_t style, platform::window::Window* owner = nullptr);
     bool isOpen() const { return isAlive(); }
     IuFlashView* movieView() const { return m_movie; }
 

@@ -37,7 +37,7 @@ void CuPinballDlg::close()
         destroy();
 }
 
-bool CuPinballDlg::open(uint32_t style)
+bool CuPinballDlg::open(uint32_t style, Window* owner)
 {
     if (isAlive()) {
         showWindow(ShowState::Normal);
@@ -46,7 +46,7 @@ bool CuPinballDlg::open(uint32_t style)
     }
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - m_width) / 2, y = desk.top + (desk.height() - m_height) / 2;
-    if (!createTopLevel("", {x, y, x + m_width, y + m_height}, style))
+    if (!createTopLevel("", {x, y, x + m_width, y + m_height}, style, owner))
         return false;
     m_movie = createFlexView();
     const CzString movie(u"HallRes/" + m_moviePath);

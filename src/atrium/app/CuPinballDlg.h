@@ -36,7 +36,7 @@ public:
 
     // Opens the window centred on the desktop with the movie; a window
     // already open is shown again as it is.
-    bool open(uint32_t style);
+    bool open(uint32_t style, platform::window::Window* owner = nullptr);
     bool isOpen() const { return isAlive(); }
     IuFlashView* movieView() const { return m_movie; }
 

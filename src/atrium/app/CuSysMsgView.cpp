@@ -22,11 +22,11 @@ CuSysMsgView::~CuSysMsgView()
         destroy();
 }
 
-bool CuSysMsgView::create(uint32_t style)
+bool CuSysMsgView::create(uint32_t style, Window* owner)
 {
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
-    if (!createTopLevel("系统消息", {x, y, x + kWidth, y + kHeight}, style | StyleHidden))
+    if (!createTopLevel("系统消息", {x, y, x + kWidth, y + kHeight}, style | StyleHidden, owner))
         return false;
     showWindow(ShowState::Hidden);
     CuHtmlContentView* page = CuHtmlContentView::create();

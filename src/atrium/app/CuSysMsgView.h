@@ -22,7 +22,7 @@ public:
     ~CuSysMsgView() override;
 
     // The window, hidden and centred on the desktop (style: the lobby's top-level style).
-    bool create(uint32_t style);
+    bool create(uint32_t style, platform::window::Window* owner = nullptr);
     // Appends the text as a paragraph when the page view exists.
     bool addMessage(const std::u16string& text);
     void showPane(bool show);

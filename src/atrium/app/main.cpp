@@ -14,6 +14,8 @@
 #include "platform/window/WindowSystem.h"
 #include "toolkit/web/CommunityConfig.h"
 
+#include "platform/os/TerminationSignal.h"
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,8 @@ using namespace platform::window;
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts: SIGTERM closes the lobby at once (no lottery, no question).
+    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);

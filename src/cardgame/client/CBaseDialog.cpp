@@ -535,6 +535,12 @@ void CBaseDialog::OnNextGameCanStart()
 
 void CBaseDialog::notifyQuitDeclined() { sendThrownToLobby(kCodeQuitDeclined); }
 
+void CBaseDialog::leaveRunningHand()
+{
+    CmQuitGame quit;
+    sendToLobby(quit);
+}
+
 void CBaseDialog::quitTable()
 {
     if (gameRunning == 1) {
@@ -542,8 +548,7 @@ void CBaseDialog::quitTable()
             notifyQuitDeclined();
             return;
         }
-        CmQuitGame quit;
-        sendToLobby(quit);
+        leaveRunningHand();
         if (m_frame)
             m_frame->postMessage(kMsgDestroyFrame);
         return;

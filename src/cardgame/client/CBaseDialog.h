@@ -77,6 +77,9 @@ public:
     void showLeaveReason(uint8_t reason);
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
+    // Leaves a running hand as a confirmed quit does, without asking: the
+    // lobby is told, and the server plays the seat on.
+    void leaveRunningHand();
     virtual void createPopups() {}
     // Timers whose firing changes nothing on the table (the poll, idle timers).
     virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }

@@ -1,5 +1,7 @@
 #include "cardgame/client/CBaseFrame.h"
 
+#include "platform/os/TerminationSignal.h"
+
 #include "cardgame/client/CardFrameMessages.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CommonCommands.h"
@@ -21,27 +23,6 @@
 using namespace platform::window;
 
 namespace cardgame {
-
-namespace {
-std::atomic<bool> g_terminate{false};
-void onTerminate(int) { g_terminate = true; }
-
-// Closes the frame once SIGTERM arrived (checked once a frame, on the UI thread).
-class TerminationWatch : public CuFrameMoveHandler {
-public:
-    explicit TerminationWatch(CBaseFrame& frame) : m_frame(frame) {}
-    void onFrameMove(uint32_t) override
-    {
-        if (g_terminate.exchange(false) && m_frame.isAlive())
-            m_frame.postMessage(kMsgDestroyFrame);
-    }
-    // The signal is seen at the loop's next wake (at least once a second).
-    uint32_t msUntilWork() override { return g_terminate ? 0 : kIdle; }
-
-private:
-    CBaseFrame& m_frame;
-};
-}
 
 CBaseFrame::CBaseFrame(std::unique_ptr<CBaseView> view, const CardGameParams& params)
     : m_view(std::move(view)), m_params(params)
@@ -124,6 +105,14 @@ intptr_t CBaseFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
         handled = true;
         destroy();
         return 0;
+    case MsgEndSession: {
+        // Ends without asking; a running hand is left as the quit leaves it.
+        handled = true;
+        if (CBaseDialog* table = m_view ? m_view->mainDialog() : nullptr; table && table->gameRunning == 1)
+            table->leaveRunningHand();
+        destroy();
+        return 0;
+    }
     case kMsgChannelReady:
         handled = true;
         return 0;
@@ -148,8 +137,8 @@ CardCommandLine parseCardCommandLine(const std::u16string& line)
 int runCardClient(const std::u16string& commandLine, const std::string& title,
                   std::unique_ptr<CBaseView> (*makeView)(), const CardGameParams& params)
 {
-    // Installed before the window system starts, which then leaves it in place.
-    std::signal(SIGTERM, onTerminate);
+    // Before any thread starts: SIGTERM closes the frame, unasked.
+    platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load());
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
@@ -164,10 +153,7 @@ int runCardClient(const std::u16string& commandLine, const std::string& title,
             frame.view()->setLoginName(NzFoundation::CzString(cl.loginName));
             frame.view()->mainDialog()->createPopups();
             frame.showWindow(ShowState::Minimized);
-            TerminationWatch watch(frame);
-            loop.addFrameMoveHandler(&watch);
             result = loop.Run();
-            loop.removeFrameMoveHandler(&watch);
         }
     }
     if (IuPackageMgr* packages = getPackageMgr())

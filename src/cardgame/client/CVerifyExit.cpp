@@ -23,15 +23,14 @@ void QuestionText::paint(platform::controls::ControlCanvas& canvas)
     canvas.drawText(x, y, text(), 0xFFFFFFFF);
 }
 
-CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t shapeBitmapId, uint32_t backgroundBitmapId)
-    : m_centreOver(centreOver), m_shapeId(shapeBitmapId), m_backgroundId(backgroundBitmapId)
+CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t, uint32_t) : m_centreOver(centreOver)
 {
     m_dialogId = dialogId;
 }
 
 CVerifyExit::~CVerifyExit() = default;
 
-bool CVerifyExit::programBitmap(uint32_t id, CuBitmap& out)
+void CVerifyExit::programBitmap(Plate plate, CuBitmap& out)
 {
     out.width = kWidth;
     out.height = kHeight;
@@ -43,24 +42,21 @@ bool CVerifyExit::programBitmap(uint32_t id, CuBitmap& out)
             int32_t cy = y < r ? r - y : (y >= kHeight - r ? y - (kHeight - r - 1) : 0);
             bool inside = cx * cx + cy * cy <= r * r;
             uint32_t& px = out.argb[size_t(y) * kWidth + x];
-            if (id == 212) {
+            if (plate == Plate::Shape) {
                 px = inside ? 0xFF000000 : 0xFFFFFFFF;
-            } else if (id == 211) {
+            } else {
                 uint32_t g = 0x60 - static_cast<uint32_t>(y * 0x30 / kHeight);
                 px = 0xFF000000 | (0x10 << 16) | (g << 8) | 0x30;
                 if (x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3)
                     px = 0xFFD8B048;
-            } else {
-                return false;
             }
         }
-    return true;
 }
 
 bool CVerifyExit::loadBitmaps()
 {
-    programBitmap(m_shapeId, m_shape);
-    programBitmap(m_backgroundId, m_background);
+    programBitmap(Plate::Shape, m_shape);
+    programBitmap(Plate::Background, m_background);
     m_keyColor = 0xFFFFFF;
     m_tolerance = 0;
     return true;
@@ -77,7 +73,7 @@ bool CVerifyExit::OnInitDialog()
     }
     // Above the strip of the buttons.
     m_text.create(*this, {0, 0, kWidth, kHeight - 35}, 1000);
-    m_text.setText(u"您确定要退出么？");
+    m_text.setText(m_question);
     m_ok.create(*this, {86, 76, 161, 99}, kOkId);
     m_ok.setText(u"确定");
     m_ok.setDefault(true);

@@ -40,8 +40,13 @@ public:
     // policy (or without a frame) it takes the default answer, as message boxes do.
     static bool confirm(platform::window::Window* frame);
 
-    // The program's bitmaps by resource id (211 background, 212 shape).
-    static bool programBitmap(uint32_t id, CuBitmap& out);
+    // The program's two bitmaps. Every client asks with ids of its own; they
+    // all name these two, so the question looks the same everywhere.
+    enum class Plate { Shape, Background };
+    static void programBitmap(Plate plate, CuBitmap& out);
+
+    // Set before the dialog is made; "您确定要退出么？" unless set.
+    void setQuestion(const std::u16string& text) { m_question = text; }
 
     platform::controls::PushButton& okButton() { return m_ok; }
     QuestionText& question() { return m_text; }
@@ -52,7 +57,7 @@ protected:
 
 private:
     platform::window::Window* m_centreOver;
-    uint32_t m_shapeId, m_backgroundId;
+    std::u16string m_question = u"您确定要退出么？";
     QuestionText m_text;
     platform::controls::PushButton m_ok;
     platform::controls::PushButton m_cancel;

@@ -4,6 +4,7 @@
 #include "cardgame/client/CVerifyExit.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/TableHistoryPopup.h"
+#include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
 #include "toolkit/chat/CuChatView.h"
@@ -14,13 +15,15 @@
 
 namespace cardgame {
 
-bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap)
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
+                     const std::u16string& text)
 {
     if (platform::controls::MessageBox::autoPolicy() || !frame) {
-        std::fprintf(stderr, "[MessageBox] : 您确定要退出么？ -> OK\n");
+        std::fprintf(stderr, "[MessageBox] : %s -> OK\n", NzFoundation::utf16ToUtf8(text).c_str());
         return true;
     }
     CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
+    question.setQuestion(text);
     // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
     return question.DoModal(frame) == 1;
 }

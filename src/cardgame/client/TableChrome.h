@@ -25,7 +25,7 @@ class TableHistoryPopup;
 // bitmaps); true only when the player confirmed. Under the message-box test
 // policy it takes its default answer.
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap,
-                     uint32_t pressedBitmap);
+                     uint32_t pressedBitmap, const std::u16string& question = u"您确定要退出么？");
 
 // Both record popups on the frame; the history's OK calls onHistoryClosed.
 void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuSetRecordListView>& result,

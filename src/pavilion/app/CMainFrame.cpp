@@ -1,5 +1,6 @@
 #include "pavilion/app/CMainFrame.h"
 
+#include "cardgame/client/TableChrome.h"
 #include "platform/controls/MessageBox.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -184,13 +185,18 @@ void CMainFrame::automaticPlay()
 void CMainFrame::onClose()
 {
     CuMJGameContext& context = m_core.context();
+    // The card clients' question plate, with this table's own words.
+    if (context.gameInProgress && !cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？")) {
+        m_core.request().toAtrium_thrownMsg(2104, kEmpty, kEmpty);
+        return;
+    }
+    leave();
+}
+
+void CMainFrame::leave()
+{
+    CuMJGameContext& context = m_core.context();
     if (context.gameInProgress) {
-        int answer = platform::controls::MessageBox::show(this, u"牌局尚未结束。是否强行退出？", u"",
-                                                          platform::controls::BoxOkCancel);
-        if (answer != platform::controls::ResultOk) {
-            m_core.request().toAtrium_thrownMsg(2104, kEmpty, kEmpty);
-            return;
-        }
         m_core.request().QuitGame();
         m_core.request().leaveGameSever();
         context.locationId = 0;
@@ -204,6 +210,10 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
     switch (msg) {
     case MsgClose:
         onClose();
+        handled = true;
+        return 0;
+    case MsgEndSession: // SIGTERM: as a confirmed close, unasked
+        leave();
         handled = true;
         return 0;
     case MsgWindowPosChanged:

@@ -42,6 +42,8 @@ protected:
 
 private:
     void onClose();
+    // Leaves the table (a running hand as the confirmed close does) and closes.
+    void leave();
     void automaticPlay();
     // The player clicked a tile of the own hand.
     void playTile(uint8_t slot);

@@ -6,6 +6,8 @@
 #include "foundation/core/Utf8.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "platform/os/TerminationSignal.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
 #include "toolkit/IuPackageMgr.h"
@@ -21,6 +23,8 @@ constexpr uint8_t kFramesPerSecond = 20;
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts: SIGTERM closes the frame as a confirmed close does.
+    platform::os::TerminationSignal termination([] { platform::window::WindowSystem::requestEndSession(); });
     std::string line;
     for (int i = 1; i < argc; ++i)
         line += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -6,6 +6,7 @@
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticText.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ public:
         if (owner)
             area = owner->topLevel()->windowRect();
         int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
-        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}))
+        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}, 0, owner))
             return false;
         m_text.create(*this, {kMargin, kMargin, w - kMargin, kMargin + textH}, 0xFFFF);
         m_text.setText(text);
@@ -210,6 +211,11 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         logAnswer(r, r.defaultAnswer);
         return r.defaultAnswer;
     }
+    // Where the keyboard was: it goes back there when the box closes (without
+    // a window manager nobody else gives it back).
+    const WindowId focusBefore = WindowSystem::focus() ? WindowSystem::focus()->id() : 0;
+    Window* ownerTop = owner && owner->isAlive() ? owner->topLevel() : nullptr;
+    const WindowId ownerId = ownerTop ? ownerTop->id() : 0;
     MessageBoxWindow box;
     box.cancelAnswer = r.cancelAnswer;
     if (!box.build(owner, text, caption, r)) {
@@ -217,6 +223,7 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         return r.defaultAnswer;
     }
     Window::releaseCapture();
+    bringToForeground(box);
     while (box.answer == ResultNone && box.isAlive()) {
         Message m;
         if (!WindowSystem::peekMessage(m, true)) {
@@ -229,8 +236,13 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
             break;
         }
         if (isInputMessage(m.id)) {
-            if (!box.contains(m.window))
-                continue; // modal: the other windows get no input
+            if (!box.contains(m.window)) {
+                // Modal: the other windows get no input, and a click on one
+                // brings the box back above it.
+                if (m.id == MsgLButtonDown || m.id == MsgRButtonDown || m.id == MsgLButtonDblClk)
+                    box.bringToTop();
+                continue;
+            }
             if (m.id == MsgKeyDown && m.wParam == KeyReturn) {
                 box.answer = box.focusedAnswer(r.defaultAnswer);
                 continue;
@@ -242,7 +254,14 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         }
         WindowSystem::dispatchMessage(m);
     }
-    return box.answer == ResultNone ? r.cancelAnswer : box.answer;
+    const int answer = box.answer == ResultNone ? r.cancelAnswer : box.answer;
+    box.destroy();
+    // The box had the keyboard: the owner takes it back.
+    if (Window* back = WindowSystem::find(ownerId); back && back->isVisible() && !back->isMinimized())
+        bringToForeground(*back);
+    if (Window* back = WindowSystem::find(focusBefore))
+        back->setFocus();
+    return answer;
 }
 
 }

@@ -38,7 +38,12 @@ struct KeyMap {
 
 class SdlInput : public InputDevice {
 public:
-    explicit SdlInput(window::Window& window) : m_window(window) { SDL_GetRelativeMouseState(nullptr, nullptr); }
+    explicit SdlInput(window::Window& window) : m_window(window)
+    {
+        SDL_GetRelativeMouseState(nullptr, nullptr);
+        SDL_AddEventWatch(&SdlInput::watch, this);
+    }
+    ~SdlInput() override { SDL_DelEventWatch(&SdlInput::watch, this); }
 
     bool readKeyboard(std::array<uint8_t, 256>& keys) override
     {
@@ -61,9 +66,14 @@ public:
         state = MouseState();
         int dx = 0, dy = 0;
         SDL_GetRelativeMouseState(&dx, &dy); // always, so motion never piles up
-        if (!inForeground(SDL_GetMouseFocus()))
+        const uint32_t pressed = m_pressed;
+        m_pressed = 0;
+        // A press on the window counts even when the window only gets the
+        // focus with it (the click that activates it).
+        if (!inForeground(SDL_GetMouseFocus()) && !pressed)
             return false;
-        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        // A press released before this read still shows once as down.
+        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | pressed;
         state.dx = dx;
         state.dy = dy;
         state.buttons[0] = buttons & SDL_BUTTON(SDL_BUTTON_LEFT) ? 0x80 : 0;
@@ -85,6 +95,19 @@ public:
     }
 
 private:
+    // Runs as SDL takes in each event (on the thread that pumps, the UI thread).
+    static int watch(void* self, SDL_Event* e)
+    {
+        auto* input = static_cast<SdlInput*>(self);
+        if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button <= 3) {
+            window::Window* top = input->m_window.topLevel();
+            SDL_Window* native = top ? static_cast<SDL_Window*>(top->nativeWindow()) : nullptr;
+            if (native && SDL_GetWindowID(native) == e->button.windowID)
+                input->m_pressed |= SDL_BUTTON(e->button.button);
+        }
+        return 0;
+    }
+
     bool inForeground(SDL_Window* focus)
     {
         window::Window* top = m_window.topLevel();
@@ -92,6 +115,7 @@ private:
     }
 
     window::Window& m_window;
+    uint32_t m_pressed = 0; // SDL button bits pressed on the window since the last read
 };
 
 }

@@ -83,6 +83,10 @@ bool setWindowBorderless(Window& topLevel, bool borderless)
     if (!sdl)
         return false;
     SDL_SetWindowBordered(sdl, borderless ? SDL_FALSE : SDL_TRUE);
+    // Where the manager knows no frame hints, SDL marks the window transient
+    // for the root window instead, which keeps it above all the program's
+    // other windows: the window belongs to its own owner again.
+    topLevel.setOwner(topLevel.owner());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include "platform/window/NativeProps.h"
 #include "platform/window/WindowSystem.h"
 
 #include <SDL2/SDL.h>
@@ -26,7 +27,7 @@ void Window::registerSelf(Window* parent, const WindowRect& rect, uint32_t style
         parent->m_children.push_back(this);
 }
 
-bool Window::createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style)
+bool Window::createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style, Window* owner)
 {
     if (m_id)
         return false;
@@ -39,7 +40,8 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        uint32_t flags = SDL_WINDOW_OPENGL | ((style & StyleHidden) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        // Made hidden: the window manager reads owner and name when the window maps.
+        uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
         SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
         if (!sdl)
             return false;
@@ -53,9 +55,13 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
         m_glContext = ctx;
     }
     registerSelf(nullptr, rect, style);
+    m_title = title;
+    setOwner(owner);
     m_show = (style & StyleHidden) ? ShowState::Hidden : ShowState::Normal;
+    if (m_native && m_show != ShowState::Hidden)
+        SDL_ShowWindow(static_cast<SDL_Window*>(m_native));
     sendMessage(MsgCreate);
-    if (m_show != ShowState::Hidden)
+    if (m_id && m_show != ShowState::Hidden)
         invalidate();
     return m_id != 0;
 }
@@ -93,6 +99,9 @@ void Window::destroy()
     sendMessage(MsgDestroy);
     while (!m_children.empty())
         m_children.back()->destroy();
+    if (!m_parent)
+        for (Window* owned : WindowSystem::ownedBy(m_id))
+            owned->setOwner(nullptr);
     if (m_parent) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -216,6 +225,10 @@ void Window::bringToTop()
     if (!m_parent) {
         if (m_native)
             SDL_RaiseWindow(static_cast<SDL_Window*>(m_native));
+        // Without a window manager nothing else keeps owned windows above.
+        for (Window* owned : WindowSystem::ownedBy(m_id))
+            if (owned->isVisible())
+                owned->bringToTop();
         return;
     }
     auto& siblings = m_parent->m_children;
@@ -226,8 +239,49 @@ void Window::bringToTop()
 
 void Window::setTitle(const std::string& title)
 {
-    if (m_native)
-        SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), title.c_str());
+    m_title = title;
+    applyTitle();
+    if (!m_parent)
+        for (Window* owned : WindowSystem::ownedBy(m_id))
+            if (owned->m_title.empty())
+                owned->applyTitle();
+}
+
+void Window::applyTitle()
+{
+    if (!m_native)
+        return;
+    std::string shown = m_title;
+    if (Window* o = owner(); shown.empty() && o)
+        shown = o->m_title;
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), shown.c_str());
+    native::setTitle(m_native, shown);
+}
+
+void Window::setOwner(Window* owner)
+{
+    if (!m_id || m_parent)
+        return;
+    Window* top = owner && owner->m_id ? owner->topLevel() : nullptr;
+    if (top == this)
+        top = nullptr;
+    m_owner = top ? top->m_id : 0;
+    // Set every time: a change of the frame may have left a mark of its own.
+    native::setOwner(m_native, top ? top->m_native : nullptr);
+    applyTitle();
+}
+
+Window* Window::owner() const
+{
+    Window* o = m_owner ? WindowSystem::find(m_owner) : nullptr;
+    return o && o->isTopLevel() ? o : nullptr;
+}
+
+void Window::invalidateTree()
+{
+    invalidate();
+    for (Window* c : m_children)
+        c->invalidateTree();
 }
 
 void Window::setEnabled(bool enabled)
@@ -319,6 +373,7 @@ intptr_t Window::defaultProcessing(uint32_t msg, uintptr_t, intptr_t lParam)
         return 0;
     }
     case MsgClose: destroy(); return 0;
+    case MsgEndSession: destroy(); return 0; // ends without asking
     case MsgEraseBkgnd: return 0;
     default: return 0;
     }

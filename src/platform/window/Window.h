@@ -32,9 +32,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // A top-level window at rect (screen coordinates). False when the native
-    // window or its GL context could not be made.
-    bool createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style = 0);
+    // A top-level window at rect (screen coordinates), owned by owner's
+    // top-level window when one is given (see setOwner). False when the
+    // native window or its GL context could not be made.
+    bool createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style = 0,
+                        Window* owner = nullptr);
     // A child rectangle of parent (rect in the parent's client coordinates).
     bool createChild(Window& parent, const WindowRect& rect, uint32_t style = StyleChild | StyleVisible);
     // Sends MsgDestroy to this window and its children (children first), takes
@@ -63,8 +65,23 @@ public:
     bool isVisible() const;
     // True when the top-level window of this window is minimised.
     bool isMinimized();
+    // Raises a child among its siblings; a top-level window, and then the
+    // top-level windows it owns, on the screen.
     void bringToTop();
+    // UTF-8; what the window manager shows (an untitled owned window shows
+    // its owner's title).
     void setTitle(const std::string& title);
+    const std::string& windowText() const { return m_title; }
+
+    // A top-level window belongs to owner's top-level window (null: to none):
+    // the window manager keeps it above its owner, bringToTop() of the owner
+    // raises it again, and it takes the owner's title when it has none.
+    // Ownership ends when the owner is destroyed.
+    void setOwner(Window* owner);
+    Window* owner() const;
+    // Marks this window and every window below it for a full paint: what an
+    // uncovered, restored or newly shown top-level window shows again.
+    void invalidateTree();
 
     // A disabled window, and every window below it, gets no keyboard or
     // mouse input from dispatchMessage (sent messages still arrive). A change
@@ -123,6 +140,7 @@ private:
     // and the siblings it overlapped are drawn again.
     void invalidateUncovered(const WindowRect& area);
     void registerSelf(Window* parent, const WindowRect& rect, uint32_t style);
+    void applyTitle();
 
     WindowId m_id = 0;
     Window* m_parent = nullptr;
@@ -137,6 +155,8 @@ private:
     std::map<uint32_t, Timer> m_timers;
     void* m_native = nullptr;
     void* m_glContext = nullptr;
+    WindowId m_owner = 0;
+    std::string m_title;
 };
 
 }

@@ -12,7 +12,10 @@
 // - MsgTimer: wParam the timer id (ids are per window);
 // - MsgShowWindow: wParam 1 shown, 0 hidden;
 // - MsgEnable: wParam 1 enabled, 0 disabled (sent when the window's own flag changes);
-// - MsgQuit: never dispatched; peekMessage returns it with wParam the exit code.
+// - MsgQuit: never dispatched; peekMessage returns it with wParam the exit code;
+// - MsgEndSession: the program is told to end (SIGTERM): every unowned
+//   top-level window gets it and closes without asking (the default
+//   processing destroys the window).
 
 #include <cstdint>
 
@@ -30,7 +33,7 @@ struct Message {
 
 enum : uint32_t {
     MsgCreate = 0x0001, MsgDestroy = 0x0002, MsgMove = 0x0003, MsgSize = 0x0005, MsgSetFocus = 0x0007,
-    MsgKillFocus = 0x0008, MsgEnable = 0x000A, MsgPaint = 0x000F, MsgClose = 0x0010, MsgQuit = 0x0012, MsgEraseBkgnd = 0x0014,
+    MsgKillFocus = 0x0008, MsgEnable = 0x000A, MsgPaint = 0x000F, MsgClose = 0x0010, MsgQuit = 0x0012, MsgEraseBkgnd = 0x0014, MsgEndSession = 0x0016,
     MsgShowWindow = 0x0018, MsgWindowPosChanged = 0x0047, MsgKeyDown = 0x0100, MsgKeyUp = 0x0101,
     MsgChar = 0x0102, MsgCommand = 0x0111, MsgSysCommand = 0x0112, MsgTimer = 0x0113, MsgMouseMove = 0x0200, MsgLButtonDown = 0x0201, MsgLButtonUp = 0x0202,
     MsgLButtonDblClk = 0x0203, MsgRButtonDown = 0x0204, MsgRButtonUp = 0x0205, MsgMButtonDown = 0x0207,

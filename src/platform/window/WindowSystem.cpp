@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -31,6 +32,10 @@ struct State {
     bool video = false;
     uint32_t wakeEvent = 0; // an SDL event type that only wakes waitMessage
     uint32_t mouseButtons = 0;
+    std::atomic<bool> endSession{false};
+    // Where the last pointer message went (top-level window, client point).
+    WindowId pointerTop = 0;
+    int32_t pointerX = -1, pointerY = -1;
 };
 
 State& state()
@@ -136,6 +141,11 @@ void translate(const SDL_Event& e)
                                                 : MsgLButtonUp)
                        : bit == MkRButton ? (down ? MsgRButtonDown : MsgRButtonUp)
                                           : (down ? MsgMButtonDown : MsgMButtonUp);
+        // A click with no motion before it (a window that just came to the
+        // front under a resting pointer) moves the pointer there first, so
+        // the control under it knows it is hovered and takes the click.
+        if (down && (state().pointerTop != top->id() || state().pointerX != e.button.x || state().pointerY != e.button.y))
+            WindowSystem::routeMouse(*top, MsgMouseMove, e.button.x, e.button.y, 0);
         if (down)
             state().mouseButtons |= bit;
         else
@@ -197,7 +207,10 @@ void translate(const SDL_Event& e)
         if (!top)
             break;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED: top->invalidate(); break;
+        // What was covered, minimised or hidden shows again at once, child
+        // windows (the views) included.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN: top->invalidateTree(); break;
         case SDL_WINDOWEVENT_MOVED: top->nativeMoved(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             WindowRect r = top->windowRect();
@@ -208,7 +221,7 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_MINIMIZED: top->sendMessage(MsgSize, SizeMinimized, 0); break;
         case SDL_WINDOWEVENT_RESTORED:
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
-            top->invalidate();
+            top->invalidateTree();
             break;
         case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
         default: break;
@@ -264,11 +277,23 @@ bool WindowSystem::ensureVideo()
 {
     if (state().video)
         return true;
+    // The programs take SIGTERM themselves (platform/os TerminationSignal).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     state().video = true;
     state().wakeEvent = SDL_RegisterEvents(1);
     return true;
+}
+
+std::vector<Window*> WindowSystem::ownedBy(WindowId owner)
+{
+    std::vector<Window*> owned;
+    for (auto& [id, w] : state().windows)
+        if (w->isTopLevel() && w->m_owner == owner)
+            owned.push_back(w);
+    std::sort(owned.begin(), owned.end(), [](Window* a, Window* b) { return a->id() < b->id(); });
+    return owned;
 }
 
 bool WindowSystem::hasNativeWindows() { return state().video; }
@@ -291,6 +316,15 @@ bool WindowSystem::peekMessage(Message& out, bool remove)
         SDL_Event e;
         while (SDL_PollEvent(&e))
             translate(e);
+    }
+    if (s.endSession.exchange(false)) {
+        std::vector<WindowId> mains;
+        for (auto& [id, w] : s.windows)
+            if (w->isTopLevel() && !w->owner())
+                mains.push_back(id);
+        std::sort(mains.begin(), mains.end());
+        for (WindowId id : mains)
+            pushLocked({id, MsgEndSession, 0, 0, tickCount()});
     }
     {
         std::lock_guard<std::mutex> guard(s.queueLock);
@@ -323,8 +357,15 @@ intptr_t WindowSystem::dispatchMessage(const Message& message)
     Window* w = find(message.window);
     if (!w || message.id == MsgQuit)
         return 0;
-    if (isInputMessage(message.id) && !w->receivesInput())
-        return 0; // disabled, e.g. the owner of a modal dialog
+    if (isInputMessage(message.id) && !w->receivesInput()) {
+        // Disabled, e.g. the owner of a modal dialog: a click brings what it
+        // waits for back above it.
+        if (message.id == MsgLButtonDown || message.id == MsgRButtonDown || message.id == MsgLButtonDblClk)
+            for (Window* owned : ownedBy(w->topLevel()->id()))
+                if (owned->isVisible())
+                    owned->bringToTop();
+        return 0;
+    }
     if (message.id == MsgPaint) {
         w->beginPaint();
         w->sendMessage(MsgEraseBkgnd, 0, 0);
@@ -337,7 +378,7 @@ void WindowSystem::waitMessage(uint32_t timeoutMs)
     State& s = state();
     {
         std::lock_guard<std::mutex> guard(s.queueLock);
-        if (!s.posted.empty() || s.quit)
+        if (!s.posted.empty() || s.quit || s.endSession)
             return;
     }
     // Not beyond the next window timer.
@@ -356,6 +397,16 @@ void WindowSystem::waitMessage(uint32_t timeoutMs)
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)))
         translate(e);
+}
+
+void WindowSystem::requestEndSession()
+{
+    state().endSession = true;
+    if (state().video) {
+        SDL_Event wake{};
+        wake.type = state().wakeEvent;
+        SDL_PushEvent(&wake);
+    }
 }
 
 void WindowSystem::postQuitMessage(int exitCode)
@@ -391,6 +442,7 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
         target = hitTest(&top, x, y, lx, ly);
     }
     pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
+    state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
 }
 
 Window* WindowSystem::find(WindowId id)

@@ -10,6 +10,7 @@
 #include "platform/window/WindowMessages.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::window {
 
@@ -33,6 +34,9 @@ public:
     static void waitMessage(uint32_t timeoutMs);
     // Thread-safe; false when the window does not exist.
     static bool postMessageTo(WindowId window, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    // Thread-safe (a signal's thread calls it): queues MsgEndSession for
+    // every top-level window without an owner, on the UI thread's next look.
+    static void requestEndSession();
     static Window* find(WindowId id);
     // Queues a pointer message given in top's client coordinates for the
     // capture window, else the topmost visible window under the point, in
@@ -59,6 +63,8 @@ private:
     static void setFocus(Window* window);
     static void setCapture(Window* window);
     static bool ensureVideo();
+    // The top-level windows whose owner is the window owner.
+    static std::vector<Window*> ownedBy(WindowId owner);
     static bool takeTimer(Message& out, bool remove);
 };
 

@@ -45,7 +45,7 @@ bool CuRecordPopup::create(Window* parent)
         if (!top->nativeWindow())
             style |= StyleHeadless;
     }
-    if (!createTopLevel(m_title, rect, style)) {
+    if (!createTopLevel(m_title, rect, style, parent && parent->isAlive() ? parent : nullptr)) {
         NZ_ERROR(flashlog::kPopup, "[Error] %s create; no window\n", m_title.c_str());
         return false;
     }

@@ -123,6 +123,9 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
     ASSERT_TRUE(m_frame->roomView().sitAtChair(10010002));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->roomView().ownChair() != 0; }));
+    // The room's title counts the games played there.
+    auto roomTitled = [&] { return m_frame->windowText().find(" (共对战") != std::string::npos; };
+    ASSERT_TRUE(pumpUntil(roomTitled));
 
     const size_t sent = m_server.received().size();
     m_frame->onRoomState(CMainFrame::kRoomStateLeft);
@@ -138,12 +141,18 @@ TEST_F(LobbyViews, LeavingTheRoomGoesBackToTheCityMap)
         const auto names = m_server.received();
         return std::find(names.begin() + long(sent), names.end(), "CmLocationChange") != names.end();
     }));
+    // The city map's title keeps nothing of the room's, also when the hidden
+    // room refreshes its counts.
+    m_frame->roomView().refreshOccupancy();
+    EXPECT_EQ(m_frame->windowText(), "演示 Orvane社区 ");
 
     // The room's own way back goes the same way.
     ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    EXPECT_TRUE(pumpUntil(roomTitled)) << "the counts again, on the way in: " << m_frame->windowText();
     own->locationId = 10010002;
     m_frame->showView(IuMainFrm::CityView);
+    EXPECT_EQ(m_frame->windowText(), "演示 Orvane社区 ");
     EXPECT_EQ(own->locationId, 0u);
 }
 

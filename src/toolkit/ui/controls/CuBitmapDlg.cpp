@@ -99,7 +99,6 @@ bool CuBitmapDlg::OnInitDialog() { return true; }
 
 bool CuBitmapDlg::Create(Window* parent, uint32_t style)
 {
-    (void)parent; // the dialog is a top-level window of its own
     if (isAlive())
         return true;
     m_dialogId = GetDialogId();
@@ -118,7 +117,8 @@ bool CuBitmapDlg::Create(Window* parent, uint32_t style)
             right = std::max(right, r.right), bottom = std::max(bottom, r.bottom);
         w = std::max(1, right), h = std::max(1, bottom);
     }
-    if (!createTopLevel("", {0, 0, w, h}, style))
+    // A top-level window of its own, kept above the parent's.
+    if (!createTopLevel("", {0, 0, w, h}, style, parent))
         return false;
     // A shaped dialog has no system frame; a plain one keeps its caption and
     // close box. Dragging is done here from mouse messages, so only points

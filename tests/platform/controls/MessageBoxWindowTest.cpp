@@ -1,0 +1,105 @@
+// A message box on the screen: it belongs to its owner's window (transient
+// for it, titled with the owner's title when it has none of its own), has
+// the keyboard while it runs, and gives it back, window and control, when
+// it closes. Runs on bare Xvfb and under openbox.
+#include "platform/controls/MessageBox.h"
+
+#include "platform/window/NativeProps.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace platform::window;
+using namespace platform::controls;
+
+namespace {
+
+std::string xprop(Window& w, const char* property)
+{
+    char command[128];
+    std::snprintf(command, sizeof command, "xprop -id 0x%lx %s 2>&1", native::windowId(w.nativeWindow()), property);
+    std::string out;
+    if (FILE* p = popen(command, "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            WindowSystem::dispatchMessage(m);
+        WindowSystem::waitMessage(10);
+    }
+    return done();
+}
+
+// The table: once a box is up, its timer looks at the box and answers it
+// with Enter, as a player would.
+class Table : public Window {
+public:
+    ~Table() override { destroy(); }
+    Window* seenOwner = nullptr;
+    std::string seenTransient, seenName, wantedTransient;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled) override
+    {
+        handled = false;
+        Window* focus = WindowSystem::focus();
+        if (msg != MsgTimer || !focus || focus->topLevel() == this)
+            return 0;
+        handled = true;
+        killTimer(1);
+        Window* box = focus->topLevel();
+        seenOwner = box->owner();
+        seenTransient = xprop(*box, "WM_TRANSIENT_FOR");
+        seenName = xprop(*box, "_NET_WM_NAME");
+        WindowSystem::postMessageTo(focus->id(), MsgKeyDown, KeyReturn, 0);
+        return 0;
+    }
+};
+
+class Field : public Window {
+public:
+    ~Field() override { destroy(); }
+};
+
+TEST(MessageBoxWindow, BelongsToItsOwnerAndGivesTheKeyboardBack)
+{
+    unsetenv("ATRIUM_MSGBOX");
+    Table table;
+    ASSERT_TRUE(table.createTopLevel("斗地主", {100, 100, 700, 500}));
+    Field field;
+    ASSERT_TRUE(field.createChild(table, {10, 10, 200, 40}));
+    field.setFocus();
+    bringToForeground(table);
+    ASSERT_TRUE(pumpUntil([&] { return isForegroundWindow(table); }));
+
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "0x%lx", native::windowId(table.nativeWindow()));
+    table.setTimer(1, 20);
+    EXPECT_EQ(MessageBox::show(&table, u"请选择要出的牌", u""), ResultOk);
+    EXPECT_EQ(table.seenOwner, &table);
+    EXPECT_NE(table.seenTransient.find(owner), std::string::npos) << table.seenTransient;
+    EXPECT_NE(table.seenName.find("\"斗地主\""), std::string::npos) << table.seenName;
+    EXPECT_EQ(WindowSystem::focus(), &field) << "the field has the keys again";
+    EXPECT_TRUE(pumpUntil([&] { return isForegroundWindow(table); })) << "the table has the keyboard again";
+}
+
+}

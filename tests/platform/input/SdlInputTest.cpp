@@ -1,0 +1,64 @@
+// Mouse polling on a real window: a press and release that both fall between
+// two reads (a touchpad tap, a click of a few milliseconds) still reads as a
+// press once, also when the window was not in the foreground before it.
+#include "platform/input/InputDevice.h"
+#include "platform/window/Window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class Plain : public window::Window {
+public:
+    ~Plain() override { destroy(); }
+};
+
+void click(window::Window& on, uint8_t button)
+{
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(on.nativeWindow()));
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 20;
+        e.button.y = 20;
+        SDL_PushEvent(&e);
+    }
+}
+
+TEST(SdlInput, AShortPressBetweenTwoReadsReadsAsDownOnceOnItsOwnWindowOnly)
+{
+    Plain room, other;
+    ASSERT_TRUE(room.createTopLevel("room", {0, 0, 200, 100}));
+    ASSERT_TRUE(other.createTopLevel("other", {300, 0, 500, 100}));
+    auto input = input::createSdlInput(room);
+    ASSERT_TRUE(input);
+    input::MouseState s;
+    input->readMouse(s);
+    struct Row {
+        const char* name;
+        window::Window* clicked;
+        uint8_t button;
+        size_t index;
+        uint8_t firstRead;
+    } rows[] = {{"left on the room", &room, SDL_BUTTON_LEFT, 0, 0x80},
+                {"right on the room", &room, SDL_BUTTON_RIGHT, 1, 0x80},
+                {"left on another window", &other, SDL_BUTTON_LEFT, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        click(*r.clicked, r.button);
+        input->readMouse(s);
+        EXPECT_EQ(s.buttons[r.index], r.firstRead);
+        input->readMouse(s);
+        EXPECT_EQ(s.buttons[r.index], 0) << "released by now";
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}

@@ -1,0 +1,412 @@
+// Native top-level windows as a window manager and the X server see them:
+// whom a window belongs to, the names it carries, the stacking of owned
+// windows, and the pixels of a window after it was covered or minimised.
+// Runs on bare Xvfb and once more under openbox (ATRIUM_WM=openbox).
+#include "platform/ui/WindowShape.h"
+#include "platform/window/NativeProps.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using platform::window::Message;
+using platform::window::ShowState;
+using platform::window::WindowSystem;
+using platform::window::MsgPaint;
+using platform::window::MsgQuit;
+namespace native = platform::window::native;
+using PWindow = platform::window::Window;
+
+namespace {
+
+bool underWindowManager()
+{
+    const char* wm = std::getenv("ATRIUM_WM");
+    return wm && *wm;
+}
+
+unsigned long xid(PWindow& w) { return native::windowId(w.nativeWindow()); }
+
+// Runs the message loop until done() holds; false when the deadline passed.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            WindowSystem::dispatchMessage(m);
+        if (done())
+            return true;
+        WindowSystem::waitMessage(10);
+    }
+    return done();
+}
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string xprop(unsigned long window, const char* property)
+{
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return run(std::string("xprop -id ") + id + " " + property + " 2>&1");
+}
+
+// The transient mark as xprop reports it: the owner's id, or "" without one.
+std::string transientFor(unsigned long window)
+{
+    const std::string out = xprop(window, "WM_TRANSIENT_FOR");
+    const size_t at = out.find("# ");
+    if (at == std::string::npos)
+        return "";
+    return out.substr(at + 2, out.find_first_of("\n ", at + 2) - (at + 2));
+}
+
+std::string hex(unsigned long window)
+{
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return id;
+}
+
+// A window that paints its whole client area one colour through the GL
+// context of its top-level window, and counts its paints.
+class ColourWindow : public PWindow {
+public:
+    explicit ColourWindow(uint32_t rgb) : m_rgb(rgb) {}
+    ~ColourWindow() override { destroy(); }
+    int paints = 0;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled) override
+    {
+        if (msg != MsgPaint)
+            return handled = false, 0;
+        handled = true;
+        validate();
+        ++paints;
+        PWindow* top = topLevel();
+        auto* sdl = static_cast<SDL_Window*>(top->nativeWindow());
+        SDL_GL_MakeCurrent(sdl, static_cast<SDL_GLContext>(top->glContext()));
+        using ClearColor = void (*)(float, float, float, float);
+        using Clear = void (*)(unsigned);
+        using Finish = void (*)();
+        auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+        auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+        auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+        clearColor(((m_rgb >> 16) & 0xFF) / 255.0f, ((m_rgb >> 8) & 0xFF) / 255.0f, (m_rgb & 0xFF) / 255.0f, 1.0f);
+        clear(0x4000); // the colour buffer
+        SDL_GL_SwapWindow(sdl);
+        finish();
+        return 0;
+    }
+
+private:
+    uint32_t m_rgb;
+};
+
+// Notes the pointer messages it gets, in order.
+class PointerLog : public PWindow {
+public:
+    ~PointerLog() override { destroy(); }
+    std::vector<std::string> seen;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled) override
+    {
+        handled = false;
+        if (msg == platform::window::MsgMouseMove || msg == platform::window::MsgLButtonDown
+            || msg == platform::window::MsgLButtonUp)
+            seen.push_back((msg == platform::window::MsgMouseMove ? "move " : msg == platform::window::MsgLButtonDown ? "down " : "up ")
+                           + std::to_string(lParam & 0xFFFF) + "," + std::to_string((lParam >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+
+// A top-level window that draws nothing itself; its child paints it all.
+class PlainWindow : public PWindow {
+public:
+    ~PlainWindow() override { destroy(); }
+};
+
+class NativeWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr) << "no X display";
+        // Reading a window that is not viewable (yet, or while minimised)
+        // fails; the read is then just tried again.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    void TearDown() override
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    // The colour at (x, y) of the window as the X server holds it, 0xRRGGBB.
+    uint32_t pixel(unsigned long window, int x, int y)
+    {
+        XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFF;
+        uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+
+    // The WM_NAME property's encoding name and bytes.
+    std::pair<std::string, std::string> wmName(unsigned long window)
+    {
+        XTextProperty p{};
+        if (!XGetWMName(m_display, window, &p) || !p.value)
+            return {"", ""};
+        char* type = XGetAtomName(m_display, p.encoding);
+        std::pair<std::string, std::string> r{type ? type : "", std::string(reinterpret_cast<char*>(p.value), p.nitems)};
+        if (type)
+            XFree(type);
+        XFree(p.value);
+        return r;
+    }
+
+    // Whether a is stacked above b (bottom-to-top order of the manager's
+    // list, or of the root's children without a manager).
+    bool stackedAbove(unsigned long a, unsigned long b)
+    {
+        std::vector<unsigned long> order;
+        ::Window root = DefaultRootWindow(m_display);
+        if (underWindowManager()) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_display, root, XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data);
+            for (unsigned long i = 0; data && i < count; ++i)
+                order.push_back(reinterpret_cast<::Window*>(data)[i]);
+            if (data)
+                XFree(data);
+        } else {
+            ::Window r, parent, *children = nullptr;
+            unsigned int n = 0;
+            XQueryTree(m_display, root, &r, &parent, &children, &n);
+            for (unsigned int i = 0; i < n; ++i)
+                order.push_back(children[i]);
+            if (children)
+                XFree(children);
+        }
+        auto ia = std::find(order.begin(), order.end(), a), ib = std::find(order.begin(), order.end(), b);
+        return ia != order.end() && ib != order.end() && ia > ib;
+    }
+
+    Display* m_display = nullptr;
+};
+
+TEST_F(NativeWindowTest, OwnedWindowsAreTransientForTheirOwnerAndOthersForNoWindow)
+{
+    PlainWindow frame, box, stray, shaped;
+    ASSERT_TRUE(frame.createTopLevel("frame", {40, 40, 440, 340}));
+    ASSERT_TRUE(box.createTopLevel("box", {100, 100, 300, 200}, 0, &frame));
+    ASSERT_TRUE(stray.createTopLevel("stray", {500, 40, 700, 140}));
+    // A dialog made without a frame of its own, then given one back, as the
+    // lobby's login window becomes its main window.
+    ASSERT_TRUE(shaped.createTopLevel("shaped", {500, 300, 700, 400}));
+    platform::window::setWindowBorderless(shaped, true);
+    platform::window::setWindowBorderless(shaped, false);
+    PlainWindow late;
+    ASSERT_TRUE(late.createTopLevel("late", {100, 400, 300, 500}));
+    late.setOwner(&box); // belongs to the box's top-level window, the box itself
+
+    struct Row {
+        const char* name;
+        PWindow* window;
+        PWindow* owner;
+    } rows[] = {{"owned at creation", &box, &frame},
+                {"owned later", &late, &box},
+                {"unowned", &stray, nullptr},
+                {"frame changed", &shaped, nullptr}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.window->owner(), r.owner);
+        EXPECT_EQ(transientFor(xid(*r.window)), r.owner ? hex(xid(*r.owner)) : "");
+    }
+    frame.destroy(); // ownership ends with the owner
+    EXPECT_EQ(box.owner(), nullptr);
+    EXPECT_EQ(transientFor(xid(box)), "");
+}
+
+TEST_F(NativeWindowTest, TitlesCarryUtf8AndAnOldStyleNameThatIsNotRawUtf8)
+{
+    PlainWindow frame;
+    ASSERT_TRUE(frame.createTopLevel("斗地主", {40, 40, 440, 340}));
+    struct Row {
+        const char* name;
+        std::string title;
+        PWindow* owner;
+        std::string shown; // UTF-8
+    } rows[] = {{"Chinese", "个人信息", nullptr, "个人信息"},
+                {"Latin", "Lord", nullptr, "Lord"},
+                {"untitled owned window", "", &frame, "斗地主"},
+                {"Latin-1 letters", "Café", nullptr, "Café"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PlainWindow w;
+        ASSERT_TRUE(w.createTopLevel(r.title, {100, 100, 300, 200}, 0, r.owner));
+        EXPECT_NE(xprop(xid(w), "_NET_WM_NAME").find("= \"" + r.shown + "\""), std::string::npos)
+            << xprop(xid(w), "_NET_WM_NAME");
+        auto [encoding, bytes] = wmName(xid(w));
+        if (encoding == "STRING")
+            EXPECT_EQ(bytes, native::latin1Fallback(r.shown)) << "Latin-1 only";
+        else
+            EXPECT_EQ(encoding, "COMPOUND_TEXT");
+    }
+    // The owner's new title reaches its untitled windows.
+    PlainWindow box;
+    ASSERT_TRUE(box.createTopLevel("", {100, 100, 300, 200}, 0, &frame));
+    frame.setTitle("拱猪");
+    EXPECT_NE(xprop(xid(box), "_NET_WM_NAME").find("= \"拱猪\""), std::string::npos);
+}
+
+// A window that comes to the front under a resting pointer gets a click with
+// no motion before it: the pointer is moved there first, so whatever is
+// under it knows it is hovered when the press comes.
+TEST_F(NativeWindowTest, AClickWithoutMotionBeforeItMovesThePointerThereFirst)
+{
+    PlainWindow lobby;
+    ASSERT_TRUE(lobby.createTopLevel("lobby", {0, 0, 300, 200}));
+    PointerLog button;
+    ASSERT_TRUE(button.createChild(lobby, {100, 50, 200, 90}));
+    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(lobby.nativeWindow()));
+    struct Row {
+        const char* name;
+        Uint32 type;
+        int x, y;
+        std::vector<std::string> seen;
+    } rows[] = {{"first press", SDL_MOUSEBUTTONDOWN, 120, 60, {"move 20,10", "down 20,10"}},
+                {"its release", SDL_MOUSEBUTTONUP, 120, 60, {"up 20,10"}},
+                {"a press where the pointer already is", SDL_MOUSEBUTTONDOWN, 120, 60, {"down 20,10"}},
+                {"a press somewhere else", SDL_MOUSEBUTTONDOWN, 150, 70, {"move 50,20", "down 50,20"}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        button.seen.clear();
+        SDL_Event e{};
+        e.type = r.type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = r.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = r.x;
+        e.button.y = r.y;
+        SDL_PushEvent(&e);
+        EXPECT_TRUE(pumpUntil([&] { return button.seen.size() >= r.seen.size(); }));
+        EXPECT_EQ(button.seen, r.seen);
+    }
+}
+
+TEST(Latin1Fallback, KeepsLatin1AndMarksTheRest)
+{
+    struct Row {
+        std::string in, out;
+    } rows[] = {{"Lord", "Lord"}, {"Caf\xC3\xA9", "Caf\xE9"}, {"斗地主 (1)", "??? (1)"}, {"a\xFF" "b", "a?b"},
+                {"\xF0\x9F\x82\xA1", "?"}, {"", ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.in);
+        EXPECT_EQ(native::latin1Fallback(r.in), r.out);
+    }
+}
+
+TEST_F(NativeWindowTest, RaisingAnOwnerKeepsItsOwnedWindowAbove)
+{
+    PlainWindow frame, box;
+    ASSERT_TRUE(frame.createTopLevel("frame", {40, 40, 440, 340}));
+    ASSERT_TRUE(box.createTopLevel("box", {100, 100, 300, 200}, 0, &frame));
+    auto clientOf = [&](PWindow& w) { return xid(w); };
+    frame.bringToTop();
+    XSync(m_display, False);
+    EXPECT_TRUE(pumpUntil([&] { return stackedAbove(clientOf(box), clientOf(frame)); }, 3000));
+}
+
+// The table's view is a child window: whatever uncovers or restores the
+// table must have the view draw itself again, not only the frame.
+TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
+{
+    constexpr uint32_t kRed = 0xC01010, kGreen = 0x10C010;
+    PlainWindow table;
+    ASSERT_TRUE(table.createTopLevel("table", {60, 60, 360, 260}));
+    ColourWindow view(kRed);
+    ASSERT_TRUE(view.createChild(table, {0, 0, 300, 200}));
+    ASSERT_TRUE(pumpUntil([&] { return view.paints > 0 && pixel(xid(table), 150, 100) == kRed; }));
+
+    struct Row {
+        const char* name;
+        bool needsManager;
+        std::function<void()> hide, show;
+    };
+    std::unique_ptr<PlainWindow> coverTop;
+    std::unique_ptr<ColourWindow> cover;
+    Row rows[] = {
+        {"covered, then uncovered", false,
+         [&] {
+             coverTop = std::make_unique<PlainWindow>();
+             ASSERT_TRUE(coverTop->createTopLevel("cover", {40, 40, 400, 300}));
+             cover = std::make_unique<ColourWindow>(kGreen);
+             ASSERT_TRUE(cover->createChild(*coverTop, {0, 0, 360, 260}));
+             coverTop->bringToTop();
+             ASSERT_TRUE(pumpUntil([&] { return pixel(DefaultRootWindow(m_display), 210, 160) == kGreen; }));
+         },
+         [&] {
+             cover.reset();
+             coverTop.reset();
+         }},
+        {"minimised, then restored", true,
+         [&] {
+             table.showWindow(ShowState::Minimized);
+             ASSERT_TRUE(pumpUntil([&] {
+                 XWindowAttributes a;
+                 return XGetWindowAttributes(m_display, xid(table), &a) && a.map_state != IsViewable;
+             }));
+         },
+         [&] { SDL_RestoreWindow(static_cast<SDL_Window*>(table.nativeWindow())); }},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.needsManager && !underWindowManager())
+            continue; // minimising is the window manager's work
+        r.hide();
+        const int before = view.paints;
+        r.show();
+        EXPECT_TRUE(pumpUntil([&] {
+            XWindowAttributes a;
+            return view.paints > before && XGetWindowAttributes(m_display, xid(table), &a) && a.map_state == IsViewable
+                   && pixel(xid(table), 150, 100) == kRed;
+        })) << "the view shows " << std::hex << pixel(xid(table), 150, 100);
+        // The screen as a player sees it now, kept beside the test for a look.
+        std::string shot = std::string("uncovered-") + (r.needsManager ? "restored" : "covered") + "-"
+                           + (underWindowManager() ? "openbox" : "bare") + ".png";
+        run("import -window root " + shot + " 2>&1");
+    }
+}
+
+}
