@@ -34,7 +34,8 @@ TEST(VerifyExit, TheQuestionIsWhiteAndCentredInsideThePlate)
     EXPECT_EQ(text.rect.top, (box.height() - canvas.lineHeight()) / 2);
     // The plate under it is dark: white text stands out.
     CuBitmap plate;
-    ASSERT_TRUE(CVerifyExit::programBitmap(211, plate));
+    CVerifyExit::programBitmap(CVerifyExit::Plate::Background, plate);
+    ASSERT_FALSE(plate.argb.empty());
     const uint32_t under = plate.argb[size_t(text.rect.top + 5) * CVerifyExit::kWidth + size_t(text.rect.left + 5)];
     EXPECT_LT(((under >> 16) & 0xFF) + ((under >> 8) & 0xFF) + (under & 0xFF), 3u * 0x80);
     question.destroy();

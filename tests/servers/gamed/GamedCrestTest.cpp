@@ -319,6 +319,17 @@ TEST_F(GamedCrestTest, HostileMovesAreRefusedAndTheDealGoesOn)
     shown.m_call = ace ? kCallTanBao : kCallTan;
     current->send(shown);
     ASSERT_TRUE(pollAll(all, [&] { return a->state().declarer == current->userId(); }, kHandTimeoutMs));
+    {
+        // The cast-off is the declarer's to make or pass, nobody else's.
+        SCOPED_TRACE("a cast-off passed by a player who is not the declarer");
+        CgCrestGiveUpCastOff notDue;
+        notDue.m_userId = other->userId();
+        size_t seenBefore = a->seen.size(), noticesBefore = other->notices.size();
+        other->send(notDue);
+        ASSERT_TRUE(pollAll(all, [&] { return other->notices.size() > noticesBefore; }, kHandTimeoutMs));
+        EXPECT_EQ(other->notices.back(), gamed::GameServer::kNoticeRefused);
+        EXPECT_EQ(a->seen.size(), seenBefore) << "a cast-off out of turn changed the deal";
+    }
     CgCrestCastOffCards notASet;
     notASet.m_userId = current->userId();
     for (const CCard& card : current->hand())
