@@ -91,4 +91,33 @@ TEST_F(AtriumUpdate, AnOutdatedLobbyIsRenewedAndStartsAgain)
         << "the map is drawn";
 }
 
+TEST_F(AtriumUpdate, NewerLocationFilesAreRenewedWhileTheLobbyWaits)
+{
+    makeRunFolder();
+    // The release: lobby and updater as installed, the location files with
+    // one more file under a new version.
+    testsupport::TempFolder release("atrium-release");
+    std::filesystem::copy(m_dir.file("LocationCfg"), release.file("LocationCfg"));
+    release.write("LocationCfg/notice.txt", "房间配置已更新");
+    release.write("LocationCfg/update.xml",
+                  updater::writeUpdateManifest(updater::manifestOfFolder(release.file("LocationCfg"), "loc-2")));
+    release.write("update.xml", readAll(m_dir.file("update.xml")));
+    release.write("updater/update.xml", readAll(m_dir.file("updater/update.xml")));
+    startServers({}, {"--release", release.path().string()});
+    std::filesystem::copy_file(ZRUPDATE_PATH, m_dir.file("updater/ZRUpdate"));
+    m_dir.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/update</path><port>"
+                                             + std::to_string(m_webPort) + "</port></updateSrv></srvconfig>");
+
+    const int code = runAtrium("wait-view 1;wait-login-page;name demo;password demo-pass1;click login;wait-view 3;quit");
+    const std::string log = readAll(m_dir.file("atrium.log"));
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("ZRUpdate: renewed notice.txt"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ZRUpdate: started"), std::string::npos) << "the same lobby goes on\n" << log;
+    EXPECT_NE(log.find("atrium script: quit done"), std::string::npos) << log;
+    EXPECT_EQ(readAll(m_dir.file("LocationCfg/notice.txt")), "房间配置已更新");
+    updater::UpdateManifest now;
+    ASSERT_TRUE(updater::parseUpdateManifest(readAll(m_dir.file("LocationCfg/update.xml")), now));
+    EXPECT_EQ(now.version, "loc-2");
+}
+
 }
