@@ -75,8 +75,9 @@ TEST(UpdateManifest, ParsesListsAndRefusesUnsafeOrIncompleteEntries)
         SCOPED_TRACE(row.name);
         UpdateManifest m;
         EXPECT_EQ(parseUpdateManifest(row.text, m), row.ok);
-        if (row.ok)
+        if (row.ok) {
             EXPECT_EQ(m.files.size(), row.files);
+        }
     }
 
     UpdateManifest m;

@@ -464,8 +464,9 @@ TEST_F(WebServiceTest, HandsOutOnlyTheFilesOfItsReleaseFolder)
         r.path = row.path;
         Response answer = web.handle(r);
         EXPECT_EQ(answer.status, row.status);
-        if (row.status == 200)
+        if (row.status == 200) {
             EXPECT_NE(answer.body.find(row.body), std::string::npos);
+        }
         EXPECT_EQ(answer.body.find("not for players"), std::string::npos);
         EXPECT_EQ(answer.body.find("beside the release"), std::string::npos);
     }
