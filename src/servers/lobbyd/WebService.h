@@ -31,7 +31,7 @@ struct WebOptions {
     HashCost hashCost;               // of accounts registered here
     // The release handed out under "/update/": "/update/<path>" is the file
     // at <path> in this folder (an "update.xml" or a file one lists). Empty: none.
-    std::string releaseFolder;
+    std::string releaseFolder = "";
     size_t maxMessageBytes = 600;
     // Shared with the lobby port, so both doors count the same guesses; one
     // of its own when none is given.
