@@ -1,6 +1,7 @@
 #include "LocationFiles.h"
 
 #include "foundation/core/SuiteVersion.h"
+#include "updater/UpdateManifest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,11 +95,6 @@ std::string mainFile()
     return xml + "</locations></config>\n";
 }
 
-std::string updateFile()
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<update><version>") + NzFoundation::kSuiteVersion
-        + "</version></update>\n";
-}
 
 }
 
@@ -108,8 +104,15 @@ bool writeConfigFiles(const std::string& folder, std::string* error)
     bool ok = writeFile(root / "LocationCfg" / "locations.xml", mainFile(), error);
     for (const GameRooms& g : gameRooms())
         ok = ok && writeFile(root / "LocationCfg" / roomFileName(g), roomFile(g), error);
-    for (const char* sub : {"", "LocationCfg", "updater"})
-        ok = ok && writeFile(root / sub / "update.xml", updateFile(), error);
+    // The version files, the location files' with their list of files (size
+    // and SHA-256), so a folder of this version can be handed out as a release.
+    for (const char* sub : {"", "updater"})
+        ok = ok && writeFile(root / sub / "update.xml", updater::writeUpdateManifest({NzFoundation::kSuiteVersion, {}}), error);
+    ok = ok
+        && writeFile(root / "LocationCfg" / "update.xml",
+                     updater::writeUpdateManifest(
+                         updater::manifestOfFolder((root / "LocationCfg").string(), NzFoundation::kSuiteVersion)),
+                     error);
     ok = ok
         && writeFile(root / "AtriumConfig.xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"

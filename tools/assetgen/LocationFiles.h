@@ -4,7 +4,9 @@
 // "LocationCfg/locations.xml" with one room file per game, and the
 // "update.xml" version files of the program folder, "LocationCfg" and
 // "updater", which carry the suite's version so that a fresh install is up to
-// date. The lobby and lobbyd read the same location files.
+// date ("LocationCfg"'s also lists its files with their sizes and SHA-256, so
+// the folder can be handed out by lobbyd as a release). The lobby and lobbyd
+// read the same location files.
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,12 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "atrium/core/CuUpdater.h"
 #include "atrium/core/LobbyTexts.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
+#include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/movie/CityMapMovie.h"
 #include "platform/movie/MovieHost.h"
@@ -18,6 +20,7 @@
 #include "foundation/core/LogModules.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
@@ -201,6 +204,9 @@ void CuCityView::chooseRoom(int32_t roomId)
         refreshPlayedRooms();
         return;
     }
+    if (CuGameRecord* game = hall.gameList.findGameByRoom(room);
+        game && game->state == CuGameRecord::NotChecked && !checkGame(*game))
+        return; // still out of date after the updater ran
     uint32_t current = 0;
     if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         current = own->locationId;
@@ -245,10 +251,33 @@ void CuCityView::chooseGame(const std::u16string& name)
         openMiniGame(name);
         return;
     }
-    // Nothing is ever downloaded and run: a game found here counts as checked.
-    for (CuGameRecord& game : m_frame.core().hall().gameList.games())
-        if (game.clientPath.text() == name && game.state != CuGameRecord::NotInstalled) // no program, nothing to check
-            game.state = CuGameRecord::UpToDate;
+    auto& games = m_frame.core().hall().gameList.games();
+    for (CuGameRecord& game : games) {
+        if (game.clientPath.text() != name || game.state == CuGameRecord::NotInstalled) // no program, nothing to check
+            continue;
+        if (!checkGame(game))
+            return;
+        const std::u16string& n = game.name.text();
+        if (n.find(u"麻将") == std::u16string::npos && n.find(u"电视大赛") == std::u16string::npos)
+            return;
+        // The mahjong games share one folder: one check serves them all.
+        for (CuGameRecord& other : games) {
+            const std::u16string& o = other.name.text();
+            if (o.find(u"麻将") != std::u16string::npos || o.find(u"电视大赛") != std::u16string::npos)
+                other.state = CuGameRecord::UpToDate;
+        }
+        return;
+    }
+}
+
+bool CuCityView::checkGame(CuGameRecord& game)
+{
+    const std::string install = std::filesystem::current_path().string();
+    if (!CuUpdater::checkGame(install, NzFoundation::utf16ToUtf8(game.clientPath.text())))
+        return false;
+    game.state = CuGameRecord::UpToDate;
+    refreshPlayedRooms();
+    return true;
 }
 
 bool CuCityView::clickFamilyOnMap(const std::u16string& family)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CMainFrame;
+struct CuGameRecord;
 class IuFlashView;
 namespace platform::movie {
 class CityMapMovie;
@@ -62,6 +63,8 @@ public:
     void chooseRoom(int32_t roomId);
     // The movie chose a game's program or a mini game ("MatchingGame.swf").
     void chooseGame(const std::u16string& name);
+    // The game update check; true when the game is up to date (then marked so).
+    bool checkGame(CuGameRecord& game);
     // A mini game's window (made at its first choice), null before.
     CuPinballDlg* miniGame(const std::u16string& path) const;
 

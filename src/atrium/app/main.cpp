@@ -2,11 +2,13 @@
 // "LocationCfg"; one lobby at a time. Any words on the command line are the
 // launch parameter the lobby keeps for the community pages and game clients.
 
+#include "atrium/app/CDialogTip.h"
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/CuTestScript.h"
 #include "atrium/core/CuCommunityForms.h"
 #include "atrium/core/CuLobbyCore.h"
+#include "atrium/core/CuUpdater.h"
 #include "atrium/core/LobbyStartup.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/WindowPresent.h"
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,11 +41,26 @@ int main(int argc, char** argv)
     // The community's forms off loopback go through TLS, trusting the lobby's CA.
     CuCommunityForms::setTrustedCa(config.caFile);
     CuLobbyCore core(config);
-    CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
+    // The run folder is the installation: its configuration, location files,
+    // version files and updater.
+    std::error_code ec;
+    const std::string installFolder = std::filesystem::current_path(ec).string() + "/";
+    CuLobbyStart start = runLobbyStart(core.hall(), commandLine, installFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());
     if (start.action == CuLobbyStart::Exit)
         return 0;
+    if (start.action == CuLobbyStart::Update) {
+        // The lobby started again by the updater must find the lock free.
+        releaseLobbyStart(start);
+        CuUpdater::launch(installFolder, CuUpdaterRequest::restartRequest(installFolder, platform::os::modulePath()));
+        return 0;
+    }
+    if (start.renewLocations) {
+        CDialogTip tip;
+        tip.open();
+        CuUpdater::launch(installFolder, CuUpdaterRequest::folderRequest(installFolder, "LocationCfg"));
+    }
     core.loadLocations(".", platform::os::configFolder() + "/lastGames.xml");
 
     std::unique_ptr<CuTestScript> script;

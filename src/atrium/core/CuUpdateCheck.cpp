@@ -37,6 +37,20 @@ std::string CuUpdateCheck::fetch(const std::string& path)
     return text;
 }
 
+bool CuUpdateCheck::fetchFile(const std::string& relPath, std::string& body)
+{
+    body.clear();
+    if (!m_configured && !loadServerConfig())
+        return false;
+    CzHttpCli http;
+    NzFoundation::CzByteStream response = http.post(m_path + "/" + relPath, m_host, m_port, nullptr, kTimeoutMs);
+    if (http.status() != 200 || response.remaining() == 0)
+        return false;
+    // The stream ends with the zero byte the client appends.
+    body.assign(reinterpret_cast<const char*>(response.data() + response.readPos()), response.remaining() - 1);
+    return true;
+}
+
 bool CuUpdateCheck::versionOf(const std::string& xmlOrPath, std::string& out, bool fromFile)
 {
     CzXmlTree tree;

@@ -3,8 +3,9 @@
 // files are out of date, by comparing the service's "update.xml" of a folder
 // with the local one. The service is named by "updater/srvconfig.xml"
 // (srvconfig/updateSrv with ip, path and, here, an optional port; 80 when
-// absent). Nothing downloaded is ever run: an outdated result only tells the
-// player. An unreachable service, or one answering 404 or 403, is never outdated.
+// absent). An unreachable service, or one answering 404 or 403, is never
+// outdated. The lobby hands an outdated folder to the updater program, which
+// checks every file it fetches against the service's "update.xml".
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,10 @@ public:
     bool isOutdated(const std::string& localFolder, const std::string& remoteFolder);
     // The same for the updater's own folder; a service file without a version counts as outdated.
     bool isUpdaterOutdated();
+
+    // The body of the service's file at relPath (below the service's path
+    // prefix), bytes as they came; false unless the service answered 200.
+    bool fetchFile(const std::string& relPath, std::string& body);
 
     const std::string& remoteVersion() const { return m_remoteVersion; }
     const std::string& localVersion() const { return m_localVersion; }

@@ -2,9 +2,11 @@
 
 #include "atrium/core/CuHallContext.h"
 #include "atrium/core/CuUpdateCheck.h"
+#include "atrium/core/CuUpdater.h"
 #include "platform/os/FileWrite.h"
 #include "platform/os/Process.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -60,15 +62,18 @@ CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, 
     CuUpdateCheck update(programFolder);
     if (!update.loadServerConfig())
         return start; // no update service configured: nothing to compare with
-    if (update.isUpdaterOutdated() || update.isOutdated("", "")) {
-        start.message = CzString(u"发现新版本的客户端，请下载并安装最新客户端");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(CuUpdater::programPath(programFolder), ec)) {
+        start.action = CuLobbyStart::Exit;
+        start.message = CzString(u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端");
         start.title = CzString(u"提示");
         return start;
     }
-    if (update.isOutdated("LocationCfg", "LocationCfg")) {
-        start.message = CzString(u"房间配置已有新版本，请下载并安装最新客户端");
-        start.title = CzString(u"提示");
+    if (update.isUpdaterOutdated() || update.isOutdated("", "")) {
+        start.action = CuLobbyStart::Update;
+        return start;
     }
+    start.renewLocations = update.isOutdated("LocationCfg", "LocationCfg");
     return start;
 }
 

@@ -12,8 +12,13 @@
 class CuHallContext;
 
 struct CuLobbyStart {
-    enum Action { Start, Exit };
+    // Update: the lobby or the updater is out of date; the updater is started
+    // with the restart request and this lobby ends.
+    enum Action { Start, Exit, Update };
     Action action = Start;
+    // The location files are out of date: renewed by the updater, under the
+    // tip window, before the start goes on.
+    bool renewLocations = false;
     // A message for the player (empty: none); with Start, shown and the start goes on.
     NzFoundation::CzString message;
     NzFoundation::CzString title;
@@ -28,9 +33,12 @@ bool writeLaunchParameterFile(const std::string& path, const std::string& progra
 // The command line, or when it is empty what the file keeps behind "DOMAIN=" (up to its end or its zero byte).
 std::string launchParameter(const std::string& commandLine, const std::string& path);
 
-// The start-up checks, in order. Exit only for a second lobby; an outdated
-// client or location tree gives a message and the start goes on. programFolder holds "update.xml" and
-// "updater/"; iniPath is the install-path file (configFolder()/ZRPATH.INI by default).
+// The start-up checks, in order: Exit for a second lobby, or when the update
+// service is configured ("updater/srvconfig.xml") but the updater program is
+// missing; Update when the updater or the lobby is out of date. Without a
+// configured service there is nothing to compare with and the start goes on.
+// programFolder holds "update.xml", "LocationCfg/" and "updater/"; iniPath is
+// the install-path file (configFolder()/ZRPATH.INI by default).
 CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, const std::string& programFolder,
                            const std::string& iniPath = std::string());
 void releaseLobbyStart(CuLobbyStart& start);

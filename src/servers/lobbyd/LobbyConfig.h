@@ -26,6 +26,7 @@ struct LobbyConfig {
     std::string tlsCert;           // PEM files; needed when bindAddress is not loopback
     std::string tlsKey;
     std::string version = "";      // empty: the suite's version
+    std::string release;           // folder of the release the update service hands out (empty: none)
     std::string demoName = "demo";
     std::string demoPassword = "orvane2024";
     std::string welcome = "欢迎来到Orvane社区！"; // the system message every login hears

@@ -1,10 +1,14 @@
 #include "servers/lobbyd/WebService.h"
 
 #include "servers/lobbyd/AccountRules.h"
+#include "updater/UpdateManifest.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace lobbyd {
 
@@ -90,6 +94,8 @@ Response WebService::handle(const Request& r)
         return loginPage(r);
     if (p == "/GameDBService/free_reg/free.jsp")
         return registration(r);
+    if (!m_options.releaseFolder.empty() && p.rfind("/update/", 0) == 0)
+        return releaseFile(p.substr(8));
     if (endsWith(p, "/update.xml") || p == "update.xml")
         return updateFile(r);
     if (p == "/login/token" && r.method == "POST")
@@ -178,6 +184,25 @@ Response WebService::registration(const Request& r)
         break;
     }
     return page("免费注册", "<p class=\"error\">注册失败，请稍后再试</p>\n" + form, 500);
+}
+
+Response WebService::releaseFile(const std::string& path)
+{
+    // Only plain names below the release folder: nothing else on the disk is handed out.
+    if (!updater::isConfinedPath(path))
+        return notFound();
+    const std::filesystem::path file = std::filesystem::path(m_options.releaseFolder) / path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return notFound();
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        return notFound();
+    Response r;
+    r.contentType = endsWith(path, ".xml") ? "text/xml; charset=utf-8" : "application/octet-stream";
+    r.body = std::move(bytes);
+    return r;
 }
 
 Response WebService::updateFile(const Request&)

@@ -27,8 +27,11 @@
 namespace lobbyd {
 
 struct WebOptions {
-    std::string version;             // answered in every "update.xml"
+    std::string version;             // answered in every "update.xml" outside the release
     HashCost hashCost;               // of accounts registered here
+    // The release handed out under "/update/": "/update/<path>" is the file
+    // at <path> in this folder (an "update.xml" or a file one lists). Empty: none.
+    std::string releaseFolder = "";
     size_t maxMessageBytes = 600;
     // Shared with the lobby port, so both doors count the same guesses; one
     // of its own when none is given.
@@ -62,6 +65,7 @@ private:
     Response loginPage(const Request& r);
     Response registration(const Request& r);
     Response updateFile(const Request& r);
+    Response releaseFile(const std::string& path);
     Response issueToken(const Request& r);
     Response communityPage(const Request& r);
     Response messageList(const Request& r);

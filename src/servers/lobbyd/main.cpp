@@ -29,7 +29,7 @@ const char* kUsage =
     "usage: lobbyd [--port N] [--bind ADDRESS] [--web-port N] [--web-bind ADDRESS]\n"
     "              [--database FILE] [--locations FILE] [--ticket-key FILE]\n"
     "              [--gamed GAME=HOST:PORT,...] [--tls-cert FILE --tls-key FILE]\n"
-    "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT] [--welcome TEXT]\n"
+    "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT] [--release FOLDER] [--welcome TEXT]\n"
     "              [--ticket-seconds N] [--login-threads N] [--fan-out-threads N] [--max-frames N] [--quiet]\n"
     "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
     "              [--no-link-needed] [--fast-hash]\n"
@@ -49,6 +49,8 @@ const char* kUsage =
     "  --demo-password TEXT  the demo password on the command line, where every local user\n"
     "                    can read it: for test runs only\n"
     "  --version TEXT    the version every update.xml answers (default the suite's)\n"
+    "  --release FOLDER  hand out the release in FOLDER under /update/: its update.xml files and\n"
+    "                    the files they list\n"
     "  --welcome TEXT    the system message each player gets after logging in\n"
     "  --ticket-seconds N  how long a seat or chat ticket stays good (default 600)\n"
     "  --login-threads N threads that check passwords (default 2)\n"
@@ -148,6 +150,7 @@ int main(int argc, char** argv)
     // Both doors that check passwords count wrong ones together.
     auto guesses = std::make_shared<lobbyd::GuessLimiter>();
     lobbyd::WebOptions options{version, cost};
+    options.releaseFolder = config.release;
     options.guesses = guesses;
     lobbyd::WebService web(std::move(webStore), std::move(options));
     platform::http::HttpServerOptions webOptions;

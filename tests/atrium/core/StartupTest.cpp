@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <sys/stat.h>
 
 using lobbytest::httpOk;
@@ -159,43 +161,68 @@ TEST_F(StartupTest, TheLaunchParameterServesOneStartFromTheFile)
     EXPECT_EQ(third.domainParam(), CzString(u"1")) << "and not again";
 }
 
-TEST_F(StartupTest, UpdateCheckOnlyTellsThePlayer)
+TEST_F(StartupTest, AnOutdatedLobbyHandsOverToTheUpdater)
 {
+    using A = CuLobbyStart::Action;
+    const std::map<std::string, std::string> current = {{"/up/update.xml", httpOk(version("1.0.4"))},
+                                                        {"/up/updater/update.xml", httpOk(version("7"))},
+                                                        {"/up/LocationCfg/update.xml", httpOk(version("3"))}};
     struct Row {
         const char* name;
         std::map<std::string, std::string> service;
         const char* localLobby;
-        const char* localLocations;
+        const char* localUpdater; // nullptr: no local version file
+        bool updaterPresent;
+        A action;
+        bool renewLocations;
         const char16_t* message;
     } rows[] = {
-        {"equal versions", {{"/up/update.xml", httpOk(version("1.0.4"))},
-                            {"/up/updater/update.xml", httpOk(version("7"))},
-                            {"/up/LocationCfg/update.xml", httpOk(version("3"))}},
-         "1.0.4", "3", u""},
-        {"an older lobby", {{"/up/update.xml", httpOk(version("1.0.4"))},
-                            {"/up/updater/update.xml", httpOk(version("7"))}},
-         "1.0.3", "3", u"发现新版本的客户端，请下载并安装最新客户端"},
-        {"older location files", {{"/up/update.xml", httpOk(version("1.0.4"))},
-                                  {"/up/updater/update.xml", httpOk(version("7"))},
-                                  {"/up/LocationCfg/update.xml", httpOk(version("4"))}},
-         "1.0.4", "3", u"房间配置已有新版本，请下载并安装最新客户端"},
-        {"a service answering 404 everywhere", {}, "1.0.3", "3", u""},
-        {"a service page that says 404", {{"/up/update.xml", httpOk("<html>404 Not Found</html>")}},
-         "1.0.3", "3", u""},
+        {"equal versions", current, "1.0.4", "7", true, A::Start, false, u""},
+        {"an older lobby", current, "1.0.3", "7", true, A::Update, false, u""},
+        {"an older updater", current, "1.0.4", "6", true, A::Update, false, u""},
+        {"no local updater version", current, "1.0.4", nullptr, true, A::Update, false, u""},
+        {"a service updater file without a version",
+         {{"/up/update.xml", httpOk(version("1.0.4"))}, {"/up/updater/update.xml", httpOk("<update/>")}},
+         "1.0.4", "7", true, A::Update, false, u""},
+        {"older location files",
+         {{"/up/update.xml", httpOk(version("1.0.4"))},
+          {"/up/updater/update.xml", httpOk(version("7"))},
+          {"/up/LocationCfg/update.xml", httpOk(version("4"))}},
+         "1.0.4", "7", true, A::Start, true, u""},
+        {"a service answering 404 everywhere", {}, "1.0.3", "7", true, A::Start, false, u""},
+        {"a service page that says 404", {{"/up/update.xml", httpOk("<html>404 Not Found</html>")}}, "1.0.3", "7",
+         true, A::Start, false, u""},
+        {"the updater program missing", current, "1.0.3", "7", false, A::Exit, false,
+         u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端"},
     };
     const std::string folder = program.path().string();
-    program.write("updater/update.xml", version("7"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PathHttpServer service(row.service);
         program.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/up</path><port>" +
                                                    std::to_string(service.port()) + "</port></updateSrv></srvconfig>");
+        std::filesystem::remove(program.file("updater/update.xml"));
+        if (row.localUpdater)
+            program.write("updater/update.xml", version(row.localUpdater));
+        std::filesystem::remove(program.file("updater/ZRUpdate"));
+        if (row.updaterPresent)
+            program.write("updater/ZRUpdate", "");
         program.write("update.xml", version(row.localLobby));
-        program.write("LocationCfg/update.xml", version(row.localLocations));
+        program.write("LocationCfg/update.xml", version("3"));
         CuHallContext hall{NzFoundation::AtriumConfig()};
         CuLobbyStart s = runLobbyStart(hall, "", folder);
         releaseLobbyStart(s);
-        EXPECT_EQ(s.action, CuLobbyStart::Start) << "nothing downloaded is run, the lobby starts";
+        EXPECT_EQ(s.action, row.action);
+        EXPECT_EQ(s.renewLocations, row.renewLocations);
         EXPECT_EQ(s.message, CzString(row.message));
+        if (row.action == A::Exit)
+            EXPECT_EQ(s.title, CzString(u"提示"));
     }
+    // Without a configured update service there is nothing to compare with.
+    std::filesystem::remove(program.file("updater/srvconfig.xml"));
+    std::filesystem::remove(program.file("updater/ZRUpdate"));
+    CuHallContext hall{NzFoundation::AtriumConfig()};
+    CuLobbyStart s = runLobbyStart(hall, "", folder);
+    releaseLobbyStart(s);
+    EXPECT_EQ(s.action, A::Start);
 }

@@ -13,6 +13,7 @@ using testsupport::TempFolder;
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -422,6 +423,52 @@ TEST(WebServiceTlsTest, OffLoopbackTheWebServiceWantsTheLobbysCertificate)
         args.insert(args.end(), {"--tls-cert", "c.pem", "--tls-key", "k.pem"});
         lobbyd::LobbyConfig withCertificate;
         EXPECT_TRUE(parse(withCertificate, error)) << error;
+    }
+}
+
+TEST_F(WebServiceTest, HandsOutOnlyTheFilesOfItsReleaseFolder)
+{
+    TempFolder outside("web-outside");
+    outside.write("secret.txt", "not for players");
+    const std::string release = m_dir.file("release");
+    m_dir.write("release/update.xml", "<update><version>9</version></update>");
+    m_dir.write("release/LocationCfg/rooms.xml", std::string("<rooms/>\0\xff", 10));
+    m_dir.write("release.txt", "beside the release");
+    lobbyd::WebOptions options{"2.3.4", HashCost::minimal()};
+    options.releaseFolder = release;
+    std::string error;
+    lobbyd::WebService web(AccountStore::open(m_dir.file("accounts.db"), error), options);
+    const std::string up = std::filesystem::relative(outside.file("secret.txt"), release).generic_string();
+    struct Row {
+        std::string path;
+        int status;
+        std::string body;
+    } rows[] = {
+        {"/update/update.xml", 200, "<update><version>9</version></update>"},
+        {"/update/LocationCfg/rooms.xml", 200, std::string("<rooms/>\0\xff", 10)},
+        {"/update/LocationCfg/missing.xml", 404, ""},
+        {"/update/LocationCfg", 404, ""},
+        {"/update/../release.txt", 404, ""},
+        {"/update/LocationCfg/../../release.txt", 404, ""},
+        {"/update/" + up, 404, ""},
+        {"/update/" + outside.file("secret.txt"), 404, ""},
+        {"/update//" + outside.file("secret.txt"), 404, ""},
+        {"/update/./update.xml", 404, ""},
+        {"/update/LocationCfg\\..\\..\\release.txt", 404, ""},
+        {"/other/update.xml", 200, "<update><version>2.3.4</version></update>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Request r;
+        r.method = "POST";
+        r.path = row.path;
+        Response answer = web.handle(r);
+        EXPECT_EQ(answer.status, row.status);
+        if (row.status == 200) {
+            EXPECT_NE(answer.body.find(row.body), std::string::npos);
+        }
+        EXPECT_EQ(answer.body.find("not for players"), std::string::npos);
+        EXPECT_EQ(answer.body.find("beside the release"), std::string::npos);
     }
 }
 
