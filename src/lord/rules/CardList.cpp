@@ -339,16 +339,7 @@ LordHandType CardList::getLordType()
 
 bool CardList::sameLordType(const CardList& last) const
 {
-    const LordPlayShape a = classify(), b = last.classify();
-    if (a.type == b.type)
-        return true;
-    auto fourWithTwo = [](LordHandType t) {
-        return t == LordHandType::FourWithTwoSingles || t == LordHandType::FourWithPair;
-    };
-    if (fourWithTwo(a.type) && fourWithTwo(b.type))
-        return true;
-    return a.type == LordHandType::TripleChain && count() == 12 &&
-           b.type == LordHandType::TripleChainWithSingles && last.count() == 12;
+    return detail::comparableKinds(classify(), count(), last.classify(), last.count());
 }
 
 bool CardList::isFourOfAKind() const
