@@ -1,7 +1,8 @@
-// Receiving frames through CzMsgChannel on loopback, side by side with a plain
-// recv of the same bytes into a stack buffer (the anchor). The counter
+// Receiving and sending frames through CzMsgChannel on loopback, side by side
+// with a plain recv / send of the same bytes (the anchors). The counter
 // "allocs/frame" is the heap allocations made per frame received (the frame's
-// commands are taken and given back to their pools, as a program does).
+// commands are taken and given back to their pools, as a program does) or sent
+// (the command set into a kept message, as a program does).
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzMessage.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -59,10 +61,9 @@ Loopback& loopback()
     return l;
 }
 
-// One frame of chat lines, about `bytes` long.
-std::vector<uint8_t> frameOf(size_t bytes)
+// A message of chat lines whose frame is about `bytes` long.
+size_t fillMessage(CzMessage& m, size_t bytes)
 {
-    CzMessage m;
     CmChat chat;
     chat.m_name = NzFoundation::CzString(u"张三");
     chat.m_text = NzFoundation::CzString(u"大家好，今天谁先叫地主？");
@@ -72,6 +73,16 @@ std::vector<uint8_t> frameOf(size_t bytes)
         out.clear();
         m.encode(out);
     } while (out.size() < bytes);
+    return out.size();
+}
+
+// One frame of chat lines, about `bytes` long.
+std::vector<uint8_t> frameOf(size_t bytes)
+{
+    CzMessage m;
+    fillMessage(m, bytes);
+    NzFoundation::CzByteStream out(100);
+    m.encode(out);
     return {out.data(), out.data() + out.size()};
 }
 
@@ -131,5 +142,51 @@ void BM_PlainRecv(benchmark::State& state)
     state.counters["bytes"] = double(frame.size());
 }
 BENCHMARK(BM_PlainRecv)->Arg(120)->Arg(1500)->Arg(6000);
+
+// Drains what the channel sent, on the server's side.
+void drain(int fd, size_t bytes)
+{
+    uint8_t buffer[8192];
+    size_t got = 0;
+    while (got < bytes) {
+        net::IoResult r = net::recvSome(fd, buffer, std::min(sizeof buffer, bytes - got));
+        if (r.status != net::IoStatus::Done || r.bytes == 0)
+            net::waitReadable(fd, 10);
+        got += r.bytes;
+    }
+}
+
+void BM_ChannelSend(benchmark::State& state)
+{
+    Loopback& l = loopback();
+    CzMessage message;
+    size_t frameBytes = fillMessage(message, static_cast<size_t>(state.range(0)));
+    uint64_t before = 0, frames = 0;
+    for (auto _ : state) {
+        if (frames == 1)
+            before = g_allocations.load(); // after the first frame's growth
+        if (l.channel.send(message, 1000) != 0) {
+            state.SkipWithError("send failed");
+            return;
+        }
+        drain(l.serverFd, frameBytes);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = frames > 1 ? double(g_allocations.load() - before) / double(frames - 1) : 0;
+    state.counters["bytes"] = double(frameBytes);
+}
+BENCHMARK(BM_ChannelSend)->Arg(120)->Arg(1500)->Arg(6000);
+
+void BM_PlainSend(benchmark::State& state)
+{
+    Loopback& l = loopback();
+    std::vector<uint8_t> frame = frameOf(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        sendAll(l.channel.fd(), frame);
+        drain(l.serverFd, frame.size());
+    }
+    state.counters["bytes"] = double(frame.size());
+}
+BENCHMARK(BM_PlainSend)->Arg(120)->Arg(1500)->Arg(6000);
 
 }

@@ -4,7 +4,11 @@
 // server-side player's move time, hands played, refusals and disconnects.
 // Exits non-zero only when gamed fails to start or dies.
 //
-//   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]
+// --full-tables N seats a client at every seat of the first N tables (each
+// other table holds one client beside server-side players); "all" fills every
+// table.
+//
+//   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N|all] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
 //              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
@@ -74,7 +78,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N] [--seconds N]\n"
+    "usage: gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N|all] [--seconds N]\n"
     "                  [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]\n"
     "                  [--setup-seconds N] [--batch N] [--core N] [--threads N]\n";
 
@@ -101,6 +105,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.game = value;
         else if (name == "--tables" && number(100000))
             o.tables = static_cast<uint32_t>(n);
+        else if (name == "--full-tables" && value == "all")
+            o.fullTables = UINT32_MAX; // a client at every seat of every table
         else if (name == "--full-tables" && number(100000))
             o.fullTables = static_cast<uint32_t>(n);
         else if (name == "--seconds" && number(3600))

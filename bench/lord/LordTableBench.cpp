@@ -1,12 +1,12 @@
 // Frame time of the landlord table under Xvfb: the table dialog with a dealt
 // hand of 17 faces, two piles, the bottom cards and the option bar, drawn
-// and presented by the real GL device, side by side with its anchors, a bare
-// clear and present of a plain view of the same size and the same view
-// drawing an empty dialog tree (its background only); and the table drawn
-// into the view's own buffer and composed. The *BesideBare benches alternate
-// blocks of table frames and of a bare clear and swap of the same window (the
-// view hidden) in one run, and report both and their ratio (SideBySide.h);
-// in one of them a child view of the table presents alone over it.
+// and presented by the real GL device; the table drawn into the view's own
+// buffer and composed; the same view drawing an empty dialog tree (its
+// background only); and a child view of the table presenting alone over it.
+// Each alternates blocks of its frames and of the anchor, a bare clear and
+// swap of the same window (the view hidden, nothing composed), in one run and
+// reports both and their ratio (SideBySide.h). BM_BareClearAndPresent, a
+// plain view of the same size presented through the toolkit, is for reference.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
 
@@ -83,12 +83,30 @@ struct Table {
     }
 };
 
+// A table's frames beside the bare clear and swap of its own window (the
+// view hidden, nothing composed): every frame bench carries that anchor.
 void frames(benchmark::State& state, bool dealt, bool straight = true)
 {
     Table table(dealt);
+    if (!table.view->isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
     table.view->setDrawStraight(straight);
-    for (auto _ : state)
-        table.view->render();
+    lord::CLordView& view = *table.view;
+    bench::SideBySide run;
+    run.goalFrame = [&] { view.render(); };
+    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
+    run.finish = [] { glFinish(); };
+    run.beforeGoal = [&] {
+        view.showWindow(platform::window::ShowState::Normal);
+        view.render();
+    };
+    run.beforeAnchor = [&] {
+        view.showWindow(platform::window::ShowState::Hidden);
+        platform::gfx::presentWindow(table.frame);
+    };
+    run.run(state);
 }
 
 void BM_BareClearAndPresent(benchmark::State& state)
@@ -111,30 +129,6 @@ void BM_TableFrame(benchmark::State& state) { frames(state, true); }
 void BM_EmptyViewFrame(benchmark::State& state) { frames(state, false); }
 void BM_TableFrameComposed(benchmark::State& state) { frames(state, true, false); }
 
-// The table's frames beside a bare clear and swap of its own window.
-void besideBare(benchmark::State& state, bool straight)
-{
-    Table table(true);
-    if (!table.view->isDeviceOk()) {
-        state.SkipWithError("no OpenGL window (run under Xvfb)");
-        return;
-    }
-    table.view->setDrawStraight(straight);
-    lord::CLordView& view = *table.view;
-    bench::SideBySide run;
-    run.goalFrame = [&] { view.render(); };
-    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
-    run.finish = [] { glFinish(); };
-    run.beforeGoal = [&] {
-        view.showWindow(platform::window::ShowState::Normal);
-        view.render();
-    };
-    run.beforeAnchor = [&] {
-        view.showWindow(platform::window::ShowState::Hidden);
-        platform::gfx::presentWindow(table.frame);
-    };
-    run.run(state);
-}
 // A view over the table (its first visible child view) drawing and presenting
 // alone, after the table was drawn straight, beside a bare clear and swap of
 // the window: its own frame and its rectangle composed, no table redrawn.
@@ -166,16 +160,11 @@ void BM_LayerPresentBesideBare(benchmark::State& state)
     run.run(state);
 }
 
-void BM_TableFrameBesideBare(benchmark::State& state) { besideBare(state, true); }
-void BM_TableFrameComposedBesideBare(benchmark::State& state) { besideBare(state, false); }
-
-BENCHMARK(BM_TableFrameBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_TableFrameComposedBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_TableFrameComposed)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LayerPresentBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TableFrameComposed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The packages the table's textures come from, in a folder of their own.
 struct Packages {

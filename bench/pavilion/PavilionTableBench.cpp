@@ -8,6 +8,10 @@
 //     which a busy machine changes less than the time;
 //   - the same table with every panel and dialog over it (--wait-dialogs
 //     waits with them);
+//   - both tables beside the bare clear and swap of their own window (the
+//     view hidden, nothing composed): blocks of each alternated in one run,
+//     reported with their ratio (SideBySide.h), so the machine's load falls
+//     on both alike;
 //   - with --wait, a table nobody touches, run by the frame loop at the
 //     program's 20 frames a second until SIGTERM: it must not draw. Measure
 //     it with idle_cost (pavilion_table_speed.sh does both).
@@ -15,11 +19,16 @@
 #include "pavilion/table/DealtTableWindow.h"
 #include "pavilion/ui/CuMJDialogTable.h"
 
+#include "SideBySide.h"
+#include "platform/gfx/WindowPresent.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
 #include "platform/window/WindowSystem.h"
 
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 #include <sys/resource.h>
 
@@ -144,6 +153,56 @@ void BM_DealtTableWithDialogsFrame(benchmark::State& state)
     timeFrames(state, table->view(), [&] { table->view().render(); });
 }
 BENCHMARK(BM_DealtTableWithDialogsFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A table's frames beside the bare clear and swap of its own window.
+template <class TableWindow>
+void besideBare(benchmark::State& state, TableWindow& table)
+{
+    CuMJGameTableView& view = table.view();
+    platform::window::Window& frame = table.frame();
+    for (int i = 0; i < 20; ++i) // uploads and the rasteriser's first builds
+        view.render();
+    bench::SideBySide run;
+    run.goalFrame = [&] { view.render(); };
+    run.anchorFrame = [&] { platform::gfx::presentWindow(frame); };
+    run.finish = [] { glFinish(); };
+    run.beforeGoal = [&] {
+        view.showWindow(platform::window::ShowState::Normal);
+        view.invalidate();
+        view.render();
+    };
+    run.beforeAnchor = [&] {
+        view.showWindow(platform::window::ShowState::Hidden);
+        platform::gfx::presentWindow(frame);
+    };
+    run.run(state);
+    view.showWindow(platform::window::ShowState::Normal);
+}
+
+void BM_DealtTableFrameBesideBare(benchmark::State& state)
+{
+    auto table = std::make_unique<DealtTableWindow>();
+    if (!table->ok()) {
+        state.SkipWithError(table->error().c_str());
+        return;
+    }
+    table->deal(kHand);
+    besideBare(state, *table);
+}
+BENCHMARK(BM_DealtTableFrameBesideBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_DealtTableWithDialogsFrameBesideBare(benchmark::State& state)
+{
+    auto table = std::make_unique<DialogTableWindow>();
+    if (!table->ok()) {
+        state.SkipWithError(table->error().c_str());
+        return;
+    }
+    table->deal(kHand);
+    dressTable(*table);
+    besideBare(state, *table);
+}
+BENCHMARK(BM_DealtTableWithDialogsFrameBesideBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 std::atomic<bool> g_stop{false};
 

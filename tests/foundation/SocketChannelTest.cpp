@@ -86,6 +86,50 @@ TEST_F(SocketChannelTest, FramesTravelBothWays)
     EXPECT_EQ(r->sourceId, 5u);
 }
 
+TEST_F(SocketChannelTest, FramesOfEverySizeFollowEachOtherIntact)
+{
+    // Each row: a chat line of that many characters, then a small frame behind
+    // it on the same channel; the reader must get both whole and in order.
+    const size_t piece = CzMsgChannel::kLocalReceiveBuffer;
+    const size_t rows[] = {1, piece / 3 + 1, piece + 1, 3 * piece, 40000};
+    uint32_t chair = 1;
+    for (size_t length : rows) {
+        SCOPED_TRACE(length);
+        std::u16string text;
+        for (size_t i = 0; i < length; ++i)
+            text += static_cast<char16_t>(u'\u4E00' + i % 97);
+        CmChat chat;
+        chat.m_text = CzString(text);
+        CmJoinGameCmd join;
+        join.m_nChairId = ++chair;
+        int sentBig = -1, sentSmall = -1;
+        std::thread writer([&] {
+            CzMessage big;
+            big.setCommand(chat);
+            sentBig = client.send(big, 20000);
+            CzMessage small;
+            small.setCommand(join);
+            sentSmall = client.send(small, 20000);
+        });
+        CzMessage first, second;
+        int gotFirst = receiveWithin(server, first);
+        int gotSecond = receiveWithin(server, second);
+        writer.join();
+        ASSERT_EQ(sentBig, 0);
+        ASSERT_EQ(sentSmall, 0);
+        ASSERT_EQ(gotFirst, 0);
+        ASSERT_EQ(gotSecond, 0);
+        NzMessaging::CzCommandPtr a = first.takeCommand();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(first.takeCommand(), nullptr);
+        EXPECT_TRUE(static_cast<CmChat*>(a.get())->m_text == chat.m_text);
+        NzMessaging::CzCommandPtr b = second.takeCommand();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(second.takeCommand(), nullptr);
+        EXPECT_EQ(static_cast<CmJoinGameCmd*>(b.get())->m_nChairId, chair);
+    }
+}
+
 TEST_F(SocketChannelTest, ConnectOnAValidChannelFailsAndKeepsTheConnection)
 {
     const int fd = client.fd();

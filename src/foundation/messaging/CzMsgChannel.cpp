@@ -9,6 +9,7 @@
 #include "platform/os/Net.h"
 #include "platform/os/TlsStream.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <map>
@@ -204,7 +205,21 @@ int CzMsgChannel::send(CzMessage& message, int timeoutMs)
 {
     if (!isValid())
         return -1;
-    CzByteStream out(100);
+    // One encoding buffer per thread, kept between sends: a frame costs no heap
+    // once the buffer has grown to the largest frame (a rare huge one is let go).
+    thread_local CzByteStream buffer(1024);
+    constexpr uint32_t kKeptCapacity = 64 * 1024;
+    struct Reset {
+        CzByteStream& stream;
+        ~Reset()
+        {
+            if (stream.size() > kKeptCapacity)
+                stream = CzByteStream(1024);
+            stream.clear();
+        }
+    } reset{buffer};
+    CzByteStream& out = buffer;
+    out.clear();
     message.encode(out);
     if (auto stream = tls())
         return sendTls(*stream, out.data(), out.size(), timeoutMs);
@@ -241,21 +256,20 @@ int CzMsgChannel::receive(CzMessage& message)
     CzSocket socket(m_fd);
     size_t waiting = socket.getUnreadDataLength();
     if (waiting > 0) {
-        // The usual read fits the stack; only a burst beyond it takes the heap.
+        // Through the stack in pieces: a burst of any size costs no heap here
+        // (the queue keeps the room it has grown to).
         uint8_t local[kLocalReceiveBuffer];
-        std::vector<uint8_t> large;
-        uint8_t* buffer = local;
-        if (waiting > sizeof local) {
-            large.resize(waiting);
-            buffer = large.data();
+        for (size_t left = waiting; left > 0;) {
+            size_t piece = std::min(left, sizeof local);
+            size_t received = 0;
+            int r = socket.recv(local, piece, received, 100);
+            q->append(local, received);
+            if (r != 0) {
+                socket.detach();
+                return r;
+            }
+            left -= received;
         }
-        size_t received = 0;
-        int r = socket.recv(buffer, waiting, received, 100);
-        if (r != 0) {
-            socket.detach();
-            return r;
-        }
-        q->append(buffer, received);
     }
     socket.detach();
 

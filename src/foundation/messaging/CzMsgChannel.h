@@ -48,9 +48,9 @@ public:
     int send(CzMessage& message, int timeoutMs);
     // 0 a frame is in message; -6 none yet; -2, -5, -1 as the socket layer.
     // Reads what waits on the socket (through a stack buffer of
-    // kLocalReceiveBuffer bytes; the heap only for more) and takes one frame.
+    // kLocalReceiveBuffer bytes, piece by piece) and takes one frame.
     int receive(CzMessage& message);
-    static constexpr size_t kLocalReceiveBuffer = 2048;
+    static constexpr size_t kLocalReceiveBuffer = 16 * 1024;
     void close();
 
     int fd() const { return m_fd; }

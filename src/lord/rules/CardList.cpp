@@ -2,6 +2,8 @@
 
 #include "lord/rules/ValueCounts.h"
 
+#include <iterator>
+
 namespace lord {
 
 using detail::ValueCounts;
@@ -178,6 +180,25 @@ void CardList::sortByValue()
     for (uint32_t i = n; i < count(); ++i)
         (*this)[i] = CCard::empty();
     setCount(n);
+    // Values of the deck: a stable counting sort, one pass to count and one to place.
+    uint8_t at[CardValue::kBigJoker + 2] = {};
+    bool small = n <= kMaxHandCards;
+    for (uint32_t i = 0; i < n && small; ++i) {
+        const uint32_t v = (*this)[i].value;
+        small = v <= CardValue::kBigJoker;
+        if (small)
+            ++at[v + 1];
+    }
+    if (small) {
+        for (uint32_t v = 1; v < std::size(at); ++v)
+            at[v] = static_cast<uint8_t>(at[v] + at[v - 1]);
+        CCard sorted[kMaxHandCards];
+        for (uint32_t i = 0; i < n; ++i)
+            sorted[at[(*this)[i].value]++] = (*this)[i];
+        for (uint32_t i = 0; i < n; ++i)
+            (*this)[i] = sorted[i];
+        return;
+    }
     for (uint32_t i = 1; i < n; ++i) {
         CCard c = (*this)[i];
         uint32_t j = i;
@@ -318,16 +339,7 @@ LordHandType CardList::getLordType()
 
 bool CardList::sameLordType(const CardList& last) const
 {
-    const LordPlayShape a = classify(), b = last.classify();
-    if (a.type == b.type)
-        return true;
-    auto fourWithTwo = [](LordHandType t) {
-        return t == LordHandType::FourWithTwoSingles || t == LordHandType::FourWithPair;
-    };
-    if (fourWithTwo(a.type) && fourWithTwo(b.type))
-        return true;
-    return a.type == LordHandType::TripleChain && count() == 12 &&
-           b.type == LordHandType::TripleChainWithSingles && last.count() == 12;
+    return detail::comparableKinds(classify(), count(), last.classify(), last.count());
 }
 
 bool CardList::isFourOfAKind() const

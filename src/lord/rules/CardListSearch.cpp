@@ -88,7 +88,7 @@ bool CardList::beats(const CardList& last) const
         return b.type != LordHandType::Bomb || a.lowest > b.lowest;
     if (b.type == LordHandType::Bomb)
         return false;
-    if (count() != last.count() || !sameLordType(last))
+    if (count() != last.count() || !detail::comparableKinds(a, count(), b, last.count()))
         return false;
     if (isRankedByLowest(a.type))
         return a.lowest > b.lowest;
@@ -437,8 +437,19 @@ bool chainWithWings(const CardList& hand, const HandIndex& ix, uint32_t start, u
 {
     for (uint32_t v = start; v < start + m; ++v)
         appendValue(hand, ix, v, 3, play);
-    CardList rest = hand;
-    rest.removeAll(play);
+    // The hand without the chain: it took the first three cards of each of its
+    // values (where the index holds, that is, every card is of the deck).
+    CardList rest;
+    if (ix.counts.valid) {
+        for (uint32_t i = 0; i < hand.count(); ++i) {
+            const uint32_t v = hand[i].value;
+            if (v < start || v >= start + m || i >= ix.start[v] + 3u)
+                rest.add(hand[i]);
+        }
+    } else {
+        rest = hand;
+        rest.removeAll(play);
+    }
     if (!pairs) {
         for (uint32_t i = 0; i < m; ++i)
             play.add(rest[i]);
@@ -457,16 +468,27 @@ bool chainWithWings(const CardList& hand, const HandIndex& ix, uint32_t start, u
     if (n < m)
         return false;
     // Each wing takes the first two cards of its value still left.
+    if (!restIx.counts.valid) {
+        for (uint32_t i = 0; i < m; ++i) {
+            for (uint32_t j = 0; j + 1 < rest.count(); ++j)
+                if (rest[j].value == wings[i]) {
+                    const CCard first = rest[j], second = rest[j + 1];
+                    play.add(first);
+                    play.add(second);
+                    rest.remove(first);
+                    rest.remove(second);
+                    break;
+                }
+        }
+        return true;
+    }
+    uint8_t taken[CardValue::kBigJoker + 1] = {};
     for (uint32_t i = 0; i < m; ++i) {
-        for (uint32_t j = 0; j + 1 < rest.count(); ++j)
-            if (rest[j].value == wings[i]) {
-                const CCard first = rest[j], second = rest[j + 1];
-                play.add(first);
-                play.add(second);
-                rest.remove(first);
-                rest.remove(second);
-                break;
-            }
+        const uint32_t w = wings[i];
+        const uint32_t at = restIx.start[w] + taken[w];
+        play.add(rest[at]);
+        play.add(rest[at + 1]);
+        taken[w] = static_cast<uint8_t>(taken[w] + 2);
     }
     return true;
 }

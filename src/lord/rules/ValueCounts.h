@@ -79,4 +79,18 @@ struct ValueCounts {
     }
 };
 
+// sameLordType() on the shapes of two plays already classified.
+inline bool comparableKinds(const LordPlayShape& a, uint32_t countA, const LordPlayShape& b, uint32_t countB)
+{
+    if (a.type == b.type)
+        return true;
+    auto fourWithTwo = [](LordHandType t) {
+        return t == LordHandType::FourWithTwoSingles || t == LordHandType::FourWithPair;
+    };
+    if (fourWithTwo(a.type) && fourWithTwo(b.type))
+        return true;
+    return a.type == LordHandType::TripleChain && countA == 12 && b.type == LordHandType::TripleChainWithSingles &&
+           countB == 12;
+}
+
 }

@@ -89,6 +89,9 @@ TEST(LordFindBigger, SuggestsTheLowestAnswer)
         {"chain moved up past its own wings", "3 3 3 5 5 5 6 6 6 7 7 7", "3 4 4 4 5 5 5 6 6 6 8 8 8 9 9 9 10 10 10",
          "8 8 8 9 9 9 10 10 10 3 4 4"},
         {"chain with pairs", "4 4 4 5 5 5 6 6 7 7", "5 5 5 6 6 6 3 3 4 4 9", "5 5 5 6 6 6 3 3 4 4"},
+        {"chain with both pairs from a four", "3 3 3 4 4 4 6 6 7 7", "4 4 4 5 5 5 9 9 9 9 K", "4 4 4 5 5 5 9 9 9 9"},
+        {"chain with pairs around a triple", "3 3 3 4 4 4 7 7 9 9", "3 4 4 4 5 5 5 6 6 8 8 8 J J",
+         "4 4 4 5 5 5 6 6 8 8"},
         {"pairs wanting: bomb", "3 3 3 4 4 4 8 8 9 9", "5 5 5 5 6 6 6 7 7 7 9", "5 5 5 5"},
         {"chain with singles, short hand", "3 3 3 4 4 4 8 9", "6 6 6 7 7 7 3", ""},
         {"chain with singles, whole hand", "3 3 3 4 4 4 8 9", "6 6 6 7 7 7 3 9", "6 6 6 7 7 7 3 9"},
@@ -103,6 +106,7 @@ TEST(LordFindBigger, SuggestsTheLowestAnswer)
         CardList out;
         hand.findBigger(cards(r.last), out);
         EXPECT_EQ(text(out), r.suggestion);
+        EXPECT_TRUE(cards(r.hand).containsAll(out)); // each card of the hand once at most
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 using lord::CardList;
 using lord::CCard;
 using lord::LordHandType;
@@ -52,6 +56,43 @@ TEST(LordCardList, SortingIsStableAndDropsEmptySlots)
     EXPECT_EQ(text(j), "3 BJ BJ");
     cards("3 SJ").copyWithJokerPair(j);
     EXPECT_EQ(text(j), "3 SJ");
+}
+
+TEST(LordCardList, SortingMatchesAStableSortForEveryShapeOfList)
+{
+    // Each row: how many cards, the highest value drawn, and whether empty
+    // slots are strewn in; the expected order is std::stable_sort's.
+    struct Row {
+        uint32_t cards;
+        uint32_t maxValue;
+        bool holes;
+    };
+    const Row rows[] = {
+        {20, 17, false}, {20, 17, true}, {17, 5, false}, {20, 2, true}, // a lowered play holds 1 and 2
+        {21, 17, false}, {40, 17, true},                               // longer than a hand
+        {12, 40, false}, {20, 255, true},                              // values off the deck
+    };
+    std::mt19937 rng(7);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.cards << " cards up to " << row.maxValue << (row.holes ? " with holes" : ""));
+        for (int round = 0; round < 50; ++round) {
+            CardList l;
+            std::vector<CCard> expected;
+            for (uint32_t i = 0; i < row.cards; ++i) {
+                if (row.holes && rng() % 4 == 0)
+                    l.add(0, 0);
+                CCard c(1 + rng() % row.maxValue, 1 + rng() % 4);
+                l.add(c);
+                expected.push_back(c);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const CCard& a, const CCard& b) { return a.value < b.value; });
+            l.sortByValue();
+            ASSERT_EQ(l.count(), expected.size());
+            for (uint32_t i = 0; i < l.count(); ++i)
+                ASSERT_EQ(l[i], expected[i]) << "at " << i;
+        }
+    }
 }
 
 TEST(LordCardList, ClassifiesEveryKindAndItsNearMisses)
