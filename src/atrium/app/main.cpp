@@ -2,84 +2,9 @@
 // "LocationCfg"; one lobby at a time. Any words on the command line are the
 // launch parameter the lobby keeps for the community pages and game clients.
 
-#include "atrium/app/CMainFrame.h"
-#include "atrium/app/CuTestScript.h"
-#include "atrium/core/CuCommunityForms.h"
-#include "atrium/core/CuLobbyCore.h"
-#include "atrium/core/LobbyStartup.h"
-#include "platform/controls/MessageBox.h"
-#include "platform/gfx/WindowPresent.h"
-#include "platform/os/Process.h"
-#include "platform/window/WindowSystem.h"
-#include "toolkit/web/CommunityConfig.h"
-
-#include <csignal>
-#include <cstdio>
-#include <memory>
-#include <string>
-
-using namespace platform::window;
+#include "atrium/app/LobbyMain.h"
 
 int main(int argc, char** argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    const std::string programFolder = platform::os::moduleFolder();
-
-    const NzFoundation::AtriumConfig config = NzFoundation::AtriumConfig::load();
-    toolkit::useConfiguredCommunityServer(config);
-    // The community's forms off loopback go through TLS, trusting the lobby's CA.
-    CuCommunityForms::setTrustedCa(config.caFile);
-    CuLobbyCore core(config);
-    CuLobbyStart start = runLobbyStart(core.hall(), commandLine, programFolder);
-    if (!start.message.text().empty())
-        platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());
-    if (start.action == CuLobbyStart::Exit)
-        return 0;
-    core.loadLocations(".", platform::os::configFolder() + "/lastGames.xml");
-
-    std::unique_ptr<CuTestScript> script;
-    if (auto steps = CuTestScript::stepsFromEnvironment(); !steps.empty()) {
-        script = std::make_unique<CuTestScript>(std::move(steps));
-        script->attach(core);
-        platform::gfx::keepComposedFrames(true);
-    }
-
-    int code = 0;
-    {
-        CMainFrame frame(core, programFolder);
-        if (!frame.create()) {
-            std::fprintf(stderr, "atrium: cannot open the main window\n");
-            releaseLobbyStart(start);
-            return 1;
-        }
-        core.start();
-        for (;;) {
-            Message m;
-            if (WindowSystem::peekMessage(m, true)) {
-                if (m.id == MsgQuit) {
-                    code = static_cast<int>(m.wParam);
-                    break;
-                }
-                WindowSystem::dispatchMessage(m);
-                continue;
-            }
-            if (script && script->active()) {
-                if (script->tick(frame) == CuTestScript::Failed) {
-                    code = 3;
-                    frame.destroy();
-                    break;
-                }
-                WindowSystem::waitMessage(20);
-            } else {
-                WindowSystem::waitMessage(1000);
-            }
-        }
-        core.stop();
-        core.endGame(3000);
-    }
-    releaseLobbyStart(start);
-    return code;
+    return runLobby(argc, argv, nullptr);
 }

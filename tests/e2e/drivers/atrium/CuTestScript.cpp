@@ -1,10 +1,10 @@
-#include "atrium/app/CuTestScript.h"
+#include "CuTestScript.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJRoomView.h"
-#include "atrium/app/CuPaneScript.h"
+#include "CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
