@@ -67,9 +67,9 @@ TEST_F(AtriumPeriphery, TheMatchRoomSeatsAPlayerWithTheRightAndClosingRunsTheLot
     const std::string sysShot = m_dir.file("sysmsg.ppm"), matchShot = m_dir.file("match.ppm"),
                       lotteryShot = m_dir.file("lottery.ppm");
     const int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;wait-sysmsg 维护;"
-                               "sleep 500;shot-sysmsg " + sysShot + ";map MJ;room 305;wait-view 6;wait-match-stage 1;"
-                               "sleep 1500;shot " + matchShot + ";match-enter;wait-match-seat;wait-pipe CmJoinGameCmdOp;"
-                               "close;wait-lottery;sleep 500;shot-lottery " + lotteryShot + ";lottery cancel;wait-view 6;"
+                               "shot-sysmsg " + sysShot + ";map MJ;room 305;wait-view 6;wait-match-stage 1;"
+                               "shot " + matchShot + ";match-enter;wait-match-seat;wait-pipe CmJoinGameCmdOp;"
+                               "close;wait-lottery;shot-lottery " + lotteryShot + ";lottery cancel;wait-view 6;"
                                "quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
@@ -126,7 +126,7 @@ TEST_F(AtriumPeriphery, AMatchHandMovesTheStageOnAndClosingWaitsForTheTable)
     const std::string shot = m_dir.file("after.ppm");
     const int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;map MJ;room 305;"
                                "wait-view 6;wait-match-stage 1;match-enter;wait-match-seat;wait-pipe CmJoinGameCmdOp;"
-                               "wait-match-stage 2|3;sleep 1500;shot " + shot + ";quit");
+                               "wait-match-stage 2|3;shot " + shot + ";quit");
     ::unsetenv("PAVILION_AUTOPLAY");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;

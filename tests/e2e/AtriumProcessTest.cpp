@@ -20,10 +20,10 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     const std::string shot = m_dir.file("login.ppm");
     const std::string roomShot = m_dir.file("room.ppm");
     const std::string cityShot = m_dir.file("city.ppm");
-    const int code = runAtrium("wait-view 1;wait-login-page;sleep 300;shot " + shot
+    const int code = runAtrium("wait-view 1;wait-login-page;shot " + shot
                                + ";name demo;password wrong;click login;wait-login-ready;"
-                                 "password demo-pass1;click login;wait-view 3;map POKER;sleep 1500;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
-                                 "wait-game;sleep 2500;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
+                                 "password demo-pass1;click login;wait-view 3;map POKER;shot " + cityShot + ";room 1001;wait-view 5;sit 4;"
+                                 "wait-game;shot " + roomShot + ";wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;
 

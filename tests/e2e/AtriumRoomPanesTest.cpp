@@ -121,7 +121,7 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     const pid_t mate = startAtrium(
         "mate", "wait-view 1;name mate;password mate-pass1" + enter
                     + "wait-player demo=在线;wait-chat 我是demo;chat 你好，我是mate;friend demo;wait-friend demo;"
-                      "wait-player demo=等待|对战;sleep 500;shot " + shot + ";quit");
+                      "wait-player demo=等待|对战;shot " + shot + ";quit");
     const int demoCode = finish(demo), mateCode = finish(mate);
     const std::string demoLog = readAll(m_dir.file("demo.log")), mateLog = readAll(m_dir.file("mate.log"));
     ASSERT_EQ(demoCode, 0) << demoLog << "\n---\n" << mateLog;

@@ -36,8 +36,8 @@ TEST_F(AtriumSession, AnotherGamesChairStartsItsOwnClientAndALostServerClosesThe
     const std::string roomShot = m_dir.file("mahjong-room.ppm"), lotteryShot = m_dir.file("lost-lottery.ppm");
     const pid_t atrium = startAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
                                      "wait-view 5;sit 4;wait-game;wait-pipe CmJoinGameCmdOp;leave-room;wait-view 3;"
-                                     "room 1501;wait-view 5;sit 0;wait-game;wait-pipe CmJoinGameCmdOp;sleep 2500;shot "
-                                     + roomShot + ";wait-lottery;sleep 500;shot-lottery " + lotteryShot + ";lottery ok");
+                                     "room 1501;wait-view 5;sit 0;wait-game;wait-pipe CmJoinGameCmdOp;shot "
+                                     + roomShot + ";wait-lottery;shot-lottery " + lotteryShot + ";lottery ok");
     ASSERT_GT(atrium, 0);
     // Seated at the mahjong table and the mahjong client at the mahjong
     // server: then the lobby server goes away.
@@ -98,7 +98,7 @@ TEST_F(AtriumProcess, TheFrameResizesAndTheHallsListScrollsToItsLastRoom)
 {
     const std::string large = m_dir.file("city-large.ppm"), small = m_dir.file("city-small.ppm");
     const int code = runAtrium("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;resize 1200 820;"
-                               "map MJ;sleep 1500;shot " + large + ";resize 800 600;sleep 1500;shot " + small
+                               "map MJ;shot " + large + ";resize 800 600;shot " + small
                                + ";room 320;wait-view 6;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));
     ASSERT_EQ(code, 0) << log;

@@ -4,18 +4,15 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
 
-#include <cstdlib>
-#include <cstring>
 
 using platform::controls::MessageBox;
 using platform::window::ShowState;
 
 CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : CuMJDialogTable(&frame), m_frame(frame)
 {
-    const char* policy = std::getenv("PAVILION_AUTOPLAY");
-    m_autoPlay = policy && std::strcmp(policy, "takeover") == 0;
-    m_autoStart = policy && std::strcmp(policy, "start") == 0;
 }
+
+CuMJFrameTable::Policy CuMJFrameTable::s_policy = CuMJFrameTable::Policy::Player;
 
 void CuMJFrameTable::showFrame(bool show)
 {

@@ -29,16 +29,17 @@ public:
         CuMJDialogTable::showStartButton(show);
     }
 
-    // The player asks the server to play for him (takeover).
-    bool autoPlay() const { return m_autoPlay; }
-    // The player presses start whenever asked (takeover, start).
-    bool autoStart() const { return m_autoPlay || m_autoStart; }
+    // Who answers the table: the player, or (in scripted runs) a policy that
+    // presses start whenever asked, or also asks the server to play for him.
+    enum class Policy { Player, Start, TakeOver };
+    static void setPolicy(Policy policy) { s_policy = policy; }
+    bool autoPlay() const { return s_policy == Policy::TakeOver; }
+    bool autoStart() const { return s_policy != Policy::Player; }
     // The start button waits for a press (taken once).
     bool takeStartPress();
 
 private:
     platform::window::Window& m_frame;
-    bool m_autoPlay = false;
-    bool m_autoStart = false;
+    static Policy s_policy;
     bool m_startShown = false;
 };

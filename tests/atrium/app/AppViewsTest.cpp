@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -151,6 +152,13 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_TRUE(room.tableSet(0).chairUser(1, &seated));
     EXPECT_EQ(seated, 300u);
     EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Own);
+    // Every frame after the login reply carries the user id it gave.
+    std::vector<std::pair<std::string, uint32_t>> frames = framesReceived();
+    auto login = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLogin"; });
+    ASSERT_NE(login, frames.end());
+    ASSERT_GE(frames.end() - login, 4);
+    for (auto f = login + 1; f != frames.end(); ++f)
+        EXPECT_EQ(f->second, 300u) << f->first;
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);

@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace lobbyviews {
 
@@ -156,8 +158,23 @@ protected:
     }
 
     testsupport::TempFolder m_dir;
+    // Each command the server got, with the user id its frame carried.
+    std::vector<std::pair<std::string, uint32_t>> framesReceived()
+    {
+        std::lock_guard<std::mutex> lock(m_framesMutex);
+        return m_frames;
+    }
+
+    std::mutex m_framesMutex;
+    std::vector<std::pair<std::string, uint32_t>> m_frames;
     lobbytest::FakeLobbyServer m_server{[this](CzCommand& command, uint32_t userId,
-                                               std::vector<NzMessaging::CzMessage>& out) { serverScript(command, userId, out); }};
+                                               std::vector<NzMessaging::CzMessage>& out) {
+        {
+            std::lock_guard<std::mutex> lock(m_framesMutex);
+            m_frames.emplace_back(command.getClassName(), userId);
+        }
+        serverScript(command, userId, out);
+    }};
     std::unique_ptr<CuLobbyCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;
     std::vector<std::string> m_messages;

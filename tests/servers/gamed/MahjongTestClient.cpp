@@ -9,6 +9,9 @@
 #include "pavilion/rules/CgMjHandValue.h"
 #include "pavilion/rules/CgMjWinTest.h"
 
+#include <algorithm>
+#include <iterator>
+
 using pavilion::CgMjTile;
 using pavilion::MjSetKind;
 
@@ -128,6 +131,13 @@ void MahjongTestClient::replacement(uint8_t tile, uint8_t kongKind)
 
 bool MahjongTestClient::handlePlay(NzMessaging::CzCommand& command)
 {
+    bool heard = dynamic_cast<CmDeliverOneCard*>(&command) || dynamic_cast<CmDeliverOneCardToUser*>(&command) ||
+                 dynamic_cast<CmPlayOneCardOp*>(&command) || dynamic_cast<CmCardPengOp*>(&command) ||
+                 dynamic_cast<CmHidenGangCmdOp*>(&command) || dynamic_cast<CmVisiblePengGangCmdOp*>(&command) ||
+                 dynamic_cast<CmVisibleCardGangCmdOp*>(&command) || dynamic_cast<CmOneHidenGangCmd*>(&command) ||
+                 dynamic_cast<CmOneVisiblePengGangCmd*>(&command) || dynamic_cast<CmOneVisibleCardGangCmd*>(&command);
+    if (heard)
+        ++tableEvents;
     if (auto* c = dynamic_cast<CmDeliverOneCard*>(&command)) {
         ++draws;
         m_wall.takeOne();
@@ -260,6 +270,7 @@ void MahjongTestClient::restore(const CmRetrieveCurrMJSetInfoOp& snapshot)
             ++n;
         }
     lastSnapshotTiles = n;
+    std::copy(std::begin(snapshot.m_sets), std::end(snapshot.m_sets), lastSnapshotSets.begin());
     int own = seatOf(userId());
     for (int s = 0; s < 4; ++s)
         for (int k = 0; k < 4; ++k) {
@@ -405,7 +416,7 @@ void MahjongTestClient::act()
         }
         return;
     }
-    if (!m_myTurn || m_acted)
+    if (!m_myTurn || m_acted || holdTurn)
         return;
     m_acted = true;
     if (mayWin && m_mayWinNow && !m_hand.failed) {

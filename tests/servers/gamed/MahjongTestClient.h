@@ -31,9 +31,13 @@ public:
     enum class Peng { Heuristic, Always, Never } peng = Peng::Heuristic;
     // Sends a peng on every other player's discard not offered to it.
     bool rogueClaims = false;
+    // Answers claim offers but takes no turn: the table waits on this seat.
+    bool holdTurn = false;
 
     bool handRunning() const { return m_running; }
     bool myTurn() const { return m_myTurn; }
+    // The table waits on this seat's turn.
+    bool holding() const { return holdTurn && m_myTurn && !m_acted; }
     const pavilion::CgMjSeat& hand() const { return m_hand; }
     const pavilion::CgMjWall& wall() const { return m_wall; }
     std::array<uint32_t, 4> seatUsers{};
@@ -77,6 +81,8 @@ public:
     std::vector<int64_t> lastScores;
     std::vector<uint32_t> lastScorePlayers;
     uint8_t lastSnapshotTiles = 0;
+    std::array<uint8_t, 32> lastSnapshotSets{}; // kind, tile for 4 sets of each seat
+    int tableEvents = 0; // draws, discards, pengs and kongs of anyone, as every seat hears them
     int movesMade = 0;
 
     int handsStartedCount() const override { return handsBegun; }

@@ -1,10 +1,10 @@
-#include "atrium/app/CuTestScript.h"
+#include "CuTestScript.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginView.h"
 #include "atrium/app/CuMJRoomView.h"
-#include "atrium/app/CuPaneScript.h"
+#include "CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -12,6 +12,8 @@
 #include "platform/controls/ComboDropList.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/CuD3dView.h"
+#include "toolkit/flash/CuMovieView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +41,31 @@ bool writePicture(const std::string& path, const std::vector<uint32_t>& argb, ui
     return std::fclose(f) == 0 && ok;
 }
 
+// Nothing shown in the window waits to be drawn or moves by itself: what it
+// shows was presented after its last change.
+bool isStill(Window& window)
+{
+    if (!window.isVisible())
+        return true;
+    if (window.isInvalid())
+        return false;
+    if (auto* view = dynamic_cast<CuD3dView*>(&window); view && view->needsDrawing())
+        return false;
+    if (auto* movie = dynamic_cast<CuMovieView*>(&window); movie && movie->movieHost().needsDraw())
+        return false;
+    for (Window* child : window.children())
+        if (!isStill(*child))
+            return false;
+    return true;
+}
+
 }
 
 bool CuTestScript::writeShot(Window& window, const std::string& path)
 {
     std::vector<uint32_t> argb;
     uint32_t w = 0, h = 0;
-    if (window.isInvalid() || !platform::gfx::composedFrame(window, argb, w, h))
+    if (!isStill(window) || !platform::gfx::composedFrame(window, argb, w, h))
         return false;
     return writePicture(path, argb, w, h);
 }

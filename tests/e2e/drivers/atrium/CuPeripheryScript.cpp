@@ -1,6 +1,6 @@
 // The scripted player's verbs for the lobby's periphery: the match room, the
 // system-message pane and the exit lottery (see CuTestScript.h).
-#include "atrium/app/CuTestScript.h"
+#include "CuTestScript.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuExitLotteryDlg.h"

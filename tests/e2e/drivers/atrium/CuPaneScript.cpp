@@ -1,4 +1,4 @@
-#include "atrium/app/CuPaneScript.h"
+#include "CuPaneScript.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuMJRoomView.h"
