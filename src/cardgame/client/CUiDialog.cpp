@@ -8,7 +8,8 @@ bool CUiDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintptr_
 {
     if (m_modal) {
         CuDialog::MsgProc(window, msg, wParam, lParam);
-        if (m_view)
+        // A paint draws the view itself; a tick here would draw it twice.
+        if (m_view && msg != platform::window::MsgPaint)
             m_view->tickShown();
         return false;
     }

@@ -152,6 +152,9 @@ GLenum primitiveMode(PrimitiveType t)
     return GL_TRIANGLES;
 }
 
+// Bytes of the stream buffer drawPrimitiveUP appends to.
+constexpr GLsizeiptr kUpStreamBytes = 1 << 20;
+
 struct UpVertex {
     float pos[3];
     float normal[3];
@@ -699,7 +702,31 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
         return kDriverInternalError;
     bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));
-    GLC(glBufferData(GL_ARRAY_BUFFER, up.size() * sizeof(UpVertex), up.data(), GL_STREAM_DRAW));
+    // Appended to one stream buffer, written without waiting for the draws
+    // queued from it: storage rewritten in place (glBufferData of the same
+    // size) makes a software rasteriser finish every queued draw first.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(up.size() * sizeof(UpVertex));
+    if (d.upOffset + bytes > d.upCapacity) {
+        // A new buffer, not new storage for the old name: queued draws may
+        // still read the old one.
+        if (d.upCapacity > 0) {
+            GLC(glDeleteBuffers(1, &d.upVbo));
+            GLC(glGenBuffers(1, &d.upVbo));
+            GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));
+            d.upLaidOut = false;
+        }
+        d.upCapacity = std::max<GLsizeiptr>(d.upCapacity, std::max<GLsizeiptr>(kUpStreamBytes, bytes));
+        GLC(glBufferData(GL_ARRAY_BUFFER, d.upCapacity, nullptr, GL_STREAM_DRAW));
+        d.upOffset = 0;
+    }
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, d.upOffset, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!mapped)
+        return kDriverInternalError;
+    std::memcpy(mapped, up.data(), static_cast<size_t>(bytes));
+    GLC(glUnmapBuffer(GL_ARRAY_BUFFER));
+    const GLint first = static_cast<GLint>(d.upOffset / GLsizeiptr(sizeof(UpVertex)));
+    d.upOffset += bytes;
     if (!d.upLaidOut) {
         GLC(glEnableVertexAttribArray(0));
         GLC(glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, pos)));
@@ -711,7 +738,7 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
         GLC(glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UpVertex), (void*)offsetof(UpVertex, uv)));
         d.upLaidOut = true;
     }
-    GLC(glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(vertexCount)));
+    GLC(glDrawArrays(primitiveMode(type), first, static_cast<GLsizei>(vertexCount)));
     return kOk;
 }
 

@@ -50,6 +50,8 @@ struct GlDevice::Impl {
     // The view times projection of the last draw, and what it was made of.
     Matrix viewProj, viewProjOf[2];
     GLuint upVao = 0, upVbo = 0;
+    // The stream buffer of drawPrimitiveUP: its size and the next free byte.
+    GLsizeiptr upCapacity = 0, upOffset = 0;
     bool upLaidOut = false; // the attribute layout of upVao is set (it stays with the vertex array)
     bool inScene = false;
     // Composed over what lies beneath by its alpha (PresentParameters).

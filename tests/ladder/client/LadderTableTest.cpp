@@ -9,8 +9,10 @@
 
 #include "CardTableFixture.h"
 #include "TableMoviePackage.h"
+#include "platform/gfx/NullDevice.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -496,6 +498,35 @@ TEST_F(LadderStripAndMoviesTest, ALastCardLaidPlaysTheFinishMovieAtThatSeat)
     // A seat that once put a card face down finishes without a movie.
     facedDown(kPrev, ladder::kHiddenCard);
     EXPECT_EQ(table().finishMovies().size(), 2u);
+}
+
+}
+
+namespace {
+
+// A change at the waiting table (the turn marker's blink, a text) is drawn
+// once, by the paint it asks for, however the loop hands that paint on.
+TEST_F(LadderTableTest, APaintDrawsTheTableOnce)
+{
+    frame.showWindow(platform::window::ShowState::Normal);
+    auto* device = dynamic_cast<platform::gfx::NullDevice*>(view->device().get());
+    ASSERT_NE(device, nullptr);
+    struct Row {
+        const char* name;
+        bool preTranslated; // the loop offers the message to the view's filter first
+    } rows[] = {{"straight to the window", false}, {"through the view's filter", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        view->render();
+        view->validate();
+        device->clearRecord();
+        view->invalidateRect({10, 10, 60, 60});
+        platform::window::Message paint{view->id(), platform::window::MsgPaint, 0, 0, 0};
+        if (r.preTranslated)
+            view->preTranslateMessage(paint);
+        platform::window::WindowSystem::dispatchMessage(paint);
+        EXPECT_EQ(device->count("present"), 1u);
+    }
 }
 
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -106,6 +107,81 @@ TEST(OpaqueDrawTest, DrawsOverTheFrameAsBlendingWould)
         ASSERT_EQ(w, 64u);
         const uint32_t expected = expectedPixel(texel, r.vertexAlpha, r.additive);
         EXPECT_TRUE(near(px[32 * w + 32] & 0xFFFFFF, expected)) << std::hex << px[32 * w + 32] << " " << expected;
+    }
+    device.reset();
+    view.destroy();
+    top.destroy();
+}
+
+
+// Vertices drawn straight from memory: each draw shows its own, however many
+// draws a frame holds and however large one is.
+TEST(OpaqueDrawTest, EveryDrawFromMemoryShowsItsOwnVertices)
+{
+    setBackend(Backend::OpenGL);
+    Window top, view;
+    ASSERT_TRUE(top.createTopLevel("draws from memory", {0, 0, 64, 64})) << "no GL 3.3 window";
+    ASSERT_TRUE(view.createChild(top, {0, 0, 64, 64}));
+    PresentParameters params;
+    params.backBufferWidth = params.backBufferHeight = 0;
+    DevicePtr device;
+    ASSERT_EQ(createDevice(view, params, device), kOk);
+    std::vector<uint32_t> white(16, 0xFFFFFFFF);
+    TexturePtr texture;
+    ASSERT_EQ(device->createTexture(4, 4, white.data(), texture), kOk);
+    // The colour of the n-th quad drawn; column n % 64 keeps the last one's.
+    auto colourOf = [](uint32_t n) { return 0xFF000000u | ((n * 37u) & 0xFF) << 16 | ((n * 11u) & 0xFF) << 8 | (n & 0xFF); };
+    auto quad = [](uint32_t column, Color c, GfxVertex* out) {
+        const float x0 = float(column), x1 = float(column + 1);
+        const GfxVertex v[6] = {{{x0, 0, 0.5f}, c, {0, 0}}, {{x1, 0, 0.5f}, c, {1, 0}}, {{x0, 64, 0.5f}, c, {0, 1}},
+                                {{x1, 0, 0.5f}, c, {1, 0}}, {{x1, 64, 0.5f}, c, {1, 1}}, {{x0, 64, 0.5f}, c, {0, 1}}};
+        std::copy(std::begin(v), std::end(v), out);
+    };
+    struct Row {
+        const char* name;
+        uint32_t draws;        // one quad each
+        uint32_t quadsInOne;   // then one draw of this many quads (0: none)
+    } rows[] = {
+        {"a few draws", 64, 0},
+        {"more draws than a frame's vertices usually fill", 20000, 0},
+        {"one draw of many quads after others", 100, 8000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<uint32_t> expected(64, kBackground);
+        device->clear(kClearTarget | kClearZBuffer, kBackground, 1.0f, 0);
+        ASSERT_EQ(device->beginScene(), kOk);
+        device->setRenderState(RenderState::ZEnable, 0);
+        device->setRenderState(RenderState::AlphaBlendEnable, 0);
+        device->setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
+        device->setTextureStageState(0, TextureStageState::ColorArg1, kTaTexture);
+        device->setTextureStageState(0, TextureStageState::ColorArg2, kTaDiffuse);
+        device->setTexture(0, texture);
+        GfxVertex v[6];
+        for (uint32_t n = 0; n < r.draws; ++n) {
+            quad(n % 64, colourOf(n), v);
+            expected[n % 64] = colourOf(n);
+            ASSERT_EQ(device->drawPrimitiveUP(PrimitiveType::TriangleList, v, 6, true), kOk);
+        }
+        if (r.quadsInOne) {
+            std::vector<GfxVertex> many(size_t(r.quadsInOne) * 6);
+            for (uint32_t q = 0; q < r.quadsInOne; ++q) {
+                const uint32_t n = r.draws + q;
+                quad(n % 64, colourOf(n), &many[size_t(q) * 6]);
+                expected[n % 64] = colourOf(n);
+            }
+            ASSERT_EQ(device->drawPrimitiveUP(PrimitiveType::TriangleList, many.data(), uint32_t(many.size()), true),
+                      kOk);
+        }
+        device->setTexture(0, nullptr);
+        device->endScene();
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        ASSERT_EQ(device->readBackBuffer(px, w, h), kOk);
+        ASSERT_EQ(w, 64u);
+        for (uint32_t x = 0; x < 64; ++x)
+            EXPECT_TRUE(near(px[32 * w + x] & 0xFFFFFF, expected[x] & 0xFFFFFF))
+                << "column " << x << ": " << std::hex << px[32 * w + x] << " " << expected[x];
     }
     device.reset();
     view.destroy();
