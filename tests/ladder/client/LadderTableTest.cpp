@@ -396,10 +396,10 @@ TEST_F(LadderStripAndMoviesTest, TheStripShowsTheOwnFaceDownCardsSmallAndFaceUp)
         const char16_t* second;
         uint32_t colour;
     } rows[] = {
-        {"TD", ladder::CLadderBoard::kDiamondImage, u"1", u"0", ladder::CLadderBoard::kRed},
-        {"JC", ladder::CLadderBoard::kClubImage, u"J", u"", ladder::CLadderBoard::kBlack},
-        {"KH", ladder::CLadderBoard::kHeartImage, u"K", u"", ladder::CLadderBoard::kRed},
-        {"2S", ladder::CLadderBoard::kSpadeImage, u"2", u"", ladder::CLadderBoard::kBlack},
+        {"TD", ladder::CSmallCardSurface::kDiamondImage, u"1", u"0", ladder::CSmallCardSurface::kRed},
+        {"JC", ladder::CSmallCardSurface::kClubImage, u"J", u"", ladder::CSmallCardSurface::kBlack},
+        {"KH", ladder::CSmallCardSurface::kHeartImage, u"K", u"", ladder::CSmallCardSurface::kRed},
+        {"2S", ladder::CSmallCardSurface::kSpadeImage, u"2", u"", ladder::CSmallCardSurface::kBlack},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].card);
