@@ -1,5 +1,6 @@
 #include "ladder/client/LadderTableDialog.h"
 
+#include "ladder/client/CGameSound.h"
 #include "ladder/client/LadderParams.h"
 #include "ladder/commands/LadderCommands.h"
 
@@ -26,10 +27,6 @@ using namespace cardgame;
 namespace ladder {
 
 namespace {
-const std::vector<const char*> kSoundFiles = {
-    "Sound/drawCard.wav", "Sound/discard.wav", nullptr, "Sound/getcards.mp3", "Sound/gameend.mp3",
-    "Sound/rocket.wav", "Sound/timeout.wav", "Sound/tl1.wav", "Sound/tl2.wav", "Sound/tl3.wav",
-    "Sound/tl4.wav", "Sound/tl5.wav", "Sound/mistake.wav"};
 
 CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
                   bool visible)
@@ -74,7 +71,7 @@ void LadderClock::setSeat(int32_t position, int32_t w, int32_t h)
     show(isVisible());
 }
 
-CMainDialog::CMainDialog() : CBaseDialog(kLadderParams), m_sounds(std::make_unique<GameSound>(kSoundFiles))
+CMainDialog::CMainDialog() : CBaseDialog(kLadderParams), m_sounds(std::make_unique<CGameSound>())
 {
     seatCount = 4;
     m_takeOver.setParentDialog(this);

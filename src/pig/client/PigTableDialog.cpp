@@ -4,7 +4,7 @@
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/TableChrome.h"
 #include "pig/client/PigParams.h"
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -48,7 +48,7 @@ void at(CuControl* control, int32_t x, int32_t y)
 }
 
 CMainDialog::CMainDialog()
-    : CBaseDialog(kPigParams), m_clock(&kPigParams), m_sounds(makePigSounds()),
+    : CBaseDialog(kPigParams), m_clock(&kPigParams), m_sounds(std::make_unique<CGameSound>()),
       m_showGroups{CCardSurfaceGroup(&kPigParams), CCardSurfaceGroup(&kPigParams), CCardSurfaceGroup(&kPigParams),
                    CCardSurfaceGroup(&kPigParams)},
       m_trickCards{CCardSurface(&kPigParams), CCardSurface(&kPigParams), CCardSurface(&kPigParams),

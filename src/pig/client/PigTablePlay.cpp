@@ -7,7 +7,7 @@
 #include "cardgame/client/TablePauses.h"
 
 #include "cardgame/client/CBaseView.h"
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 #include "pig/commands/PigCommands.h"
 #include "platform/window/Window.h"
 #include "cardgame/client/TableChrome.h"

@@ -3,7 +3,7 @@
 // restore of a running hand.
 #include "PigTableFixture.h"
 
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 
 #include "TempFolder.h"
 
