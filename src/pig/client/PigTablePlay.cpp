@@ -61,7 +61,7 @@ void CMainDialog::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
         OnPlay();
         break;
     case IdHistory:
-        showHistory(m_historyPopup.get(), m_history, m_historyButton);
+        showHistory(m_historyPopup.get(), m_history, m_controlBar.historyButton());
         break;
     case IdQuit:
         quitTable();
