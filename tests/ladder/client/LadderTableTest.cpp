@@ -498,4 +498,28 @@ TEST_F(LadderStripAndMoviesTest, ALastCardLaidPlaysTheFinishMovieAtThatSeat)
     EXPECT_EQ(table().finishMovies().size(), 2u);
 }
 
+
+TEST_F(LadderTableTest, TheControlBarLiesOverTheTopAndItsButtonsInTheBottomRightCorner)
+{
+    constexpr int32_t w = 1000, h = 700;
+    table().OnResize(w, h);
+    struct Place {
+        const char* name;
+        int32_t id, x, y;
+    };
+    const Place places[] = {
+        {"bar", 1006, 0, 0},                  {"plate", 1007, w - 265, h - 64},   {"recharge", 1002, w - 262, h - 61},
+        {"take-over", 1003, w - 198, h - 61}, {"history", 1000, w - 149, h - 61}, {"quit", 1001, w - 100, h - 61},
+        {"chat", 1004, w - 342, h - 29},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        CuControl* control = table().GetControl(p.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetBoundingBox().left, p.x);
+        EXPECT_EQ(control->GetBoundingBox().top, p.y);
+        EXPECT_TRUE(control->GetVisible());
+    }
+}
+
 }
