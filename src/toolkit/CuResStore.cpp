@@ -1,5 +1,6 @@
 #include "toolkit/CuResStore.h"
 
+#include "foundation/core/CzFile.h"
 #include "platform/gfx/XMeshLoader.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/IuPackageMgr.h"
@@ -7,24 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 using NzFoundation::CzByteStream;
 using NzFoundation::CzString;
 using namespace platform::gfx;
 
-bool readPlainFile(const CzString& name, std::vector<uint8_t>& out)
+bool readPlainFile(const CzString& name, CzByteStream& out)
 {
     std::string path = name.utf8();
     if (path.empty() || path.size() >= 260)
         return false;
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return NzFoundation::CzFile::readAll(path.c_str(), out) >= 0;
 }
 
 bool loadXMesh(const void* data, uint32_t size, const CuD3dDevice& device, const CzString& prefix, MeshPtr& mesh,
@@ -75,12 +70,8 @@ bool CuResStore::m_resFileStore(const CzString& name, CzByteStream& out)
     }
     CzByteStream bytes(100);
     bool found = packages()->getData(name, bytes);
-    if (!found) {
-        std::vector<uint8_t> plain;
-        found = readPlainFile(name, plain);
-        if (found && !plain.empty())
-            bytes.writeBytes(plain.data(), plain.size());
-    }
+    if (!found)
+        found = readPlainFile(name, bytes);
     if (!found) {
         NZ_WARN(toolkitlog::kResStore, "[Warning] CuResStore::m_resFileStore(); can't read file:[%s]\n", name.toUtf8());
         return false;
@@ -139,9 +130,7 @@ CuModel3D CuResStore::loadModel(const CzString& fileName)
         if (slash != std::u16string::npos)
             prefix = CzString(text.substr(0, slash + 1));
     } else {
-        std::vector<uint8_t> plain;
-        if (readPlainFile(fileName, plain) && !plain.empty())
-            bytes.writeBytes(plain.data(), plain.size());
+        readPlainFile(fileName, bytes);
     }
     MeshRecord record;
     if (bytes.size() == 0

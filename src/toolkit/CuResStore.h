@@ -67,5 +67,6 @@ bool loadXMesh(const void* data, uint32_t size, const CuD3dDevice& device, const
                platform::gfx::MeshPtr& mesh, std::vector<platform::gfx::Material>& materials,
                std::vector<NzFoundation::CzString>& textureNames);
 
-// Reads a whole plain file; backslashes in the name are folder separators.
-bool readPlainFile(const NzFoundation::CzString& name, std::vector<uint8_t>& out);
+// Appends a whole plain file to the stream; backslashes in the name are folder
+// separators.
+bool readPlainFile(const NzFoundation::CzString& name, NzFoundation::CzByteStream& out);

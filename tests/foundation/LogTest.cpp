@@ -1,3 +1,4 @@
+#include "foundation/core/CzFileLogImpl.h"
 #include "foundation/core/CzLog.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,41 @@ TEST_F(LogTest, DailyFileChangesAtMidnightAndPrefixesEachLine)
         << first;
     EXPECT_TRUE(std::regex_match(second, std::regex("00:00:01 \\[[0-9A-F]{8}\\] \\[Warning\\] after\n"))) << second;
     EXPECT_TRUE(lines.empty());
+    fs::remove_all(dir);
+}
+
+
+TEST(CzFileLogImpl, KeepsTheDaysFileUntilANewNameOrAReopen)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testing::TempDir()) / ("foundation_filelog_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::tm day{};
+    day.tm_year = 2025 - 1900;
+    day.tm_mon = 2;
+    day.tm_mday = 9;
+
+    CzFileLogImpl fileLog;
+    fileLog.setPrefix((dir / "a").string());
+    fileLog.log("one\n", day);
+    fs::remove(dir / "a2025_03_09.log"); // the open file stays the one written to
+    fileLog.log("two\n", day);
+    fileLog.requestReopen();
+    fileLog.log("three\n", day);
+    fileLog.setPrefix((dir / "b").string());
+    fileLog.log("four\n", day);
+    fileLog.close();
+
+    const std::regex line("00:00:00 \\[[0-9A-F]{8}\\] (\\w+)\n");
+    auto words = [&](const char* leaf) {
+        std::string text = readFile(dir / leaf), found;
+        for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+            found += (*it)[1].str() + " ";
+        return found;
+    };
+    EXPECT_EQ(words("a2025_03_09.log"), "three ");
+    EXPECT_EQ(words("b2025_03_09.log"), "four ");
     fs::remove_all(dir);
 }
 

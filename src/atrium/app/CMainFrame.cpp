@@ -3,7 +3,7 @@
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuExitLotteryDlg.h"
 #include "atrium/app/CuHallPanelView.h"
-#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuLoginDlg.h"
 #include "atrium/app/CuMJMatchRoomView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "atrium/app/CuSysMsgView.h"
@@ -59,7 +59,7 @@ bool CMainFrame::create(uint32_t style)
     m_core.onClosedHook = [this] { onServerClosed(); };
     markUninstalledGames();
 
-    m_login = std::make_unique<CuLoginView>(*this);
+    m_login = std::make_unique<CuLoginDlg>(*this);
     m_city = std::make_unique<CuCityView>(*this);
     m_room = std::make_unique<CuMJRoomView>(*this);
     m_matchRoom = std::make_unique<CuMJMatchRoomView>(*this);

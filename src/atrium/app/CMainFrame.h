@@ -20,7 +20,7 @@
 #include <string>
 
 class CuLobbyCore;
-class CuLoginView;
+class CuLoginDlg;
 class CuCityView;
 class CuMJRoomView;
 class CuMJMatchRoomView;
@@ -87,7 +87,7 @@ public:
 
     CuLobbyCore& core() { return m_core; }
     const std::string& programFolder() const { return m_programFolder; }
-    CuLoginView& loginView() { return *m_login; }
+    CuLoginDlg& loginView() { return *m_login; }
     CuCityView& cityView() { return *m_city; }
     CuMJRoomView& roomView() { return *m_room; }
     CuMJMatchRoomView& matchRoomView() { return *m_matchRoom; }
@@ -141,7 +141,7 @@ private:
     CuLobbyCore& m_core;
     std::string m_programFolder;
     CuViewStackMgr m_stack;
-    std::unique_ptr<CuLoginView> m_login;
+    std::unique_ptr<CuLoginDlg> m_login;
     std::unique_ptr<CuCityView> m_city;
     std::unique_ptr<CuMJRoomView> m_room;
     std::unique_ptr<CuMJMatchRoomView> m_matchRoom;

@@ -12,7 +12,7 @@
 // UI thread only (the lobby core runs replies there).
 
 #include "atrium/app/CuControlView.h"
-#include "atrium/app/CuViewStackMgr.h"
+#include "atrium/app/IuMjMatchRoom.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "toolkit/flash/CuAsProcessor.h"
@@ -30,7 +30,7 @@ class MatchRoomMovie;
 }
 
 class CuMJMatchRoomView : public CuControlView,
-                          public IuStackView,
+                          public IuMjMatchRoom,
                           public IuMatchRoomView,
                           public CuAsProcessor,
                           private NzMessaging::IzCmdCallBack {
@@ -50,14 +50,14 @@ public:
     bool create();
     // The room shown (the player's own location: a room or a place in it); the
     // movie is reset and the player's items are asked for again.
-    void setLocationObj(int64_t roomId);
+    void setLocationObj(int64_t roomId) override;
     // Asks for the chair of a match room (a room id below 10000 asks for its
     // first chair). False for a location that is not a chair; true with
     // nothing sent for one that is not in the tree.
-    bool sitAtChair(uint32_t locationId);
+    bool sitAtChair(uint32_t locationId) override;
     // The game client is told the player leaves; the city map shows after 100 ms.
-    bool quitGame();
-    bool noGameClientAlive() const;
+    bool quitGame() override;
+    bool noGameClientAlive() const override;
     // The movie's three actions.
     void enterMatch();
     void openMatchLogin();

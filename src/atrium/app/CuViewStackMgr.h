@@ -42,27 +42,41 @@ public:
     virtual void onShowPending(CuViewStackMgr&, int32_t /*oldId*/, uint32_t /*newId*/) {}
 };
 
-class CuViewStackMgr {
+// The view stack as the frame and its views use it.
+class IuViewStackMgr {
 public:
-    enum class State { Idle, HidePending, ShowPending };
-
-    void setListener(IuStackViewMgrListener* listener) { m_listener = listener; }
+    virtual ~IuViewStackMgr() = default;
     // Replaces an earlier view of the same id; the window goes to the rectangle, hidden.
-    bool addView(IuStackView& view);
-    bool removeView(uint32_t viewId);
+    virtual bool addView(IuStackView& view) = 0;
+    virtual bool removeView(uint32_t viewId) = 0;
     // Hides the current view and shows the view of viewId. A missing new view
     // is logged and the switch still completes (nothing is shown then).
     // False when vetoed or left pending.
-    bool switchView(uint32_t viewId, uint32_t parameter);
-    // Tries a pending switch again; true when it completed.
-    bool continuePending();
+    virtual bool switchView(uint32_t viewId, uint32_t parameter) = 0;
+    virtual void setListener(IuStackViewMgrListener* listener) = 0;
     // Moves every stacked window to the rectangle.
-    void setRect(const platform::window::WindowRect& rect);
+    virtual void setRect(const platform::window::WindowRect& rect) = 0;
+    virtual int32_t currentViewId() const = 0;
+    virtual IuStackView* currentView() const = 0;
+    // Tries a pending switch again; true when it completed.
+    virtual bool continuePending() = 0;
+};
 
-    int32_t currentViewId() const { return m_current; }
+class CuViewStackMgr : public IuViewStackMgr {
+public:
+    enum class State { Idle, HidePending, ShowPending };
+
+    bool addView(IuStackView& view) override;
+    bool removeView(uint32_t viewId) override;
+    bool switchView(uint32_t viewId, uint32_t parameter) override;
+    void setListener(IuStackViewMgrListener* listener) override { m_listener = listener; }
+    void setRect(const platform::window::WindowRect& rect) override;
+    int32_t currentViewId() const override { return m_current; }
+    IuStackView* currentView() const override;
+    bool continuePending() override;
+
     int32_t pendingViewId() const { return m_pending; }
     State state() const { return m_state; }
-    IuStackView* currentView() const;
     IuStackView* view(uint32_t viewId) const;
 
 private:

@@ -3,6 +3,8 @@
 #include "atrium/core/CuHallContext.h"
 #include "atrium/core/CuUpdateCheck.h"
 #include "atrium/core/CuUpdater.h"
+#include "foundation/core/CzByteStream.h"
+#include "foundation/core/CzFile.h"
 #include "platform/os/FileWrite.h"
 #include "platform/os/Process.h"
 
@@ -30,8 +32,9 @@ std::string launchParameter(const std::string& commandLine, const std::string& p
 {
     if (!commandLine.empty())
         return commandLine;
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    NzFoundation::CzByteStream bytes;
+    NzFoundation::CzFile::readAll(path.c_str(), bytes);
+    const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const size_t at = text.find("DOMAIN=");
     if (at == std::string::npos)
         return std::string();

@@ -8,7 +8,7 @@
 // test the gate before formatting. Error texts begin "[Error] ", warnings
 // "[Warning] "; messages carry their own "\n".
 
-#include "foundation/core/CzCriticalSection.h"
+#include "foundation/core/CzFileLogImpl.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,8 +46,8 @@ public:
     void setLevel(int32_t level) { m_level = level; }
     int32_t level() const { return m_level; }
     void setMode(CzLogMode mode) { m_mode = static_cast<int32_t>(mode); }
-    void setFilePrefix(std::string prefix);
-    void requestReopen() { m_reopen = true; }
+    void setFilePrefix(std::string prefix) { m_fileLog.setPrefix(std::move(prefix)); }
+    void requestReopen() { m_fileLog.requestReopen(); }
 
     // Filter rules; first match wins: pair, first-with-second-range, exact first,
     // first range, then the default answer.
@@ -66,18 +66,13 @@ public:
     void setConsoleSink(std::function<void(std::string_view)> sink) { m_consoleSink = std::move(sink); }
     void setClock(std::function<std::tm()> clock) { m_clock = std::move(clock); }
     // Closes the daily file (flushing it).
-    void closeFile();
+    void closeFile() { m_fileLog.close(); }
 
 private:
     CzLog() = default;
-    void logToFile(std::string_view message);
-    void openFile(const std::tm& now);
-    void flushFile(bool force);
 
     int32_t m_level = 4;
     int32_t m_mode = 1;
-    std::string m_filePrefix;
-    bool m_reopen = false;
     bool m_defaultOn = true;
     int32_t m_exactA = -1;
     bool m_exactAOn = false;
@@ -88,10 +83,7 @@ private:
     int32_t m_bRangeA = -1, m_bRangeLow = -1, m_bRangeHigh = -1;
     bool m_bRangeOn = false;
 
-    CzCriticalSection m_fileLock{true};
-    std::FILE* m_file = nullptr;
-    uint32_t m_dateKey = 0;
-    std::time_t m_lastFlush = 0;
+    CzFileLogImpl m_fileLog;
     std::function<void(std::string_view)> m_consoleSink;
     std::function<std::tm()> m_clock;
 };

@@ -22,6 +22,7 @@ enum class LogArea : int32_t {
 enum class LogModule : int32_t {
     // Foundation
     Xml = 1,
+    Files,
     // Toolkit
     FrameLoop = 1,
     Device,

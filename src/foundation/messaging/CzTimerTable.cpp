@@ -7,9 +7,8 @@ namespace NzFoundation {
 
 CzTimerTable::CzTimerTable(uint32_t baseIndex) : m_baseIndex(baseIndex)
 {
-    m_free.reserve(kSlots);
-    for (uint32_t i = kSlots; i-- > 0;)
-        m_free.push_back(i); // popped from the back: slot 0 first
+    for (uintptr_t i = 0; i < kSlots; ++i)
+        m_free.push(reinterpret_cast<void*>(i));
 }
 
 CzTimerTable::~CzTimerTable()
@@ -26,10 +25,10 @@ uint32_t CzTimerTable::nowSeconds()
 bool CzTimerTable::add(uint32_t& slot, uint32_t intervalSeconds, IzTimer* callback, uintptr_t userWord)
 {
     CzScopedLock lock(m_lock);
-    if (m_free.empty())
+    void* entry = nullptr;
+    if (!m_free.pop(entry))
         return false;
-    slot = m_free.back();
-    m_free.pop_back();
+    slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry));
     m_slots[slot] = Slot{callback, intervalSeconds, 0, userWord, true, true};
     return true;
 }
@@ -50,7 +49,7 @@ bool CzTimerTable::remove(uint32_t slot)
     if (slot >= kSlots || !m_slots[slot].used)
         return false;
     m_slots[slot] = Slot{};
-    m_free.push_back(slot);
+    m_free.push(reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 // thread, outside the table's lock (a callback may add or remove timers).
 
 #include "foundation/core/CzCriticalSection.h"
+#include "foundation/core/CzQueue.h"
 #include "foundation/core/CzThread.h"
 
 #include <array>
@@ -58,7 +59,7 @@ private:
 
     CzCriticalSection m_lock{true};
     std::array<Slot, kSlots> m_slots{};
-    std::vector<uint32_t> m_free;
+    CzQueue m_free{kSlots + 2}; // the free slot numbers, lowest first at start
     uint32_t m_baseIndex;
     std::atomic<bool> m_stop{false};
     CzEvent m_wake;

@@ -5,35 +5,21 @@
 // printed above the suit, red for hearts and diamonds, black otherwise; a ten
 // is printed as "1" and "0" side by side.
 
+#include "ladder/client/CSmallCardSurface.h"
 #include "ladder/rules/CardList.h"
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 class CuDialog;
-class CuPanel;
-class CuStatic;
 
 namespace ladder {
 
 class CLadderBoard {
 public:
     static constexpr size_t kCards = 13;
-    static constexpr int32_t kCardWidth = 13, kCardHeight = 22, kStep = 13;
-    // Suit images: spades 77, clubs 78, diamonds 79, hearts 80.
-    static constexpr uint32_t kSpadeImage = 77, kClubImage = 78, kDiamondImage = 79, kHeartImage = 80;
-    static constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000;
-    static constexpr int32_t kFont = 10;
-
-    // What one small card shows.
-    struct Face {
-        uint32_t image = 0;
-        std::u16string value;
-        std::u16string second; // "0" of a ten, else empty
-        uint32_t colour = 0;
-        bool visible = false;
-    };
+    static constexpr int32_t kStep = 13;
+    using Face = CSmallCardSurface::Face;
 
     // Registers the suit images and makes the 13 small cards, hidden.
     void init(CuDialog* dialog);
@@ -46,18 +32,12 @@ public:
     size_t shownCount() const { return m_shown; }
     const CardList& cards() const { return m_cards; }
     Face face(size_t i) const;
-    static uint32_t imageOf(uint32_t suit);
 
 private:
-    struct SmallCard {
-        CuPanel* image = nullptr;
-        CuStatic* value = nullptr;
-        CuStatic* second = nullptr;
-    };
     void place(size_t i);
 
     CuDialog* m_dialog = nullptr;
-    std::array<SmallCard, kCards> m_small{};
+    std::array<CSmallCardSurface, kCards> m_small{};
     CardList m_cards;
     size_t m_shown = 0;
     int32_t m_x = 100, m_y = 330;

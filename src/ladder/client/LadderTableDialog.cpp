@@ -1,5 +1,6 @@
 #include "ladder/client/LadderTableDialog.h"
 
+#include "ladder/client/CGameSound.h"
 #include "ladder/client/LadderParams.h"
 #include "ladder/commands/LadderCommands.h"
 
@@ -26,10 +27,6 @@ using namespace cardgame;
 namespace ladder {
 
 namespace {
-const std::vector<const char*> kSoundFiles = {
-    "Sound/drawCard.wav", "Sound/discard.wav", nullptr, "Sound/getcards.mp3", "Sound/gameend.mp3",
-    "Sound/rocket.wav", "Sound/timeout.wav", "Sound/tl1.wav", "Sound/tl2.wav", "Sound/tl3.wav",
-    "Sound/tl4.wav", "Sound/tl5.wav", "Sound/mistake.wav"};
 
 CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
                   bool visible)
@@ -74,7 +71,7 @@ void LadderClock::setSeat(int32_t position, int32_t w, int32_t h)
     show(isVisible());
 }
 
-CMainDialog::CMainDialog() : CBaseDialog(kLadderParams), m_sounds(std::make_unique<GameSound>(kSoundFiles))
+CMainDialog::CMainDialog() : CBaseDialog(kLadderParams), m_sounds(std::make_unique<CGameSound>())
 {
     seatCount = 4;
     m_takeOver.setParentDialog(this);
@@ -91,8 +88,7 @@ bool CMainDialog::OnInit()
     SetFont(11, u"宋体", 16, 900);
     SetFont(12, u"宋体", 20, 900);
 
-    m_bar = addImage(*this, IdBar, 2048, 35, 1006, u"UI/BG_CtrlBar.dds", true);
-    m_plate = addImage(*this, IdPlate, 213, 64, 1007, u"UI/BG_ctzt.dds", true);
+    m_controlBar.createImages(*this);
     // The panels' backgrounds lie under the cards, the rest of the panels above them.
     for (uint32_t p = 0; p < 4; ++p)
         m_panels[p].createBackground(this, p);
@@ -106,15 +102,7 @@ bool CMainDialog::OnInit()
     readyButton = addSkinnedButton(*this, IdReady, 0, 0, 84, 45, 66, u"Btn/GameStart.dds");
     m_playButton = addSkinnedButton(*this, IdPlay, 684, 370, 59, 27, 83, u"Btn/PlayCardBtn.dds");
     m_faceDownButton = addSkinnedButton(*this, IdFaceDown, 684, 370, 59, 27, 84, u"LadderRes/FaceDownCardBtn.dds");
-    CuButton* takeOver = addSkinnedButton(*this, IdTakeOver, 0, 0, 45, 58, 1009, u"Btn/TakeOver.dds");
-    m_historyButton = addSkinnedButton(*this, IdHistory, 0, 0, 45, 58, 1010, u"Btn/History.dds");
-    CuButton* quit = addSkinnedButton(*this, IdQuit, 0, 0, 45, 58, 1011, u"Btn/Quit.dds");
-    CuButton* recharge = addSkinnedButton(*this, IdRecharge, 0, 0, 60, 58, 1008, u"Btn/Recharge.dds");
-    SetTexture(1004, u"Btn/Btn_ChatHide.dds");
-    m_chatButton = addSkinnedButton(*this, IdChat, 0, 0, 75, 29, 1005, u"Btn/Btn_ChatShow.dds");
-    for (CuButton* b : {takeOver, m_historyButton, quit, recharge, m_chatButton})
-        if (b)
-            b->SetVisible(true);
+    m_controlBar.createButtons(*this);
 
     auto addLabel = [this](int32_t id, int32_t w, uint32_t colour) {
         CuStatic* s = nullptr;
@@ -217,13 +205,7 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     at(GetStatic(IdFirstTotal), 146, 367);
     at(GetStatic(IdFirstTotal + 1), w - 220, 367);
     at(GetStatic(IdFirstTotal + 2), c - 98, 224);
-    at(m_bar, 0, 0);
-    at(m_plate, w - 265, h - 64);
-    at(GetButton(IdRecharge), w - 262, h - 61);
-    at(GetButton(IdTakeOver), w - 198, h - 61);
-    at(m_historyButton, w - 149, h - 61);
-    at(GetButton(IdQuit), w - 100, h - 61);
-    at(m_chatButton, w - 342, h - 29);
+    m_controlBar.layout(w, h);
     m_clock.relayout(w, h);
     CUiDialog::OnResize(w, h);
 }
@@ -299,7 +281,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         onClockSecond();
         break;
     case TimerChatBlink:
-        m_chatBlinkPhase = cardgame::blinkChatButton(m_chatButton, m_chatBlinkPhase, 1005);
+        m_chatBlinkPhase = cardgame::blinkChatButton(m_controlBar.chatButton(), m_chatBlinkPhase, CControlBar::kChatShownTexture);
         break;
     case TimerFaceDownShown:
         KillTimer(TimerFaceDownShown);
@@ -552,7 +534,8 @@ void CMainDialog::resetTableView()
 
 void CMainDialog::toggleChatPane()
 {
-    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 1004, 1005);
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_controlBar.chatButton(), m_chatHidden,
+                                           CControlBar::kChatHiddenTexture, CControlBar::kChatShownTexture);
     KillTimer(TimerChatBlink);
 }
 

@@ -20,6 +20,7 @@
 #include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
+#include "ladder/client/CControlBar.h"
 #include "ladder/client/CLadderBoard.h"
 #include "ladder/client/LadderPlayerPanel.h"
 #include "ladder/client/LadderSurfaces.h"
@@ -55,8 +56,9 @@ public:
     enum Position : uint32_t { Own = 0, Previous = 1, Next = 2, Opposite = 3, NoPosition = 4 };
     enum ControlId : int32_t {
         IdReady = 1, IdFaceDown = 6, IdPlay = 7, IdOwnTotal = 25, IdFirstTotal = 26, IdFirstCount = 29,
-        IdFirstFaceDownImage = 50, IdHistory = 1000, IdQuit = 1001, IdRecharge = 1002, IdTakeOver = 1003,
-        IdChat = 1004, IdBar = 1006, IdPlate = 1007
+        IdFirstFaceDownImage = 50, IdHistory = CControlBar::IdHistory,
+        IdQuit = CControlBar::IdQuit, IdRecharge = CControlBar::IdRecharge, IdTakeOver = CControlBar::IdTakeOver,
+        IdChat = CControlBar::IdChat
     };
     enum Timer : uint32_t {
         TimerAutoAction = 2, TimerDeal = 3, TimerShowHand = 4, TimerClock = 5, TimerChatBlink = 7,
@@ -161,10 +163,7 @@ private:
     std::array<uint32_t, 4> m_faceDownCounts{};
     CuButton* m_playButton = nullptr;
     CuButton* m_faceDownButton = nullptr;
-    CuButton* m_historyButton = nullptr;
-    CuButton* m_chatButton = nullptr;
-    CuPanel* m_bar = nullptr;
-    CuPanel* m_plate = nullptr;
+    CControlBar m_controlBar;
     cardgame::CCardSurface* m_blinking = nullptr;
     uint32_t m_blinkCount = 0;
     uint32_t m_markerUser = 0;

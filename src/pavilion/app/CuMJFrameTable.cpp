@@ -1,5 +1,6 @@
 #include "pavilion/app/CuMJFrameTable.h"
 
+#include "pavilion/app/CuDlgResetInfo.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
@@ -49,8 +50,7 @@ void CuMJFrameTable::messageBox(const std::u16string& text, const std::u16string
 
 bool CuMJFrameTable::askReconnect()
 {
-    int answer = MessageBox::show(&m_frame, u"链接已中断，请尝试重新链接或退出", u"", platform::controls::BoxOkCancel);
-    return answer == platform::controls::ResultOk;
+    return CuDlgResetInfo::doModal(&m_frame) == CuDlgResetInfo::kReconnect;
 }
 
 bool CuMJFrameTable::takeStartPress()

@@ -4,7 +4,7 @@
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/TableChrome.h"
 #include "pig/client/PigParams.h"
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -29,16 +29,6 @@ uint32_t tickCount()
                                      .count());
 }
 
-CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file)
-{
-    d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p)
-        p->SetTextureRect({0, 0, w, h});
-    return p;
-}
-
 void at(CuControl* control, int32_t x, int32_t y)
 {
     if (control)
@@ -48,7 +38,7 @@ void at(CuControl* control, int32_t x, int32_t y)
 }
 
 CMainDialog::CMainDialog()
-    : CBaseDialog(kPigParams), m_clock(&kPigParams), m_sounds(makePigSounds()),
+    : CBaseDialog(kPigParams), m_clock(&kPigParams), m_sounds(std::make_unique<CGameSound>()),
       m_showGroups{CCardSurfaceGroup(&kPigParams), CCardSurfaceGroup(&kPigParams), CCardSurfaceGroup(&kPigParams),
                    CCardSurfaceGroup(&kPigParams)},
       m_trickCards{CCardSurface(&kPigParams), CCardSurface(&kPigParams), CCardSurface(&kPigParams),
@@ -76,20 +66,7 @@ bool CMainDialog::OnInit()
     m_clock.create(this, m_sounds.get());
     m_clock.setRange(15, 0);
 
-    m_bar = addImage(*this, 1006, 2048, 35, 1006, u"commonres/bg/BG_CtrlBar.dds");
-    m_buttonBack = addImage(*this, 1007, 213, 64, 1007, u"btn/BG_ctzt.dds");
-    m_barButtons[0] = addSkinnedButton(*this, IdRecharge, 684, 370, 60, 58, 1008, u"commonres/btn/Recharge.dds");
-    m_barButtons[1] = addSkinnedButton(*this, IdEntrust, 684, 370, 45, 58, 1009, u"commonres/btn/TakeOver.dds");
-    m_barButtons[2] = m_historyButton =
-        addSkinnedButton(*this, IdHistory, 684, 370, 45, 58, 1010, u"commonres/btn/History.dds");
-    m_barButtons[3] = addSkinnedButton(*this, IdQuit, 684, 370, 45, 58, 1011, u"commonres/btn/Quit.dds");
-    SetTexture(1004, u"commonres/btn/Btn_ChatHide.dds");
-    m_chatButton = addSkinnedButton(*this, IdChat, 0, 0, 75, 29, 1005, u"commonres/btn/Btn_ChatShow.dds");
-    for (CuButton* b : m_barButtons)
-        if (b)
-            b->SetVisible(true);
-    if (m_chatButton)
-        m_chatButton->SetVisible(true);
+    m_controlBar.create(*this);
 
     readyButton = addSkinnedButton(*this, IdStart, 10, 10, 84, 45, 52, u"Diceres/GameStart.dds");
 
@@ -239,13 +216,7 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     at(m_scoreLabels[1], 21, 413);
     at(m_scoreLabels[2], w - 164, 413);
     at(m_scoreLabels[3], c + 127, 150);
-    at(m_bar, 0, h - 35);
-    at(m_buttonBack, w - 264, h - 64);
-    at(m_barButtons[0], w - 261, h - 61);
-    at(m_barButtons[1], w - 197, h - 61);
-    at(m_barButtons[2], w - 148, h - 61);
-    at(m_barButtons[3], w - 99, h - 61);
-    at(m_chatButton, w - 341, h - 29);
+    m_controlBar.layout(w, h);
     m_clock.relayout(w, h);
     CUiDialog::OnResize(w, h);
 }
@@ -295,7 +266,7 @@ void CMainDialog::OnTimer(uint32_t timerId)
         }
         break;
     case TimerChatBlink:
-        m_blinkPhase = cardgame::blinkChatButton(m_chatButton, m_blinkPhase, 1005);
+        m_blinkPhase = cardgame::blinkChatButton(m_controlBar.chatButton(), m_blinkPhase, CControlBar::kChatShownTexture);
         break;
     case TimerCollectEnd:
         KillTimer(TimerCollectEnd);
@@ -376,7 +347,8 @@ void CMainDialog::resetGame()
 
 void CMainDialog::toggleChatPane()
 {
-    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_chatButton, m_chatHidden, 1004, 1005);
+    m_chatHidden = cardgame::toggleChatPane(chatPane(), m_controlBar.chatButton(), m_chatHidden, CControlBar::kChatHiddenTexture,
+                                           CControlBar::kChatShownTexture);
     KillTimer(TimerChatBlink);
 }
 
@@ -389,8 +361,8 @@ void CMainDialog::createPopups()
 
 void CMainDialog::onHistoryClosed()
 {
-    if (m_historyButton)
-        m_historyButton->SetEnabled(true);
+    if (CuButton* history = m_controlBar.historyButton())
+        history->SetEnabled(true);
 }
 
 }

@@ -21,6 +21,7 @@
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
+#include "pig/client/CControlBar.h"
 #include "pig/client/CPlayerPanel.h"
 #include "pig/client/CardPileTable.h"
 #include "pig/client/PigClock.h"
@@ -48,8 +49,9 @@ class CgCurGameInfo;
 class CMainDialog : public cardgame::CBaseDialog {
 public:
     enum ControlId : int32_t {
-        IdStart = 1, IdShow = 2, IdPass = 3, IdPrompt = 6, IdPlay = 7, IdScoreLabel = 25, IdHistory = 1000,
-        IdQuit = 1001, IdRecharge = 1002, IdEntrust = 1003, IdChat = 1004
+        IdStart = 1, IdShow = 2, IdPass = 3, IdPrompt = 6, IdPlay = 7, IdScoreLabel = 25,
+        IdHistory = CControlBar::IdHistory, IdQuit = CControlBar::IdQuit, IdRecharge = CControlBar::IdRecharge,
+        IdEntrust = CControlBar::IdEntrust, IdChat = CControlBar::IdChat
     };
     enum Timer : uint32_t {
         TimerAutoPlay = 2, TimerDeal = 3, TimerShowHand = 4, TimerClock = 5, TimerCollect = 6, TimerChatBlink = 7,
@@ -180,11 +182,7 @@ private:
     CuButton* m_passButton = nullptr;
     CuButton* m_playButton = nullptr;
     CuButton* m_promptButton = nullptr;
-    CuButton* m_historyButton = nullptr;
-    CuButton* m_chatButton = nullptr;
-    CuPanel* m_bar = nullptr;
-    CuPanel* m_buttonBack = nullptr;
-    std::array<CuButton*, 4> m_barButtons{}; // recharge, take-over, history, quit
+    CControlBar m_controlBar;
     cardgame::HistoryBook m_history{4};
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;

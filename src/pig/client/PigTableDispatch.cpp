@@ -13,7 +13,7 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "pig/client/PigParams.h"
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 #include "pig/commands/PigCommands.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"

@@ -7,7 +7,7 @@
 #include "cardgame/client/TablePauses.h"
 
 #include "cardgame/client/CBaseView.h"
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 #include "pig/commands/PigCommands.h"
 #include "platform/window/Window.h"
 #include "cardgame/client/TableChrome.h"
@@ -61,7 +61,7 @@ void CMainDialog::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
         OnPlay();
         break;
     case IdHistory:
-        showHistory(m_historyPopup.get(), m_history, m_historyButton);
+        showHistory(m_historyPopup.get(), m_history, m_controlBar.historyButton());
         break;
     case IdQuit:
         quitTable();

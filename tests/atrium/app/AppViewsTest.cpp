@@ -6,7 +6,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
-#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuLoginDlg.h"
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "platform/movie/CityMapMovie.h"
@@ -35,7 +35,7 @@ using lobbyviews::LobbyViews;
 
 TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
 {
-    CuLoginView& login = m_frame->loginView();
+    CuLoginDlg& login = m_frame->loginView();
     EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::LoginView);
     EXPECT_EQ(m_frame->title(), u"Orvane社区登录");
     EXPECT_TRUE(login.isVisible());

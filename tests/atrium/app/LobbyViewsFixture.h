@@ -9,7 +9,7 @@
 #include "TempFolder.h"
 
 #include "atrium/app/CMainFrame.h"
-#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuLoginDlg.h"
 #include "atrium/commands/LobbyCommands.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "atrium/core/CuLobbyCore.h"

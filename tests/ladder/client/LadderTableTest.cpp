@@ -398,10 +398,10 @@ TEST_F(LadderStripAndMoviesTest, TheStripShowsTheOwnFaceDownCardsSmallAndFaceUp)
         const char16_t* second;
         uint32_t colour;
     } rows[] = {
-        {"TD", ladder::CLadderBoard::kDiamondImage, u"1", u"0", ladder::CLadderBoard::kRed},
-        {"JC", ladder::CLadderBoard::kClubImage, u"J", u"", ladder::CLadderBoard::kBlack},
-        {"KH", ladder::CLadderBoard::kHeartImage, u"K", u"", ladder::CLadderBoard::kRed},
-        {"2S", ladder::CLadderBoard::kSpadeImage, u"2", u"", ladder::CLadderBoard::kBlack},
+        {"TD", ladder::CSmallCardSurface::kDiamondImage, u"1", u"0", ladder::CSmallCardSurface::kRed},
+        {"JC", ladder::CSmallCardSurface::kClubImage, u"J", u"", ladder::CSmallCardSurface::kBlack},
+        {"KH", ladder::CSmallCardSurface::kHeartImage, u"K", u"", ladder::CSmallCardSurface::kRed},
+        {"2S", ladder::CSmallCardSurface::kSpadeImage, u"2", u"", ladder::CSmallCardSurface::kBlack},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].card);
@@ -498,6 +498,30 @@ TEST_F(LadderStripAndMoviesTest, ALastCardLaidPlaysTheFinishMovieAtThatSeat)
     // A seat that once put a card face down finishes without a movie.
     facedDown(kPrev, ladder::kHiddenCard);
     EXPECT_EQ(table().finishMovies().size(), 2u);
+}
+
+
+TEST_F(LadderTableTest, TheControlBarLiesOverTheTopAndItsButtonsInTheBottomRightCorner)
+{
+    constexpr int32_t w = 1000, h = 700;
+    table().OnResize(w, h);
+    struct Place {
+        const char* name;
+        int32_t id, x, y;
+    };
+    const Place places[] = {
+        {"bar", 1006, 0, 0},                  {"plate", 1007, w - 265, h - 64},   {"recharge", 1002, w - 262, h - 61},
+        {"take-over", 1003, w - 198, h - 61}, {"history", 1000, w - 149, h - 61}, {"quit", 1001, w - 100, h - 61},
+        {"chat", 1004, w - 342, h - 29},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        CuControl* control = table().GetControl(p.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetBoundingBox().left, p.x);
+        EXPECT_EQ(control->GetBoundingBox().top, p.y);
+        EXPECT_TRUE(control->GetVisible());
+    }
 }
 
 }

@@ -3,7 +3,7 @@
 // restore of a running hand.
 #include "PigTableFixture.h"
 
-#include "pig/client/PigSound.h"
+#include "pig/client/CGameSound.h"
 
 #include "TempFolder.h"
 
@@ -294,6 +294,30 @@ TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer
     std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
     EXPECT_EQ(opened, std::vector<std::string>{"http://10.9.8.7:8181/recharge.html"});
+}
+
+
+TEST_F(PigTableTest, TheControlBarStandsInTheBottomRightCorner)
+{
+    constexpr int32_t w = 1000, h = 700;
+    table().OnResize(w, h);
+    struct Place {
+        const char* name;
+        int32_t id, x, y;
+    };
+    const Place places[] = {
+        {"bar", 1006, 0, h - 35},           {"backdrop", 1007, w - 264, h - 64}, {"recharge", 1002, w - 261, h - 61},
+        {"take-over", 1003, w - 197, h - 61}, {"history", 1000, w - 148, h - 61}, {"quit", 1001, w - 99, h - 61},
+        {"chat", 1004, w - 341, h - 29},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        CuControl* control = table().GetControl(p.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetBoundingBox().left, p.x);
+        EXPECT_EQ(control->GetBoundingBox().top, p.y);
+        EXPECT_EQ(p.id == 1006 || p.id == 1007 || control->GetVisible(), true) << "buttons are shown";
+    }
 }
 
 }

@@ -17,12 +17,12 @@ bool CuBitmap::load(const std::u16string& path, CuBitmap& out)
 {
     out = {};
     NzFoundation::CzByteStream bytes;
-    std::vector<uint8_t> plain;
+    NzFoundation::CzByteStream plain;
     const uint8_t* data = nullptr;
     size_t size = 0;
     if (getPackageMgr()->getData(NzFoundation::CzString(path), bytes) && bytes.size() > 0) {
         data = bytes.data(), size = bytes.size();
-    } else if (readPlainFile(NzFoundation::CzString(path), plain) && !plain.empty()) {
+    } else if (readPlainFile(NzFoundation::CzString(path), plain) && plain.size() > 0) {
         data = plain.data(), size = plain.size();
     } else {
         return false;

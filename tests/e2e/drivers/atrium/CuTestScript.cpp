@@ -2,7 +2,7 @@
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/CuCityView.h"
-#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuLoginDlg.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"

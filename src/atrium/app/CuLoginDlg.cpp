@@ -1,4 +1,4 @@
-#include "atrium/app/CuLoginView.h"
+#include "atrium/app/CuLoginDlg.h"
 
 #include "atrium/app/CMainFrame.h"
 #include "atrium/app/LoginBitmapPath.h"
@@ -46,7 +46,7 @@ void openInPageWindow(Window& owner, const std::string& url, const std::u16strin
 
 }
 
-CuLoginView::CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store)
+CuLoginDlg::CuLoginDlg(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store)
     : m_frame(frame), m_store(std::move(store))
 {
     if (!m_store)
@@ -54,7 +54,7 @@ CuLoginView::CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::
     openPage = [this](const std::string& url, const std::u16string& title) { openInPageWindow(m_frame, url, title); };
 }
 
-CuLoginView::~CuLoginView()
+CuLoginDlg::~CuLoginDlg()
 {
     // A late reply never reaches a view that is gone.
     m_frame.core().request().removeCallBack(this);
@@ -65,7 +65,7 @@ CuLoginView::~CuLoginView()
     destroy();
 }
 
-bool CuLoginView::create()
+bool CuLoginDlg::create()
 {
     using Kind = controls::ComboBox::Kind;
     if (!createChild(m_frame, {0, 0, CMainFrame::kLoginWidth, CMainFrame::kLoginHeight}))
@@ -119,9 +119,9 @@ bool CuLoginView::create()
     return true;
 }
 
-bool CuLoginView::pageSettled() const { return !m_page || !m_page->isLoading(); }
+bool CuLoginDlg::pageSettled() const { return !m_page || !m_page->isLoading(); }
 
-void CuLoginView::loadBitmaps()
+void CuLoginDlg::loadBitmaps()
 {
     CuBitmap shape;
     std::vector<CuRect> runs;
@@ -142,7 +142,7 @@ void CuLoginView::loadBitmaps()
         s.button.setStrip(loginBitmap(s.bitmap), s.width);
 }
 
-bool CuLoginView::saveAccounts()
+bool CuLoginDlg::saveAccounts()
 {
     if (!m_accountsChanged)
         return true;
@@ -151,18 +151,18 @@ bool CuLoginView::saveAccounts()
     return !m_accountsChanged;
 }
 
-void CuLoginView::fillNames(const std::vector<std::u16string>& names)
+void CuLoginDlg::fillNames(const std::vector<std::u16string>& names)
 {
     m_name.resetContent();
     for (const std::u16string& name : names)
         m_name.addString(name);
 }
 
-void CuLoginView::show(uint32_t) { m_name.setFocus(); }
+void CuLoginDlg::show(uint32_t) { m_name.setFocus(); }
 
-void CuLoginView::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
+void CuLoginDlg::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
 
-void CuLoginView::setControlsEnabled(bool enabled)
+void CuLoginDlg::setControlsEnabled(bool enabled)
 {
     m_name.setEnabled(enabled);
     m_password.setEnabled(enabled);
@@ -170,7 +170,7 @@ void CuLoginView::setControlsEnabled(bool enabled)
     m_area.setEnabled(enabled);
 }
 
-void CuLoginView::onLogin()
+void CuLoginDlg::onLogin()
 {
     if (m_waiting)
         return;
@@ -195,7 +195,7 @@ void CuLoginView::onLogin()
     }
 }
 
-bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
+bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
     m_waiting = false;
     auto* reply = timedOut ? nullptr : commandAs<CmLoginOp>(command);
@@ -247,7 +247,7 @@ bool CuLoginView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagin
     return true;
 }
 
-void CuLoginView::onNameTyped()
+void CuLoginDlg::onNameTyped()
 {
     const std::u16string typed = m_name.getText(kMaxTyped);
     m_lastName = typed;
@@ -264,7 +264,7 @@ void CuLoginView::onNameTyped()
     m_name.editBox()->setCaret(typed.size());
 }
 
-void CuLoginView::onNamePicked()
+void CuLoginDlg::onNamePicked()
 {
     const std::u16string name = m_name.itemText(m_name.currentSelection());
     m_password.setText(m_accounts.passwordOf(name));
@@ -272,7 +272,7 @@ void CuLoginView::onNamePicked()
     m_lastName = name;
 }
 
-void CuLoginView::onDeleteAccount()
+void CuLoginDlg::onDeleteAccount()
 {
     const std::u16string name = m_name.getText(kMaxTyped);
     if (!m_accounts.erase(name))
@@ -286,7 +286,7 @@ void CuLoginView::onDeleteAccount()
     saveAccounts();
 }
 
-std::string CuLoginView::registrationUrl() const
+std::string CuLoginDlg::registrationUrl() const
 {
     std::string path = kRegisterPath;
     const std::string domain = m_frame.core().hall().domainParam().utf8();
@@ -295,13 +295,13 @@ std::string CuLoginView::registrationUrl() const
     return platform::web::communityUrl(path);
 }
 
-void CuLoginView::onRegister()
+void CuLoginDlg::onRegister()
 {
     if (openPage)
         openPage(registrationUrl(), u"注册");
 }
 
-void CuLoginView::onButton(uint32_t controlId)
+void CuLoginDlg::onButton(uint32_t controlId)
 {
     switch (controlId) {
     case LoginButton: onLogin(); break;
@@ -312,7 +312,7 @@ void CuLoginView::onButton(uint32_t controlId)
     }
 }
 
-intptr_t CuLoginView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+intptr_t CuLoginDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     if (msg == MsgCommand && controls::commandId(wParam) == NameBox) {
         handled = true;

@@ -5,12 +5,13 @@
 
 #include "cardgame/client/GameSound.h"
 
-#include <memory>
-
 namespace pig {
 
 enum PigSoundIndex : uint32_t { kSoundDeal = 0, kSoundPlay = 1, kSoundCollect = 3, kSoundHandOver = 4, kSoundMistake = 12 };
 
-std::unique_ptr<cardgame::GameSound> makePigSounds();
+class CGameSound : public cardgame::GameSound {
+public:
+    CGameSound();
+};
 
 }

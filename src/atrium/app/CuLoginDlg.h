@@ -34,7 +34,7 @@
 class CMainFrame;
 class CuHtmlContentView;
 
-class CuLoginView : public CuControlView, public IuStackView, private NzMessaging::IzCmdCallBack {
+class CuLoginDlg : public CuControlView, public IuStackView, private NzMessaging::IzCmdCallBack {
 public:
     enum ControlId : uint32_t {
         NameBox = 301,
@@ -58,8 +58,8 @@ public:
     static constexpr platform::window::WindowRect kPageRect{0, 22, 606, 336};
 
     // store: where remembered accounts live (the user's settings when null).
-    explicit CuLoginView(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store = nullptr);
-    ~CuLoginView() override;
+    explicit CuLoginDlg(CMainFrame& frame, std::unique_ptr<platform::settings::SettingsStore> store = nullptr);
+    ~CuLoginDlg() override;
 
     bool create();
 

@@ -58,9 +58,9 @@ TEST(LoginAccounts, ReadingStopsAtTheFirstGapOrOverlongNameAndSavingTrims)
     EXPECT_FALSE(store.hasValue(kKey, "user4"));
 }
 
-class LoginView : public LobbyViews {
+class LoginDlg : public LobbyViews {
 protected:
-    CuLoginView& login() { return m_frame->loginView(); }
+    CuLoginDlg& login() { return m_frame->loginView(); }
     // The program started again on the same settings (changed in between, when asked).
     void restart(const std::function<void()>& between = {})
     {
@@ -106,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(LoginView, RememberedPasswordComesBackSealedAndOnlyWhenAsked)
+TEST_F(LoginDlg, RememberedPasswordComesBackSealedAndOnlyWhenAsked)
 {
     EXPECT_TRUE(login().rememberBox().isChecked());
     logIn(); // demo / secret, remembered
@@ -132,7 +132,7 @@ TEST_F(LoginView, RememberedPasswordComesBackSealedAndOnlyWhenAsked)
     EXPECT_TRUE(login().passwordBox().text().empty());
 }
 
-TEST_F(LoginView, TypingListsTheNamesThatBeginSoAndFillsAnExactOne)
+TEST_F(LoginDlg, TypingListsTheNamesThatBeginSoAndFillsAnExactOne)
 {
     restart([&] {
         SettingsStore store(m_dir.file("config") + "/atrium");
@@ -165,7 +165,7 @@ TEST_F(LoginView, TypingListsTheNamesThatBeginSoAndFillsAnExactOne)
     EXPECT_EQ(listed(), (std::vector<std::u16string>{u"abd", u"xyz"}));
 }
 
-TEST_F(LoginView, TheSecondAreaSendsDomainTwoAndNamesTheRecordSo)
+TEST_F(LoginDlg, TheSecondAreaSendsDomainTwoAndNamesTheRecordSo)
 {
     login().areaList().setCurrentSelection(1);
     logIn();
@@ -175,7 +175,7 @@ TEST_F(LoginView, TheSecondAreaSendsDomainTwoAndNamesTheRecordSo)
     EXPECT_EQ(own.data.str0.text(), u"demo@farsail");
 }
 
-TEST_F(LoginView, RegistrationOpensTheCommunityPage)
+TEST_F(LoginDlg, RegistrationOpensTheCommunityPage)
 {
     std::vector<std::pair<std::string, std::u16string>> opened;
     login().openPage = [&](const std::string& url, const std::u16string& title) { opened.emplace_back(url, title); };
@@ -220,7 +220,7 @@ uint32_t blue(uint32_t c) { return c & 0xFF; }
 // the page is the community's login page.
 TEST_F(LoginWindow, WearsItsBitmapsAndShowsTheCommunityLoginPage)
 {
-    CuLoginView& login = m_frame->loginView();
+    CuLoginDlg& login = m_frame->loginView();
     using Face = platform::controls::ImageButton::Face;
     struct Row {
         const char* name;

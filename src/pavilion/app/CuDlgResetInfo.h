@@ -1,0 +1,20 @@
+#pragma once
+// The modal question after the game server's connection broke: reconnect
+// (kReconnect) or quit (kQuit). It blocks the calling thread until the player
+// chooses; Escape and the close box quit.
+
+#include <cstdint>
+
+namespace platform::window {
+class Window;
+}
+
+class CuDlgResetInfo {
+public:
+    static constexpr int32_t kReconnect = 1006;
+    static constexpr int32_t kQuit = 1007;
+    static constexpr const char16_t* kText = u"链接已中断，请尝试重新链接或退出";
+
+    // Centred over the owner; kReconnect or kQuit.
+    static int32_t doModal(platform::window::Window* owner);
+};

@@ -1,0 +1,39 @@
+#include "pavilion/app/CuDlgResetInfo.h"
+
+#include "platform/controls/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::controls::MessageBox;
+using platform::controls::MessageBoxRequest;
+
+namespace {
+
+TEST(CuDlgResetInfo, AsksToReconnectOrQuit)
+{
+    struct Row {
+        const char* name;
+        int answer; // what the player does with the box
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"reconnect button", platform::controls::ResultOk, CuDlgResetInfo::kReconnect},
+        {"quit button", platform::controls::ResultCancel, CuDlgResetInfo::kQuit},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageBoxRequest asked;
+        MessageBox::setHandler([&](const MessageBoxRequest& r) {
+            asked = r;
+            return row.answer;
+        });
+        EXPECT_EQ(CuDlgResetInfo::doModal(nullptr), row.expected);
+        EXPECT_EQ(asked.text, "链接已中断，请尝试重新链接或退出");
+        EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultCancel) << "Escape quits";
+    }
+    MessageBox::setHandler({});
+}
+
+}
