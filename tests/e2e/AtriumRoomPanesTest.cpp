@@ -141,8 +141,8 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     std::string error;
     auto store = lobbyd::AccountStore::open(m_dir.file("lobbyd.db"), error);
     ASSERT_TRUE(store) << error;
-    EXPECT_EQ(store->friendList(m_demoId).value_or(""), "mate,");
-    EXPECT_EQ(store->friendList(m_mateId).value_or(""), "demo,");
+    EXPECT_EQ(store->friendList(m_demoId).value_or(""), "mate,") << demoLog << "\n---\n" << m_lobbyd.log();
+    EXPECT_EQ(store->friendList(m_mateId).value_or(""), "demo,") << mateLog;
     // No password went into an address or a log.
     for (const std::string& log : {m_lobbyd.log(), demoLog, mateLog})
         EXPECT_EQ(log.find("password=mate-pass1"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "servers/lobbyd/SqlStatement.h"
 
 #include <ctime>
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -78,17 +79,36 @@ namespace {
 // a file left readable by others is closed to them.
 bool ownerOnlyFile(const std::string& path, std::string& error)
 {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = "cannot open " + path;
+    // The file is never opened here once it exists: closing any descriptor of
+    // a file drops every lock this process holds on it, and a connection this
+    // process already has to the database keeps its locks through its own.
+    // Without them another process would take the database for unused and
+    // remove the write-ahead log under it.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            error = "cannot open " + path;
+            return false;
+        }
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::close(fd); // a new file: nobody has the database open yet
+            return true;
+        }
+        if (errno != EEXIST || ::lstat(path.c_str(), &st) != 0) {
+            error = "cannot open " + path;
+            return false;
+        }
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot open " + path + ": not a plain file";
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
-    ::close(fd);
-    if (!ok)
+    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), st.st_mode & 0700) != 0) {
         error = "cannot make " + path + " readable by its owner alone";
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 }

@@ -127,7 +127,7 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
          with({"--quiet", "--fast-hash", "--no-link-needed", "--bind", "--web-bind", "--database", "--locations",
                "--ticket-key", "--gamed", "--tls-cert", "--tls-key", "--version", "--demo-name", "--demo-password",
                "--add-user", "--welcome", "--port", "--web-port", "--ticket-seconds", "--login-threads",
-               "--fan-out-threads", "--max-frames"})},
+               "--fan-out-threads", "--max-frames", "--release"})},
         {GAMED_PATH, [](int argc, char** argv, std::string& e) { return gamed::ServerConfig().parse(argc, argv, e); },
          with({"--quiet", "--game", "--bind", "--ticket-key", "--port-file", "--lobby", "--locations", "--lobby-ca",
                "--port", "--bot-wait-ms", "--bot-act-ms", "--turn-seconds", "--verify-seconds", "--next-hand-ms",

@@ -163,6 +163,7 @@ TEST_F(LobbyBudgetTest, PasswordGuessesAreSlowedOnBothDoorsButTheOwnerGetsIn)
         r.method = "POST";
         r.path = "/login/token";
         r.params = {{"username", name}, {"password", pass}};
+        r.form = r.params; // posted in the body, as the lobby does
         r.remoteAddress = from;
         return web.handle(r).status;
     };

@@ -3,6 +3,7 @@
 // the movie's OK reaching its popup through the call bridge, closing, and the
 // popups' system commands.
 
+#include "platform/os/ProcessTempFolder.h"
 #include "FlashTestPackage.h"
 
 #include "platform/gfx/DeviceFactory.h"
@@ -17,6 +18,8 @@
 #include "toolkit/flash/CuSetRecordListView.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <chrono>
 #include <cstdlib>
@@ -183,10 +186,14 @@ TEST_F(FlashViewTest, AFailedTemporaryWriteIsAFailure)
     CuSetRecordListView result;
     ASSERT_TRUE(result.create(&top));
     movieView(result.flashView())->advanceMovie(0);
-    setenv("TMPDIR", (package.dir / "no such folder").c_str(), 1);
+    // The process's temporary folder gone (a cleaner took it): nothing can be written there.
+    const std::string folder = platform::os::processTempFolder();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::remove_all(folder);
     EXPECT_FALSE(result.setData(CzString(kHistory)));
     EXPECT_EQ(records(result.flashView())->dataPath(), "");
     EXPECT_TRUE(result.setData(CzString())); // no file is needed for no records
+    std::filesystem::create_directories(folder);
 }
 
 TEST_F(FlashViewTest, MovieCallsReachTheProcessorByName)
