@@ -20,6 +20,17 @@ CuPanel* addImage(CuDialog* dialog, int32_t id, int32_t w, int32_t h, uint32_t t
     return p;
 }
 
+CuPanel* addImage(CuDialog& dialog, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
+                  bool visible)
+{
+    if (file)
+        dialog.SetTexture(texture, file);
+    CuPanel* p = addImage(&dialog, id, w, h, texture);
+    if (p)
+        p->SetVisible(visible);
+    return p;
+}
+
 CuStatic* addLabel(CuDialog* dialog, int32_t id, const char16_t* text, const LabelStyle& style)
 {
     CuStatic* s = nullptr;

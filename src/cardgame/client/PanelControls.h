@@ -18,6 +18,10 @@ namespace cardgame::panel {
 
 // A hidden w x h panel on the dialog showing that much of the texture.
 CuPanel* addImage(CuDialog* dialog, int32_t id, int32_t w, int32_t h, uint32_t texture);
+// The same, with the texture first loaded from its file (when one is named)
+// and the panel shown or hidden as asked.
+CuPanel* addImage(CuDialog& dialog, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
+                  bool visible);
 
 struct LabelStyle {
     CuRect box;      // where the label starts and its size

@@ -1,5 +1,6 @@
 #include "ladder/client/CControlBar.h"
 
+#include "cardgame/client/PanelControls.h"
 #include "cardgame/client/ButtonSkin.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuDialog.h"
@@ -7,24 +8,13 @@
 
 namespace ladder {
 
+using cardgame::panel::place;
+
 namespace {
 
 CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file)
 {
-    d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(true);
-    }
-    return p;
-}
-
-void at(CuControl* control, int32_t x, int32_t y)
-{
-    if (control)
-        control->SetLocation(x, y);
+    return cardgame::panel::addImage(d, id, w, h, texture, file, true);
 }
 
 }
@@ -51,13 +41,13 @@ void CControlBar::createButtons(CuDialog& dialog)
 
 void CControlBar::layout(int32_t w, int32_t h)
 {
-    at(m_bar, 0, 0);
-    at(m_plate, w - 265, h - 64);
-    at(m_recharge, w - 262, h - 61);
-    at(m_takeOver, w - 198, h - 61);
-    at(m_history, w - 149, h - 61);
-    at(m_quit, w - 100, h - 61);
-    at(m_chat, w - 342, h - 29);
+    place(m_bar, 0, 0);
+    place(m_plate, w - 265, h - 64);
+    place(m_recharge, w - 262, h - 61);
+    place(m_takeOver, w - 198, h - 61);
+    place(m_history, w - 149, h - 61);
+    place(m_quit, w - 100, h - 61);
+    place(m_chat, w - 342, h - 29);
 }
 
 }

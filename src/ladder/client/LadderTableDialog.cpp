@@ -1,5 +1,6 @@
 #include "ladder/client/LadderTableDialog.h"
 
+#include "cardgame/client/PanelControls.h"
 #include "ladder/client/CGameSound.h"
 #include "ladder/client/LadderParams.h"
 #include "ladder/commands/LadderCommands.h"
@@ -26,27 +27,8 @@ using namespace cardgame;
 
 namespace ladder {
 
-namespace {
-
-CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
-                  bool visible)
-{
-    d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(visible);
-    }
-    return p;
-}
-
-void at(CuControl* control, int32_t x, int32_t y)
-{
-    if (control)
-        control->SetLocation(x, y);
-}
-}
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 LadderClock::LadderClock() : CElCockSurface(&kLadderParams) {}
 
@@ -179,7 +161,7 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     const int32_t c = (w - 51) / 2;
     for (LadderPlayerPanel& p : m_panels)
         p.layout(w, h);
-    at(readyButton, c - 42, h - 301);
+    place(readyButton, c - 42, h - 301);
     auto pos = [](CCardSurfaceGroup& g, int32_t x, int32_t y) {
         g.setPosition(static_cast<uint32_t>(std::max(0, x)), static_cast<uint32_t>(std::max(0, y)));
     };
@@ -188,23 +170,23 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     pos(m_surfaces.pile(1), 144, 257);
     pos(m_surfaces.pile(2), w - static_cast<int32_t>(m_surfaces.pile(2).width()) - 199, 257);
     pos(m_surfaces.pile(3), c - 98, 123);
-    at(m_faceDownImages[0], c + 223, h - 186);
-    at(m_faceDownImages[1], 145, 258);
-    at(m_faceDownImages[2], w - 270, 258);
-    at(m_faceDownImages[3], c + 124, 21);
+    place(m_faceDownImages[0], c + 223, h - 186);
+    place(m_faceDownImages[1], 145, 258);
+    place(m_faceDownImages[2], w - 270, 258);
+    place(m_faceDownImages[3], c + 124, 21);
     static const int32_t kColumnX[4] = {-200, -90, 20, 129};
     for (uint32_t s = 1; s <= 4; ++s)
         m_surfaces.placeColumn(s, c + kColumnX[s - 1], h / 2 - 180);
-    at(GetStatic(IdFirstCount), 100, 226);
-    at(GetStatic(IdFirstCount + 1), w - 98, 226);
-    at(GetStatic(IdFirstCount + 2), c - 6, 11);
-    at(m_playButton, c - 28, h - 228);
-    at(m_faceDownButton, c - 28, h - 228);
+    place(GetStatic(IdFirstCount), 100, 226);
+    place(GetStatic(IdFirstCount + 1), w - 98, 226);
+    place(GetStatic(IdFirstCount + 2), c - 6, 11);
+    place(m_playButton, c - 28, h - 228);
+    place(m_faceDownButton, c - 28, h - 228);
     m_strip.setPosition(c - 73, h - 75);
-    at(GetStatic(IdOwnTotal), c + 138, h - 74);
-    at(GetStatic(IdFirstTotal), 146, 367);
-    at(GetStatic(IdFirstTotal + 1), w - 220, 367);
-    at(GetStatic(IdFirstTotal + 2), c - 98, 224);
+    place(GetStatic(IdOwnTotal), c + 138, h - 74);
+    place(GetStatic(IdFirstTotal), 146, 367);
+    place(GetStatic(IdFirstTotal + 1), w - 220, 367);
+    place(GetStatic(IdFirstTotal + 2), c - 98, 224);
     m_controlBar.layout(w, h);
     m_clock.relayout(w, h);
     CUiDialog::OnResize(w, h);
