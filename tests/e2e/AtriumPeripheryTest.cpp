@@ -20,15 +20,8 @@ protected:
 
     void SetUp() override
     {
-        makeRunFolder();
-        ASSERT_TRUE(m_mahjong.start(GAMED_PATH,
-                                    {"--game", "mahjong", "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
-                                     "--locations", m_dir.file("LocationCfg/locations.xml"), "--bot-wait-ms", "100",
-                                     "--bot-act-ms", "10"},
-                                    m_dir.file("gamed-mahjong.log")));
-        const uint16_t port = m_mahjong.port(0);
-        ASSERT_NE(port, 0) << m_mahjong.log();
-        startServers(",mahjong=127.0.0.1:" + std::to_string(port), {"--welcome", kWelcome});
+        startServersWithMahjong(m_mahjong, {"--welcome", kWelcome});
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     // A form post or page request to lobbyd's web service; the response.

@@ -30,6 +30,21 @@ class AtriumProcess : public ::testing::Test {
 protected:
     void SetUp() override { startServers({}, {}); }
 
+    // The run folder, a mahjong gamed for its tables with quick server players
+    // (into mahjong), then startServers naming it beside the landlord's.
+    void startServersWithMahjong(e2e::ServerProcess& mahjong, const std::vector<std::string>& moreArgs)
+    {
+        makeRunFolder();
+        ASSERT_TRUE(mahjong.start(GAMED_PATH,
+                                  {"--game", "mahjong", "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
+                                   "--locations", m_dir.file("LocationCfg/locations.xml"), "--bot-wait-ms", "100",
+                                   "--bot-act-ms", "10"},
+                                  m_dir.file("gamed-mahjong.log")));
+        const uint16_t port = mahjong.port(0);
+        ASSERT_NE(port, 0) << mahjong.log();
+        startServers(",mahjong=127.0.0.1:" + std::to_string(port), moreArgs);
+    }
+
     // The run folder, gamed for the landlord tables (and moreGamed, started
     // before), lobbyd with its demo account and moreArgs, and the lobby's
     // configuration naming lobbyd's two ports.

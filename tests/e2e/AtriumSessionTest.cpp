@@ -17,15 +17,8 @@ class AtriumSession : public AtriumProcess {
 protected:
     void SetUp() override
     {
-        makeRunFolder();
-        ASSERT_TRUE(m_mahjong.start(GAMED_PATH,
-                                    {"--game", "mahjong", "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
-                                     "--locations", m_dir.file("LocationCfg/locations.xml"), "--bot-wait-ms", "100",
-                                     "--bot-act-ms", "10"},
-                                    m_dir.file("gamed-mahjong.log")));
-        const uint16_t port = m_mahjong.port(0);
-        ASSERT_NE(port, 0) << m_mahjong.log();
-        startServers(",mahjong=127.0.0.1:" + std::to_string(port), {});
+        startServersWithMahjong(m_mahjong, {});
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     e2e::ServerProcess m_mahjong;
