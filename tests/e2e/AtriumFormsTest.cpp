@@ -92,10 +92,12 @@ protected:
     // A control's frame over the rectangle: its edge rows and columns not white.
     static bool boxShows(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
     {
+        if (p.width < x1 || p.height < y1)
+            return false; // no picture of that part (a window that never came)
         auto notWhite = [](uint32_t c) { return c != 0xFFFFFF; };
         const size_t edge = p.count(x0, y0, x1, y0 + 2, notWhite) + p.count(x0, y1 - 2, x1, y1, notWhite)
             + p.count(x0, y0, x0 + 2, y1, notWhite) + p.count(x1 - 2, y0, x1, y1, notWhite);
-        return p.width >= x1 && p.height >= y1 && edge > (x1 - x0 + y1 - y0) * 2 * 7 / 10;
+        return edge > (x1 - x0 + y1 - y0) * 2 * 7 / 10;
     }
     // A page drawn: white, its heading dark at the top, nothing left undrawn (black).
     static bool drawn(const Picture& p)

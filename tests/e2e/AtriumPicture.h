@@ -2,6 +2,7 @@
 // What the lobby's whole-system tests read back: files whole, and the
 // lobby's screenshots (binary PPM) with pixel counts over rectangles.
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -25,10 +26,13 @@ struct Picture {
         const size_t i = (size_t(y) * width + x) * 3;
         return (uint32_t(uint8_t(rgb[i])) << 16) | (uint32_t(uint8_t(rgb[i + 1])) << 8) | uint8_t(rgb[i + 2]);
     }
-    // Pixels in [x0, x1) x [y0, y1) for which test holds.
+    // Pixels in [x0, x1) x [y0, y1) for which test holds; what lies outside
+    // the picture (a window smaller than expected, or none) counts as nothing.
     template <class Test>
     size_t count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Test test) const
     {
+        x1 = std::min(x1, width);
+        y1 = std::min(y1, height);
         size_t n = 0;
         for (uint32_t y = y0; y < y1; ++y)
             for (uint32_t x = x0; x < x1; ++x)
