@@ -13,6 +13,7 @@
 //              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
 #include "LoopbackEcho.h"
+#include "LoopbackSource.h"
 
 #include "LordTestClient.h"
 #include "MahjongTestClient.h"
@@ -207,7 +208,7 @@ public:
                 client = std::make_unique<MahjongTestClient>(m_port, userId, m_key);
             else
                 client = std::make_unique<LordTestClient>(m_port, userId, m_key);
-            if (!client->connect()) {
+            if (!client->adopt(bench::connectFromLoopback(m_port, index * tableSeats + s))) {
                 ++m_connectFailures;
                 continue;
             }
@@ -585,8 +586,8 @@ int main(int argc, char** argv)
                                      "--ticket-key", folder.keyPath(), "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
                                      "--bot-act-ms", std::to_string(o.botActMs),
-                                     // Every client comes from loopback: lift the per-address cap.
-                                     "--max-per-address", "1000000", "--max-connections", "1000000"};
+                                     // Each client comes from an address of its own; lift only the total.
+                                     "--max-connections", "1000000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));
