@@ -551,13 +551,18 @@ void avoidCore(int core)
     }
 }
 
-void raiseDescriptorLimit()
+// Raises the descriptor limit to its hard limit; false when that is still
+// short of `needed` (the clients' sockets here, gamed's own beside them).
+bool raiseDescriptorLimit(uint64_t needed)
 {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
 }
@@ -571,7 +576,12 @@ int main(int argc, char** argv)
     }
     if (o.gamedPath.empty())
         o.gamedPath = defaultGamedPath();
-    raiseDescriptorLimit();
+    const uint64_t seats = o.game == "mahjong" ? 4 : 3;
+    const uint64_t clients = uint64_t(o.fullTables) * seats + (o.tables - o.fullTables);
+    if (!raiseDescriptorLimit(clients + 256))
+        std::fprintf(stderr, "gamed_load: the descriptor limit is below the %llu clients' sockets and gamed's; "
+                             "raise it (ulimit -Hn) or connects fail and the figures are off\n",
+                     static_cast<unsigned long long>(clients));
     // Warnings and errors only: the clients' sockets trace every connect.
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands(o.game);
