@@ -13,6 +13,7 @@
 //              [--setup-seconds N] [--batch N] [--core N] [--threads N]
 #include "GamedProcess.h"
 #include "LoopbackEcho.h"
+#include "LoopbackSource.h"
 
 #include "LordTestClient.h"
 #include "MahjongTestClient.h"
@@ -207,7 +208,7 @@ public:
                 client = std::make_unique<MahjongTestClient>(m_port, userId, m_key);
             else
                 client = std::make_unique<LordTestClient>(m_port, userId, m_key);
-            if (!client->connect()) {
+            if (!client->adopt(bench::connectFromLoopback(m_port, index * tableSeats + s))) {
                 ++m_connectFailures;
                 continue;
             }
@@ -550,13 +551,18 @@ void avoidCore(int core)
     }
 }
 
-void raiseDescriptorLimit()
+// Raises the descriptor limit to its hard limit; false when that is still
+// short of `needed` (the clients' sockets here, gamed's own beside them).
+bool raiseDescriptorLimit(uint64_t needed)
 {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
 }
 
 }
@@ -570,7 +576,12 @@ int main(int argc, char** argv)
     }
     if (o.gamedPath.empty())
         o.gamedPath = defaultGamedPath();
-    raiseDescriptorLimit();
+    const uint64_t seats = o.game == "mahjong" ? 4 : 3;
+    const uint64_t clients = uint64_t(o.fullTables) * seats + (o.tables - o.fullTables);
+    if (!raiseDescriptorLimit(clients + 256))
+        std::fprintf(stderr, "gamed_load: the descriptor limit is below the %llu clients' sockets and gamed's; "
+                             "raise it (ulimit -Hn) or connects fail and the figures are off\n",
+                     static_cast<unsigned long long>(clients));
     // Warnings and errors only: the clients' sockets trace every connect.
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands(o.game);
@@ -585,8 +596,8 @@ int main(int argc, char** argv)
                                      "--ticket-key", folder.keyPath(), "--seed", std::to_string(o.seed),
                                      "--bot-wait-ms", std::to_string(o.botWaitMs),
                                      "--bot-act-ms", std::to_string(o.botActMs),
-                                     // Every client comes from loopback: lift the per-address cap.
-                                     "--max-per-address", "1000000", "--max-connections", "1000000"};
+                                     // Each client comes from an address of its own; lift only the total.
+                                     "--max-connections", "1000000"};
     if (o.nextHandMs >= 0) {
         args.push_back("--next-hand-ms");
         args.push_back(std::to_string(o.nextHandMs));

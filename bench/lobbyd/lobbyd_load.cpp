@@ -5,6 +5,7 @@
 // linearly), and, with every user in one room, how long a presence change
 // takes to reach all of them (p50, p99), beside the anchor of one request's
 // round trip measured in the same run.
+#include "LoopbackSource.h"
 #include "ServerProcess.h"
 
 #include "servers/lobbyd/AccountStore.h"
@@ -28,10 +29,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -137,22 +134,9 @@ public:
     bool connect(size_t from, size_t to, uint16_t port)
     {
         for (size_t i = from; i < to; ++i) {
-            // Each player from a loopback address of its own, as players
-            // are: the server caps what one address may have waiting.
-            int fd = platform::net::createTcpSocket();
-            sockaddr_in source{};
-            source.sin_family = AF_INET;
-            source.sin_addr.s_addr = htonl(0x7F010000u + static_cast<uint32_t>(i % 0xFFFF) + 1);
-            sockaddr_in server{};
-            server.sin_family = AF_INET;
-            server.sin_port = htons(port);
-            server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
-                || ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-                if (fd >= 0)
-                    ::close(fd);
+            int fd = bench::connectFromLoopback(port, i);
+            if (fd < 0)
                 return false;
-            }
             clients[i].channel = NzMessaging::CzMsgChannel::adopt(fd);
             poller.add(clients[i].channel.fd(), i);
         }

@@ -1,6 +1,10 @@
 // Speed of the mahjong hand search and of the full win test, over fixed sets of
 // random complete and incomplete 14-tile hands holding 0, 1, 2 (and, for
 // reference, 4) wildcard tiles.
+//
+// Anchors in the same run: the search of an incomplete hand (it answers no
+// after trying every shape), and BM_AnySplit, the tests' count-based check
+// that only answers whether a split exists, on the same hands as BM_Decompose.
 
 #include "pavilion/rules/CgMjHandSplitter.h"
 #include "pavilion/rules/CgMjWinTest.h"
@@ -77,6 +81,21 @@ void BM_Decompose(benchmark::State& state)
     state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
 }
 
+void BM_AnySplit(benchmark::State& state)
+{
+    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
+    std::vector<test::RandomHand> random;
+    for (const auto& in : hands)
+        random.push_back({std::vector<uint8_t>(in.tiles.begin(), in.tiles.end()), in.wildcard1, in.wildcard2});
+    size_t i = 0;
+    size_t complete = 0;
+    for (auto _ : state) {
+        complete += test::ReferenceChecker::isComplete(random[i]) ? 1 : 0;
+        i = (i + 1) % random.size();
+    }
+    state.counters["complete"] = benchmark::Counter(double(complete) / double(state.iterations()));
+}
+
 void BM_WinTest(benchmark::State& state)
 {
     const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
@@ -103,6 +122,7 @@ void handSets(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Decompose)->Apply(handSets);
+BENCHMARK(BM_AnySplit)->Apply(handSets);
 BENCHMARK(BM_WinTest)->Apply(handSets);
 
 }

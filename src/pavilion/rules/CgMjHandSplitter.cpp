@@ -192,7 +192,9 @@ bool CgMjHandSplitter::takeSequence(CgMjCardList& r, int k, CgMjMeld& out)
 CgMjHandAnalysis CgMjHandSplitter::decomposeHand()
 {
     m_result = CgMjHandAnalysis();
-    m_result.decompositions.reserve(32);
+    // Most hands split a few ways: a first block under 1 KiB comes from the
+    // allocator's fast small-block cache; hands with many splits grow it.
+    m_result.decompositions.reserve(7);
     m_gapAllowed = m_winTile.code == CgMjTile::kCatchFive || m_tiles.isWildCode(m_winTile);
     CgMjSplitSearch(m_tiles, m_gapAllowed).run(m_result.decompositions);
     m_result.winTile = m_winTile;

@@ -49,22 +49,6 @@ bool isWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a)
     return pair.countWild(a.wildcardCodes) == 1 && pair.countCode(a.winTile.code) == 2;
 }
 
-bool isTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a)
-{
-    const uint32_t wild = meld.countWild(a.wildcardCodes);
-    if (a.isWild(a.winTile))
-        return wild == 3;
-    if (wild != 2)
-        return false;
-    uint32_t n = meld.countCode(a.winTile.code);
-    if (n == 3)
-        return true;
-    if (n != 1)
-        return false;
-    const CgMjCard* card = meld.findCard(a.winTile.code);
-    return card && !a.isWild(*card);
-}
-
 bool straightWithSparePair(CgMjStraightInfo& s, const CgMjHandAnalysis& a)
 {
     return s.ensure(a) && isWildcardSparePair(s.decomposition().pair(0), a);

@@ -21,7 +21,22 @@ bool hasCatchFiveSequence(const CgMjDecomposition& d, const CgMjHandAnalysis& a)
 // w paired with a wildcard standing for it, or two wild cards when w is wild.
 bool isWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a);
 // Two of the meld's three cards are wild and w completes it; three wild cards when w is wild.
-bool isTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a);
+// Inline: the rules ask it of every meld of every decomposition.
+inline bool isTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a)
+{
+    const uint32_t wild = meld.countWild(a.wildcardCodes);
+    if (a.isWild(a.winTile))
+        return wild == 3;
+    if (wild != 2)
+        return false;
+    uint32_t n = meld.countCode(a.winTile.code);
+    if (n == 3)
+        return true;
+    if (n != 1)
+        return false;
+    const CgMjCard* card = meld.findCard(a.winTile.code);
+    return card && !a.isWild(*card);
+}
 // A straight whose decomposition's pair is a wildcard-spare pair.
 bool straightWithSparePair(CgMjStraightInfo& s, const CgMjHandAnalysis& a);
 // A straight whose fourth meld is a two-wildcard meld.

@@ -160,7 +160,12 @@ void CgMjSplitSearch::split()
         m_wildNext = uint8_t(m_wildNext - 3);
         close();
     }
-    // Two naturals and a wildcard: beside f+1 when it is held, else across the gap to f+2.
+    // Two naturals and a wildcard: beside f+1 when it is held, else across the
+    // gap to f+2. The gap shape below takes those same cards again: it
+    // repeats what this one added (gapRun).
+    size_t gapRunFirst = 0;
+    size_t gapRunEnd = 0;
+    bool gapRun = false;
     if (n >= 2 && wild >= 1 && suitTile) {
         if (has(f + 1u)) {
             // The wildcard completes the run of 1-2-3, 4-5-6 or 7-8-9 when it can.
@@ -181,11 +186,14 @@ void CgMjSplitSearch::split()
             --m_wildNext;
             close();
         } else if (gap) {
+            gapRun = true;
+            gapRunFirst = m_out->size();
             Step& s = open(Kind::Sequence);
             put(s, take(f));
             put(s, standIn(uint8_t(f + 1)));
             put(s, take(uint8_t(f + 2)));
             descend();
+            gapRunEnd = m_out->size();
             giveBack(f);
             giveBack(uint8_t(f + 2));
             --m_wildNext;
@@ -193,7 +201,14 @@ void CgMjSplitSearch::split()
         }
     }
     // One natural and two wildcards in its run of 1-2-3, 4-5-6 or 7-8-9.
+    // The triplet of f and two wildcards below leaves the same rest, so it
+    // reuses what this shape's search added (wildRun).
+    size_t wildRunFirst = 0;
+    size_t wildRunEnd = 0;
+    bool wildRun = false;
     if (n >= 1 && wild >= 2 && suitTile) {
+        wildRun = true;
+        wildRunFirst = m_out->size();
         Step& s = open(Kind::Sequence);
         switch (f % 10) {
         case 0: case 3: case 6:
@@ -213,12 +228,17 @@ void CgMjSplitSearch::split()
             break;
         }
         descend();
+        wildRunEnd = m_out->size();
         giveBack(f);
         m_wildNext = uint8_t(m_wildNext - 2);
         close();
     }
     // The gap shape, even when f+1 is held.
-    if (m_gapAllowed && n >= 2 && wild >= 1 && gap) {
+    if (m_gapAllowed && gapRun) {
+        m_out->reserve(m_out->size() + (gapRunEnd - gapRunFirst));
+        for (size_t i = gapRunFirst; i < gapRunEnd; ++i)
+            m_out->push_back((*m_out)[i]);
+    } else if (m_gapAllowed && n >= 2 && wild >= 1 && gap) {
         Step& s = open(Kind::Sequence);
         put(s, take(f));
         put(s, standIn(uint8_t(f + 1)));
@@ -257,16 +277,46 @@ void CgMjSplitSearch::split()
         put(s, take(f));
         put(s, standIn(f));
         put(s, standIn(f));
-        descend();
+        if (!wildRun)
+            descend();
+        else if (restEmpty())
+            emit();
+        else
+            reuseWildRun(wildRunFirst, wildRunEnd);
         giveBack(f);
         m_wildNext = uint8_t(m_wildNext - 2);
         close();
     }
 }
 
+void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
+{
+    // Those decompositions hold this path with the run of f and two wildcards
+    // where the path now ends in their triplet; the melds formed below it stand
+    // before the path's.
+    size_t pathSequences = 0;
+    for (uint8_t i = 1; i < m_depth; ++i)
+        pathSequences += m_steps[i].kind == Kind::Sequence;
+    const size_t pathTriplets = size_t(m_depth - 1) - pathSequences;
+    for (size_t i = first; i < end; ++i) {
+        CgMjDecomposition& d = m_out->emplace_back();
+        // Read after the append, which may move the list.
+        const CgMjDecomposition& found = (*m_out)[i];
+        for (size_t k = 0; k + pathSequences + 1 < found.m_sequences.size(); ++k)
+            d.m_sequences.pushBack(found.m_sequences[k]);
+        for (size_t k = 0; k + pathTriplets - 1 < found.m_triplets.size(); ++k)
+            d.m_triplets.pushBack(found.m_triplets[k]);
+        finish(d);
+    }
+}
+
 void CgMjSplitSearch::emit()
 {
-    CgMjDecomposition& d = m_out->emplace_back();
+    finish(m_out->emplace_back());
+}
+
+void CgMjSplitSearch::finish(CgMjDecomposition& d)
+{
     // The meld formed last stands first.
     for (uint8_t i = m_depth; i-- > 1;) {
         const Step& s = m_steps[i];

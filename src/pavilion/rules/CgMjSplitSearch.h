@@ -51,6 +51,13 @@ private:
     void descend();
     void split();
     void emit();
+    // For the triplet of f and two wildcards that ends the path: the
+    // decompositions the run of f and two wildcards at the same point added
+    // (m_out indices first ... end - 1), with the triplet in its place.
+    void reuseWildRun(size_t first, size_t end);
+    // Appends the path's melds and pair to d, after the melds it holds, and
+    // keeps its straight.
+    void finish(CgMjDecomposition& d);
 
     const CgMjCard* m_naturals;
     const CgMjCard* m_wildcards;

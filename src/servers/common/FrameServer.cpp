@@ -21,6 +21,10 @@ constexpr uint64_t kListenWord = 1;
 constexpr uint64_t kWakerWord = 2;
 constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
+// Timers run per pass of the loop. Thousands of tables fire bursts of turn
+// timers; the rest wait for the next pass (polled without waiting), so the
+// moves that arrived meanwhile are not held behind the whole burst.
+constexpr size_t kTimersPerPass = 32;
 // Refusal lines a server writes in one second; a flood of odd input must not
 // fill the disk.
 constexpr uint32_t kRefusalLinesPerSecond = 20;
@@ -97,7 +101,7 @@ void FrameServer::run()
                 flush(conn);
         }
         int64_t now = nowMs();
-        m_timers.runDue(now);
+        m_timers.runDue(now, kTimersPerPass);
         if (now >= m_nextSweepMs) {
             m_nextSweepMs = now + std::clamp<int64_t>(std::min(m_options.limits.frameDeadlineMs, m_options.limits.settleDeadlineMs) / 4, 50, 1000);
             closeLateFrames(now);

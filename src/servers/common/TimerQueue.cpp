@@ -43,9 +43,9 @@ void TimerQueue::sweepCancelled()
     std::make_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
 }
 
-void TimerQueue::runDue(int64_t nowMs)
+void TimerQueue::runDue(int64_t nowMs, size_t maxRuns)
 {
-    while (!m_heap.empty() && m_heap.front().due <= nowMs) {
+    for (size_t runs = 0; runs < maxRuns && !m_heap.empty() && m_heap.front().due <= nowMs;) {
         std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<Entry>());
         Entry e = m_heap.back();
         m_heap.pop_back();
@@ -57,6 +57,7 @@ void TimerQueue::runDue(int64_t nowMs)
         s.callback = nullptr;
         m_freeSlots.push_back(slotOf(e.id));
         --m_live;
+        ++runs;
         callback();
     }
 }

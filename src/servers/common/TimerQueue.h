@@ -10,6 +10,7 @@
 // length of a turn, so the heap is swept when the cancelled entries outnumber
 // the live.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -23,8 +24,9 @@ public:
 
     TimerId schedule(int64_t dueMs, Callback callback);
     void cancel(TimerId id);
-    // Runs every callback due at or before nowMs, in due order.
-    void runDue(int64_t nowMs);
+    // Runs the callbacks due at or before nowMs, in due order, at most
+    // maxRuns of them (the rest stay due for the next call).
+    void runDue(int64_t nowMs, size_t maxRuns = SIZE_MAX);
     // Milliseconds until the next due timer (capped at maxWait), 0 when one is due.
     int waitMs(int64_t nowMs, int maxWait) const;
     size_t size() const { return m_live; }

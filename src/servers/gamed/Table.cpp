@@ -6,6 +6,8 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 
+#include <span>
+
 namespace gamed {
 
 namespace {
@@ -344,8 +346,13 @@ void Table::sendTo(uint32_t seat, NzMessaging::CzCommand& command)
 
 void Table::broadcast(NzMessaging::CzCommand& command)
 {
+    // Encoded once for every seat.
+    std::array<Connection*, kMaxSeats> to{};
+    size_t n = 0;
     for (uint32_t s = 0; s < m_seatCount; ++s)
-        sendTo(s, command);
+        if (m_seats[s].conn)
+            to[n++] = m_seats[s].conn;
+    m_server.frames().sendToMany(std::span<Connection* const>(to.data(), n), command);
 }
 
 void Table::armTimer(uint32_t delayMs)

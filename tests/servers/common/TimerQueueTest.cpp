@@ -25,6 +25,24 @@ TEST(TimerQueue, RunsDueTimersInOrderAndSkipsCancelledOnes)
     EXPECT_EQ(q.size(), 0u);
 }
 
+TEST(TimerQueue, ABurstOfDueTimersRunsInSlicesInDueOrder)
+{
+    TimerQueue q;
+    std::string ran;
+    for (char c : std::string("edcba"))
+        q.schedule(100 + (c - 'a'), [&ran, c] { ran += c; });
+    q.schedule(500, [&] { ran += "late"; });
+    q.runDue(200, 2);
+    EXPECT_EQ(ran, "ab");
+    EXPECT_EQ(q.waitMs(200, 1000), 0); // the rest is still due
+    q.runDue(200, 2);
+    EXPECT_EQ(ran, "abcd");
+    q.runDue(200, 2);
+    EXPECT_EQ(ran, "abcde"); // the timer due later stays
+    EXPECT_EQ(q.size(), 1u);
+    EXPECT_EQ(q.waitMs(200, 1000), 300);
+}
+
 TEST(TimerQueue, AnOldIdNeverCancelsTheTimerThatReusesItsSlot)
 {
     TimerQueue q;

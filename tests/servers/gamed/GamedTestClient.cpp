@@ -29,6 +29,18 @@ bool GamedTestClient::connect()
     return true;
 }
 
+bool GamedTestClient::adopt(int fd)
+{
+    if (fd < 0)
+        return false;
+    m_channel.close();
+    m_closed = false;
+    m_in.dropFront(m_in.size());
+    m_channel = NzMessaging::CzMsgChannel::adopt(fd);
+    platform::net::setNonBlocking(m_channel.fd(), true);
+    return true;
+}
+
 void GamedTestClient::disconnect()
 {
     m_channel.close();

@@ -27,6 +27,9 @@ public:
     GamedTestClient& operator=(const GamedTestClient&) = delete;
 
     bool connect();
+    // Takes a socket already connected to the server (a load tool's, from a
+    // source address of its own); false for -1.
+    bool adopt(int fd);
     void disconnect();
     bool connected() const { return m_channel.isValid() && !m_closed; }
     // The socket, for callers that wait on many clients at once; -1 when not connected.
