@@ -16,6 +16,7 @@
 
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CElCockSurface.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "dice/client/DiceControlPanel.h"
 #include "dice/client/DiceMovieWindows.h"
@@ -32,7 +33,6 @@ class CuButton;
 class CuPanel;
 class CuStatic;
 class CmGameScore;
-class CuSetRecordListView;
 
 namespace cardgame {
 class TableHistoryPopup;
@@ -92,7 +92,7 @@ public:
     DicePlayerPanel& panel(uint32_t side) { return m_panels[side & 1]; }
     const cardgame::HistoryBook& history() const { return m_history; }
     const DiceResultRecord& handResult() const { return m_result; }
-    CuSetRecordListView* resultPopup() const { return m_resultPopup.get(); }
+    cardgame::CuCurGameRecordDlg* resultPopup() const { return m_resultPopup.get(); }
     cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     DiceControlPanel& bidPanel() { return m_panel; }
     DiceClock& clock() { return m_clock; }
@@ -161,7 +161,7 @@ private:
     CuPanel* m_plate = nullptr;
     cardgame::HistoryBook m_history{2};
     DiceResultRecord m_result;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     bool m_wasOffScreen = false;
     bool m_revealed = false;
