@@ -106,11 +106,11 @@ public:
     int32_t nudgeStep = 1;
     // The movies played, in order (the package paths).
     const std::vector<std::u16string>& moviesPlayed() const { return m_effects.played(); }
-    // How long the cups shake (the test policy may shorten the table's pauses).
+    // How long the cups shake (the program may shorten the table's pauses).
     static uint32_t shakeMs();
 
 private:
-    // Under the test policy: pictures the windows at the table's next frame,
+    // With a picture folder set (the test variant): pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onStart(const CDiceAL& state);

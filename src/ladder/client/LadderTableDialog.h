@@ -119,7 +119,7 @@ public:
     int32_t seatOfPosition(uint32_t position) const;
 
 private:
-    // Under the test policy: pictures the windows at the table's next frame,
+    // With a picture folder set (the test variant): pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
