@@ -40,9 +40,10 @@ for run in $(seq 1 "$RUNS"); do
   fi
   GAMED=$!
   sleep 1
+  # The client's test variant: it plays by itself with the pauses set here.
   cat > client.sh <<SH
 #!/bin/sh
-exec "$B/src/$GAME/app/$GAME" "\$@" 2>>"$W/client.log"
+exec "$B/tests/e2e/drivers/bin/$GAME" "\$@" 2>>"$W/client.log"
 SH
   chmod +x client.sh
   ARGS=(--client ./client.sh --login alice --user-id 101 --port $PORT --table 1 --seat 0 --ticket-key key
@@ -54,7 +55,7 @@ SH
   "$B/bench/toolkit/idle_cost" --sleep-loop &
   ANCHOR=$!
   sleep "$SETTLE"
-  PID=$(pgrep -n -f "$B/src/$GAME/app/$GAME alice") || true
+  PID=$(pgrep -n -f "$B/tests/e2e/drivers/bin/$GAME alice") || true
   if [ -n "$PID" ]; then
     read -r T1 C1 < <(sample $PID)
     read -r AT1 AC1 < <(sample $ANCHOR)

@@ -25,6 +25,12 @@ void paintTree(platform::window::Window& w)
         paintTree(*child);
 }
 
+std::string& defaultFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 bool near(uint32_t pixel, uint32_t rgb, int tolerance)
 {
     for (int shift : {0, 8, 16})
@@ -35,11 +41,9 @@ bool near(uint32_t pixel, uint32_t rgb, int tolerance)
 
 }
 
-TableShots::TableShots()
-{
-    if (const char* dir = std::getenv("ATRIUM_SHOT_DIR"); dir && *dir)
-        m_folder = dir;
-}
+TableShots::TableShots() : m_folder(defaultFolder()) {}
+
+void TableShots::setDefaultFolder(const std::string& folder) { defaultFolder() = folder; }
 
 uint32_t TableShots::now() const { return m_clock ? m_clock() : platform::window::WindowSystem::tickCount(); }
 

@@ -1,12 +1,13 @@
 #pragma once
-// Screenshots for whole-system tests, a test policy like ATRIUM_MSGBOX: with
-// ATRIUM_SHOT_DIR set, the frame's composed picture (and that of any popup
+// Screenshots for whole-system tests: with a folder set (by the test-only
+// variant of a program, through setDefaultFolder before its windows are made),
+// the frame's composed picture (and that of any popup
 // named with it) is written as "<dir>/<login>-<name>.ppm" a few frames after
 // the table asked for it, so what changed has been drawn. A picture may name
 // pixels it must show (a popup's rows, drawn on the popup's own schedule):
 // until they appear, or until kWaitMs passed, the window is painted again
 // each frame (at once, not through the queue) and pictured anew; at the deadline the last picture is written as it
-// is. Without the variable nothing is kept and requests do nothing.
+// is. Without a folder (the shipped programs) nothing is kept and requests do nothing.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,8 @@ public:
     // Once per frame: writes a picture that is due.
     void onFrame();
 
+    // The folder of every TableShots made afterwards in this process (empty: off).
+    static void setDefaultFolder(const std::string& folder);
     // Test hooks: the folder (empty: off) and the millisecond clock.
     void setFolder(const std::string& folder) { m_folder = folder; }
     void setClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }

@@ -1,6 +1,7 @@
 #pragma once
-// Whole-system runs of a card client: the real gamed (GamedRun) and real
-// client programs, each started by the pipe harness as the lobby starts it,
+// Whole-system runs of a card client: the real gamed (GamedRun) and the
+// client programs' test variants (tests/e2e/drivers: the shipped body driven
+// from the environment), each started by the pipe harness as the lobby starts it,
 // with the test policies on (take-over after the first decision, ready by
 // itself, message boxes answered, table pictures written, short pauses), the packages
 // written by assetgen in the working folder, and each client's output in a log

@@ -41,11 +41,13 @@ CBaseDialog::CBaseDialog(const CardGameParams& params)
 {
 }
 
-bool CBaseDialog::autoPilotRequested()
-{
-    const char* v = std::getenv("ATRIUM_AUTOPLAY");
-    return v && *v && std::string(v) != "0";
+namespace {
+bool g_autoPilot = false;
 }
+
+void CBaseDialog::requestAutoPilot(bool on) { g_autoPilot = on; }
+
+bool CBaseDialog::autoPilotRequested() { return g_autoPilot; }
 
 void CBaseDialog::showReadyButton()
 {

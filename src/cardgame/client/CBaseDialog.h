@@ -52,8 +52,10 @@ public:
     static constexpr uint32_t kCodeHandBegun = 3028;
 
     explicit CBaseDialog(const CardGameParams& params);
-    // Test policy ATRIUM_AUTOPLAY: the table presses ready by itself and hands
-    // the player's turns to the take-over (whole-system tests run it).
+    // The auto-pilot of every table dialog made afterwards in this process: the
+    // table presses ready by itself and hands the player's turns to the
+    // take-over. Off in the shipped programs; the whole-system tests' variants turn it on.
+    static void requestAutoPilot(bool on);
     static bool autoPilotRequested();
     ~CBaseDialog() override;
 
@@ -71,7 +73,7 @@ public:
     virtual void notifyChatActivity() {}
     virtual bool confirmQuit() { return true; }
     // The quit question on the frame (its dialog and bitmap resources); true
-    // only when the player confirms. Under the test policy it takes its default.
+    // only when the player confirms. Under the message-box test policy it takes its default.
     bool askQuitQuestion(uint32_t dialogId, uint32_t bitmapId, uint32_t pressedBitmapId);
     // The message for the own player taken off the table (0: none).
     void showLeaveReason(uint8_t reason);
@@ -100,7 +102,7 @@ public:
     void takePicture(const std::string& name, std::vector<platform::window::Window*> windows,
                      std::vector<std::vector<toolkit::ShotPixels>> expected = {});
     void pictureHandEnd(CuRecordPopup* resultPopup);
-    // Under the test policy, at a decision of the player's: the table is
+    // Under the auto-pilot, at a decision of the player's: the table is
     // pictured, then after ms the dialog timer timerId hands the turn over.
     void offerAutoPilot(uint32_t timerId, uint32_t ms);
     // That timer: nothing while a picture is due (the picture first), then

@@ -2,13 +2,13 @@
 
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
 #include "toolkit/chat/CuChatView.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 
 #include <cstdio>
@@ -28,12 +28,12 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
     return question.DoModal(frame) == 1;
 }
 
-void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuSetRecordListView>& result,
+void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,
                         std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed)
 {
     if (!frame)
         return;
-    result = std::make_unique<CuSetRecordListView>();
+    result = std::make_unique<CuCurGameRecordDlg>();
     if (!result->create(frame))
         result.reset();
     history = std::make_unique<TableHistoryPopup>();

@@ -10,7 +10,6 @@
 
 class CuButton;
 class CuChatView;
-class CuSetRecordListView;
 
 namespace platform::window {
 class Window;
@@ -18,6 +17,7 @@ class Window;
 
 namespace cardgame {
 
+class CuCurGameRecordDlg;
 class HistoryBook;
 class TableHistoryPopup;
 
@@ -28,7 +28,7 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
                      uint32_t pressedBitmap, const std::u16string& question = u"您确定要退出么？");
 
 // Both record popups on the frame; the history's OK calls onHistoryClosed.
-void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuSetRecordListView>& result,
+void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,
                         std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed);
 
 // Opens the history with the book's document; its button waits for the OK.

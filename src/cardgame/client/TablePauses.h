@@ -1,23 +1,16 @@
 #pragma once
-// The test policy for a table's own pauses (the deal animation's steps, a
-// shake, the wait before playing by itself): the environment variable
-// ATRIUM_PAUSE_PERCENT (1 to 100) shortens each to that share, so
-// whole-system tests play hands faster. Unset, or out of range, the pauses
-// are as given.
+// A table's own pauses (the deal animation's steps, a shake, the wait before
+// playing by itself), each at the share the program set: the shipped
+// programs keep them as given, the whole-system tests' variants shorten
+// them to play hands faster.
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace cardgame {
 
-inline uint32_t tablePauseMs(uint32_t ms)
-{
-    static const long percent = [] {
-        const char* v = std::getenv("ATRIUM_PAUSE_PERCENT");
-        long p = v ? std::strtol(v, nullptr, 10) : 100;
-        return p >= 1 && p <= 100 ? p : 100L;
-    }();
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms) * static_cast<uint64_t>(percent) / 100);
-}
+// 1 to 100 (per cent of each pause) for every table of the process; another
+// value keeps the pauses as given.
+void setTablePausePercent(uint32_t percent);
+uint32_t tablePauseMs(uint32_t ms);
 
 }

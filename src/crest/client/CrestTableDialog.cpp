@@ -2,12 +2,13 @@
 
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
+#include "cardgame/client/PanelControls.h"
 #include "crest/commands/CrestCommands.h"
 #include "platform/window/Window.h"
 #include "toolkit/chat/CuChatView.h"
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TableHistoryPopup.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
@@ -16,6 +17,8 @@
 #include <ctime>
 
 using namespace cardgame;
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 namespace crest {
 
@@ -27,19 +30,6 @@ CMainDialog::CMainDialog()
 }
 
 CMainDialog::~CMainDialog() = default;
-
-static CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file,
-                         bool visible)
-{
-    d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(visible);
-    }
-    return p;
-}
 
 bool CMainDialog::OnInit()
 {
@@ -132,11 +122,7 @@ CardList& CMainDialog::ownHand()
 void CMainDialog::OnResize(int32_t w, int32_t h)
 {
     int32_t c = (w - 54) / 2;
-    auto at = [](CuControl* control, int32_t x, int32_t y) {
-        if (control)
-            control->SetLocation(x, y);
-    };
-    auto bt = [&](int32_t id, int32_t x, int32_t y) { at(button(id), x, y); };
+    auto bt = [&](int32_t id, int32_t x, int32_t y) { place(button(id), x, y); };
     auto pos = [](cardgame::CCardSurfaceGroup& g, int32_t x, int32_t y) {
         g.setPosition(static_cast<uint32_t>(std::max(0, x)), static_cast<uint32_t>(std::max(0, y)));
     };
@@ -144,7 +130,7 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     bt(IdReady, c - 38, h - 301);
     for (CPlayerPanel& p : m_panels)
         p.layout(w, h);
-    at(m_divider, c - 447, 0);
+    place(m_divider, c - 447, 0);
     pos(m_hands.group(CrestTableSurfaces::kCastOffGroup), c - gw(6) / 2 - 6, 35);
     pos(m_hands.group(0), c - 92, h - 201);
     if (!gameOverLayout) {
@@ -157,33 +143,33 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     pos(m_hands.group(3), c - gw(3) / 2, h - 330);
     pos(m_hands.group(4), 219, 240);
     pos(m_hands.group(5), w - gw(5) - 273, 240);
-    at(m_callBar, c - 121, h - 302);
+    place(m_callBar, c - 121, h - 302);
     bt(IdXuan, c - 118, h - 299);
     bt(IdTan, c - 58, h - 299);
     bt(IdBao, c + 2, h - 299);
     bt(IdCallPass, c + 62, h - 299);
-    at(m_kickBar, c - 61, h - 305);
+    place(m_kickBar, c - 61, h - 305);
     bt(IdCastOff, c - 58, h - 302);
     bt(IdNoCastOff, c + 2, h - 302);
     bt(IdKick, c - 58, h - 302);
     bt(IdNoKick, c + 2, h - 302);
-    at(m_counterBar, c - 89, h - 304);
+    place(m_counterBar, c - 89, h - 304);
     bt(IdCounterKick, c - 86, h - 301);
     bt(IdNoCounterKick, c + 30, h - 301);
-    at(m_playBar, c - 121, h - 305);
+    place(m_playBar, c - 121, h - 305);
     bt(IdPlay, c - 118, h - 302);
     bt(IdHint, c - 38, h - 302);
     bt(IdPass, c + 42, h - 302);
-    at(m_controlBar, 0, h - 35);
-    at(m_rightBack, w - 265, h - 64);
+    place(m_controlBar, 0, h - 35);
+    place(m_rightBack, w - 265, h - 64);
     bt(IdRecharge, w - 262, h - 61);
     bt(IdTakeOver, w - 198, h - 61);
     bt(IdHistory, w - 149, h - 61);
     bt(IdQuit, w - 100, h - 61);
     bt(IdChat, w - 342, h - 29);
-    at(m_passMarks[Previous], 180, 272);
-    at(m_passMarks[Own], c - 27, h - 349);
-    at(m_passMarks[Next], w - 259, 272);
+    place(m_passMarks[Previous], 180, 272);
+    place(m_passMarks[Own], c - 27, h - 349);
+    place(m_passMarks[Next], w - 259, 272);
     m_clock.relayout(w, h);
     CUiDialog::OnResize(w, h);
 }

@@ -21,6 +21,7 @@
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CElCockSurface.h"
 #include "cardgame/client/CuTakeOverDlg.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
 #include "crest/client/CPlayerPanel.h"
@@ -32,7 +33,6 @@
 
 class CuButton;
 class CuPanel;
-class CuSetRecordListView;
 class IuFlashView;
 class CmGameScore;
 
@@ -194,7 +194,7 @@ private:
     cardgame::HistoryBook m_history{3};
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     bool m_blinkPhase = false;
     // The declarer's pass of the cast-off goes out once per deal, whether the
     // call's echo or the take-over sends it.

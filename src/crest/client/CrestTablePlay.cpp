@@ -4,6 +4,7 @@
 #include "crest/client/CrestTableDialog.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "crest/client/CrestResultRows.h"
 #include "crest/commands/CrestCommands.h"
@@ -12,7 +13,6 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/core/TextUtils.h"
 #include "platform/window/Window.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "foundation/core/LogModules.h"
@@ -210,8 +210,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
             buildResultRow(m_state, words), gains, money};
     m_resultXml = buildRecordXml(names, 3, rows);
     if (m_resultPopup && findUserInfo(ownUserId)) {
-        m_resultPopup->setData(NzFoundation::CzString(m_resultXml));
-        m_resultPopup->showWindow(platform::window::ShowState::Normal);
+        m_resultPopup->show(m_resultXml);
     }
     pictureHandEnd(m_resultPopup.get());
     hidePlayButtons();

@@ -1,6 +1,7 @@
 #include "dice/client/DiceControlPanel.h"
 
 #include "cardgame/client/ButtonSkin.h"
+#include "cardgame/client/PanelControls.h"
 #include "foundation/core/CzString.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuDialog.h"
@@ -11,15 +12,11 @@
 
 namespace dice {
 
+using cardgame::panel::place;
+
 namespace {
 constexpr uint32_t kChosenColour = 0xFFA09696;
 constexpr uint32_t kPlainColour = 0xFFFFFFFF;
-
-void at(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
-}
 
 std::u16string u16(const std::string& s) { return NzFoundation::CzString(s.c_str()).text(); }
 }
@@ -62,14 +59,14 @@ void DiceControlPanel::init(CuDialog* dialog)
 
 void DiceControlPanel::layout(int32_t w)
 {
-    at(m_background, w - 353, 45);
+    place(m_background, w - 353, 45);
     for (int32_t i = 0; i < 9; ++i)
-        at(m_counts[static_cast<size_t>(i)], i < 5 ? w - 301 + 36 * i : w - 283 + 36 * (i - 5), i < 5 ? 302 : 338);
+        place(m_counts[static_cast<size_t>(i)], i < 5 ? w - 301 + 36 * i : w - 283 + 36 * (i - 5), i < 5 ? 302 : 338);
     for (int32_t i = 0; i < 6; ++i)
-        at(m_faces[static_cast<size_t>(i)], w - 267 + 38 * (i % 3), i < 3 ? 400 : 441);
-    at(m_countText, w - 255, 493);
-    at(m_chosenFace, w - 199, 493);
-    at(m_bid, w - 278, 536);
+        place(m_faces[static_cast<size_t>(i)], w - 267 + 38 * (i % 3), i < 3 ? 400 : 441);
+    place(m_countText, w - 255, 493);
+    place(m_chosenFace, w - 199, 493);
+    place(m_bid, w - 278, 536);
 }
 
 void DiceControlPanel::setEnabled(bool show)

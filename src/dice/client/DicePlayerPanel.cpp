@@ -1,5 +1,6 @@
 #include "dice/client/DicePlayerPanel.h"
 
+#include "cardgame/client/PanelControls.h"
 #include "foundation/core/CzString.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
@@ -11,15 +12,11 @@
 
 namespace dice {
 
+using cardgame::panel::place;
+
 namespace {
 constexpr uint32_t kReadyTexture = 230;
 constexpr int32_t kPanelFont = 47;
-
-void at(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
-}
 }
 
 void DicePlayerPanel::setDialog(CuDialog* dialog)
@@ -62,11 +59,7 @@ void DicePlayerPanel::createReadyMark(int32_t id)
 {
     if (!m_dialog || m_readyMark)
         return;
-    m_dialog->AddPanel(id, 0, 0, 77, 42, static_cast<int32_t>(kReadyTexture), 255, &m_readyMark);
-    if (m_readyMark) {
-        m_readyMark->SetTextureRect({0, 0, 77, 42});
-        m_readyMark->SetVisible(false);
-    }
+    m_readyMark = cardgame::panel::addImage(m_dialog, id, 77, 42, kReadyTexture);
 }
 
 void DicePlayerPanel::setText(const std::u16string& name)
@@ -130,17 +123,17 @@ void DicePlayerPanel::layout(int32_t w, int32_t h)
 {
     const int32_t d = (w - 54) / 2 - 400, e = (w - 54) / 2 - 38;
     if (m_position == 0) {
-        at(m_avatar, d, h - 282);
-        at(m_name, d, h - 186);
-        at(m_chips, d, h - 156);
-        at(m_honour, d, h - 171);
-        at(m_readyMark, e, h - 300);
+        place(m_avatar, d, h - 282);
+        place(m_name, d, h - 186);
+        place(m_chips, d, h - 156);
+        place(m_honour, d, h - 171);
+        place(m_readyMark, e, h - 300);
     } else if (m_position == 1) {
-        at(m_avatar, d, 58);
-        at(m_name, d, 154);
-        at(m_chips, d, 184);
-        at(m_honour, d, 169);
-        at(m_readyMark, e, 58);
+        place(m_avatar, d, 58);
+        place(m_name, d, 154);
+        place(m_chips, d, 184);
+        place(m_honour, d, 169);
+        place(m_readyMark, e, 58);
     }
 }
 

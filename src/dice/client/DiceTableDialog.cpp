@@ -7,9 +7,10 @@
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
+#include "cardgame/client/PanelControls.h"
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TableHistoryPopup.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
@@ -21,30 +22,13 @@
 #include <initializer_list>
 
 using namespace cardgame;
+using cardgame::panel::addImage;
+using cardgame::panel::place;
 
 namespace dice {
 
 namespace {
 constexpr uint32_t kChatShowTexture = 9, kChatHideTexture = 8, kHistoryTexture = 202;
-
-void at(CuControl* c, int32_t x, int32_t y)
-{
-    if (c)
-        c->SetLocation(x, y);
-}
-
-CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file)
-{
-    if (file)
-        d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p) {
-        p->SetTextureRect({0, 0, w, h});
-        p->SetVisible(false);
-    }
-    return p;
-}
 
 // A button face showing one frame of its texture.
 void showFrame(CuButton* button, uint32_t texture, const CuRect& frame)
@@ -83,17 +67,17 @@ bool CMainDialog::OnInit()
     SetFont(0, u"宋体", 28, 900);
     SetFont(1, u"方正大标宋简体", 20, 0);
     SetFont(3, u"宋体", 20, 900);
-    m_bar = addImage(*this, 204, 2048, 35, 204, u"commonres/bg/BG_CtrlBar.dds");
-    m_plate = addImage(*this, 205, 213, 64, 205, u"btn/BG_ctzt.dds");
+    m_bar = addImage(*this, 204, 2048, 35, 204, u"commonres/bg/BG_CtrlBar.dds", false);
+    m_plate = addImage(*this, 205, 213, 64, 205, u"btn/BG_ctzt.dds", false);
     for (CuPanel* p : {m_bar, m_plate})
         if (p)
             p->SetVisible(true);
     m_panel.init(this);
-    m_cups[Other] = addImage(*this, 34, 244, 172, 227, u"Diceres/Dice1.dds");
+    m_cups[Other] = addImage(*this, 34, 244, 172, 227, u"Diceres/Dice1.dds", false);
     // The own cup takes an id of its own: two controls of one id could not both be found.
-    m_cups[Own] = addImage(*this, 1034, 244, 172, 228, u"Diceres/Dice2.dds");
-    m_hand = addImage(*this, IdHand, 81, 55, 229, u"Diceres/TipHand.dds");
-    m_lastBidFace = addImage(*this, IdLastBidFace, 32, 32, 218, nullptr);
+    m_cups[Own] = addImage(*this, 1034, 244, 172, 228, u"Diceres/Dice2.dds", false);
+    m_hand = addImage(*this, IdHand, 81, 55, 229, u"Diceres/TipHand.dds", false);
+    m_lastBidFace = addImage(*this, IdLastBidFace, 32, 32, 218, nullptr, false);
     if (m_lastBidFace)
         m_lastBidFace->SetTextureRect({0, 0, 34, 34});
     for (uint32_t side = 0; side < 2; ++side) {
@@ -172,24 +156,24 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     for (DicePlayerPanel& p : m_panels)
         p.layout(w, h);
     m_panel.layout(w);
-    at(readyButton, c - 42, h - 301);
-    at(GetButton(IdOpen), c - 42, h - 310);
-    at(m_bar, 0, h - 35);
-    at(m_plate, w - 265, h - 64);
-    at(GetButton(IdRecharge), w - 262, h - 61);
-    at(GetButton(IdTakeOver), w - 198, h - 61);
-    at(GetButton(IdHistory), w - 149, h - 61);
-    at(GetButton(IdQuit), w - 100, h - 61);
-    at(GetButton(IdChat), w - 342, h - 29);
-    at(GetStatic(IdStake), w - 264, 241);
-    at(GetStatic(IdPot), w - 264, 221);
-    at(m_cups[Other], c - 175, 73);
-    at(m_cups[Own], c - 175, h - 269);
-    at(m_hand, w - 388, 361);
+    place(readyButton, c - 42, h - 301);
+    place(GetButton(IdOpen), c - 42, h - 310);
+    place(m_bar, 0, h - 35);
+    place(m_plate, w - 265, h - 64);
+    place(GetButton(IdRecharge), w - 262, h - 61);
+    place(GetButton(IdTakeOver), w - 198, h - 61);
+    place(GetButton(IdHistory), w - 149, h - 61);
+    place(GetButton(IdQuit), w - 100, h - 61);
+    place(GetButton(IdChat), w - 342, h - 29);
+    place(GetStatic(IdStake), w - 264, 241);
+    place(GetStatic(IdPot), w - 264, 221);
+    place(m_cups[Other], c - 175, 73);
+    place(m_cups[Own], c - 175, h - 269);
+    place(m_hand, w - 388, 361);
     const int32_t bidY = m_lastBidSide == Own ? h - 334 : 245;
-    at(m_lastBidFace, c + 26, bidY);
-    at(GetStatic(IdLastBidText), c - 90, bidY);
-    at(GetStatic(IdOpenMark), c - 28, m_lastBidSide == Own ? 245 : h - 334);
+    place(m_lastBidFace, c + 26, bidY);
+    place(GetStatic(IdLastBidText), c - 90, bidY);
+    place(GetStatic(IdOpenMark), c - 28, m_lastBidSide == Own ? 245 : h - 334);
     m_clock.relayout(w, h);
     // A table that was off the screen and is back again is nudged, so its movie windows are drawn anew.
     const bool offScreen = w <= 0 || h <= 0;

@@ -16,6 +16,7 @@
 
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CElCockSurface.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "dice/client/DiceControlPanel.h"
 #include "dice/client/DiceMovieWindows.h"
@@ -32,7 +33,6 @@ class CuButton;
 class CuPanel;
 class CuStatic;
 class CmGameScore;
-class CuSetRecordListView;
 
 namespace cardgame {
 class TableHistoryPopup;
@@ -92,7 +92,7 @@ public:
     DicePlayerPanel& panel(uint32_t side) { return m_panels[side & 1]; }
     const cardgame::HistoryBook& history() const { return m_history; }
     const DiceResultRecord& handResult() const { return m_result; }
-    CuSetRecordListView* resultPopup() const { return m_resultPopup.get(); }
+    cardgame::CuCurGameRecordDlg* resultPopup() const { return m_resultPopup.get(); }
     cardgame::TableHistoryPopup* historyPopup() const { return m_historyPopup.get(); }
     DiceControlPanel& bidPanel() { return m_panel; }
     DiceClock& clock() { return m_clock; }
@@ -106,11 +106,11 @@ public:
     int32_t nudgeStep = 1;
     // The movies played, in order (the package paths).
     const std::vector<std::u16string>& moviesPlayed() const { return m_effects.played(); }
-    // How long the cups shake (the test policy may shorten the table's pauses).
+    // How long the cups shake (the program may shorten the table's pauses).
     static uint32_t shakeMs();
 
 private:
-    // Under the test policy: pictures the windows at the table's next frame,
+    // With a picture folder set (the test variant): pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onStart(const CDiceAL& state);
@@ -161,7 +161,7 @@ private:
     CuPanel* m_plate = nullptr;
     cardgame::HistoryBook m_history{2};
     DiceResultRecord m_result;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
     bool m_wasOffScreen = false;
     bool m_revealed = false;

@@ -8,12 +8,12 @@
 #include "dice/commands/DiceCommands.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/TablePauses.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 #include "ui/controls/CuStatic.h"

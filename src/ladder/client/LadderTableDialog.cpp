@@ -8,11 +8,11 @@
 #include "cardgame/client/ButtonSkin.h"
 #include "cardgame/client/CBaseView.h"
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/client/TablePauses.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "platform/window/Window.h"
 #include "ui/controls/CuButton.h"
@@ -527,7 +527,7 @@ void CMainDialog::createPopups()
 {
     if (!m_frame)
         return;
-    m_resultPopup = std::make_unique<CuSetRecordListView>();
+    m_resultPopup = std::make_unique<CuCurGameRecordDlg>();
     if (!m_resultPopup->create(m_frame))
         m_resultPopup.reset();
     m_historyPopup = std::make_unique<CuHistoryRecordsView>();

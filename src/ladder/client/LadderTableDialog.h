@@ -18,6 +18,7 @@
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CElCockSurface.h"
 #include "cardgame/client/CuTakeOverDlg.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
 #include "ladder/client/CControlBar.h"
@@ -35,7 +36,6 @@ class CuButton;
 class CuPanel;
 class CuStatic;
 class CuHistoryRecordsView;
-class CuSetRecordListView;
 class CmGameScore;
 class IuFlashView;
 
@@ -119,7 +119,7 @@ public:
     int32_t seatOfPosition(uint32_t position) const;
 
 private:
-    // Under the test policy: pictures the windows at the table's next frame,
+    // With a picture folder set (the test variant): pictures the windows at the table's next frame,
     // which is drawn even when nothing else on the table changes.
     void onJoinReply(const CmJoinGameCmdOp& reply);
     void onNotice(const CmThrownMsg& notice);
@@ -172,7 +172,7 @@ private:
     cardgame::HistoryBook m_history{4};
     std::u16string m_resultXml;
     std::unique_ptr<CuHistoryRecordsView> m_historyPopup;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
 };

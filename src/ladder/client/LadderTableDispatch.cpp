@@ -9,13 +9,13 @@
 #include "ladder/commands/LadderCommands.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/TablePauses.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/users/UserLevel.h"
 #include "toolkit/flash/CuHistoryRecordsView.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuPanel.h"
 
@@ -368,8 +368,7 @@ void CMainDialog::onScore(const CmGameScore& score)
     m_resultXml = buildResultXml(
         names, fourSeatResultRows(score.baseScore, score.fundPercent, score.gains, balances, std::move(penalties)), 4);
     if (m_resultPopup) {
-        m_resultPopup->setData(NzFoundation::CzString(m_resultXml));
-        m_resultPopup->showWindow(platform::window::ShowState::Normal);
+        m_resultPopup->show(m_resultXml);
     }
     if (m_view)
         pictureHandEnd(m_resultPopup.get());

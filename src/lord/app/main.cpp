@@ -2,12 +2,9 @@
 //   lord <login name> -r<read end> -w<write end>
 // with two inherited pipe ends; it joins the table the lobby names and plays.
 
-#include "cardgame/client/CBaseFrame.h"
-#include "lord/client/CLordView.h"
-#include "lord/commands/LordCommands.h"
+#include "lord/app/LordMain.h"
 
 int main(int argc, char** argv)
 {
-    return cardgame::cardClientMain(argc, argv, &registerLordCommands, "斗地主", &lord::makeLordView,
-                                    cardgame::kLordParams);
+    return runLord(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "cardgame/client/CElCockSurface.h"
 #include "cardgame/client/CardTableSurfaces.h"
 #include "cardgame/client/CuTakeOverDlg.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
@@ -30,7 +31,6 @@
 
 class CuButton;
 class CuPanel;
-class CuSetRecordListView;
 class IuFlashView;
 class CgLordStart;
 class CgLordDiscard;
@@ -195,7 +195,7 @@ private:
     cardgame::HistoryBook m_history{3};
     cardgame::HandResult m_result;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     std::unique_ptr<cardgame::GameSound> m_sounds;
     cardgame::CuTakeOverDlg m_takeOver;
     IuFlashView* m_bulletin = nullptr;

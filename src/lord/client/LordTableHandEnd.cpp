@@ -4,8 +4,8 @@
 #include "lord/client/LordTableDialog.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/commands/CardGameCommands.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
 
@@ -92,8 +92,7 @@ void CMainDialog::onScore(const CmGameScore& score)
     result.handScore = m_state.highestBid;
     m_result = result;
     if (m_resultPopup) {
-        m_resultPopup->setData(NzFoundation::CzString(buildResultXml(result, 3)));
-        m_resultPopup->showWindow(platform::window::ShowState::Normal);
+        m_resultPopup->show(buildResultXml(result, 3));
     }
     pictureHandEnd(m_resultPopup.get());
     uint32_t lordSide = sideOfUser(m_state.landlordId);

@@ -18,6 +18,7 @@
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CCardSurface.h"
 #include "cardgame/client/CuTakeOverDlg.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/GameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
@@ -35,7 +36,6 @@
 class CuButton;
 class CuPanel;
 class CuStatic;
-class CuSetRecordListView;
 class IuFlashView;
 class CmGameScore;
 
@@ -186,7 +186,7 @@ private:
     cardgame::HistoryBook m_history{4};
     std::u16string m_resultXml;
     std::unique_ptr<cardgame::TableHistoryPopup> m_historyPopup;
-    std::unique_ptr<CuSetRecordListView> m_resultPopup;
+    std::unique_ptr<cardgame::CuCurGameRecordDlg> m_resultPopup;
     uint8_t m_trickWinnerSeat = 0;
     CardList m_lastTrick;
     uint32_t m_collectStep = 4;

@@ -7,6 +7,7 @@
 #include "cardgame/client/TablePauses.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/TableChrome.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -15,7 +16,6 @@
 #include "pig/client/PigParams.h"
 #include "pig/client/CGameSound.h"
 #include "pig/commands/PigCommands.h"
-#include "toolkit/flash/CuSetRecordListView.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuStatic.h"
 #include "foundation/core/LogModules.h"
@@ -429,8 +429,7 @@ void CMainDialog::onGameScore(const CmGameScore& score)
     if (findUserInfo(ownUserId)) {
         m_sounds->play(kSoundHandOver);
         if (m_resultPopup) {
-            m_resultPopup->setData(NzFoundation::CzString(m_resultXml));
-            m_resultPopup->showWindow(platform::window::ShowState::Normal);
+            m_resultPopup->show(m_resultXml);
         }
     }
     pictureHandEnd(m_resultPopup.get());

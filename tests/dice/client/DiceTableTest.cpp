@@ -10,7 +10,7 @@
 #include "cardgame/client/GameRecords.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/window/Window.h"
-#include "toolkit/flash/CuSetRecordListView.h"
+#include "cardgame/client/CuCurGameRecordDlg.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuDlgElement.h"
 #include "ui/controls/CuPanel.h"

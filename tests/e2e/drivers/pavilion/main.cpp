@@ -1,9 +1,11 @@
 // The mahjong client as the whole-system tests start it: the shipped
 // program's body with the table's policy from PAVILION_AUTOPLAY ("start":
-// presses start whenever asked; "takeover": also has the server play).
+// presses start whenever asked; "takeover": also has the server play) and
+// the table's pictures written to ATRIUM_SHOT_DIR.
 
 #include "pavilion/app/CuMJFrameTable.h"
 #include "pavilion/app/PavilionMain.h"
+#include "toolkit/TableShots.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,5 +18,7 @@ int main(int argc, char** argv)
         CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::TakeOver);
     else if (name == "start")
         CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::Start);
+    if (const char* folder = std::getenv("ATRIUM_SHOT_DIR"))
+        toolkit::TableShots::setDefaultFolder(folder);
     return runPavilion(argc, argv);
 }
