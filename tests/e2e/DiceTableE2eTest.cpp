@@ -73,10 +73,10 @@ TEST_F(DiceTableE2e, TwoClientsPlayWholeHandsAndShowTheDiceAfterTheOpen)
 namespace {
 
 // The table at a hand's end as the player sees it on the screen: both rows
-// of five dice, and the winner's gold star or the loser's grey cloud.
+// of five dice, the winner's gold star and the loser's grey cloud.
 struct HandEndSeen {
-    int ownDice = 0, otherDice = 0, outcome = 0;
-    bool all() const { return ownDice > kRow && otherDice > kRow && outcome > 2000; }
+    int ownDice = 0, otherDice = 0, win = 0, loss = 0;
+    bool all() const { return ownDice > kRow && otherDice > kRow && win > 2000 && loss > 1000; }
     static constexpr int kRow = 5 * 34 * 34 / 2;
 };
 
@@ -86,7 +86,8 @@ HandEndSeen handEndSeen(const e2e::Picture& p)
     HandEndSeen seen;
     seen.ownDice = p.bright(rowX, h - 193, rowW, 34, 200);
     seen.otherDice = p.bright(rowX, 148, rowW, 34, 200);
-    seen.outcome = p.near(0, 0, 260, h, 0xFFC83C, 24) + p.near(0, 0, 260, h, 0x8A8F96, 16);
+    seen.win = p.near(0, 0, 260, h, 0xFFC83C, 24);
+    seen.loss = p.near(0, 0, 260, h, 0x8A8F96, 16);
     return seen;
 }
 
@@ -121,7 +122,8 @@ protected:
         }, 1500);
         EXPECT_GT(seen.ownDice, HandEndSeen::kRow) << "own dice";
         EXPECT_GT(seen.otherDice, HandEndSeen::kRow) << "the other player's dice";
-        EXPECT_GT(seen.outcome, 2000) << "win or loss";
+        EXPECT_GT(seen.win, 2000) << "the winner's movie";
+        EXPECT_GT(seen.loss, 1000) << "the loser's movie";
     }
 
     e2e::XPlayer m_x;
