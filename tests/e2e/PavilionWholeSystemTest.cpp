@@ -56,6 +56,30 @@ protected:
             std::fprintf(stderr, "cannot leave %s\n", m_folder.c_str());
         GamedRun::TearDown();
     }
+
+    // The three other players' panels, every seat taken: each one's picture
+    // shows whole, and its name stands on the felt, not under a pane's white.
+    static void expectRivalsUncovered(const e2e::Picture& picture, int viewWidth, int h)
+    {
+        struct Panel {
+            const char* who;
+            int x, y, avatarX, avatarY;
+        };
+        const int sideY = (h - 180) / 2 - 150;
+        const Panel panels[] = {{"left", 5, sideY, 0, 62},
+                                {"opposite", (viewWidth - 220) / 2, 3, 28, 0},
+                                {"right", viewWidth - 15 - 87, sideY, 10, 62}};
+        constexpr int kAvatarW = 77, kAvatarH = 91, kNameW = 77, kNameH = 22;
+        for (const Panel& p : panels) {
+            SCOPED_TRACE(p.who);
+            const int ax = p.x + p.avatarX, ay = p.y + p.avatarY;
+            // The picture's light green ground shows over most of its box.
+            EXPECT_GT(picture.near(ax, ay, kAvatarW, kAvatarH, 0x50C873, 16), kAvatarW * kAvatarH * 2 / 5) << "the picture";
+            const int nx = p.avatarY ? p.x : p.x + 120, ny = p.avatarY ? p.y : p.y + 25;
+            EXPECT_LT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 4), kNameW * kNameH / 3) << "pane over the name";
+            EXPECT_GT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 60), 10) << "the name's letters";
+        }
+    }
 };
 
 
@@ -142,20 +166,24 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 
-    // Above the table: the chat pane's white log at the top left and, beside
-    // it, the player list with a row of dark text for each of the four players.
+    // Above the table: the chat pane's white log at the top left corner and
+    // the player list at the top right, with a row of dark text for each of
+    // the four players.
     e2e::Picture side;
     waitForPicture("side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+    if (std::getenv("E2E_KEEP"))
+        std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
     const uint32_t white = 0xFFFFFF, ink = 0x000000;
-    EXPECT_GT(side.near(6, 4, 230, 180, white, 4), 230 * 180 * 9 / 10) << "chat log";
-    const int listLeft = 246 + 4, listTop = 2 + 20; // the list's place, its edge and its header
+    EXPECT_GT(side.near(6, 4, 230, 90, white, 4), 230 * 90 * 9 / 10) << "chat log";
+    const int listLeft = viewWidth - 243 + 4, listTop = 2 + 20; // the list's place, its edge and its header
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
         EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
     }
     EXPECT_LT(side.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
+    expectRivalsUncovered(side, viewWidth, h);
 
     // The lobby asks the player to leave: during a hand the client confirms
     // (the test policy answers yes), tells the lobby and ends. Under take-over

@@ -61,11 +61,13 @@ public:
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            if (!titleTest(titleOf(children[i])))
+            // Under a window manager the program's window sits in the manager's frame.
+            ::Window w = titleTest(titleOf(children[i])) ? children[i] : framed(children[i], titleTest);
+            if (!w || !XGetWindowAttributes(m_display, w, &a))
                 continue;
             ::Window child = 0;
-            XTranslateCoordinates(m_display, children[i], root, 0, 0, &out.x, &out.y, &child);
-            out.window = children[i], out.width = a.width, out.height = a.height;
+            XTranslateCoordinates(m_display, w, root, 0, 0, &out.x, &out.y, &child);
+            out.window = w, out.width = a.width, out.height = a.height;
             found = true;
         }
         if (children)
@@ -176,6 +178,20 @@ public:
     }
 
 private:
+    // The window in frame (at any depth) whose title passes titleTest; 0 when none.
+    ::Window framed(::Window frame, const std::function<bool(const std::string&)>& titleTest)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr, hit = 0;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, frame, &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count && !hit; ++i)
+            hit = titleTest(titleOf(children[i])) ? children[i] : framed(children[i], titleTest);
+        if (children)
+            XFree(children);
+        return hit;
+    }
+
     std::string titleOf(::Window w)
     {
         const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);

@@ -144,12 +144,6 @@ const CDicePlayer* CMainDialog::ownPlayer() const
     return i < 0 || ownUserId == 0 ? nullptr : &m_state.players[static_cast<size_t>(i)];
 }
 
-const CDicePlayer* CMainDialog::otherPlayer() const
-{
-    int i = m_state.playerIndex(ownUserId);
-    return i < 0 || ownUserId == 0 ? nullptr : &m_state.players[static_cast<size_t>(1 - i)];
-}
-
 void CMainDialog::OnResize(int32_t w, int32_t h)
 {
     const int32_t c = (w - 54) / 2;

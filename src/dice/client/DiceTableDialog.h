@@ -146,7 +146,6 @@ private:
     void autoMove();
     void autoPilotMove() override { autoMove(); }
     const CDicePlayer* ownPlayer() const;
-    const CDicePlayer* otherPlayer() const;
     uint32_t sideOfUser(uint32_t userId) const { return userId == ownUserId ? Own : Other; }
 
     CDiceAL m_state;

@@ -228,10 +228,22 @@ void CMainDialog::onGameEnd()
     KillTimer(TimerAutoPilot);
     setMyTurn(false);
     myTurn = 0;
-    if (const CDicePlayer* other = otherPlayer())
-        rollDice(Other, *other);
-    if (const CDicePlayer* own = ownPlayer())
-        rollDice(Own, *own);
+    // A hand may end before its shake has run out (the other seat played at
+    // once by the server): the shakes end here and the cups stand as after a
+    // reveal, so nothing of the shake stays over the dice.
+    if (!m_revealed) {
+        m_revealed = true;
+        hideWindow(OwnShakeWindow);
+        hideWindow(OtherShakeWindow);
+        for (CuPanel* cup : m_cups)
+            if (cup)
+                cup->SetVisible(true);
+    }
+    // Player 0 is the own player when the ids say so, else player 1 is: both
+    // rows are shown whatever the state's ids.
+    const size_t own = m_state.players[0].userId == ownUserId ? 0 : 1;
+    rollDice(Other, m_state.players[1 - own]);
+    rollDice(Own, m_state.players[own]);
     if (CuButton* open = GetButton(IdOpen))
         open->SetVisible(false);
     if (m_panel.bidButton())

@@ -162,6 +162,7 @@ void CMainFrame::layOutView()
     const WindowRect client = clientRect();
     if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0) {
         m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
+        m_table.placeSideViews(client.width() - kSidePanelWidth, client.height());
         if (m_panel.isAlive())
             m_panel.moveWindow({client.width() - kSidePanelWidth, 0, client.width(), client.height()});
     }

@@ -8,9 +8,12 @@
 #include "platform/window/WindowAttention.h"
 #include "toolkit/CuAppModule.h"
 
+#include <algorithm>
+
 using platform::window::Message;
 using platform::window::ShowState;
 using platform::window::Window;
+using platform::window::WindowRect;
 
 CuMJSideTable::CuMJSideTable() = default;
 
@@ -43,16 +46,48 @@ void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequ
     m_sound.setBgMusicPlaying(false);
 }
 
+namespace {
+// The pane's foot: above the side players' panels, never below the pane's own height.
+int32_t paneBottom(int32_t tableHeight, int32_t height)
+{
+    constexpr int32_t kSidePanelHeight = 180, kSidePanelRaise = 150, kGap = 2;
+    const int32_t sidePanelTop = (tableHeight - kSidePanelHeight) / 2 - kSidePanelRaise;
+    return std::max(1, std::min(height, sidePanelTop - kGap));
+}
+}
+
+WindowRect CuMJSideTable::chatRect(int32_t w, int32_t h)
+{
+    (void)w;
+    return {2, 0, 2 + kChatWidth, paneBottom(h, kChatHeight)};
+}
+
+WindowRect CuMJSideTable::listRect(int32_t w, int32_t h)
+{
+    return {w - 243, 0, w - 243 + kListWidth, paneBottom(h, kListHeight)};
+}
+
 void CuMJSideTable::createSideViews(Window& view)
 {
+    const WindowRect table = view.clientRect();
     if (!m_chat.isAlive()) {
-        m_chat.create(view, kChatRect, platform::window::StyleChild);
+        m_chat.create(view, chatRect(table.width(), table.height()), platform::window::StyleChild);
         m_chat.setOwner(nullptr);
     }
     if (!m_userList.isAlive())
-        m_userList.create(view, kListRect, platform::window::StyleChild);
+        m_userList.create(view, listRect(table.width(), table.height()), platform::window::StyleChild);
     if (!m_filterLoop && (m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
+}
+
+void CuMJSideTable::placeSideViews(int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (m_chat.isAlive())
+        m_chat.moveWindow(chatRect(w, h));
+    if (m_userList.isAlive())
+        m_userList.moveWindow(listRect(w, h));
 }
 
 bool CuMJSideTable::registerHotKey()

@@ -23,10 +23,12 @@ class CuMJRequest;
 
 class CuMJSideTable : public CuMJTablePicture, public IuMessageFilter {
 public:
-    // Where the side views sit in the table view: side by side in the empty
-    // band above the far player's tiles.
-    static constexpr platform::window::WindowRect kChatRect{2, 0, 2 + 240, 233};
-    static constexpr platform::window::WindowRect kListRect{246, 0, 246 + 240, 116};
+    // The chat pane at the table's top left corner, the player list at its
+    // top right; each ends above the side players' panels, which stand
+    // (height - 180) / 2 - 150 from the top, so no pane covers a player.
+    static constexpr int32_t kChatWidth = 240, kChatHeight = 233, kListWidth = 245, kListHeight = 490;
+    static platform::window::WindowRect chatRect(int32_t tableWidth, int32_t tableHeight);
+    static platform::window::WindowRect listRect(int32_t tableWidth, int32_t tableHeight);
     static constexpr uint32_t kMinimiseHotKey = 1000;
 
     CuMJSideTable();
@@ -38,6 +40,8 @@ public:
     // The chat pane and the player list, hidden children of the table view;
     // keys typed on the table go to the chat from then on.
     void createSideViews(platform::window::Window& view);
+    // Places the two panes for the table view's size.
+    void placeSideViews(int32_t tableWidth, int32_t tableHeight);
     // Alt+Q for the frame; released with unregisterHotKey or the frame's end.
     bool registerHotKey();
     void unregisterHotKey();

@@ -8,7 +8,7 @@
 
 #include "pavilion/game/CuMJTablePicture.h"
 #include "pavilion/table/IuMJTableOverlay.h"
-#include "pavilion/table/CuMJTileModels.h"
+#include "pavilion/table/CuMJCardModel3D.h"
 
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
@@ -53,7 +53,7 @@ private:
     void updateHover(int32_t x, int32_t y);
 
     CuMJTablePicture& m_picture;
-    CuMJTileModels m_tiles;
+    CuMJCardModel3D m_tiles;
     CuCamera m_camera;
     uint8_t m_hover = CuMJTableLayout::kNoSlot;
     uint8_t m_backStyle = 255;

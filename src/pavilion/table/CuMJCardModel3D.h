@@ -18,7 +18,7 @@
 
 class CuResStore;
 
-class CuMJTileModels {
+class CuMJCardModel3D {
 public:
     // Loads the meshes and every face and back picture; false when the
     // package lacks a mesh (the table then draws no tiles).

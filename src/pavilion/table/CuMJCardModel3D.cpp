@@ -1,4 +1,4 @@
-#include "pavilion/table/CuMJTileModels.h"
+#include "pavilion/table/CuMJCardModel3D.h"
 
 #include "foundation/core/CzByteStream.h"
 #include "foundation/core/CzString.h"
@@ -36,7 +36,7 @@ void readPicture(CuResStore& store, const std::string& path, DecodedImage& out)
 
 }
 
-bool CuMJTileModels::load(CuResStore& store)
+bool CuMJCardModel3D::load(CuResStore& store)
 {
     release();
     const TexturePtr face = store.loadTexture(name(kFaceName));
@@ -75,7 +75,7 @@ bool CuMJTileModels::load(CuResStore& store)
     return true;
 }
 
-void CuMJTileModels::release()
+void CuMJCardModel3D::release()
 {
     for (CuModel3D& model : m_models)
         model.release();
@@ -93,7 +93,7 @@ void CuMJTileModels::release()
     m_batchStyle = -1;
 }
 
-void CuMJTileModels::makeStyle(uint8_t style)
+void CuMJCardModel3D::makeStyle(uint8_t style)
 {
     std::array<const DecodedImage*, CuMJTileAtlas::kSlots> pictures{};
     for (int code = 0; code < kFaces; ++code)
@@ -121,14 +121,14 @@ void CuMJTileModels::makeStyle(uint8_t style)
     m_styleMade[style] = true;
 }
 
-void CuMJTileModels::setBackStyle(uint8_t style)
+void CuMJCardModel3D::setBackStyle(uint8_t style)
 {
     m_style = style < kStyles ? style : 0;
     if (m_loaded && !m_styleMade[m_style])
         makeStyle(m_style);
 }
 
-const CuModel3D& CuMJTileModels::modelFor(const MjTilePlacement& p)
+const CuModel3D& CuMJCardModel3D::modelFor(const MjTilePlacement& p)
 {
     const int m = static_cast<int>(p.mesh);
     // A tile seen from behind keeps whatever face it had.
@@ -137,7 +137,7 @@ const CuModel3D& CuMJTileModels::modelFor(const MjTilePlacement& p)
     return m_tiles[m_style][m][m_shownCode[m] < kFaces ? m_shownCode[m] : 0];
 }
 
-void CuMJTileModels::draw(const std::vector<MjTilePlacement>& placements)
+void CuMJCardModel3D::draw(const std::vector<MjTilePlacement>& placements)
 {
     if (!m_loaded)
         return;
@@ -150,7 +150,7 @@ void CuMJTileModels::draw(const std::vector<MjTilePlacement>& placements)
     drawBatch(first);
 }
 
-void CuMJTileModels::makeBatch(const std::vector<MjTilePlacement>& placements)
+void CuMJCardModel3D::makeBatch(const std::vector<MjTilePlacement>& placements)
 {
     m_batchStyle = m_style;
     m_batchPlacements = placements;
@@ -174,7 +174,7 @@ void CuMJTileModels::makeBatch(const std::vector<MjTilePlacement>& placements)
     }
 }
 
-void CuMJTileModels::drawBatch(const CuModel3D& first)
+void CuMJCardModel3D::drawBatch(const CuModel3D& first)
 {
     const CuD3dDevice& device = first.device();
     CuDeviceLock lock(device);
