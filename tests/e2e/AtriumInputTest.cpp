@@ -159,11 +159,12 @@ TEST_F(AtriumInput, TheFirstClickAfterTheWindowComesToTheFrontIsTaken)
         << "one click opens the registration page\n" << m_x.titles();
 }
 
-// A wrong password, the box's OK pressed with Return: the keys typed next
-// reach the login window's password field with no click in between.
+// A wrong password told, the box closed: the keys typed next reach the
+// login window's password field with no click in between. Asked and closed
+// with the keyboard, then with the mouse.
 TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
 {
-    start("wait-view 1;wait-login-page;name demo;sleep 29000;sleep 29000", false);
+    start("wait-view 1;wait-login-page;sleep 29000;sleep 29000", false);
     ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
     XPlayer::Area login;
     ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
@@ -171,27 +172,47 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
         const Picture p = m_x.picture(login);
         return p.count(378, 350, 522, 366, isDark);
     };
-    m_x.focus(login); // as the player's first click gives it
-    m_x.click(login.x + 450, login.y + 357);
-    ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
-    const size_t typed = stars();
-    EXPECT_GT(typed, 20u) << "the password shows as stars";
-    m_x.key(XK_Return);
-    // The box: owned by the login window, so it shows its title; smaller.
+    // The box: owned by the login window, so it shows its title.
     XPlayer::Area box;
     auto boxShows = [&] {
         return m_x.find([](const std::string& t) { return t == "Orvane社区登录"; }, box,
                         [&](const XPlayer::Area& a) { return a.window != login.window; });
     };
-    ASSERT_TRUE(XPlayer::waitFor(boxShows)) << m_x.titles() << log();
-    shot(box, "input-wrong-password.ppm");
-    ASSERT_TRUE(XPlayer::waitFor([&] {
-        m_x.key(XK_Return); // until the box has taken the keyboard and closes
-        return XPlayer::waitFor([&] { return !boxShows(); }, 500);
-    }, 10000)) << "Return closes the box";
-    // Typed on, nowhere clicked: the field gets more stars.
-    EXPECT_TRUE(m_x.typeSeen(login, "x2")) << "the keys reach the login window";
-    EXPECT_GT(stars(), typed) << "into the password field";
+    m_x.focus(login); // as the player's first click gives it
+    m_x.click(login.x + 120, login.y + 357);
+    ASSERT_TRUE(m_x.typeSeen(login, "demo"));
+    m_x.click(login.x + 450, login.y + 357);
+    ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "with the mouse" : "with the keyboard");
+        const size_t typed = stars();
+        EXPECT_GT(typed, 20u) << "the password shows as stars";
+        if (mouse)
+            m_x.click(login.x + 552, login.y + 389); // "登录"
+        else
+            m_x.key(XK_Return);
+        ASSERT_TRUE(XPlayer::waitFor(boxShows)) << m_x.titles() << log();
+        shot(box, mouse ? "input-wrong-password-2.ppm" : "input-wrong-password.ppm");
+        // Its one button, "确定", pressed once: by Return once the box has the keyboard, or clicked.
+        if (mouse) {
+            m_x.click(box.x + box.width - 16 - 37, box.y + box.height - 16 - 12);
+        } else {
+            ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.inputFocus() == box.window; }, 10000)) << "the box has the keyboard";
+            m_x.key(XK_Return);
+        }
+        ASSERT_TRUE(XPlayer::waitFor([&] { return !boxShows(); }, 10000)) << "the box closes";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.inputFocus() == login.window; }, 10000))
+            << "the login window has the keyboard again";
+        // Typed on, nowhere clicked: the password field gets more stars (again
+        // while it does not: the keyboard reaches the program a moment after
+        // the box is gone).
+        bool more = false;
+        for (int attempt = 0; attempt < 10 && !more; ++attempt) {
+            m_x.type("x");
+            more = XPlayer::waitFor([&] { return stars() > typed; }, 1000);
+        }
+        EXPECT_TRUE(more) << "the keys reach the login window's password field";
+    }
     shot(login, "input-typed-on.ppm");
 }
 

@@ -234,12 +234,14 @@ public:
         XSync(m_display, False);
     }
     // Whether the test's own window has the keyboard.
-    bool awayHasFocus()
+    bool awayHasFocus() { return m_other && inputFocus() == m_other; }
+    // The window that has the keyboard (0 for none, 1 for the one under the pointer).
+    ::Window inputFocus()
     {
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus(m_display, &focus, &revert);
-        return m_other && focus == m_other;
+        return focus;
     }
 
 private:

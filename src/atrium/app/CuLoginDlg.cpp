@@ -10,6 +10,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "ui/controls/CuBitmapDlg.h"
@@ -162,6 +163,13 @@ void CuLoginDlg::show(uint32_t) { m_name.setFocus(); }
 
 void CuLoginDlg::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
 
+void CuLoginDlg::typeAgainIn(Window& field)
+{
+    // After a box, the keyboard goes where the player types next: the log-in
+    // button he pressed would keep it, and take no text.
+    field.setFocus();
+}
+
 void CuLoginDlg::setControlsEnabled(bool enabled)
 {
     m_name.setEnabled(enabled);
@@ -178,11 +186,13 @@ void CuLoginDlg::onLogin()
     const std::u16string name = m_name.getText(kMaxField);
     if (name.empty()) {
         tell(u"用户名不能为空");
+        typeAgainIn(*m_name.editBox());
         return;
     }
     const std::u16string password = m_password.getText(kMaxField);
     if (password.empty()) {
         tell(u"密码不能为空");
+        typeAgainIn(m_password);
         return;
     }
     m_lastName = name;
@@ -208,6 +218,7 @@ bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         } else
             tell(u"unknown error");
         setControlsEnabled(true);
+        typeAgainIn(m_password);
         return true;
     }
 
