@@ -10,7 +10,6 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
-#include "platform/window/WindowSystem.h"
 #include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "ui/controls/CuBitmapDlg.h"
