@@ -29,9 +29,16 @@ namespace e2e {
 
 class XPlayer {
 public:
-    XPlayer() : m_display(XOpenDisplay(nullptr)) {}
+    XPlayer() : m_display(XOpenDisplay(nullptr))
+    {
+        // A window may go between listing it and asking about it: the call
+        // fails, the test goes on.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XPlayer()
     {
+        if (m_display && m_other)
+            XDestroyWindow(m_display, m_other);
         if (m_display)
             XCloseDisplay(m_display);
     }
@@ -50,7 +57,9 @@ public:
     {
         return find([&title](const std::string& t) { return t == title; }, out);
     }
-    bool find(const std::function<bool(const std::string&)>& titleTest, Area& out)
+    // accept (when given) passes over windows of the title it refuses.
+    bool find(const std::function<bool(const std::string&)>& titleTest, Area& out,
+              const std::function<bool(const Area&)>& accept = {})
     {
         ::Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
         unsigned int count = 0;
@@ -61,14 +70,8 @@ public:
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable)
                 continue;
-            // Under a window manager the program's window sits in the manager's frame.
-            ::Window w = titleTest(titleOf(children[i])) ? children[i] : framed(children[i], titleTest);
-            if (!w || !XGetWindowAttributes(m_display, w, &a))
-                continue;
-            ::Window child = 0;
-            XTranslateCoordinates(m_display, w, root, 0, 0, &out.x, &out.y, &child);
-            out.window = w, out.width = a.width, out.height = a.height;
-            found = true;
+            // A window manager's frame holds the program's window (at some depth).
+            found = titled(children[i], titleTest, accept, out) || framed(children[i], titleTest, accept, out);
         }
         if (children)
             XFree(children);
@@ -177,19 +180,99 @@ public:
         return p;
     }
 
-private:
-    // The window in frame (at any depth) whose title passes titleTest; 0 when none.
-    ::Window framed(::Window frame, const std::function<bool(const std::string&)>& titleTest)
+    // A press and its release hold ms apart, the pointer first moved there (a
+    // touchpad's tap lasts a few milliseconds).
+    void shortClick(int x, int y, int ms = 3)
     {
-        ::Window root = 0, parent = 0, *children = nullptr, hit = 0;
+        moveTo(x, y);
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms)); // the length of the press itself
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XSync(m_display, False);
+    }
+
+    // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
+    void close(const Area& a)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = a.window;
+        e.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, a.window, False, NoEventMask, &e);
+        XSync(m_display, False);
+    }
+
+    // A plain window of the test's own, shown and given the keyboard, as the
+    // player turns to another program; what held the keyboard loses it.
+    void turnAway()
+    {
+        if (!m_other) {
+            const int screen = DefaultScreen(m_display);
+            m_other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 120, 80, 0,
+                                          BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+            XStoreName(m_display, m_other, "other");
+        }
+        XMapRaised(m_display, m_other);
+        XSync(m_display, False);
+        waitFor([&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(m_display, m_other, &a) && a.map_state == IsViewable;
+        }, 5000);
+        // As a window manager is asked to activate it, and as the server is told directly without one.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = m_other;
+        e.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSetInputFocus(m_display, m_other, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    // Whether the test's own window has the keyboard.
+    bool awayHasFocus() { return m_other && inputFocus() == m_other; }
+    // The window that has the keyboard (0 for none, 1 for the one under the pointer).
+    ::Window inputFocus()
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus;
+    }
+
+private:
+    bool titled(::Window w, const std::function<bool(const std::string&)>& titleTest,
+                const std::function<bool(const Area&)>& accept, Area& out)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_display, w, &a) || a.map_state != IsViewable || !titleTest(titleOf(w)))
+            return false;
+        Area found;
+        ::Window child = 0;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &found.x, &found.y, &child);
+        found.window = w, found.width = a.width, found.height = a.height;
+        if (accept && !accept(found))
+            return false;
+        out = found;
+        return true;
+    }
+    bool framed(::Window frame, const std::function<bool(const std::string&)>& titleTest,
+                const std::function<bool(const Area&)>& accept, Area& out)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(m_display, frame, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !hit; ++i)
-            hit = titleTest(titleOf(children[i])) ? children[i] : framed(children[i], titleTest);
+            return false;
+        bool found = false;
+        for (unsigned int i = count; i-- > 0 && !found;)
+            found = titled(children[i], titleTest, accept, out) || framed(children[i], titleTest, accept, out);
         if (children)
             XFree(children);
-        return hit;
+        return found;
     }
 
     std::string titleOf(::Window w)
@@ -222,6 +305,7 @@ public:
 
 private:
     Display* m_display;
+    ::Window m_other = 0;
 };
 
 // Writes a picture as binary PPM (for a look at it, and the report).

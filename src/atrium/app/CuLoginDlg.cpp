@@ -162,6 +162,13 @@ void CuLoginDlg::show(uint32_t) { m_name.setFocus(); }
 
 void CuLoginDlg::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
 
+void CuLoginDlg::typeAgainIn(Window& field)
+{
+    // After a box, the keyboard goes where the player types next: the log-in
+    // button he pressed would keep it, and take no text.
+    field.setFocus();
+}
+
 void CuLoginDlg::setControlsEnabled(bool enabled)
 {
     m_name.setEnabled(enabled);
@@ -178,11 +185,13 @@ void CuLoginDlg::onLogin()
     const std::u16string name = m_name.getText(kMaxField);
     if (name.empty()) {
         tell(u"用户名不能为空");
+        typeAgainIn(*m_name.editBox());
         return;
     }
     const std::u16string password = m_password.getText(kMaxField);
     if (password.empty()) {
         tell(u"密码不能为空");
+        typeAgainIn(m_password);
         return;
     }
     m_lastName = name;
@@ -208,6 +217,7 @@ bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         } else
             tell(u"unknown error");
         setControlsEnabled(true);
+        typeAgainIn(m_password);
         return true;
     }
 

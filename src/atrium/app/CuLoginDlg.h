@@ -109,6 +109,8 @@ private:
                      NzMessaging::CzMsgChannel* channel, bool timedOut) override;
     void setControlsEnabled(bool enabled);
     void tell(const char16_t* text);
+    // The keyboard into the field the player types in next (after a box).
+    void typeAgainIn(platform::window::Window& field);
     void onNameTyped();
     void onNamePicked();
     void onDeleteAccount();

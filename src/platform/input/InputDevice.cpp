@@ -1,6 +1,7 @@
 #include "platform/input/InputDevice.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 
 #include <SDL.h>
 
@@ -66,13 +67,23 @@ public:
         state = MouseState();
         int dx = 0, dy = 0;
         SDL_GetRelativeMouseState(&dx, &dy); // always, so motion never piles up
-        const uint32_t pressed = m_pressed;
-        m_pressed = 0;
+        // A press released before this read still shows as down: on every
+        // read until the next batch of input is taken in, so a second read
+        // while the same press is handled sees it too (its release may have
+        // come in with it, as a tap's does).
+        const uint64_t batch = window::WindowSystem::inputBatch();
+        if (m_shown && m_shownBatch != batch)
+            m_shown = 0;
+        if (m_pressed) {
+            m_shown |= m_pressed;
+            m_shownBatch = batch;
+            m_pressed = 0;
+        }
+        const uint32_t pressed = m_shown;
         // A press on the window counts even when the window only gets the
         // focus with it (the click that activates it).
         if (!inForeground(SDL_GetMouseFocus()) && !pressed)
             return false;
-        // A press released before this read still shows once as down.
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | pressed;
         state.dx = dx;
         state.dy = dy;
@@ -116,6 +127,8 @@ private:
 
     window::Window& m_window;
     uint32_t m_pressed = 0; // SDL button bits pressed on the window since the last read
+    uint32_t m_shown = 0;   // pressed bits a read showed, shown again until the next input batch
+    uint64_t m_shownBatch = 0;
 };
 
 }

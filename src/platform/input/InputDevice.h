@@ -4,9 +4,9 @@
 // mouse buttons, the mouse's motion since the last read and the cursor in a
 // window's client coordinates. A read fails while the window is not in the
 // foreground; the caller then treats it as nothing pressed and nothing moved.
-// A button pressed on the window since the last read reads as down once,
-// however short the press, even when the press is what brought the window to
-// the foreground.
+// A button pressed on the window since the last read reads as down, however
+// short the press, even when the press is what brought the window to the
+// foreground: on every read until the UI thread next takes in input.
 //
 // Two sources: SDL's keyboard and mouse state for a window, and a scripted
 // one that tests and the lobby's test script set by hand. UI thread only.

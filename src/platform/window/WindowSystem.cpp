@@ -36,6 +36,7 @@ struct State {
     // Where the last pointer message went (top-level window, client point).
     WindowId pointerTop = 0;
     int32_t pointerX = -1, pointerY = -1;
+    uint64_t inputBatch = 0;
 };
 
 State& state()
@@ -279,6 +280,10 @@ bool WindowSystem::ensureVideo()
         return true;
     // The programs take SIGTERM themselves (platform/os TerminationSignal).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The click that brings a window to the front is the player's click too:
+    // SDL would drop a press that follows the focus within a few milliseconds,
+    // which is every click-to-focus under a window manager.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     state().video = true;
@@ -313,6 +318,7 @@ bool WindowSystem::peekMessage(Message& out, bool remove)
     // Looking without removing does not pump: the loop looks right after a
     // removing call, and pumping the display connection is the costly part.
     if (s.video && remove) {
+        ++s.inputBatch;
         SDL_Event e;
         while (SDL_PollEvent(&e))
             translate(e);
@@ -394,6 +400,7 @@ void WindowSystem::waitMessage(uint32_t timeoutMs)
         sleepMs(1);
         return;
     }
+    ++s.inputBatch;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)))
         translate(e);
@@ -458,6 +465,8 @@ uint32_t WindowSystem::tickCount()
 }
 
 void WindowSystem::sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+uint64_t WindowSystem::inputBatch() { return state().inputBatch; }
 
 Window* WindowSystem::focus() { return state().focus; }
 Window* WindowSystem::capture() { return state().capture; }

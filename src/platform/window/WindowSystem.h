@@ -43,6 +43,10 @@ public:
     // that window's coordinates. SDL input takes this path; so can tests.
     static void routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, uintptr_t extraWParam = 0);
 
+    // Counts the times the UI thread took in the display's input (each look
+    // for events); polled devices tell one batch of input from the next by it.
+    static uint64_t inputBatch();
+
     // Milliseconds of a monotonic clock (wraps after 49 days) and a plain sleep.
     static uint32_t tickCount();
     static void sleepMs(uint32_t ms);

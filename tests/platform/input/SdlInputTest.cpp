@@ -1,8 +1,10 @@
 // Mouse polling on a real window: a press and release that both fall between
 // two reads (a touchpad tap, a click of a few milliseconds) still reads as a
-// press once, also when the window was not in the foreground before it.
+// press, on every read until the next batch of input is taken in, also when
+// the window was not in the foreground before it.
 #include "platform/input/InputDevice.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -32,7 +34,18 @@ void click(window::Window& on, uint8_t button)
     }
 }
 
-TEST(SdlInput, AShortPressBetweenTwoReadsReadsAsDownOnceOnItsOwnWindowOnly)
+// The UI thread takes in the next batch of input (and drops the messages it makes).
+void takeInput()
+{
+    window::Message m;
+    while (window::WindowSystem::peekMessage(m, true)) {
+        if (m.id == window::MsgPaint)
+            if (window::Window* w = window::WindowSystem::find(m.window))
+                w->validate();
+    }
+}
+
+TEST(SdlInput, AShortPressReadsAsDownUntilTheNextBatchOfInputOnItsOwnWindowOnly)
 {
     Plain room, other;
     ASSERT_TRUE(room.createTopLevel("room", {0, 0, 200, 100}));
@@ -55,6 +68,11 @@ TEST(SdlInput, AShortPressBetweenTwoReadsReadsAsDownOnceOnItsOwnWindowOnly)
         click(*r.clicked, r.button);
         input->readMouse(s);
         EXPECT_EQ(s.buttons[r.index], r.firstRead);
+        // A second read while the same input is handled (the room reads
+        // again as it takes the press message) still sees the press.
+        input->readMouse(s);
+        EXPECT_EQ(s.buttons[r.index], r.firstRead) << "the same batch of input";
+        takeInput();
         input->readMouse(s);
         EXPECT_EQ(s.buttons[r.index], 0) << "released by now";
     }

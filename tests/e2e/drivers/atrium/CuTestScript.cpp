@@ -4,6 +4,7 @@
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginDlg.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "CuInputScript.h"
 #include "CuPaneScript.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
@@ -268,6 +269,9 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         return false; // until the lottery shows, or the program ends
     }
     bool handled = false;
+    const bool inputDone = runInputStep(frame, verb, arg, failed, handled);
+    if (handled)
+        return inputDone;
     const bool paneDone = runPaneStep(frame, verb, arg, failed, handled);
     if (handled)
         return paneDone;

@@ -32,7 +32,8 @@
 //   wait-lottery                until the exit lottery shows with its machine
 //   lottery ok|cancel           press the lottery's "退出大厅" / "返回大厅"
 //   shot-sysmsg PATH / shot-lottery PATH   pictures of those windows
-//   and the room's pane steps (CuPaneScript.h)
+//   and the room's pane steps (CuPaneScript.h), and those that real X input
+//   presses (CuInputScript.h)
 // Each step has 30 s; a step that fails ends the program with code 3.
 // Progress goes to standard error as "atrium script: ..." lines.
 

@@ -1,0 +1,219 @@
+// The lobby's input as a new player meets it, pressed with real X input
+// (XTEST) under Xvfb, bare and under openbox: a tap of a few milliseconds on a
+// chair of the 3D room seats the player; after the game window he was seated
+// into is closed, one press on the room bar's "离开" takes him back to the
+// city map; the first click on the login window after another program was
+// in front is taken; and after the wrong-password box the player types on
+// without clicking anywhere. The pictures are kept in the run folder
+// (input-*.ppm).
+#include "AtriumRun.h"
+#include "XPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+using namespace e2e;
+
+class AtriumInput : public AtriumProcess {
+protected:
+    void SetUp() override
+    {
+        AtriumProcess::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(m_x.ok()) << "no X display";
+    }
+
+    void TearDown() override
+    {
+        for (pid_t pid : m_running) {
+            platform::os::terminate(pid);
+            if (platform::os::waitExit(pid, 10000) == -1)
+                ::kill(pid, SIGKILL), platform::os::waitExit(pid, 10000);
+        }
+    }
+
+    // atrium in the run folder with the script; message boxes shown to the
+    // player unless autoBoxes (then answered and logged).
+    pid_t start(const std::string& script, bool autoBoxes = true)
+    {
+        ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
+        if (autoBoxes)
+            ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        else
+            ::unsetenv("ATRIUM_MSGBOX");
+        const pid_t pid = platform::os::spawn("/bin/sh",
+                                              {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" >\"$2\" 2>&1", ATRIUM_PATH,
+                                               m_dir.path().string(), m_dir.file("atrium.log")},
+                                              {});
+        ::unsetenv("ATRIUM_TEST_SCRIPT");
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        if (pid > 0)
+            m_running.push_back(pid);
+        return pid;
+    }
+    int finish(pid_t pid)
+    {
+        const int code = platform::os::waitExit(pid, 120000);
+        if (code != -1)
+            m_running.erase(std::remove(m_running.begin(), m_running.end(), pid), m_running.end());
+        return code;
+    }
+    std::string log() { return readAll(m_dir.file("atrium.log")); }
+    static size_t count(const std::string& all, const std::string& text)
+    {
+        size_t found = 0;
+        for (size_t at = 0; (at = all.find(text, at)) != std::string::npos; at += text.size())
+            ++found;
+        return found;
+    }
+    // Until the log holds text n times (false once a script step failed).
+    bool logged(const std::string& text, size_t n = 1)
+    {
+        return XPlayer::waitFor([&] {
+            const std::string all = log();
+            return count(all, text) >= n || all.find("atrium script: step") != std::string::npos;
+        }, 60000) && count(log(), text) >= n;
+    }
+    // The n-th (from 1) point the script told, in the frame's client coordinates.
+    bool toldPoint(size_t n, int& x, int& y)
+    {
+        const std::string all = log();
+        size_t at = std::string::npos;
+        for (size_t i = 0; i < n; ++i)
+            if ((at = all.find("atrium script: at ", at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                return false;
+        return std::sscanf(all.c_str() + at, "atrium script: at %d %d", &x, &y) == 2;
+    }
+    // The lobby's main window after login (its title names the community).
+    XPlayer::Area mainWindow()
+    {
+        XPlayer::Area a;
+        EXPECT_TRUE(m_x.waitFor([&] {
+            return m_x.find([](const std::string& t) { return t.find("Orvane社区 ") != std::string::npos; }, a);
+        })) << m_x.titles();
+        return a;
+    }
+    Picture shot(const XPlayer::Area& a, const std::string& name)
+    {
+        const Picture p = m_x.picture(a);
+        writePpm(m_dir.file(name), p);
+        return p;
+    }
+
+    XPlayer m_x;
+    std::vector<pid_t> m_running;
+};
+
+// A chair tapped for 3 ms on the idle room seats the player and starts the
+// landlord client; the client's window closed, one tap on "离开" leaves.
+TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
+{
+    const pid_t atrium = start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+                               "wait-view 5;aim 4;wait-game;where exit;wait-view 3;quit");
+    ASSERT_TRUE(logged("atrium script: aim done")) << log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    const Picture room = shot(main, "input-room.ppm");
+    // The room is drawn: not one colour over its middle.
+    EXPECT_GT(room.count(0, 0, room.width, room.height, isDark), 1000u);
+    m_x.shortClick(main.x + x, main.y + y);
+    ASSERT_TRUE(logged("atrium script: wait-game done")) << "the tap on the chair was lost\n" << log();
+
+    // The game window comes; the player closes it.
+    XPlayer::Area game;
+    ASSERT_TRUE(m_x.waitWindow("斗地主", game)) << m_x.titles();
+    shot(game, "input-game.ppm");
+    m_x.close(game);
+    XPlayer::Area gone;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return !m_x.find("斗地主", gone); })) << "the game window closes";
+
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    ASSERT_TRUE(toldPoint(2, x, y)) << log();
+    const XPlayer::Area back = mainWindow();
+    m_x.shortClick(back.x + x, back.y + y);
+    EXPECT_EQ(finish(atrium), 0) << "one press on 离开 leaves the room\n" << log();
+    EXPECT_EQ(count(log(), "atrium script: wait-view done"), 4u) << log();
+}
+
+// Another program in front: the first click on the lobby's login window
+// (here "免费注册") is taken, not swallowed by its coming to the front.
+TEST_F(AtriumInput, TheFirstClickAfterTheWindowComesToTheFrontIsTaken)
+{
+    start("wait-view 1;wait-login-page;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
+    XPlayer::Area login;
+    ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
+    m_x.turnAway();
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000)) << "the other window in front";
+    shot(login, "input-login-behind.ppm");
+    m_x.shortClick(login.x + 461, login.y + 386);
+    XPlayer::Area reg;
+    EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.find("注册", reg); }, 10000))
+        << "one click opens the registration page\n" << m_x.titles();
+}
+
+// A wrong password told, the box closed: the keys typed next reach the
+// login window's password field with no click in between. Asked and closed
+// with the keyboard, then with the mouse.
+TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
+{
+    start("wait-view 1;wait-login-page;sleep 29000;sleep 29000", false);
+    ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
+    XPlayer::Area login;
+    ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
+    auto stars = [&] {
+        const Picture p = m_x.picture(login);
+        return p.count(378, 350, 522, 366, isDark);
+    };
+    // The box: owned by the login window, so it shows its title.
+    XPlayer::Area box;
+    auto boxShows = [&] {
+        return m_x.find([](const std::string& t) { return t == "Orvane社区登录"; }, box,
+                        [&](const XPlayer::Area& a) { return a.window != login.window; });
+    };
+    m_x.focus(login); // as the player's first click gives it
+    m_x.click(login.x + 120, login.y + 357);
+    ASSERT_TRUE(m_x.typeSeen(login, "demo"));
+    m_x.click(login.x + 450, login.y + 357);
+    ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "with the mouse" : "with the keyboard");
+        const size_t typed = stars();
+        EXPECT_GT(typed, 20u) << "the password shows as stars";
+        if (mouse)
+            m_x.click(login.x + 552, login.y + 389); // "登录"
+        else
+            m_x.key(XK_Return);
+        ASSERT_TRUE(XPlayer::waitFor(boxShows)) << m_x.titles() << log();
+        shot(box, mouse ? "input-wrong-password-2.ppm" : "input-wrong-password.ppm");
+        // Its one button, "确定", pressed once: by Return once the box has the keyboard, or clicked.
+        if (mouse) {
+            m_x.click(box.x + box.width - 16 - 37, box.y + box.height - 16 - 12);
+        } else {
+            ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.inputFocus() == box.window; }, 10000)) << "the box has the keyboard";
+            m_x.key(XK_Return);
+        }
+        ASSERT_TRUE(XPlayer::waitFor([&] { return !boxShows(); }, 10000)) << "the box closes";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.inputFocus() == login.window; }, 10000))
+            << "the login window has the keyboard again";
+        // Typed on, nowhere clicked: the password field gets more stars (again
+        // while it does not: the keyboard reaches the program a moment after
+        // the box is gone).
+        bool more = false;
+        for (int attempt = 0; attempt < 10 && !more; ++attempt) {
+            m_x.type("x");
+            more = XPlayer::waitFor([&] { return stars() > typed; }, 1000);
+        }
+        EXPECT_TRUE(more) << "the keys reach the login window's password field";
+    }
+    shot(login, "input-typed-on.ppm");
+}
+
+}

@@ -1,0 +1,67 @@
+#include "CuInputScript.h"
+
+#include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuMJRoomView.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace platform::window;
+
+namespace {
+
+// A point of the room in the frame's client coordinates.
+void tellPoint(CuMJRoomView& room, int32_t x, int32_t y)
+{
+    const WindowRect r = room.rectInTopLevel();
+    std::fprintf(stderr, "atrium script: at %d %d\n", r.left + x, r.top + y);
+}
+
+}
+
+bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& handled)
+{
+    handled = true;
+    CuMJRoomView& room = frame.roomView();
+    if (verb == "aim") {
+        const uint32_t n = static_cast<uint32_t>(std::atoi(arg.c_str()));
+        const uint32_t perTable = room.tableCount() ? room.tableSet(0).chairCount() : 0;
+        if (!perTable || room.isFlyingIn())
+            return false;
+        const size_t table = n / perTable;
+        const uint32_t chair = n % perTable;
+        failed = table >= room.tableCount();
+        const int64_t chairId = failed ? -1 : room.tableSet(table).chairLocationId(chair);
+        if (chairId < 0)
+            return false;
+        static int64_t aimed = -1;
+        if (aimed != chairId) {
+            room.focusTable(static_cast<uint32_t>(chairId));
+            aimed = chairId;
+            return false;
+        }
+        // Pressed on an idle room, as a player finds it.
+        if (room.needsDrawing() || room.isClockRunning())
+            return false;
+        int32_t x = 0, y = 0;
+        int pickedTable = -1, pickedChair = -1;
+        if (!room.chairScreenPoint(table, chair, x, y) || !room.pickChair(x, y, pickedTable, pickedChair)
+            || pickedTable != static_cast<int>(table) || pickedChair != static_cast<int>(chair)) {
+            failed = true;
+            return false;
+        }
+        tellPoint(room, x, y);
+        return true;
+    }
+    if (verb == "where") {
+        failed = arg != "exit";
+        if (failed || !room.isVisible())
+            return false;
+        const WindowRect b = room.ctrlBar().button(CuHallCtrlBarDlg::Exit).rectInTopLevel();
+        const WindowRect r = room.rectInTopLevel();
+        tellPoint(room, (b.left + b.right) / 2 - r.left, (b.top + b.bottom) / 2 - r.top);
+        return true;
+    }
+    handled = false;
+    return false;
+}

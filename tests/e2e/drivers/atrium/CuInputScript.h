@@ -1,0 +1,14 @@
+#pragma once
+// The scripted player's steps that leave the pressing to real X input (see
+// CuTestScript): they only tell the test where to press, in the frame's
+// client coordinates, as "atrium script: at X Y" lines.
+//   aim N            turn the camera onto the N-th chair's table (from 0); once the
+//                    room is drawn and its clock rests, tell where that chair shows
+//   where BUTTON     tell where the room bar's button shows (exit)
+
+#include <string>
+
+class CMainFrame;
+
+// True when the step is done; handled false when the verb is not one of these.
+bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& handled);
