@@ -5,6 +5,7 @@
 #include "atrium/app/CuLoginDlg.h"
 #include "atrium/app/CuMJRoomView.h"
 #include "CuPaneScript.h"
+#include "ScriptedInput.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -138,7 +139,7 @@ bool CuTestScript::sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed)
     }
     if (!m_input) {
         // From here on the room reads this hand instead of the real mouse.
-        auto input = std::make_unique<platform::input::ScriptedInput>();
+        auto input = std::make_unique<ScriptedInput>();
         m_input = input.get();
         CuDxInput::instance(room).setDevice(std::move(input));
     }

@@ -45,9 +45,7 @@ namespace platform::window {
 class Window;
 }
 class CuMJRoomView;
-namespace platform::input {
 class ScriptedInput;
-}
 class CuLobbyCore;
 
 class CuTestScript {
@@ -75,7 +73,7 @@ private:
     bool runPeriphery(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& known);
 
     std::vector<std::string> m_steps;
-    platform::input::ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
+    ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
     int m_sitPhase = 0;
     std::vector<std::string> m_pipeCommands;
     size_t m_next = 0;
