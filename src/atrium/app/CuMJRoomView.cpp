@@ -40,7 +40,7 @@ bool CuMJRoomView::create()
     if (!CuD3dView::create(m_frame, {0, 0, CMainFrame::kWidth, CMainFrame::kHeight}))
         return false;
     m_input = &CuDxInput::instance(*this);
-    m_miniMap.create(*this, {0, 0, CuRoomMiniMapView::kWidth, CuRoomMiniMapView::kHeight});
+    m_miniMap.create(*this, {0, 0, CuMJRoomMiniMapView::kWidth, CuMJRoomMiniMapView::kHeight});
     const WindowRect r = clientRect();
     bool ok = m_status.create(*this, {8, 6, 8 + kStatusWidth, 6 + 22}, 100)
         && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
@@ -340,7 +340,7 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
             handleMouse();
         }
         return 0;
-    case CuRoomMiniMapView::MsgMiniMapClick: {
+    case CuMJRoomMiniMapView::MsgMiniMapClick: {
         handled = true;
         const float x = float(static_cast<intptr_t>(wParam)) * 0.01f, z = float(lParam) * 0.01f;
         moveCamera({x - m_at.x, 0, z - m_at.z});

@@ -24,7 +24,7 @@
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuMJRoomViewPane.h"
-#include "atrium/app/CuRoomMiniMapView.h"
+#include "atrium/app/CuMJRoomMiniMapView.h"
 #include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
@@ -77,7 +77,7 @@ public:
     std::u16string roomName() const;
     size_t tableCount() const { return m_tableIds.size(); }
     CuTableSet& tableSet(size_t k) { return m_tables[k]; }
-    CuRoomMiniMapView& miniMap() { return m_miniMap; }
+    CuMJRoomMiniMapView& miniMap() { return m_miniMap; }
     CuCamera& camera() { return m_camera; }
     const std::u16string& statusText() const { return m_status.text(); }
     uint32_t ownChair() const { return m_ownChair; }
@@ -221,7 +221,7 @@ private:
     std::vector<int> m_visible;
     std::vector<int> m_hidden;
     std::deque<uint32_t> m_visibleQueue, m_hiddenQueue, m_userQueue;
-    CuRoomMiniMapView m_miniMap;
+    CuMJRoomMiniMapView m_miniMap;
     CuCamera m_camera;
     platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};

@@ -24,7 +24,7 @@ using namespace roomview;
 void CuMJRoomView::layoutPanes()
 {
     const WindowRect r = clientRect();
-    m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
+    m_miniMap.moveWindow({0, r.height() - CuMJRoomMiniMapView::kHeight, CuMJRoomMiniMapView::kWidth, r.height()});
     m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
     m_ctrlBar.layout(r.width(), kBarHeight);
     // The floating panes, until the room first shows: the list at the top
@@ -35,7 +35,7 @@ void CuMJRoomView::layoutPanes()
             CuMJRoomViewPane::outerRect(2, kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight));
     }
     // The bar's strip leaves the mini map over its left end uncovered.
-    m_ctrlBar.setMapWidth(CuRoomMiniMapView::kWidth);
+    m_ctrlBar.setMapWidth(CuMJRoomMiniMapView::kWidth);
     // The move buttons at the edges: up at the top centre, down at the bottom
     // centre above the strip, left and right at the middle of the sides (the
     // right one beside the player list while the list covers that edge).
