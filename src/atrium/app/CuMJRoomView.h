@@ -56,8 +56,9 @@ public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
-    // The floating panes: the player list at the top right, the chat at the
-    // top left, each under its caption (placed once; the player moves them).
+    // The floating panes: tool windows of the main window, the player list at
+    // the room's top right, the chat at its top left, each under its caption
+    // (placed once; the player moves them).
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
     static constexpr int32_t kPaneTop = 10;
     // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
@@ -202,6 +203,9 @@ private:
     void setCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
     void updateMiniMapFrame();
     void layoutPanes();
+    // The room's rectangle on the screen, and a pane's rectangle in the room's client coordinates.
+    platform::window::WindowRect roomOnScreen() const;
+    platform::window::WindowRect paneRectInRoom(const platform::window::Window& pane) const;
     void cullTables();
     int tableIndexOf(uint32_t tableId) const;
     // The seats of table k as (user, figure shown) pairs, to see whether an answer changed them.
