@@ -229,16 +229,17 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
             const std::string name = x.title(order[i]);
             if (!isPane(name))
                 continue;
+            // Transient for one of the programs' windows (not the root, not a pane).
             const ::Window owner = x.transientFor(order[i]);
-            if (owner == 0 || isPane(x.title(owner))) {
+            const auto at = std::find(order.begin(), order.end(), owner);
+            if (owner == 0 || at == order.end() || isPane(x.title(owner))) {
                 seen.insert(name + " transient for " + std::to_string(owner) + "; ");
                 continue;
             }
             (name == "玩家列表" ? lists : chats).insert(order[i]);
             if (!x.viewable(order[i]))
                 continue;
-            const auto at = std::find(order.begin(), order.end(), owner);
-            if (at != order.end() && size_t(at - order.begin()) < i && x.viewable(owner))
+            if (size_t(at - order.begin()) < i && x.viewable(owner))
                 (name == "玩家列表" ? listsAbove : chatsAbove).insert(order[i]);
             else
                 seen.insert(name + " below its owner; ");
