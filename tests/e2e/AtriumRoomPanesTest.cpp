@@ -7,6 +7,8 @@
 // messages waiting on the community service. At the close each friend list
 // is kept on the player's computer and uploaded with a page token. A
 // screenshot of the room shows the player list, the chat pane and the bar.
+// The player list and the chat are windows of their own, each transient for
+// its lobby's main window, and under openbox stacked above it.
 #include "AtriumPicture.h"
 #include "HttpExchange.h"
 #include "ServerProcess.h"
@@ -16,15 +18,101 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <regex>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using atriume2e::Picture;
 using atriume2e::readAll;
 using atriume2e::readPpm;
+
+bool underWindowManager()
+{
+    const char* wm = std::getenv("ATRIUM_WM");
+    return wm && *wm;
+}
+
+// The programs' top-level windows as the X server and the window manager see them.
+class XWindows {
+public:
+    // Windows come and go while they are read: an error is a window gone, not the end.
+    XWindows() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
+    ~XWindows()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+    // The managed windows (or the root's children without a manager), bottom to top.
+    std::vector<::Window> stacking()
+    {
+        std::vector<::Window> order;
+        ::Window root = DefaultRootWindow(m_display);
+        if (underWindowManager()) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(m_display, root, XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data);
+            for (unsigned long i = 0; data && i < count; ++i)
+                order.push_back(reinterpret_cast<::Window*>(data)[i]);
+            if (data)
+                XFree(data);
+        } else {
+            ::Window r, parent, *children = nullptr;
+            unsigned int n = 0;
+            XQueryTree(m_display, root, &r, &parent, &children, &n);
+            for (unsigned int i = 0; i < n; ++i)
+                order.push_back(children[i]);
+            if (children)
+                XFree(children);
+        }
+        return order;
+    }
+    std::string title(::Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string out;
+        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after, &data)
+                == Success
+            && data)
+            out.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return out;
+    }
+    bool viewable(::Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
+    }
+    ::Window transientFor(::Window w)
+    {
+        ::Window owner = 0;
+        return XGetTransientForHint(m_display, w, &owner) ? owner : 0;
+    }
+
+private:
+    Display* m_display;
+};
 
 class AtriumRoomPanes : public ::testing::Test {
 protected:
@@ -122,6 +210,50 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
         "mate", "wait-view 1;name mate;password mate-pass1" + enter
                     + "wait-player demo=在线;wait-chat 我是demo;chat 你好，我是mate;friend demo;wait-friend demo;"
                       "wait-player demo=等待|对战;shot " + shot + ";quit");
+    // While they play: each player's list and chat windows are transient for
+    // a main window that is not a pane; under a window manager, once shown,
+    // they are stacked above it.
+    XWindows x;
+    ASSERT_TRUE(x.ok());
+    const bool managed = underWindowManager();
+    std::set<::Window> lists, chats, listsAbove, chatsAbove;
+    std::set<std::string> seen;
+    auto isPane = [](const std::string& name) { return name == "玩家列表" || name == "游戏聊天"; };
+    auto done = [&] {
+        return lists.size() >= 2 && chats.size() >= 2 && (!managed || (listsAbove.size() >= 2 && chatsAbove.size() >= 2));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<::Window> order = x.stacking();
+        for (size_t i = 0; i < order.size(); ++i) {
+            const std::string name = x.title(order[i]);
+            if (!isPane(name))
+                continue;
+            // Transient for one of the programs' windows (not the root, not a pane).
+            const ::Window owner = x.transientFor(order[i]);
+            const auto at = std::find(order.begin(), order.end(), owner);
+            if (owner == 0 || at == order.end() || isPane(x.title(owner))) {
+                seen.insert(name + " transient for " + std::to_string(owner) + "; ");
+                continue;
+            }
+            (name == "玩家列表" ? lists : chats).insert(order[i]);
+            if (!x.viewable(order[i]))
+                continue;
+            if (size_t(at - order.begin()) < i && x.viewable(owner))
+                (name == "玩家列表" ? listsAbove : chatsAbove).insert(order[i]);
+            else
+                seen.insert(name + " below its owner; ");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string wrong = std::accumulate(seen.begin(), seen.end(), std::string());
+    EXPECT_EQ(lists.size(), 2u) << wrong;
+    EXPECT_EQ(chats.size(), 2u) << wrong;
+    if (managed) {
+        EXPECT_EQ(listsAbove.size(), 2u) << wrong;
+        EXPECT_EQ(chatsAbove.size(), 2u) << wrong;
+    }
+
     const int demoCode = finish(demo), mateCode = finish(mate);
     const std::string demoLog = readAll(m_dir.file("demo.log")), mateLog = readAll(m_dir.file("mate.log"));
     ASSERT_EQ(demoCode, 0) << demoLog << "\n---\n" << mateLog;

@@ -34,7 +34,7 @@ bool userStateText(CgUserMgr& users, uint32_t userId, std::u16string& out)
 
 bool CuAdvListCtrl::create(platform::window::Window& parent, const platform::window::WindowRect& rect, uint32_t controlId)
 {
-    if (!ListView::create(parent, rect, controlId))
+    if (!CSortListViewCtrl::create(parent, rect, controlId))
         return false;
     setGridLines(true);
     setRowBackgrounds(kEvenRow, kOddRow);
@@ -51,7 +51,7 @@ bool CuAdvListCtrl::create(platform::window::Window& parent, const platform::win
 void CuAdvListCtrl::setFont(int32_t tenthsOfPoint, const std::u16string& face)
 {
     constexpr int32_t kDotsPerInch = 96;
-    ListView::setFont({face.substr(0, 32), kDotsPerInch * tenthsOfPoint / 720});
+    CSortListViewCtrl::setFont({face.substr(0, 32), kDotsPerInch * tenthsOfPoint / 720});
 }
 
 bool CuAdvListCtrl::initToolTip()
@@ -87,7 +87,7 @@ intptr_t CuAdvListCtrl::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t 
         tipForRowAt(platform::window::pointX(lParam), platform::window::pointY(lParam));
         m_tip.relayEvent(*this, msg, lParam);
     }
-    return ListView::controlMessage(msg, wParam, lParam, handled);
+    return CSortListViewCtrl::controlMessage(msg, wParam, lParam, handled);
 }
 
 bool CuAdvListCtrl::fillRow(int32_t row, uint32_t userId, const std::u16string& place)

@@ -9,7 +9,7 @@
 //
 // UI thread only.
 
-#include "platform/controls/ListView.h"
+#include "platform/controls/CSortListViewCtrl.h"
 #include "platform/controls/ToolTip.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class CgUserMgr;
 // unchanged, when the table does not hold the user.
 bool userStateText(CgUserMgr& users, uint32_t userId, std::u16string& out);
 
-class CuAdvListCtrl : public platform::controls::ListView {
+class CuAdvListCtrl : public platform::controls::CSortListViewCtrl {
 public:
     enum Column : int32_t { ColId = 0, ColNick = 1, ColWealth = 2, ColLevel = 3, ColState = 4, ColPlace = 5 };
     static constexpr uint32_t kOwnColor = 0xFF0000FF;    // blue

@@ -32,6 +32,8 @@ CuMJRoomView::~CuMJRoomView()
     if (m_bulletin)
         m_bulletin->destroy();
     destroy();
+    m_listPane.destroy();
+    m_chatPane.destroy();
     CuDxInput::release();
 }
 
@@ -40,7 +42,7 @@ bool CuMJRoomView::create()
     if (!CuD3dView::create(m_frame, {0, 0, CMainFrame::kWidth, CMainFrame::kHeight}))
         return false;
     m_input = &CuDxInput::instance(*this);
-    m_miniMap.create(*this, {0, 0, CuRoomMiniMapView::kWidth, CuRoomMiniMapView::kHeight});
+    m_miniMap.create(*this, {0, 0, CuMJRoomMiniMapView::kWidth, CuMJRoomMiniMapView::kHeight});
     const WindowRect r = clientRect();
     bool ok = m_status.create(*this, {8, 6, 8 + kStatusWidth, 6 + 22}, 100)
         && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
@@ -51,14 +53,8 @@ bool CuMJRoomView::create()
         && m_chat.create(m_chatPane, m_chatPane.contentRect(), this);
     // The panes' own windows show whenever their pane does.
     m_chat.window().showWindow(ShowState::Normal);
-    m_listPane.onClose = [this] {
-        setPlayerListVisible(false);
-        m_ctrlBar.syncPaneButtons(isChatVisible(), false);
-    };
-    m_chatPane.onClose = [this] {
-        setChatVisible(false);
-        m_ctrlBar.syncPaneButtons(false, isPlayerListVisible());
-    };
+    // A minimised list no longer covers the right move button's edge.
+    m_listPane.onClose = [this] { layoutPanes(); };
     m_ctrlBar.setRoomView(this);
     m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
     m_miniMap.bringToTop(); // over the left end of the bar
@@ -340,7 +336,7 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
             handleMouse();
         }
         return 0;
-    case CuRoomMiniMapView::MsgMiniMapClick: {
+    case CuMJRoomMiniMapView::MsgMiniMapClick: {
         handled = true;
         const float x = float(static_cast<intptr_t>(wParam)) * 0.01f, z = float(lParam) * 0.01f;
         moveCamera({x - m_at.x, 0, z - m_at.z});
@@ -348,6 +344,11 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
     }
     default: {
         const intptr_t r = CuD3dView::handleMessage(msg, wParam, lParam, handled);
+        if (msg == MsgDestroy) {
+            // The panes are windows of their own: they go with the room.
+            m_listPane.destroy();
+            m_chatPane.destroy();
+        }
         if (msg == MsgWindowPosChanged) {
             setRenderStates();
             layoutPanes();

@@ -24,7 +24,7 @@
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuMJRoomViewPane.h"
-#include "atrium/app/CuRoomMiniMapView.h"
+#include "atrium/app/CuMJRoomMiniMapView.h"
 #include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
@@ -56,8 +56,9 @@ public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
-    // The floating panes: the player list at the top right, the chat at the
-    // top left, each under its caption (placed once; the player moves them).
+    // The floating panes: tool windows of the main window, the player list at
+    // the room's top right, the chat at its top left, each under its caption
+    // (placed once; the player moves them).
     static constexpr int32_t kListWidth = 300, kListHeight = 490;
     static constexpr int32_t kPaneTop = 10;
     // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
@@ -77,7 +78,7 @@ public:
     std::u16string roomName() const;
     size_t tableCount() const { return m_tableIds.size(); }
     CuTableSet& tableSet(size_t k) { return m_tables[k]; }
-    CuRoomMiniMapView& miniMap() { return m_miniMap; }
+    CuMJRoomMiniMapView& miniMap() { return m_miniMap; }
     CuCamera& camera() { return m_camera; }
     const std::u16string& statusText() const { return m_status.text(); }
     uint32_t ownChair() const { return m_ownChair; }
@@ -202,6 +203,9 @@ private:
     void setCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
     void updateMiniMapFrame();
     void layoutPanes();
+    // The room's rectangle on the screen, and a pane's rectangle in the room's client coordinates.
+    platform::window::WindowRect roomOnScreen() const;
+    platform::window::WindowRect paneRectInRoom(const platform::window::Window& pane) const;
     void cullTables();
     int tableIndexOf(uint32_t tableId) const;
     // The seats of table k as (user, figure shown) pairs, to see whether an answer changed them.
@@ -221,7 +225,7 @@ private:
     std::vector<int> m_visible;
     std::vector<int> m_hidden;
     std::deque<uint32_t> m_visibleQueue, m_hiddenQueue, m_userQueue;
-    CuRoomMiniMapView m_miniMap;
+    CuMJRoomMiniMapView m_miniMap;
     CuCamera m_camera;
     platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};

@@ -55,8 +55,8 @@ bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
         if (part.contains(x, y))
             return true;
     }
-    for (const Window* pane : {static_cast<const Window*>(&m_listPane), static_cast<const Window*>(&m_chatPane)})
-        if (pane->isVisible() && pane->windowRect().contains(x, y))
+    for (const CuMJRoomViewPane* pane : {&m_listPane, &m_chatPane})
+        if (pane->showState() == ShowState::Normal && paneRectInRoom(*pane).contains(x, y))
             return true;
     const WindowRect map = m_miniMap.windowRect();
     return x >= map.left && x < map.right && y >= map.top && y < map.bottom;
@@ -95,8 +95,10 @@ bool CuMJRoomView::preTranslateMessage(Message& message)
     Window* focus = WindowSystem::focus();
     if (m_shortMsg && m_shortMsg->isAlive() && focus && focus->topLevel() == m_shortMsg.get())
         return false;
+    // Keys for the lobby's main window or for one of the room's panes.
     Window* target = WindowSystem::find(message.window);
-    if (!target || target->topLevel() != topLevel())
+    Window* targetTop = target ? target->topLevel() : nullptr;
+    if (!targetTop || (targetTop != topLevel() && targetTop != &m_listPane && targetTop != &m_chatPane))
         return false;
     if (message.id == MsgChar && isChatVisible() && !m_chat.txtOnfocus())
         m_chat.addChar(static_cast<char16_t>(message.wParam));

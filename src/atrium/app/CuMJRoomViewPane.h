@@ -1,11 +1,12 @@
 #pragma once
-// A floating pane of the 3D room: a caption with the pane's title and a
-// close box above the pane's own window (the player list, the chat). The
-// player moves the pane by dragging its caption, anywhere over the room; the
-// close box hides it, as the control bar's hide button does (the room hears
-// it through onClose and sets the bar's buttons).
-//   state     message                       next      action
-//   idle      left down on the close box    idle      onClose
+// A floating pane of the 3D room (the player list, the chat): a tool window
+// of the lobby's main window, which a window manager keeps above it, with a
+// caption of its own showing the pane's title and a close box above the
+// pane's window. The player moves the pane by dragging its caption; the
+// close box, like a close from the window manager, never closes the pane:
+// it minimises it where it is, or restores it when it is minimised.
+//   state     message (on the caption)      next      action
+//   idle      left down on the close box    idle      closePressed
 //   idle      left down on the caption      dragging  capture
 //   dragging  mouse move                    dragging  the pane follows the cursor
 //   dragging  left up, capture lost         idle      -
@@ -17,31 +18,48 @@
 #include <functional>
 #include <string>
 
-class CuMJRoomViewPane : public platform::controls::Control {
+class CuMJRoomViewPane : public platform::window::Window {
 public:
     static constexpr int32_t kCaptionHeight = 20;
     static constexpr int32_t kCloseSize = 16;
     static constexpr uint32_t kCaptionColor = 0xFF3C5078, kCaptionText = 0xFFFFFFFF, kEdgeColor = 0xFF2B3A55;
 
-    // A hidden pane at rect (in the room) whose caption shows title; the
-    // pane's window goes below the caption (contentRect()).
-    bool create(platform::window::Window& room, const platform::window::WindowRect& rect, const std::u16string& title);
+    // A hidden tool window of owner's top-level window at rect (screen
+    // coordinates), its caption showing title; the pane's own window goes
+    // below the caption (contentRect()). Headless when the owner is.
+    bool create(platform::window::Window& owner, const platform::window::WindowRect& rect, const std::u16string& title);
+    const std::u16string& text() const { return m_caption.text(); }
     // Where the pane's own window lies, in the pane's client coordinates.
     platform::window::WindowRect contentRect() const;
+    // The close box, in the caption's (and the pane's) client coordinates.
     platform::window::WindowRect closeBox() const;
+    platform::controls::Control& caption() { return m_caption; }
     // The outer size of a pane whose window is w x h.
     static platform::window::WindowRect outerRect(int32_t x, int32_t y, int32_t w, int32_t h)
     {
         return {x, y, x + w, y + h + kCaptionHeight};
     }
-
+    // Minimised where it is, or restored when it is minimised; told to onClose.
+    void closePressed();
     std::function<void()> onClose;
 
-    void paint(platform::controls::ControlCanvas& canvas) override;
-
 protected:
-    intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
-    platform::window::WindowDrag m_drag;
+    class Caption : public platform::controls::Control {
+    public:
+        explicit Caption(CuMJRoomViewPane& pane) : m_pane(pane) {}
+        platform::window::WindowRect closeBox() const;
+        void paint(platform::controls::ControlCanvas& canvas) override;
+
+    protected:
+        intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+    private:
+        CuMJRoomViewPane& m_pane;
+        platform::window::WindowDrag m_drag;
+    };
+
+    Caption m_caption{*this};
 };

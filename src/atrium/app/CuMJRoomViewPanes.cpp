@@ -24,25 +24,29 @@ using namespace roomview;
 void CuMJRoomView::layoutPanes()
 {
     const WindowRect r = clientRect();
-    m_miniMap.moveWindow({0, r.height() - CuRoomMiniMapView::kHeight, CuRoomMiniMapView::kWidth, r.height()});
+    m_miniMap.moveWindow({0, r.height() - CuMJRoomMiniMapView::kHeight, CuMJRoomMiniMapView::kWidth, r.height()});
     m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
     m_ctrlBar.layout(r.width(), kBarHeight);
-    // The floating panes, until the room first shows: the list at the top
-    // right, the chat at the top left. Then they stay where the player puts them.
+    // The floating panes (windows of their own, placed on the screen), until
+    // the room first shows: the list at the room's top right, the chat at its
+    // top left. Then they stay where the player puts them.
     if (!m_panesPlaced) {
-        m_listPane.moveWindow(CuMJRoomViewPane::outerRect(r.width() - kListWidth - 2, kPaneTop, kListWidth, kListHeight));
-        m_chatPane.moveWindow(
-            CuMJRoomViewPane::outerRect(2, kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight));
+        const WindowRect origin = roomOnScreen();
+        m_listPane.moveWindow(CuMJRoomViewPane::outerRect(origin.left + r.width() - kListWidth - 2, origin.top + kPaneTop,
+                                                          kListWidth, kListHeight));
+        m_chatPane.moveWindow(CuMJRoomViewPane::outerRect(origin.left + 2, origin.top + kPaneTop, CuLobbyChatView::kWidth,
+                                                          CuLobbyChatView::kHeight));
     }
     // The bar's strip leaves the mini map over its left end uncovered.
-    m_ctrlBar.setMapWidth(CuRoomMiniMapView::kWidth);
+    m_ctrlBar.setMapWidth(CuMJRoomMiniMapView::kWidth);
     // The move buttons at the edges: up at the top centre, down at the bottom
     // centre above the strip, left and right at the middle of the sides (the
     // right one beside the player list while the list covers that edge).
     const int32_t w = r.width(), h = r.height();
     int32_t right = w;
-    const WindowRect list = m_listPane.windowRect();
-    if (m_listPane.showState() != ShowState::Hidden && list.right >= w - 2 && list.top <= h / 2 && list.bottom >= h / 2)
+    const WindowRect list = paneRectInRoom(m_listPane);
+    if (m_listPane.showState() == ShowState::Normal && list.right >= w - 2 && list.left < w && list.top <= h / 2
+        && list.bottom >= h / 2)
         right = list.left;
     const WindowRect places[4] = {
         {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
@@ -54,6 +58,18 @@ void CuMJRoomView::layoutPanes()
     if (m_bulletin)
         if (Window* bar = m_bulletin->getWindow())
             bar->moveWindow({w - kBulletinWidth, h - kBulletinAboveBottom, w, h - kBulletinAboveBottom + kBulletinHeight});
+}
+
+WindowRect CuMJRoomView::roomOnScreen() const
+{
+    const WindowRect frame = m_frame.windowRect(), at = rectInTopLevel();
+    return {frame.left + at.left, frame.top + at.top, frame.left + at.right, frame.top + at.bottom};
+}
+
+WindowRect CuMJRoomView::paneRectInRoom(const Window& pane) const
+{
+    const WindowRect origin = roomOnScreen(), r = pane.windowRect();
+    return {r.left - origin.left, r.top - origin.top, r.right - origin.left, r.bottom - origin.top};
 }
 
 void CuMJRoomView::setPlayerListVisible(bool visible)

@@ -5,6 +5,7 @@
 //
 // UI thread only.
 
+#include "atrium/room/IuDxInput.h"
 #include "platform/input/InputDevice.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace platform::window {
 class Window;
 }
 
-class CuDxInput {
+class CuDxInput : public IuDxInput {
 public:
     // The process's wrapper; the first call makes it on the window's SDL
     // state, later calls return it unchanged.
@@ -22,17 +23,17 @@ public:
     // Ends the wrapper (the room view's destructor).
     static void release();
 
-    // Replaces the source (tests and the test script drive a scripted one).
+    // Replaces the source (a test driver's hand in place of the real devices).
     void setDevice(std::unique_ptr<platform::input::InputDevice> device) { m_device = std::move(device); }
     platform::input::InputDevice* device() const { return m_device.get(); }
 
     // Reads both devices; false when the keyboard could not be read.
-    bool update();
-    bool isKeyDown(uint8_t code) const { return (m_keys[code] & 0x80) != 0; }
-    bool isMouseButtonDown(int button) const { return button >= 0 && button < 4 && (m_mouse.buttons[button] & 0x80); }
-    float mouseDX() const { return float(m_mouse.dx); }
-    float mouseDY() const { return float(m_mouse.dy); }
-    float mouseDZ() const { return float(m_mouse.dz); }
+    bool update() override;
+    bool isKeyDown(uint8_t code) const override { return (m_keys[code] & 0x80) != 0; }
+    bool isMouseButtonDown(int button) const override { return button >= 0 && button < 4 && (m_mouse.buttons[button] & 0x80); }
+    float mouseDX() const override { return float(m_mouse.dx); }
+    float mouseDY() const override { return float(m_mouse.dy); }
+    float mouseDZ() const override { return float(m_mouse.dz); }
     // The cursor in the wrapper's window's client coordinates.
     bool cursor(int32_t& x, int32_t& y) const { return m_device && m_device->cursor(x, y); }
 

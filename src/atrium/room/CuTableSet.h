@@ -9,6 +9,7 @@
 
 #include "atrium/room/CuProgModel3D.h"
 #include "atrium/room/CuText3D.h"
+#include "atrium/room/IuTableSet.h"
 #include "platform/gfx/GfxTypes.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace NzMessaging {
 class IzCmdCallBack;
 }
 
-class CuTableSet {
+class CuTableSet : public IuTableSet {
 public:
     static constexpr float kChairRadius = 0.88f;
     static constexpr uint32_t kModelLevel = 4;
@@ -46,10 +47,10 @@ public:
     // figures and labels are made again only when a kind or n changed; then
     // everything is put back around the origin (setPosition moves it).
     void init(CuProgModelCache* cache, CgLocationMgr* locations, CuHallUserMgr* users, int64_t tableId,
-              uint32_t tableKind, uint32_t chairKind, uint32_t n);
+              uint32_t tableKind, uint32_t chairKind, uint32_t n) override;
     // Binds the set to a table location and shows the users known to sit there.
-    void show(int64_t tableId);
-    void render();
+    void show(int64_t tableId) override;
+    void render() override;
     // What render() draws, one kind of model at a time.
     enum class Part { Table, Chairs, Figures, Labels };
     void render(Part part);
@@ -67,30 +68,27 @@ public:
     // Changes whenever a figure or label is dressed, cleared or moved.
     uint64_t revision() const { return m_revision; }
     // The nearest chair whose bounding box the ray meets, -1 for none.
-    int hitTest(const CuPickRay& ray);
-    int64_t chairLocationId(uint32_t i) const;
-    int chairIndexOf(uint32_t chairId) const;
+    int hitTest(const CuPickRay& ray) override;
+    int64_t chairLocationId(uint32_t i) const override;
+    int chairIndexOf(uint32_t chairId) const override;
     // Asks the server to move the player onto chair i; the answer goes to replies.
-    bool sit(IuRequest& request, uint32_t i, NzMessaging::IzCmdCallBack* replies);
+    bool sit(IuRequest& request, uint32_t i, NzMessaging::IzCmdCallBack* replies) override;
     // The user sits on chair i (seated) or leaves it (userId 0: whoever sits there).
-    void setSeatUser(uint32_t userId, int i, bool seated);
-    bool chairUser(uint32_t i, uint32_t* userId) const;
-    uint32_t seatedCount() const;
-    bool isFull() const { return m_n > 0 && seatedCount() == m_n; }
+    void setSeatUser(uint32_t userId, int i, bool seated) override;
+    bool chairUser(uint32_t i, uint32_t* userId) const override;
+    uint32_t seatedCount() const override;
+    bool isFull() const override { return m_n > 0 && seatedCount() == m_n; }
     // Free chairs; lastFree: the last free chair's location id (-1 none).
-    uint32_t freeChairCount(int64_t& lastFree) const;
-    bool hasUser(uint32_t userId) const;
+    uint32_t freeChairCount(int64_t& lastFree) const override;
+    bool hasUser(uint32_t userId) const override;
 
-    platform::gfx::Vec3 getPosition() const { return m_position; }
     // Moves the table, chairs, figures and labels by v, and keeps v as the position.
-    void setPosition(const platform::gfx::Vec3& v);
-    void setVisible(bool visible)
+    void setPosition(const platform::gfx::Vec3& v) override;
+    void setVisible(bool visible) override
     {
         m_revision += visible != m_visible ? 1 : 0;
         m_visible = visible;
     }
-    bool isVisible() const { return m_visible; }
-    int64_t getLocationId() const { return m_tableId; }
     uint32_t chairCount() const { return m_n; }
 
     const CuProgModel3D& table() const { return m_table; }
@@ -108,10 +106,7 @@ private:
     CuProgModelCache* m_cache = nullptr;
     CgLocationMgr* m_locations = nullptr;
     CuHallUserMgr* m_users = nullptr;
-    int64_t m_tableId = -1;
-    bool m_visible = false;
     bool m_modelsLoaded = false;
-    platform::gfx::Vec3 m_position{0, 0, 0};
     CuProgModel3D m_table;
     std::vector<CuProgModel3D> m_chairs;
     std::vector<CuProgModel3D> m_figures;

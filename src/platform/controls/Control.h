@@ -47,8 +47,8 @@ public:
     // the control's mouse messages reach it first. Null: none.
     void setToolTip(ToolTip* tip) { m_toolTip = tip; }
     ToolTip* toolTip() const { return m_toolTip; }
-    // The font the control asks for; a change repaints it.
-    // FIXME: the native layer draws every control with its one font yet.
+    // The font the control asks for, drawn by the native layer with the
+    // installed face of that style (ControlFonts.h); a change repaints it.
     void setFont(const ControlFont& font);
     const ControlFont& font() const { return m_font; }
 

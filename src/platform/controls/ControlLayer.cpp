@@ -4,6 +4,7 @@
 #include "platform/gfx/GlProgram.h"
 
 #include "platform/controls/Control.h"
+#include "platform/controls/ControlFonts.h"
 #include "platform/gfx/WindowPresent.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -12,7 +13,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL2/SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -66,53 +66,6 @@ std::u16string fromUtf8(const char* text)
 }
 
 constexpr float kFontSize = 14.0f;
-
-std::string findFontFile(const char* family)
-{
-    std::string path;
-    if (!FcInit())
-        return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
-}
-
-// The font files' bytes, read once; the atlases borrow them.
-struct FontFiles {
-    std::vector<char> latin, chinese;
-};
-const FontFiles& fontFiles()
-{
-    static FontFiles files = [] {
-        FontFiles f;
-        auto read = [](const std::string& path, std::vector<char>& out) {
-            // One read of the whole file: a font is megabytes, too many for a byte at a time.
-            std::ifstream in(path, std::ios::binary | std::ios::ate);
-            if (!in)
-                return;
-            std::streamoff size = in.tellg();
-            if (size <= 0)
-                return;
-            out.resize(static_cast<size_t>(size));
-            in.seekg(0);
-            if (!in.read(out.data(), size))
-                out.clear();
-        };
-        read(findFontFile("Liberation Sans"), f.latin);
-        read(findFontFile("WenQuanYi Zen Hei"), f.chinese);
-        return f;
-    }();
-    return files;
-}
 
 // ---------------------------------------------------------------- GL renderer of ImGui draw data
 const char* kVertexShader = R"(#version 330 core
@@ -264,11 +217,15 @@ ImU32 toImColor(uint32_t argb)
 }
 
 // ---------------------------------------------------------------- per-window state
+// A font as a control asks for it: its face and height in pixels (0: the layer's own).
+using FontKey = std::pair<std::u16string, int32_t>;
+
 struct TopState {
     WindowId window = 0;
     ImFontAtlas atlas;
     ImGuiContext* context = nullptr;
-    ImFont* font = nullptr;
+    // Every font the window's controls asked for; the layer's own is {"", 0}.
+    std::map<FontKey, ImFont*> fonts{{FontKey{}, nullptr}};
     ImVector<ImWchar> ranges;
     std::set<char16_t> glyphs;
     bool fontsDirty = true;
@@ -287,6 +244,54 @@ struct TopState {
             ImGui::DestroyContext(context);
     }
 
+    static float sizeOf(const FontKey& key) { return key.second > 0 ? float(key.second) : kFontSize; }
+
+    // The font for what a control asks; the layer's own until the atlas holds it.
+    ImFont* font(const ControlFont& asked, float& size)
+    {
+        auto it = fonts.find({asked.face, asked.height});
+        if (it == fonts.end() || !it->second)
+            it = fonts.find(FontKey{});
+        size = sizeOf(it->first);
+        return it->second;
+    }
+    // Notes a font a control asks for; a new one rebuilds the atlas.
+    void want(const ControlFont& asked)
+    {
+        if (fonts.try_emplace({asked.face, asked.height}, nullptr).second)
+            fontsDirty = true;
+    }
+
+    // One font of the atlas: the face's own file for its glyphs, WenQuanYi Zen Hei for the Chinese it lacks.
+    ImFont* addFont(const FontKey& key)
+    {
+        const float size = sizeOf(key);
+        const ControlFontFile main = resolveControlFace(key.first);
+        const ControlFontFile chinese = resolveControlFace(u"黑体");
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        config.OversampleH = 1;
+        config.PixelSnapH = true;
+        ImFont* font = nullptr;
+        for (const ControlFontFile* file : {&main, &chinese}) {
+            const std::vector<char>& bytes = controlFontBytes(*file);
+            if (bytes.empty() || (file == &chinese && font && main.path == chinese.path))
+                continue;
+            config.MergeMode = font != nullptr;
+            config.FontNo = file->index;
+            ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                                       size, &config, ranges.Data);
+            if (!font)
+                font = added;
+        }
+        if (!font) {
+            ImFontConfig fallback;
+            fallback.SizePixels = size;
+            font = atlas.AddFontDefault(&fallback);
+        }
+        return font;
+    }
+
     void rebuildFonts()
     {
         atlas.Clear();
@@ -296,28 +301,8 @@ struct TopState {
             builder.AddChar(static_cast<ImWchar>(c));
         ranges.clear();
         builder.BuildRanges(&ranges);
-        const FontFiles& files = fontFiles();
-        ImFontConfig config;
-        config.FontDataOwnedByAtlas = false;
-        config.OversampleH = 1;
-        config.PixelSnapH = true;
-        font = nullptr;
-        if (!files.latin.empty())
-            font = atlas.AddFontFromMemoryTTF(const_cast<char*>(files.latin.data()), static_cast<int>(files.latin.size()),
-                                              kFontSize, &config, atlas.GetGlyphRangesDefault());
-        if (!files.chinese.empty()) {
-            config.MergeMode = font != nullptr;
-            ImFont* merged = atlas.AddFontFromMemoryTTF(const_cast<char*>(files.chinese.data()),
-                                                        static_cast<int>(files.chinese.size()), kFontSize, &config,
-                                                        ranges.Data);
-            if (!font)
-                font = merged;
-        }
-        if (!font) {
-            ImFontConfig fallback;
-            fallback.SizePixels = kFontSize;
-            font = atlas.AddFontDefault(&fallback);
-        }
+        for (auto& [key, font] : fonts)
+            font = addFont(key);
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -350,7 +335,10 @@ std::map<WindowId, std::unique_ptr<TopState>>& topStates()
 // ---------------------------------------------------------------- the ImGui canvas
 class ImGuiCanvas : public ControlCanvas {
 public:
-    ImGuiCanvas(TopState& state, ImDrawList* list) : m_state(state), m_list(list) {}
+    ImGuiCanvas(TopState& state, ImDrawList* list) : m_state(state), m_list(list) { setFont({}); }
+
+    // The font the next control draws with.
+    void setFont(const ControlFont& font) { m_font = m_state.font(font, m_size); }
 
     // Where the next control lies (top-level coordinates) and what of it shows.
     void begin(int32_t originX, int32_t originY, const WindowRect& visible)
@@ -373,7 +361,7 @@ public:
     void drawText(int32_t x, int32_t y, std::u16string_view text, uint32_t color) override
     {
         std::string utf8 = NzFoundation::utf16ToUtf8(text);
-        m_list->AddText(m_state.font, kFontSize, point(x, y), toImColor(color), utf8.data(), utf8.data() + utf8.size());
+        m_list->AddText(m_font, m_size, point(x, y), toImColor(color), utf8.data(), utf8.data() + utf8.size());
     }
     void drawImage(const WindowRect& r, const ControlImage& image) override
     {
@@ -403,10 +391,10 @@ public:
     int32_t textWidth(std::u16string_view text) override
     {
         std::string utf8 = NzFoundation::utf16ToUtf8(text);
-        ImVec2 size = m_state.font->CalcTextSizeA(kFontSize, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size());
+        ImVec2 size = m_font->CalcTextSizeA(m_size, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size());
         return static_cast<int32_t>(size.x + 0.5f);
     }
-    int32_t lineHeight() override { return static_cast<int32_t>(kFontSize); }
+    int32_t lineHeight() override { return static_cast<int32_t>(m_size); }
 
 private:
     ImVec2 point(int32_t x, int32_t y) const
@@ -423,19 +411,24 @@ private:
 
     TopState& m_state;
     ImDrawList* m_list;
+    ImFont* m_font = nullptr;
+    float m_size = kFontSize;
     int32_t m_x = 0, m_y = 0;
     std::vector<WindowRect> m_clips;
 };
 
 // ---------------------------------------------------------------- the overlay painter
-void collectText(Window& w, std::u16string& out)
+// The characters the shown controls show, and the fonts they ask for.
+void collectText(Window& w, std::u16string& out, TopState& state)
 {
     for (Window* child : w.children()) {
         if (!child->isVisible())
             continue;
-        if (auto* control = dynamic_cast<Control*>(child))
+        if (auto* control = dynamic_cast<Control*>(child)) {
             control->appendShownText(out);
-        collectText(*child, out);
+            state.want(control->font());
+        }
+        collectText(*child, out, state);
     }
 }
 
@@ -452,6 +445,7 @@ void paintTree(Window& w, int32_t x, int32_t y, const WindowRect& clip, ImGuiCan
             continue;
         if (auto* control = dynamic_cast<Control*>(child)) {
             canvas.begin(at.left, at.top, visible);
+            canvas.setFont(control->font());
             control->paint(canvas);
             canvas.end();
         }
@@ -496,7 +490,7 @@ void paintOverlay(Window& top, int width, int height, const WindowRect& area)
         return;
 
     std::u16string shown;
-    collectText(top, shown);
+    collectText(top, shown, state);
     for (char16_t c : shown)
         if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && state.glyphs.insert(c).second)
             state.fontsDirty = true;

@@ -3,9 +3,10 @@
 // top-level window with Dear ImGui over the composed views, just before the
 // swap (the overlay painter of platform/gfx's window present). Each
 // top-level window gets its own ImGui context, font atlas and GL objects in
-// its own GL context. The atlas holds Latin text (Liberation Sans, for
-// "Arial") and the glyphs of the Chinese characters the controls show
-// (WenQuanYi Zen Hei), rebuilt when a control shows a new one.
+// its own GL context. The atlas holds, for each face and height the
+// controls ask for (ControlFonts.h), Latin text and the glyphs of the
+// Chinese characters the controls show, rebuilt when a control shows a new
+// character or asks for a new font; each control draws in its own font.
 //
 // Headless (no native window) nothing is drawn; the controls' state logic
 // does not depend on this layer.

@@ -48,15 +48,13 @@ void ListView::setRowBackgrounds(uint32_t even, uint32_t odd)
     invalidate();
 }
 
-int32_t ListView::insertColumn(int32_t index, const std::u16string& title, int32_t width, SortKind sort)
+int32_t ListView::insertColumn(int32_t index, const std::u16string& title, int32_t width)
 {
     index = std::clamp(index, 0, columnCount());
-    m_columns.insert(m_columns.begin() + index, Column{title, std::max(0, width), sort});
+    m_columns.insert(m_columns.begin() + index, Column{title, std::max(0, width)});
     for (Row& row : m_rows)
         if (static_cast<size_t>(index) <= row.cells.size())
             row.cells.insert(row.cells.begin() + index, Cell{});
-    if (m_sortColumn >= index)
-        ++m_sortColumn;
     invalidate();
     return index;
 }
@@ -72,12 +70,6 @@ void ListView::setColumnWidth(int32_t column, int32_t width)
         m_columns[size_t(column)].width = std::max(0, width);
         invalidate();
     }
-}
-
-void ListView::setColumnSort(int32_t column, SortKind sort)
-{
-    if (column >= 0 && column < columnCount())
-        m_columns[size_t(column)].sort = sort;
 }
 
 void ListView::setImageList(std::vector<ControlImage> images)
@@ -224,11 +216,10 @@ void ListView::selectByUser(int32_t row)
     notifyParent(NotifyListItemChanged);
 }
 
-void ListView::sortItems(int32_t column, bool ascending)
+void ListView::sortRows(int32_t column, bool ascending, bool numeric)
 {
     if (column < 0 || column >= columnCount())
         return;
-    const bool numeric = m_columns[size_t(column)].sort == SortKind::Number;
     const uintptr_t selectedData = itemData(m_selected);
     const bool hadSelection = m_selected >= 0;
     auto key = [&](const Row& r) -> const std::u16string& {
@@ -242,8 +233,6 @@ void ListView::sortItems(int32_t column, bool ascending)
             return leadingNumber(key(x)) < leadingNumber(key(y));
         return key(x) < key(y);
     });
-    m_sortColumn = column;
-    m_sortAscending = ascending;
     if (hadSelection)
         m_selected = findItemByData(selectedData);
     invalidate();
@@ -348,8 +337,7 @@ intptr_t ListView::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
             if (msg == MsgRButtonDown || column < 0)
                 return 0;
             m_clickedRow = -1, m_clickedColumn = column;
-            if (m_columns[size_t(column)].sort != SortKind::None)
-                sortItems(column, m_sortColumn == column ? !m_sortAscending : true);
+            columnPressed(column);
             notifyParent(NotifyListColumnClick);
             return 0;
         }

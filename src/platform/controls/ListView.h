@@ -11,8 +11,8 @@
 // changes the selected row, NotifyListClick / NotifyListDblClick /
 // NotifyListRightClick for presses on the rows (clickedRow() and
 // clickedColumn() say where; -1 below the rows), NotifyListColumnClick for
-// a header press (clickedColumn()). A header press on a column with a sort
-// kind sorts the rows by it: ascending, then reversed by each further press.
+// a header press (clickedColumn()). Sorting by a header press is the
+// sortable list's (CSortListViewCtrl.h).
 //
 // UI thread only.
 
@@ -30,8 +30,6 @@ public:
     static constexpr int32_t kHeaderHeight = 20;
     static constexpr uint32_t kDefaultTextColor = 0;
 
-    enum class SortKind { None, Text, Number };
-
     ListView();
     ~ListView() override;
 
@@ -40,11 +38,10 @@ public:
     void setRowBackgrounds(uint32_t even, uint32_t odd);
 
     // Columns. insertColumn returns the new column's index.
-    int32_t insertColumn(int32_t index, const std::u16string& title, int32_t width, SortKind sort = SortKind::None);
+    int32_t insertColumn(int32_t index, const std::u16string& title, int32_t width);
     int32_t columnCount() const { return static_cast<int32_t>(m_columns.size()); }
     int32_t columnWidth(int32_t column) const;
     void setColumnWidth(int32_t column, int32_t width);
-    void setColumnSort(int32_t column, SortKind sort);
 
     // Pictures that cells refer to by index.
     void setImageList(std::vector<ControlImage> images);
@@ -69,11 +66,6 @@ public:
     int32_t selectedRow() const { return m_selected; }
     // Selects (and scrolls to) a row, -1 none; no notice.
     void setSelectedRow(int32_t row);
-    // Sorts by a column's kind (text for None).
-    void sortItems(int32_t column, bool ascending);
-    int32_t sortColumn() const { return m_sortColumn; }
-    bool sortAscending() const { return m_sortAscending; }
-
     // Where the last press was (-1: none).
     int32_t clickedRow() const { return m_clickedRow; }
     int32_t clickedColumn() const { return m_clickedColumn; }
@@ -90,6 +82,11 @@ public:
 
 protected:
     intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    // A press on a column's header, before the parent hears of it.
+    virtual void columnPressed(int32_t) {}
+    // Orders the rows by a column's texts (by their leading numbers when
+    // numeric), keeping equal rows in their order and the selection on its row.
+    void sortRows(int32_t column, bool ascending, bool numeric);
 
 private:
     struct Cell {
@@ -104,7 +101,6 @@ private:
     struct Column {
         std::u16string title;
         int32_t width = 0;
-        SortKind sort = SortKind::None;
     };
 
     void layoutBars();
@@ -122,8 +118,6 @@ private:
     ScrollBar* m_dragging = nullptr;
     int32_t m_selected = -1;
     int32_t m_clickedRow = -1, m_clickedColumn = -1;
-    int32_t m_sortColumn = -1;
-    bool m_sortAscending = true;
     bool m_gridLines = false;
     uint32_t m_evenBackground = colors::kWindow, m_oddBackground = colors::kWindow;
 };

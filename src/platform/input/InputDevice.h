@@ -8,8 +8,8 @@
 // short the press, even when the press is what brought the window to the
 // foreground: on every read until the UI thread next takes in input.
 //
-// Two sources: SDL's keyboard and mouse state for a window, and a scripted
-// one that tests and the lobby's test script set by hand. UI thread only.
+// The programs read SDL's keyboard and mouse state for a window; a test
+// driver may put a source of its own in its place. UI thread only.
 
 #include <array>
 #include <cstdint>
@@ -46,26 +46,5 @@ public:
 // SDL's state for the window (its top-level window's native window). Null
 // without native windows (headless).
 std::unique_ptr<InputDevice> createSdlInput(window::Window& window);
-
-// State set by hand. Motion accumulates until the next read.
-class ScriptedInput : public InputDevice {
-public:
-    void setKey(uint8_t code, bool down) { m_keys[code] = down ? 0x80 : 0; }
-    void setButton(int button, bool down) { m_mouse.buttons[static_cast<size_t>(button) & 3] = down ? 0x80 : 0; }
-    // Moves the cursor (client coordinates); the step counts as motion.
-    void moveTo(int32_t x, int32_t y);
-    void wheel(int32_t delta) { m_mouse.dz += delta; }
-    void setForeground(bool on) { m_foreground = on; }
-
-    bool readKeyboard(std::array<uint8_t, 256>& keys) override;
-    bool readMouse(MouseState& state) override;
-    bool cursor(int32_t& x, int32_t& y) override;
-
-private:
-    std::array<uint8_t, 256> m_keys{};
-    MouseState m_mouse;
-    int32_t m_x = -1, m_y = -1;
-    bool m_foreground = true;
-};
 
 }

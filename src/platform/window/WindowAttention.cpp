@@ -55,9 +55,10 @@ void bringToForeground(Window& window)
         g_headlessForeground = top->id();
         return;
     }
-    SDL_RaiseWindow(native);
     // Without a window manager the raise alone moves no focus.
     SDL_SetWindowInputFocus(native);
+    // Raised, and the windows it owns above it again (the focus raised it alone).
+    top->bringToTop();
 }
 
 bool isForegroundWindow(Window& window)

@@ -125,8 +125,8 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_TRUE(room.tableSet(1).label(1).isVisible());
     EXPECT_FLOAT_EQ(room.tableSet(1).label(1).materials().at(0).diffuse.r, 1.0f) << "red for a woman";
     EXPECT_EQ(room.tableSet(0).seatedCount(), 0u);
-    ASSERT_TRUE(pumpUntil([&] { return room.miniMap().tableState(1) == CuRoomMiniMapView::SomeSeated; }));
-    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Empty);
+    ASSERT_TRUE(pumpUntil([&] { return room.miniMap().tableState(1) == CuMJRoomMiniMapView::SomeSeated; }));
+    EXPECT_EQ(room.miniMap().tableState(0), CuMJRoomMiniMapView::Empty);
 
     // Once nothing moves the room's clock rests: no polling, no drawing. Input
     // wakes it; input that moved nothing draws nothing before it rests again.
@@ -151,7 +151,7 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_EQ(room.ownChair(), 10010002u);
     EXPECT_TRUE(room.tableSet(0).chairUser(1, &seated));
     EXPECT_EQ(seated, 300u);
-    EXPECT_EQ(room.miniMap().tableState(0), CuRoomMiniMapView::Own);
+    EXPECT_EQ(room.miniMap().tableState(0), CuMJRoomMiniMapView::Own);
     // Every frame after the login reply carries the user id it gave.
     std::vector<std::pair<std::string, uint32_t>> frames = framesReceived();
     auto login = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLogin"; });

@@ -375,7 +375,11 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
         if (step > 0)
             room.setPlayerListVisible(listShown);
         ASSERT_EQ(room.isPlayerListVisible(), listShown);
-        const int32_t right = listShown ? room.listPane().windowRect().left : w;
+        // The list's rectangle in the room (the pane is placed on the screen).
+        const WindowRect frame = m_frame->windowRect(), roomAt = room.rectInTopLevel(), onScreen = room.listPane().windowRect();
+        const WindowRect list{onScreen.left - frame.left - roomAt.left, onScreen.top - frame.top - roomAt.top,
+                              onScreen.right - frame.left - roomAt.left, onScreen.bottom - frame.top - roomAt.top};
+        const int32_t right = listShown ? list.left : w;
         struct Row {
             uint32_t id;
             WindowRect at;
@@ -397,7 +401,7 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
             EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
             EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));
             if (listShown)
-                EXPECT_FALSE(overlap(at, room.listPane().windowRect()));
+                EXPECT_FALSE(overlap(at, list));
         }
     }
     room.ctrlBar().setShortMessageCount(0);
@@ -415,11 +419,12 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
     EXPECT_EQ(at.height(), 24);
 }
 
-// The player list and the chat float over the room under their captions:
-// a drag of the caption moves the pane with its window, a later layout
-// leaves it where the player put it, and the close box hides it as the
-// bar's hide button does.
-TEST_F(RoomPanes, PanesMoveByTheirCaptionAndCloseByTheirBox)
+// The player list and the chat are tool windows of the lobby's main window,
+// each under its caption: a drag of the caption moves the pane with its
+// window, a later layout leaves it where the player put it, and the close
+// box (like a close from the window manager) minimises it in place and
+// restores it when pressed again; the pane is never closed.
+TEST_F(RoomPanes, PanesAreToolWindowsOfTheFrameMovedByTheirCaptionAndMinimisedByTheirBox)
 {
     enterRoom();
     CuMJRoomView& room = m_frame->roomView();
@@ -431,42 +436,62 @@ TEST_F(RoomPanes, PanesMoveByTheirCaptionAndCloseByTheirBox)
         Window& content;
         std::u16string title;
         std::function<bool()> shown;
-        CuHallCtrlBarDlg::ControlId showButton;
+        WindowRect placed; // first place, in the room's client coordinates
     } rows[] = {
         {"player list", room.listPane(), room.userList(), u"玩家列表", [&] { return room.isPlayerListVisible(); },
-         CuHallCtrlBarDlg::ShowList},
+         CuMJRoomViewPane::outerRect(room.clientRect().width() - CuMJRoomView::kListWidth - 2, CuMJRoomView::kPaneTop,
+                                     CuMJRoomView::kListWidth, CuMJRoomView::kListHeight)},
         {"chat", room.chatFrame(), room.chatPane().chat(), u"游戏聊天", [&] { return room.isChatVisible(); },
-         CuHallCtrlBarDlg::ShowChat},
+         CuMJRoomViewPane::outerRect(2, CuMJRoomView::kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight)},
     };
+    const WindowRect frame = m_frame->windowRect(), roomAt = room.rectInTopLevel();
     for (Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(row.shown());
+        EXPECT_TRUE(row.pane.isTopLevel()) << "a window of its own";
+        EXPECT_EQ(row.pane.owner(), m_frame.get()) << "owned by the main window";
         EXPECT_EQ(row.pane.text(), row.title);
         EXPECT_EQ(row.content.parent(), &row.pane);
         EXPECT_EQ(row.content.windowRect().top, CuMJRoomViewPane::kCaptionHeight) << "below the caption";
+        const WindowRect first = row.pane.windowRect();
+        EXPECT_EQ(first.left, frame.left + roomAt.left + row.placed.left) << "placed over the room";
+        EXPECT_EQ(first.top, frame.top + roomAt.top + row.placed.top);
+        EXPECT_EQ(first.width(), row.placed.width());
         // Drag the caption by (-40, 25).
-        const WindowRect before = row.pane.windowRect();
-        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(30, 8));
-        row.pane.sendMessage(MsgMouseMove, MkLButton, packPoint(30 - 40, 8 + 25));
-        row.pane.sendMessage(MsgLButtonUp, 0, packPoint(30 - 40, 8 + 25));
+        Window& caption = row.pane.caption();
+        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(30, 8));
+        caption.sendMessage(MsgMouseMove, MkLButton, packPoint(30 - 40, 8 + 25));
+        caption.sendMessage(MsgLButtonUp, 0, packPoint(30 - 40, 8 + 25));
         const WindowRect after = row.pane.windowRect();
-        EXPECT_EQ(after.left, before.left - 40);
-        EXPECT_EQ(after.top, before.top + 25);
-        EXPECT_EQ(after.width(), before.width());
-        row.pane.sendMessage(MsgMouseMove, 0, packPoint(0, 0));
+        EXPECT_EQ(after.left, first.left - 40);
+        EXPECT_EQ(after.top, first.top + 25);
+        EXPECT_EQ(after.width(), first.width());
+        caption.sendMessage(MsgMouseMove, 0, packPoint(0, 0));
         EXPECT_EQ(row.pane.windowRect().left, after.left) << "the drag ended with the button";
         room.moveWindow(room.windowRect()); // a layout
         room.setPlayerListVisible(room.isPlayerListVisible());
         EXPECT_EQ(row.pane.windowRect().left, after.left) << "kept where the player put it";
-        // The close box.
+        // The close box minimises in place; pressed again, it restores.
         const WindowRect box = row.pane.closeBox();
-        row.pane.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
-        EXPECT_FALSE(row.shown());
-        EXPECT_TRUE(room.ctrlBar().button(row.showButton).isVisible()) << "the bar offers to show it again";
-        room.ctrlBar().onButton(row.showButton);
-        EXPECT_TRUE(row.shown());
+        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
+        EXPECT_EQ(row.pane.showState(), ShowState::Minimized);
+        EXPECT_TRUE(row.pane.isAlive());
+        EXPECT_EQ(row.pane.windowRect().left, after.left);
+        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
+        EXPECT_EQ(row.pane.showState(), ShowState::Normal);
+        // A close from the window manager does the same, and never destroys the pane.
+        row.pane.sendMessage(MsgClose);
+        EXPECT_TRUE(row.pane.isAlive());
+        EXPECT_EQ(row.pane.showState(), ShowState::Minimized);
+        row.pane.sendMessage(MsgClose);
+        EXPECT_EQ(row.pane.showState(), ShowState::Normal);
         EXPECT_EQ(row.pane.windowRect().left, after.left) << "shown again where it was";
+        EXPECT_TRUE(row.shown());
     }
+    // The panes go with the room.
+    m_frame->destroy();
+    EXPECT_FALSE(room.listPane().isAlive());
+    EXPECT_FALSE(room.chatFrame().isAlive());
 }
 
 // Keys as the lobby's loop hands them on: the room's filter first, then the

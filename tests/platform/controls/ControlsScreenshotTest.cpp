@@ -1,11 +1,14 @@
 // The new controls drawn by the native layer under Xvfb: a ticked check box,
 // an image button's face, a combo box with its list open over the controls
 // below it, a list view with a picture, a selected row and a scroll bar, and
-// tabs, each found by its pixels in the composed frame.
+// tabs, each found by its pixels in the composed frame; labels in the face
+// and size they ask for.
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ComboDropList.h"
+#include "platform/controls/ControlFonts.h"
 #include "platform/controls/ControlLayer.h"
+#include "platform/controls/StaticText.h"
 #include "platform/controls/ImageButton.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/TabControl.h"
@@ -141,5 +144,74 @@ TEST(ControlsScreenshot, NewControlsShowTheirState)
     EXPECT_GT(f.count(inTop(tabs, current.left + 2, 2, current.left + 8, 20), white), 80);
 
     combo.showDropDown(false);
+    top.destroy();
+}
+
+// The faces the programs name map to installed faces of that style; a face
+// not installed falls back by the script of its name.
+TEST(ControlsScreenshot, FacesResolveToInstalledFacesOfTheirStyle)
+{
+    const struct {
+        const char16_t* face;
+        const char* family;
+    } rows[] = {
+        {u"", "Liberation Sans"},          {u"Arial", "Liberation Sans"},     {u"楷体", "AR PL UKai CN"},
+        {u"宋体", "AR PL UMing CN"},       {u"黑体", "WenQuanYi Zen Hei"},     {u"微软雅黑", "WenQuanYi Zen Hei"},
+        {u"华文行楷", "WenQuanYi Zen Hei"}, {u"No Such Face", "Liberation Sans"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.family);
+        const ControlFontFile file = resolveControlFace(row.face);
+        EXPECT_EQ(file.family, row.family);
+        EXPECT_FALSE(controlFontBytes(file).empty());
+    }
+}
+
+// A label draws in the face and height it was given: twice the height gives
+// glyphs about twice as tall, and 楷体 draws other strokes than 黑体.
+TEST(ControlsScreenshot, LabelsDrawInTheirOwnFaceAndSize)
+{
+    Window top;
+    ASSERT_TRUE(top.createTopLevel("fonts", {0, 0, 400, 240}));
+    platform::gfx::keepComposedFrames(true);
+    const struct {
+        const char* what;
+        ControlFont font;
+    } rows[] = {{"default", {}}, {"kai 28", {u"楷体", 28}}, {"hei 28", {u"黑体", 28}}, {"kai 14", {u"楷体", 14}}};
+    StaticText labels[4];
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(labels[i].create(top, {10, 10 + 56 * i, 310, 10 + 56 * i + 50}, 10 + i));
+        labels[i].setText(u"永和九年ABC");
+        labels[i].setFont(rows[i].font);
+    }
+    ControlLayer::present(top);
+    Frame f;
+    ASSERT_TRUE(platform::gfx::composedFrame(top, f.argb, f.width, f.height));
+    // The ink's height, and where each label's ink lies (relative to its own corner).
+    auto inkHeight = [&](int i) {
+        int32_t first = -1, last = -1;
+        const WindowRect r = inTop(labels[i], 0, 0, 300, 50);
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            if (f.count({r.left, y, r.right, y + 1}, inked) > 0)
+                (first < 0 ? first : last) = y, last = y;
+        return first < 0 ? 0 : last - first + 1;
+    };
+    auto ink = [&](int i) {
+        std::vector<bool> out;
+        const WindowRect r = inTop(labels[i], 0, 0, 300, 50);
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                out.push_back(inked(f.at(x, y)));
+        return out;
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(inkHeight(i), 8) << rows[i].what;
+    EXPECT_GE(inkHeight(1) * 10, inkHeight(0) * 17) << "28 pixels against the layer's 14";
+    EXPECT_GE(inkHeight(1) * 10, inkHeight(3) * 17) << "楷体 at 28 against 14";
+    const std::vector<bool> kai = ink(1), hei = ink(2);
+    size_t differ = 0, inkedKai = 0;
+    for (size_t p = 0; p < kai.size(); ++p)
+        differ += kai[p] != hei[p], inkedKai += kai[p];
+    EXPECT_GT(differ * 4, inkedKai) << "楷体 strokes are not 黑体's";
     top.destroy();
 }

@@ -1,9 +1,9 @@
 // The report-form list view: rows and cells kept through inserts, deletes
-// and sorts; selection by pointer and keys with its notices; scroll bars
+// and sorts (the sortable list); selection by pointer and keys with its notices; scroll bars
 // appearing only when the rows or columns overflow; pictures in cells.
 #include "ControlTestSupport.h"
 
-#include "platform/controls/ListView.h"
+#include "platform/controls/CSortListViewCtrl.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ protected:
         // 2 + header 20 + 10 rows of 18 = 202 pixels high.
         ASSERT_TRUE(m_list.create(m_top, {0, 0, 300, 202}, 40));
         m_list.insertColumn(0, u"", 20);
-        m_list.insertColumn(1, u"昵称", 90, ListView::SortKind::Text);
-        m_list.insertColumn(2, u"筹码", 84, ListView::SortKind::Number);
+        m_list.insertColumn(1, u"昵称", 90, CSortListViewCtrl::SortKind::Text);
+        m_list.insertColumn(2, u"筹码", 84, CSortListViewCtrl::SortKind::Number);
         m_list.insertColumn(3, u"等级", 55);
     }
     void TearDown() override { Window::releaseCapture(); }
@@ -46,7 +46,7 @@ protected:
     }
 
     RecordingParent m_top;
-    ListView m_list;
+    CSortListViewCtrl m_list;
 };
 
 TEST_F(ListViewTest, HeaderPressesSortByTheColumnKindAndReverse)

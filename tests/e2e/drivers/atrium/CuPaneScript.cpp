@@ -72,14 +72,15 @@ bool runPaneStep(CMainFrame& frame, const std::string& verb, const std::string& 
             if (!chat.isConnected() || !chat.input().isEnabled())
                 return false;
             // As a player types, through the lobby's loop: the characters on
-            // the room (they go to the chat's box), then a click into the box.
+            // the room (they go to the chat's box), then a click into the box
+            // (in the chat's own window).
             room.setFocus();
             for (char16_t c : text)
                 WindowSystem::postMessageTo(room.id(), MsgChar, c, 0);
             const WindowRect box = chat.input().rectInTopLevel();
             const int32_t x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
-            WindowSystem::routeMouse(*room.topLevel(), MsgLButtonDown, x, y);
-            WindowSystem::routeMouse(*room.topLevel(), MsgLButtonUp, x, y);
+            WindowSystem::routeMouse(*chat.input().topLevel(), MsgLButtonDown, x, y);
+            WindowSystem::routeMouse(*chat.input().topLevel(), MsgLButtonUp, x, y);
             typed = true;
             return false;
         }

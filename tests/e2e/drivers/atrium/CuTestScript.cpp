@@ -6,6 +6,7 @@
 #include "atrium/app/CuMJRoomView.h"
 #include "CuInputScript.h"
 #include "CuPaneScript.h"
+#include "ScriptedInput.h"
 #include "atrium/room/CuDxInput.h"
 #include "platform/movie/CityMapMovie.h"
 #include "atrium/core/CuLobbyCore.h"
@@ -62,12 +63,30 @@ bool isStill(Window& window)
 
 }
 
-bool CuTestScript::writeShot(Window& window, const std::string& path)
+bool CuTestScript::writeShot(Window& window, const std::string& path, const std::vector<Window*>& owned)
 {
     std::vector<uint32_t> argb;
     uint32_t w = 0, h = 0;
     if (!isStill(window) || !platform::gfx::composedFrame(window, argb, w, h))
         return false;
+    // The shown windows it owns over it where they lie on the screen, as
+    // they stay above it.
+    const WindowRect at = window.windowRect();
+    for (Window* above : owned) {
+        if (!above->isAlive() || above->owner() != &window || above->showState() != ShowState::Normal)
+            continue;
+        std::vector<uint32_t> pixels;
+        uint32_t ow = 0, oh = 0;
+        if (!isStill(*above) || !platform::gfx::composedFrame(*above, pixels, ow, oh))
+            return false;
+        const WindowRect r = above->windowRect();
+        for (uint32_t y = 0; y < oh; ++y)
+            for (uint32_t x = 0; x < ow; ++x) {
+                const int64_t tx = int64_t(r.left - at.left) + x, ty = int64_t(r.top - at.top) + y;
+                if (tx >= 0 && ty >= 0 && tx < int64_t(w) && ty < int64_t(h))
+                    argb[size_t(ty) * w + size_t(tx)] = pixels[size_t(y) * ow + x];
+            }
+    }
     return writePicture(path, argb, w, h);
 }
 
@@ -139,7 +158,7 @@ bool CuTestScript::sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed)
     }
     if (!m_input) {
         // From here on the room reads this hand instead of the real mouse.
-        auto input = std::make_unique<platform::input::ScriptedInput>();
+        auto input = std::make_unique<ScriptedInput>();
         m_input = input.get();
         CuDxInput::instance(room).setDevice(std::move(input));
     }
@@ -253,8 +272,8 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
         frame.setWindowPos({r.left, r.top, r.left + w, r.top + h}, PosNoMove);
         return true;
     }
-    if (verb == "shot")
-        return writeShot(frame, arg);
+    if (verb == "shot") // the room's panes over the frame
+        return writeShot(frame, arg, {&frame.roomView().listPane(), &frame.roomView().chatFrame()});
     if (verb == "sleep")
         return WindowSystem::tickCount() - m_stepStart >= static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "quit") {

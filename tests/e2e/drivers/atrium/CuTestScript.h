@@ -20,7 +20,8 @@
 //   wait-game                   until the table's game client was started
 //   wait-pipe CLASS             until the game client sent a command of that class
 //   resize W H                  size the frame as the player drags it (never below its minimum)
-//   shot PATH                   write the frame's last composed picture (PPM) once nothing
+//   shot PATH                   write the frame's last composed picture (PPM), with the
+//                               shown windows it owns over it, once nothing
 //                               in it waits to be drawn or moves by itself
 //   sleep MS / quit             (quit leaves through the exit lottery when it shows)
 // and those of the lobby's periphery (CuPeripheryScript.cpp):
@@ -46,9 +47,7 @@ namespace platform::window {
 class Window;
 }
 class CuMJRoomView;
-namespace platform::input {
 class ScriptedInput;
-}
 class CuLobbyCore;
 
 class CuTestScript {
@@ -70,13 +69,16 @@ private:
     bool run(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed);
 
     bool sitThroughRoom(CuMJRoomView& room, uint32_t n, bool& failed);
-    // The window's last composed picture as a PPM file; false while it is not drawn yet or not still.
-    static bool writeShot(platform::window::Window& window, const std::string& path);
+    // The window's last composed picture as a PPM file, with those of the
+    // shown windows of owned that it owns over it; false while one is not
+    // drawn yet or not still.
+    static bool writeShot(platform::window::Window& window, const std::string& path,
+                          const std::vector<platform::window::Window*>& owned = {});
     // The periphery's verbs; known false for a verb that is none of them.
     bool runPeriphery(CMainFrame& frame, const std::string& verb, const std::string& arg, bool& failed, bool& known);
 
     std::vector<std::string> m_steps;
-    platform::input::ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
+    ScriptedInput* m_input = nullptr; // owned by the room's input wrapper
     int m_sitPhase = 0;
     std::vector<std::string> m_pipeCommands;
     size_t m_next = 0;

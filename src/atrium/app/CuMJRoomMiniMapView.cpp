@@ -1,4 +1,4 @@
-#include "atrium/app/CuRoomMiniMapView.h"
+#include "atrium/app/CuMJRoomMiniMapView.h"
 
 #include "atrium/room/CuProgModelCache.h"
 #include "platform/gfx/GfxMath.h"
@@ -25,39 +25,27 @@ Material flat(ColorValue c)
 
 }
 
-CuRoomMiniMapView::CuRoomMiniMapView()
+CuMJRoomMiniMapView::CuMJRoomMiniMapView()
 {
     m_states.fill(-1);
     setupCamera();
+    applyCamera();
+    setViewBounds(-23.6f, 15.6f, 23.6f, -15.6f);
 }
 
-void CuRoomMiniMapView::setupCamera()
+void CuMJRoomMiniMapView::setupCamera()
 {
     m_materials[SomeSeated] = flat({0, 1, 0, 1});
     m_materials[Full] = flat({1, 0, 0, 2.0f / 3.0f});
     m_materials[Full].ambient = {1, 0, 0, 1};
     m_materials[Empty] = flat({1, 1, 0, 1});
     m_materials[Own] = flat({0, 0, 0.9333f, 1});
-    m_camera.setLookAt(Vec3{0, 40, -0.2f}, Vec3{0, 0, 0});
+    // The whole room: higher above it than the plain map.
+    CuD3dMinMapView::setupCamera();
+    m_eye = {0, 40, -0.2f};
 }
 
-void CuRoomMiniMapView::setViewBounds(float left, float top, float right, float bottom)
-{
-    m_left = left, m_top = top, m_right = right, m_bottom = bottom;
-}
-
-void CuRoomMiniMapView::setFrame(const float (&points)[8])
-{
-    bool moved = false;
-    for (int i = 0; i < 8; ++i)
-        moved = moved || std::fabs(points[i] - m_frame[i]) > 1e-4f;
-    if (!moved)
-        return;
-    std::copy(points, points + 8, m_frame);
-    requestFrame();
-}
-
-void CuRoomMiniMapView::colourBox(size_t k, const Material& material)
+void CuMJRoomMiniMapView::colourBox(size_t k, const Material& material)
 {
     CuModel3D& box = m_boxes[k];
     if (!box.isLoaded()) {
@@ -72,7 +60,7 @@ void CuRoomMiniMapView::colourBox(size_t k, const Material& material)
     box.setWorldMatrix(world);
 }
 
-void CuRoomMiniMapView::setTableState(size_t k, int state)
+void CuMJRoomMiniMapView::setTableState(size_t k, int state)
 {
     if (k >= m_boxes.size() || state < Empty || state > Full)
         return;
@@ -85,7 +73,7 @@ void CuRoomMiniMapView::setTableState(size_t k, int state)
     requestFrame();
 }
 
-void CuRoomMiniMapView::setOwnTable(size_t k)
+void CuMJRoomMiniMapView::setOwnTable(size_t k)
 {
     if (k >= m_boxes.size() || m_states[k] == Own)
         return;
@@ -94,7 +82,7 @@ void CuRoomMiniMapView::setOwnTable(size_t k)
     requestFrame();
 }
 
-PresentParameters& CuRoomMiniMapView::getPresentParameters(PresentParameters& out)
+PresentParameters& CuMJRoomMiniMapView::getPresentParameters(PresentParameters& out)
 {
     // Made at its final size: no later resize would size the back buffer.
     CuD3dView::getPresentParameters(out);
@@ -103,21 +91,7 @@ PresentParameters& CuRoomMiniMapView::getPresentParameters(PresentParameters& ou
     return out;
 }
 
-void CuRoomMiniMapView::setRenderStates()
-{
-    IGfxDevice* d = device().get();
-    if (!d)
-        return;
-    d->setRenderState(RenderState::Lighting, 1);
-    d->setRenderState(RenderState::Ambient, 0xFFFFFFFF);
-    d->setRenderState(RenderState::ZEnable, 1);
-    d->setRenderState(RenderState::CullMode, kCullCcw);
-    const WindowRect r = clientRect();
-    m_camera.setProjection(45.0f * 3.14159265f / 180.0f, r.height() ? float(r.width()) / float(r.height()) : 1.0f,
-                           1.0f, 1000.0f);
-}
-
-void CuRoomMiniMapView::OnDeviceCreated()
+void CuMJRoomMiniMapView::OnDeviceCreated()
 {
     if (CuResStore* store = getResStoreOfDevice(device().get()))
         m_background = store->loadTexture(NzFoundation::CzString("HallRes/BG_map.dds"));
@@ -139,24 +113,16 @@ void CuRoomMiniMapView::OnDeviceCreated()
     requestFrame();
 }
 
-void CuRoomMiniMapView::OnDeviceLost() { m_resources.OnD3D9LostDevice(); }
+void CuMJRoomMiniMapView::OnDeviceLost() { m_resources.OnD3D9LostDevice(); }
 
-void CuRoomMiniMapView::OnDeviceReset()
+void CuMJRoomMiniMapView::OnDeviceReset()
 {
     m_resources.OnD3D9ResetDevice();
     m_numbers.SetSize(clientRect().width(), clientRect().height());
     requestFrame();
 }
 
-void CuRoomMiniMapView::frameToPixel(float x, float z, float& px, float& py) const
-{
-    const WindowRect r = clientRect();
-    const float sx = float(r.width()) / (m_right - m_left), sy = float(r.height()) / (m_bottom - m_top);
-    px = (x - m_left) * sx;
-    py = (z - m_top) * sy;
-}
-
-void CuRoomMiniMapView::drawBackground()
+void CuMJRoomMiniMapView::drawBackground()
 {
     IGfxDevice* d = device().get();
     if (!m_background)
@@ -173,23 +139,7 @@ void CuRoomMiniMapView::drawBackground()
     d->setTexture(0, nullptr);
 }
 
-void CuRoomMiniMapView::drawFrame()
-{
-    IGfxDevice* d = device().get();
-    float px[4], py[4];
-    for (int i = 0; i < 4; ++i)
-        frameToPixel(m_frame[2 * i], m_frame[2 * i + 1], px[i], py[i]);
-    // Top-left, top-right, bottom-right, bottom-left, back to the start; three pixels wide.
-    const int order[5] = {0, 1, 3, 2, 0};
-    for (float offset : {-1.0f, 0.0f, 1.0f}) {
-        GfxVertex strip[5];
-        for (int i = 0; i < 5; ++i)
-            strip[i] = {{px[order[i]] + offset, py[order[i]] + offset, 0}, kFrameColour, {0, 0}};
-        d->drawPrimitiveUP(PrimitiveType::LineStrip, strip, 5, true);
-    }
-}
-
-bool CuRoomMiniMapView::drawScene()
+bool CuMJRoomMiniMapView::drawScene()
 {
     IGfxDevice* d = device().get();
     if (!d)
@@ -207,29 +157,13 @@ bool CuRoomMiniMapView::drawScene()
     setCameraTransforms(device(), m_camera);
     for (CuModel3D& box : m_boxes)
         box.draw();
-    d->setRenderState(RenderState::Lighting, 0);
-    drawFrame();
-    d->setRenderState(RenderState::Lighting, 1);
+    CuD3dMinMapView::drawScene(); // the outline on top
     d->setRenderState(RenderState::ZWriteEnable, 1);
     d->setRenderState(RenderState::ZEnable, 1);
     return true;
 }
 
-bool CuRoomMiniMapView::floorPointAt(int32_t x, int32_t y, float& worldX, float& worldZ)
-{
-    if (!device())
-        return false;
-    setCameraTransforms(device(), m_camera);
-    const CuPickRay ray = m_camera.getPickRay(device(), x, y);
-    if (std::fabs(ray.direction.y) < 1e-6f)
-        return false;
-    const float t = -ray.origin.y / ray.direction.y;
-    worldX = ray.origin.x + t * ray.direction.x;
-    worldZ = ray.origin.z + t * ray.direction.z;
-    return true;
-}
-
-intptr_t CuRoomMiniMapView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+intptr_t CuMJRoomMiniMapView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     if (msg == MsgLButtonDown) {
         handled = true;
@@ -241,10 +175,5 @@ intptr_t CuRoomMiniMapView::handleMessage(uint32_t msg, uintptr_t wParam, intptr
     }
     if (msg == MsgDestroy)
         m_resources.OnD3D9DestroyDevice();
-    if (msg == MsgWindowPosChanged) {
-        const intptr_t r = CuD3dView::handleMessage(msg, wParam, lParam, handled);
-        setRenderStates();
-        return r;
-    }
-    return CuD3dView::handleMessage(msg, wParam, lParam, handled);
+    return CuD3dMinMapView::handleMessage(msg, wParam, lParam, handled);
 }
