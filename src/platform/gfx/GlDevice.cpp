@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@
 namespace platform::gfx {
 
 namespace {
+
+// The software rasteriser draws on the thread that flushes, without its
+// pool of worker threads: a pool wakes every worker for each flush, however
+// small (a blinking marker, a caret: eight wake-ups and more a frame), and on
+// a machine whose cores are busy it gains nothing on whole frames either.
+// Set before main, so before any display or GL context exists; a setting in
+// the environment is kept.
+const bool g_rasteriserThreads = [] {
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
 
 // ---------------------------------------------------------------- shaders
 GLuint compile(GLenum type, const char* source)
@@ -507,7 +519,7 @@ bool keepsOpaqueSource(uint32_t src, uint32_t dst)
 // fragment) skips a blend that would leave it unchanged: on the software
 // rasteriser, reading back the target costs as much as the draw itself.
 bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor,
-                 bool opaqueDraw = false)
+                 bool opaqueDraw = false, bool texelPerPixel = false)
 {
     auto rs = [&](RenderState r) { return s.renderStates[static_cast<size_t>(r)]; };
     GlStateShadow& sh = d.shadow;
@@ -599,7 +611,12 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     update(sh.texture, name, valid, [&] { GLC(glBindTexture(GL_TEXTURE_2D, name)); });
     if (tex) {
         auto smp = [&](SamplerState t) { return s.samplerStates[0][static_cast<size_t>(t)]; };
-        auto filter = [](uint32_t f) { return GLint(f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR); };
+        // A draw that lays each texel on one pixel's centre samples the
+        // same colours either way: the nearest texel costs the software
+        // rasteriser a fraction of the linear blend of four.
+        auto filter = [texelPerPixel](uint32_t f) {
+            return GLint(texelPerPixel || f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR);
+        };
         auto wrap = [](uint32_t a) {
             return GLint(a == kAddressClamp ? GL_CLAMP_TO_EDGE : a == kAddressMirror ? GL_MIRRORED_REPEAT : GL_REPEAT);
         };
@@ -678,6 +695,38 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
     return kOk;
 }
 
+namespace {
+
+// Whether a triangle's bounding box misses the area (one pixel of margin for
+// the rasteriser's rounding).
+// Whether a pretransformed triangle lays its texture (width x height texels)
+// one texel a pixel, unturned and unscaled, with texel centres on pixel
+// centres: its texel coordinates less its pixel coordinates are one whole
+// offset at every corner.
+bool texelPerPixel(const GfxVertex* t, float width, float height)
+{
+    const float du = t[0].uv.x * width - t[0].position.x, dv = t[0].uv.y * height - t[0].position.y;
+    if (std::fabs(du - std::round(du)) > 1e-3f || std::fabs(dv - std::round(dv)) > 1e-3f)
+        return false;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(t[i].uv.x * width - t[i].position.x - du) > 1e-3f
+            || std::fabs(t[i].uv.y * height - t[i].position.y - dv) > 1e-3f)
+            return false;
+    return true;
+}
+
+bool outsideArea(const Rect& area, const GfxVertex* t)
+{
+    const float minX = std::min({t[0].position.x, t[1].position.x, t[2].position.x});
+    const float maxX = std::max({t[0].position.x, t[1].position.x, t[2].position.x});
+    const float minY = std::min({t[0].position.y, t[1].position.y, t[2].position.y});
+    const float maxY = std::max({t[0].position.y, t[1].position.y, t[2].position.y});
+    return maxX < float(area.left) - 1 || minX > float(area.right) + 1 || maxY < float(area.top) - 1
+           || minY > float(area.bottom) + 1;
+}
+
+}
+
 GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
                                     bool pretransformed)
 {
@@ -687,18 +736,38 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
         return kOk;
     Impl& d = *m_impl;
     d.makeCurrent();
-    std::vector<UpVertex> up(vertexCount);
+    // A frame drawn only in its area leaves out the triangles of a
+    // pretransformed list that lie wholly outside it: the scissor would drop
+    // their pixels, but the software rasteriser would still shade their
+    // vertices and set them up, for every sprite of a table.
+    d.target(); // opens the frame: whether it is partial is known from here
+    const Rect* area = pretransformed && type == PrimitiveType::TriangleList && d.partial && !d.redrawing
+                           ? &d.area
+                           : nullptr;
+    const GfxTexture* texture = m_state.textures[0].get();
+    bool oneToOne = pretransformed && type == PrimitiveType::TriangleList && texture && vertexCount % 3 == 0;
+    std::vector<UpVertex> up;
+    up.reserve(vertexCount);
     uint32_t alpha = 0xFF000000u;
     for (uint32_t i = 0; i < vertexCount; ++i) {
+        if (area && i % 3 == 0 && i + 2 < vertexCount && outsideArea(*area, vertices + i)) {
+            i += 2;
+            continue;
+        }
+        if (oneToOne && i % 3 == 0)
+            oneToOne = texelPerPixel(vertices + i, float(texture->width()), float(texture->height()));
         const GfxVertex& v = vertices[i];
         alpha &= v.color;
-        up[i] = {{v.position.x, v.position.y, v.position.z},
-                 {0, 0, -1},
-                 {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
-                 {v.uv.x, v.uv.y}};
+        up.push_back({{v.position.x, v.position.y, v.position.z},
+                      {0, 0, -1},
+                      {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
+                      {v.uv.x, v.uv.y}});
     }
+    if (up.empty())
+        return kOk;
+    vertexCount = static_cast<uint32_t>(up.size());
     const bool opaque = pretransformed && alphaIsOne(m_state, alpha == 0xFF000000u);
-    if (!applyStates(d, m_state, pretransformed, true, opaque))
+    if (!applyStates(d, m_state, pretransformed, true, opaque, oneToOne))
         return kDriverInternalError;
     bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));
