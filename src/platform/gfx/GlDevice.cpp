@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     GLint sampling[4] = {}; // magnification, minification, wrap s, wrap t as last set
     bool opaque = false;    // every texel's alpha is 255
     SDL_GLContext owner;
+    // The whole texture stretched (linearly) to the size it was last drawn
+    // at, kept while the texture stays as it is (a dialog's background).
+    TexturePtr stretched;
 };
 
 bool allOpaque(const uint32_t* argb, size_t count)
@@ -461,6 +465,7 @@ GfxResult GlDevice::updateTexture(GfxTexture& texture, const uint32_t* argb)
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_BGRA, GL_UNSIGNED_BYTE, argb));
     tex->opaque = allOpaque(argb, size_t(tex->width()) * tex->height());
+    tex->stretched.reset();
     return kOk;
 }
 
@@ -727,6 +732,60 @@ bool outsideArea(const Rect& area, const GfxVertex* t)
 
 }
 
+namespace {
+
+// The whole-pixel rectangle a list of two triangles covers with its whole
+// texture, unturned (texel coordinates 0 to 1 from its left top corner to
+// its right bottom one); false for anything else.
+bool wholeTextureQuad(const GfxVertex* v, uint32_t count, int& width, int& height)
+{
+    if (count != 6)
+        return false;
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (uint32_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    auto whole = [](float f) { return f == std::round(f); };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || x1 <= x0 || y1 <= y0)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float u = (v[i].position.x - x0) / (x1 - x0), t = (v[i].position.y - y0) / (y1 - y0);
+        if ((u != 0 && u != 1) || (t != 0 && t != 1) || v[i].uv.x != u || v[i].uv.y != t)
+            return false;
+    }
+    width = int(x1 - x0), height = int(y1 - y0);
+    return true;
+}
+
+// tex stretched to width x height as linear sampling with clamped edges
+// draws it, made once for that size.
+const TexturePtr& stretchedCopy(GlTexture& tex, int width, int height)
+{
+    if (tex.stretched && tex.stretched->width() == uint32_t(width) && tex.stretched->height() == uint32_t(height))
+        return tex.stretched;
+    forgetGlStates();
+    auto copy = std::make_shared<GlTexture>(uint32_t(width), uint32_t(height));
+    copy->opaque = tex.opaque;
+    GLC(glBindTexture(GL_TEXTURE_2D, copy->name));
+    GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
+    GLuint fbo[2] = {};
+    GLC(glGenFramebuffers(2, fbo));
+    GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]));
+    GLC(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.name, 0));
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]));
+    GLC(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy->name, 0));
+    GLC(glDisable(GL_SCISSOR_TEST));
+    GLC(glBlitFramebuffer(0, 0, GLint(tex.width()), GLint(tex.height()), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    GLC(glDeleteFramebuffers(2, fbo));
+    tex.stretched = std::move(copy);
+    return tex.stretched;
+}
+
+}
+
 GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
                                     bool pretransformed)
 {
@@ -767,7 +826,27 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
         return kOk;
     vertexCount = static_cast<uint32_t>(up.size());
     const bool opaque = pretransformed && alphaIsOne(m_state, alpha == 0xFF000000u);
-    if (!applyStates(d, m_state, pretransformed, true, opaque, oneToOne))
+    // A whole texture stretched linearly over whole pixels (a dialog's
+    // background over a window of another size) is stretched once and then
+    // laid one texel a pixel: the same colours, without blending four texels
+    // for every pixel of every frame.
+    int width = 0, height = 0;
+    auto* glTexture = dynamic_cast<GlTexture*>(m_state.textures[0].get());
+    auto sampler = [&](SamplerState t) { return m_state.samplerStates[0][static_cast<size_t>(t)]; };
+    TexturePtr drawn;
+    if (glTexture && pretransformed && type == PrimitiveType::TriangleList && !oneToOne
+        && sampler(SamplerState::MagFilter) == kFilterLinear && sampler(SamplerState::MinFilter) == kFilterLinear
+        && sampler(SamplerState::MipFilter) == kFilterNone && sampler(SamplerState::AddressU) == kAddressClamp
+        && sampler(SamplerState::AddressV) == kAddressClamp && wholeTextureQuad(vertices, vertexCount, width, height)
+        && up.size() == vertexCount) {
+        drawn = m_state.textures[0];
+        m_state.textures[0] = stretchedCopy(*glTexture, width, height);
+        oneToOne = true;
+    }
+    const bool applied = applyStates(d, m_state, pretransformed, true, opaque, oneToOne);
+    if (drawn)
+        m_state.textures[0] = std::move(drawn);
+    if (!applied)
         return kDriverInternalError;
     bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));

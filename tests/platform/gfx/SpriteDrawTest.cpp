@@ -1,7 +1,8 @@
 // What the OpenGL device spares the software rasteriser on 2D draws (Xvfb and
 // Mesa): a frame drawn only in an area hands it only the triangles that touch
 // the area, a texture laid one texel a pixel is sampled at the nearest
-// texel, with the same picture, and no pool of rasteriser threads waits to
+// texel and a stretched one is stretched once, with the same pictures, and
+// no pool of rasteriser threads waits to
 // be woken for each flush.
 
 #include "platform/gfx/DeviceFactory.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <dirent.h>
@@ -147,6 +149,65 @@ TEST_F(SpriteDrawTest, ATextureLaidOneTexelAPixelIsSampledAtTheNearestTexel)
                     EXPECT_EQ(px[(16 + y) * 64 + 8 + x] & 0xFFFFFF, texels[y * 8 + x] & 0xFFFFFF) << x << "," << y;
         }
         m_device->present();
+    }
+}
+
+// A whole texture stretched over whole pixels: drawn as a triangle list (a
+// sprite) it is stretched once and laid from that copy, with the picture the
+// stretch draws every time (a triangle strip of the same quad); an update of
+// the texture shows at once.
+TEST_F(SpriteDrawTest, AStretchedTextureIsStretchedOnceWithTheSamePicture)
+{
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | ((i * 13) & 0xFF) << 16 | ((i * 7) & 0xFF) << 8 | ((255 - i) & 0xFF);
+    TexturePtr texture;
+    ASSERT_EQ(m_device->createTexture(16, 16, texels.data(), texture), kOk);
+    // The quad (2, 3)-(52, 41): 16 x 16 texels over 50 x 38 pixels.
+    auto draw = [&](bool asList) {
+        begin(kBlue);
+        m_device->setTextureStageState(0, TextureStageState::ColorOp, kTopSelectArg1);
+        m_device->setTextureStageState(0, TextureStageState::ColorArg1, kTaTexture);
+        for (SamplerState f : {SamplerState::MagFilter, SamplerState::MinFilter})
+            m_device->setSamplerState(0, f, kFilterLinear);
+        m_device->setSamplerState(0, SamplerState::MipFilter, kFilterNone);
+        m_device->setSamplerState(0, SamplerState::AddressU, kAddressClamp);
+        m_device->setSamplerState(0, SamplerState::AddressV, kAddressClamp);
+        m_device->setTexture(0, texture);
+        std::vector<GfxVertex> quad;
+        addQuad(quad, 2, 3, 52, 41, 0xFFFFFFFF);
+        if (asList) {
+            EXPECT_EQ(m_device->drawPrimitiveUP(PrimitiveType::TriangleList, quad.data(), 6, true), kOk);
+        } else {
+            const GfxVertex strip[4] = {quad[0], quad[1], quad[2], quad[4]};
+            EXPECT_EQ(m_device->drawPrimitiveUP(PrimitiveType::TriangleStrip, strip, 4, true), kOk);
+        }
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        m_device->setTexture(0, nullptr);
+        m_device->endScene();
+        std::pair<GLint, std::vector<uint32_t>> out{bound, picture()};
+        m_device->present();
+        return out;
+    };
+    auto expectSame = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 1);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as made" : "after an update");
+        const auto stretched = draw(false);
+        const auto fromCopy = draw(true);
+        EXPECT_NE(fromCopy.first, stretched.first) << "the list was stretched again";
+        expectSame(stretched.second, fromCopy.second);
+        EXPECT_NE(fromCopy.second[20 * 64 + 20] & 0xFFFFFF, kBlue & 0xFFFFFF);
+        for (uint32_t& t : texels)
+            t = 0xFF000000u | (~t & 0xFFFFFF);
+        ASSERT_EQ(m_device->updateTexture(*texture, texels.data()), kOk);
     }
 }
 
