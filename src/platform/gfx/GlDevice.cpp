@@ -26,15 +26,16 @@ namespace platform::gfx {
 
 namespace {
 
-// The software rasteriser draws on the thread that flushes, without its
-// pool of worker threads: a pool wakes every worker for each flush, however
-// small (a blinking marker, a caret: eight wake-ups and more a frame), and on
-// a machine whose cores are busy it gains nothing on whole frames either.
-// Set before main, so before any display or GL context exists; a setting in
-// the environment is kept.
-const bool g_rasteriserThreads = [] {
-    ::setenv("LP_NUM_THREADS", "0", 0);
-    return true;
+// The software rasteriser's pool of worker threads: every flush, however
+// small (a blinking marker, a caret), wakes each worker, and a pool of one
+// worker a core (the rasteriser's own choice) costs as many wake-ups a
+// flush; two keep whole 3D frames about as fast on a busy machine. Set before
+// main, so before any display or GL context exists; a setting in the
+// environment is kept.
+const bool g_poolFromEnvironment = [] {
+    const bool set = std::getenv("LP_NUM_THREADS") != nullptr;
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    return set;
 }();
 
 // ---------------------------------------------------------------- shaders
@@ -888,6 +889,12 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
     }
     GLC(glDrawArrays(primitiveMode(type), first, static_cast<GLsizei>(vertexCount)));
     return kOk;
+}
+
+void rasteriseOnOneThread()
+{
+    if (!g_poolFromEnvironment)
+        ::setenv("LP_NUM_THREADS", "0", 1);
 }
 
 }

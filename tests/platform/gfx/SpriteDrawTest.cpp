@@ -2,8 +2,7 @@
 // Mesa): a frame drawn only in an area hands it only the triangles that touch
 // the area, a texture laid one texel a pixel is sampled at the nearest
 // texel and a stretched one is stretched once, with the same pictures, and
-// no pool of rasteriser threads waits to
-// be woken for each flush.
+// a flush wakes a pool of two rasteriser workers, not one a core.
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/Window.h"
@@ -211,12 +210,12 @@ TEST_F(SpriteDrawTest, AStretchedTextureIsStretchedOnceWithTheSamePicture)
     }
 }
 
-// A flush of a small area wakes one thread, not every worker of a pool (unless
-// the environment asks for workers).
-TEST_F(SpriteDrawTest, TheRasteriserDrawsWithoutAPoolOfThreads)
+// A flush wakes two rasteriser workers, not one a core (unless the
+// environment asks for another pool).
+TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfTwoWorkers)
 {
-    if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && std::string(asked) != "0")
-        GTEST_SKIP() << "the environment asks for rasteriser threads";
+    if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && std::string(asked) != "2")
+        GTEST_SKIP() << "the environment asks for another pool";
     begin(kBlue);
     m_device->endScene();
     m_device->present();
@@ -230,7 +229,7 @@ TEST_F(SpriteDrawTest, TheRasteriserDrawsWithoutAPoolOfThreads)
         }
         closedir(tasks);
     }
-    EXPECT_TRUE(pool.empty()) << pool.size() << " rasteriser threads, the first " << pool.front();
+    EXPECT_EQ(pool.size(), 2u);
 }
 
 }
