@@ -27,14 +27,13 @@ namespace platform::gfx {
 namespace {
 
 // The software rasteriser's pool of worker threads: every flush, however
-// small (a blinking marker, a caret), wakes each worker, and a pool of one
-// worker a core (the rasteriser's own choice) costs as many wake-ups a
-// flush; two keep whole 3D frames about as fast on a busy machine. Set before
-// main, so before any display or GL context exists; a setting in the
-// environment is kept.
+// small (a blinking marker, a caret), wakes each worker, and its own choice
+// of one worker a core costs as many wake-ups a flush. Four draw a whole 3D
+// room as fast as more do on a busy machine. Set before main, so before any
+// display or GL context exists; a setting in the environment is kept.
 const bool g_poolFromEnvironment = [] {
     const bool set = std::getenv("LP_NUM_THREADS") != nullptr;
-    ::setenv("LP_NUM_THREADS", "2", 0);
+    ::setenv("LP_NUM_THREADS", "4", 0);
     return set;
 }();
 

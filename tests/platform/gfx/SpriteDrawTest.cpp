@@ -2,7 +2,7 @@
 // Mesa): a frame drawn only in an area hands it only the triangles that touch
 // the area, a texture laid one texel a pixel is sampled at the nearest
 // texel and a stretched one is stretched once, with the same pictures, and
-// a flush wakes a pool of two rasteriser workers, not one a core.
+// a flush wakes a pool of four rasteriser workers, not one a core.
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/Window.h"
@@ -210,11 +210,11 @@ TEST_F(SpriteDrawTest, AStretchedTextureIsStretchedOnceWithTheSamePicture)
     }
 }
 
-// A flush wakes two rasteriser workers, not one a core (unless the
+// A flush wakes four rasteriser workers, not one a core (unless the
 // environment asks for another pool).
-TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfTwoWorkers)
+TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfFourWorkers)
 {
-    if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && std::string(asked) != "2")
+    if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && std::string(asked) != "4")
         GTEST_SKIP() << "the environment asks for another pool";
     begin(kBlue);
     m_device->endScene();
@@ -229,7 +229,7 @@ TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfTwoWorkers)
         }
         closedir(tasks);
     }
-    EXPECT_EQ(pool.size(), 2u);
+    EXPECT_EQ(pool.size(), 4u);
 }
 
 }
