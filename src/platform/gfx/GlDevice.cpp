@@ -702,8 +702,6 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
 
 namespace {
 
-// Whether a triangle's bounding box misses the area (one pixel of margin for
-// the rasteriser's rounding).
 // Whether a pretransformed triangle lays its texture (width x height texels)
 // one texel a pixel, unturned and unscaled, with texel centres on pixel
 // centres: its texel coordinates less its pixel coordinates are one whole
@@ -720,6 +718,8 @@ bool texelPerPixel(const GfxVertex* t, float width, float height)
     return true;
 }
 
+// Whether a triangle's bounding box misses the area (one pixel of margin for
+// the rasteriser's rounding).
 bool outsideArea(const Rect& area, const GfxVertex* t)
 {
     const float minX = std::min({t[0].position.x, t[1].position.x, t[2].position.x});
@@ -729,10 +729,6 @@ bool outsideArea(const Rect& area, const GfxVertex* t)
     return maxX < float(area.left) - 1 || minX > float(area.right) + 1 || maxY < float(area.top) - 1
            || minY > float(area.bottom) + 1;
 }
-
-}
-
-namespace {
 
 // The whole-pixel rectangle a list of two triangles covers with its whole
 // texture, unturned (texel coordinates 0 to 1 from its left top corner to
