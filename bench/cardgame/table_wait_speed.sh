@@ -13,19 +13,12 @@ GAME=$1
 B=$(cd "${2:-build/release}" && pwd)
 RUNS=${3:-3}
 W=$(mktemp -d /tmp/table-wait-XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$W"' EXIT
+. "$(dirname "$0")/../support/stop-started.sh"
+trap 'bench_stop_started; rm -rf "$W"' EXIT
 cd "$W"
 "$B/tools/assetgen/assetgen" . > /dev/null
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key
 chmod 600 key
-sample() { # pid -> "cpu-ns wake-ups" (all threads)
-  local t=0 c=0
-  for d in /proc/$1/task/*; do
-    t=$((t + $(awk '{print $1}' "$d/schedstat")))
-    c=$((c + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$d/status")))
-  done
-  echo "$t $c"
-}
 for run in $(seq 1 "$RUNS"); do
   PORT=$((20000 + RANDOM % 20000))
   if [ "$GAME" = ladder ]; then
@@ -52,22 +45,15 @@ SH
   sleep 600 | ATRIUM_AUTOPLAY=1 ATRIUM_MSGBOX=auto ATRIUM_PAUSE_PERCENT=$PAUSE \
     "$B/tools/pipeharness/pipeharness" "${ARGS[@]}" > harness.out 2>&1 &
   HARNESS=$!
-  "$B/bench/toolkit/idle_cost" --sleep-loop &
-  ANCHOR=$!
   sleep "$SETTLE"
   PID=$(pgrep -n -f "$B/tests/e2e/drivers/bin/$GAME alice") || true
   if [ -n "$PID" ]; then
-    read -r T1 C1 < <(sample $PID)
-    read -r AT1 AC1 < <(sample $ANCHOR)
-    sleep "$DUR"
-    read -r T2 C2 < <(sample $PID)
-    read -r AT2 AC2 < <(sample $ANCHOR)
-    echo "run $run: waiting $GAME: $(echo "scale=2; 100 * ($T2 - $T1) / 10^9 / $DUR" | bc) % of one core," \
-         "$(( (C2 - C1) / DUR )) wake-ups a second;" \
-         "anchor: $(echo "scale=2; 100 * ($AT2 - $AT1) / 10^9 / $DUR" | bc) %, $(( (AC2 - AC1) / DUR )) wake-ups a second"
+    # Beside the anchor over the same seconds, its threads by name.
+    echo "run $run: waiting $GAME"
+    "$B/bench/toolkit/idle_cost" --seconds "$DUR" --watch "$PID"
   else
     echo "run $run: no $GAME client"
   fi
-  kill $ANCHOR $HARNESS $GAMED 2>/dev/null || true
+  kill $HARNESS $GAMED ${PID:-} 2>/dev/null || true
   wait $GAMED 2>/dev/null || true
 done

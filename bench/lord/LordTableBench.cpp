@@ -38,6 +38,8 @@ struct Table {
 
     explicit Table(bool dealt)
     {
+        // As the landlord program draws (before the first window).
+        platform::gfx::rasteriseOnOneThread();
         NzMessaging::registerBaseClasses();
         registerCommonCommands();
         registerLordCommands();
@@ -111,6 +113,7 @@ void frames(benchmark::State& state, bool dealt, bool straight = true)
 
 void BM_BareClearAndPresent(benchmark::State& state)
 {
+    platform::gfx::rasteriseOnOneThread();
     platform::gfx::setBackend(platform::gfx::Backend::OpenGL);
     platform::window::Window frame;
     CuD3dView view;

@@ -6,9 +6,9 @@
 //   xvfb-run -a idle_cost [--seconds 10] [--warmup 3] "dialogdemo" "demo3d --data dir"
 // Each quoted argument is one program and its arguments, split at blanks.
 // --watch PID watches a program already running (a client a harness started),
-// over the same seconds as the anchor, and leaves it running; its threads
-// are then also shown by name (numbered workers of one pool together), so
-// the figure says which thread costs what.
+// over the same seconds as the anchor, and leaves it running. Each
+// program's threads are also shown by name (numbered workers of one pool
+// together), so the figure says which thread costs what.
 
 #include "platform/os/Process.h"
 
@@ -112,9 +112,27 @@ struct Result {
     std::string name;
     double cpuPercent = 0, wakeupsPerSecond = 0;
     bool ok = false;
-    // Only for a watched program: its threads by name.
+    // A program's threads by name (not the anchor's).
     std::vector<Result> threads;
 };
+
+// The threads that ran through both samples, by name (a thread that ended
+// or began between them is left out).
+std::vector<Result> threadRows(const Sample& a, const Sample& b, double wall)
+{
+    std::vector<Result> rows;
+    for (const auto& [name, end] : b.byName) {
+        auto begin = a.byName.find(name);
+        if (begin == a.byName.end() || end.second < begin->second.second)
+            continue;
+        Result t("  thread " + name);
+        t.cpuPercent = 100.0 * (end.first - begin->second.first) / wall;
+        t.wakeupsPerSecond = double(end.second - begin->second.second) / wall;
+        t.ok = t.cpuPercent >= 0;
+        rows.push_back(t);
+    }
+    return rows;
+}
 
 Result measure(const std::string& name, const std::vector<std::string>& argv, double warmup, double seconds)
 {
@@ -139,6 +157,8 @@ Result measure(const std::string& name, const std::vector<std::string>& argv, do
     r.cpuPercent = 100.0 * (b.cpuSeconds - a.cpuSeconds) / wall;
     r.wakeupsPerSecond = double(b.wakeups - a.wakeups) / wall;
     r.ok = true;
+    if (argv[0] != platform::os::modulePath())
+        r.threads = threadRows(a, b, wall);
     return r;
 }
 
@@ -163,17 +183,8 @@ std::vector<Result> watchBesideAnchor(pid_t pid, double seconds)
         out[i].wakeupsPerSecond = double(b[i].wakeups - a[i].wakeups) / wall;
         out[i].ok = true;
     }
-    // Threads that ran through both samples (a thread that ended or began between them is left out).
-    for (const auto& [name, end] : b[1].byName) {
-        auto begin = a[1].byName.find(name);
-        if (!ok || begin == a[1].byName.end() || end.second < begin->second.second)
-            continue;
-        Result t("  thread " + name);
-        t.cpuPercent = 100.0 * (end.first - begin->second.first) / wall;
-        t.wakeupsPerSecond = double(end.second - begin->second.second) / wall;
-        t.ok = t.cpuPercent >= 0;
-        out[1].threads.push_back(t);
-    }
+    if (ok)
+        out[1].threads = threadRows(a[1], b[1], wall);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/messaging/CzPipeChannel.h"
 #include "foundation/xml/AtriumConfig.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/gfx/DeviceFactory.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
@@ -139,6 +140,8 @@ int runCardClient(const std::u16string& commandLine, const std::string& title,
 {
     // Before any thread starts: SIGTERM closes the frame, unasked.
     platform::os::TerminationSignal termination([] { WindowSystem::requestEndSession(); });
+    // A table redraws small areas: the rasteriser's pool would wake for each.
+    platform::gfx::rasteriseOnOneThread();
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load());
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);

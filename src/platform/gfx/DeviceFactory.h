@@ -22,6 +22,12 @@ GfxResult createDevice(window::Window& window, PresentParameters& params, Device
 // Test hook: the next createDevice fails with this result (kOk: no failure).
 void failNextCreate(GfxResult result);
 
+// The software rasteriser draws on the thread that flushes, without its pool
+// of workers (unless the environment sets one): for a program of 2D frames
+// redrawn in small areas, where each flush would wake every worker. Call it
+// before the program's first window.
+void rasteriseOnOneThread();
+
 // Readable name of a result for logs; empty for unknown codes.
 const char* resultName(GfxResult result);
 

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,17 @@
 namespace platform::gfx {
 
 namespace {
+
+// The software rasteriser's pool of worker threads: every flush, however
+// small (a blinking marker, a caret), wakes each worker, and its own choice
+// of one worker a core costs as many wake-ups a flush. Four draw a whole 3D
+// room as fast as more do on a busy machine. Set before main, so before any
+// display or GL context exists; a setting in the environment is kept.
+const bool g_poolFromEnvironment = [] {
+    const bool set = std::getenv("LP_NUM_THREADS") != nullptr;
+    ::setenv("LP_NUM_THREADS", "4", 0);
+    return set;
+}();
 
 // ---------------------------------------------------------------- shaders
 GLuint compile(GLenum type, const char* source)
@@ -88,6 +101,9 @@ public:
     GLint sampling[4] = {}; // magnification, minification, wrap s, wrap t as last set
     bool opaque = false;    // every texel's alpha is 255
     SDL_GLContext owner;
+    // The whole texture stretched (linearly) to the size it was last drawn
+    // at, kept while the texture stays as it is (a dialog's background).
+    TexturePtr stretched;
 };
 
 bool allOpaque(const uint32_t* argb, size_t count)
@@ -449,6 +465,7 @@ GfxResult GlDevice::updateTexture(GfxTexture& texture, const uint32_t* argb)
     GLC(glBindTexture(GL_TEXTURE_2D, tex->name));
     GLC(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->width(), tex->height(), GL_BGRA, GL_UNSIGNED_BYTE, argb));
     tex->opaque = allOpaque(argb, size_t(tex->width()) * tex->height());
+    tex->stretched.reset();
     return kOk;
 }
 
@@ -507,7 +524,7 @@ bool keepsOpaqueSource(uint32_t src, uint32_t dst)
 // fragment) skips a blend that would leave it unchanged: on the software
 // rasteriser, reading back the target costs as much as the draw itself.
 bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed, bool vertexColor,
-                 bool opaqueDraw = false)
+                 bool opaqueDraw = false, bool texelPerPixel = false)
 {
     auto rs = [&](RenderState r) { return s.renderStates[static_cast<size_t>(r)]; };
     GlStateShadow& sh = d.shadow;
@@ -599,7 +616,12 @@ bool applyStates(GlDevice::Impl& d, const GfxDeviceState& s, bool pretransformed
     update(sh.texture, name, valid, [&] { GLC(glBindTexture(GL_TEXTURE_2D, name)); });
     if (tex) {
         auto smp = [&](SamplerState t) { return s.samplerStates[0][static_cast<size_t>(t)]; };
-        auto filter = [](uint32_t f) { return GLint(f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR); };
+        // A draw that lays each texel on one pixel's centre samples the
+        // same colours either way: the nearest texel costs the software
+        // rasteriser a fraction of the linear blend of four.
+        auto filter = [texelPerPixel](uint32_t f) {
+            return GLint(texelPerPixel || f == kFilterPoint || f == kFilterNone ? GL_NEAREST : GL_LINEAR);
+        };
         auto wrap = [](uint32_t a) {
             return GLint(a == kAddressClamp ? GL_CLAMP_TO_EDGE : a == kAddressMirror ? GL_MIRRORED_REPEAT : GL_REPEAT);
         };
@@ -678,6 +700,88 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
     return kOk;
 }
 
+namespace {
+
+// Whether a pretransformed triangle lays its texture (width x height texels)
+// one texel a pixel, unturned and unscaled, with texel centres on pixel
+// centres: its texel coordinates less its pixel coordinates are one whole
+// offset at every corner.
+bool texelPerPixel(const GfxVertex* t, float width, float height)
+{
+    const float du = t[0].uv.x * width - t[0].position.x, dv = t[0].uv.y * height - t[0].position.y;
+    if (std::fabs(du - std::round(du)) > 1e-3f || std::fabs(dv - std::round(dv)) > 1e-3f)
+        return false;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(t[i].uv.x * width - t[i].position.x - du) > 1e-3f
+            || std::fabs(t[i].uv.y * height - t[i].position.y - dv) > 1e-3f)
+            return false;
+    return true;
+}
+
+// Whether a triangle's bounding box misses the area (one pixel of margin for
+// the rasteriser's rounding).
+bool outsideArea(const Rect& area, const GfxVertex* t)
+{
+    const float minX = std::min({t[0].position.x, t[1].position.x, t[2].position.x});
+    const float maxX = std::max({t[0].position.x, t[1].position.x, t[2].position.x});
+    const float minY = std::min({t[0].position.y, t[1].position.y, t[2].position.y});
+    const float maxY = std::max({t[0].position.y, t[1].position.y, t[2].position.y});
+    return maxX < float(area.left) - 1 || minX > float(area.right) + 1 || maxY < float(area.top) - 1
+           || minY > float(area.bottom) + 1;
+}
+
+// The whole-pixel rectangle a list of two triangles covers with its whole
+// texture, unturned (texel coordinates 0 to 1 from its left top corner to
+// its right bottom one); false for anything else.
+bool wholeTextureQuad(const GfxVertex* v, uint32_t count, int& width, int& height)
+{
+    if (count != 6)
+        return false;
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (uint32_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    auto whole = [](float f) { return f == std::round(f); };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || x1 <= x0 || y1 <= y0)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float u = (v[i].position.x - x0) / (x1 - x0), t = (v[i].position.y - y0) / (y1 - y0);
+        if ((u != 0 && u != 1) || (t != 0 && t != 1) || v[i].uv.x != u || v[i].uv.y != t)
+            return false;
+    }
+    width = int(x1 - x0), height = int(y1 - y0);
+    return true;
+}
+
+// tex stretched to width x height as linear sampling with clamped edges
+// draws it, made once for that size.
+const TexturePtr& stretchedCopy(GlTexture& tex, int width, int height)
+{
+    if (tex.stretched && tex.stretched->width() == uint32_t(width) && tex.stretched->height() == uint32_t(height))
+        return tex.stretched;
+    forgetGlStates();
+    auto copy = std::make_shared<GlTexture>(uint32_t(width), uint32_t(height));
+    copy->opaque = tex.opaque;
+    GLC(glBindTexture(GL_TEXTURE_2D, copy->name));
+    GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
+    GLuint fbo[2] = {};
+    GLC(glGenFramebuffers(2, fbo));
+    GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]));
+    GLC(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.name, 0));
+    GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]));
+    GLC(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy->name, 0));
+    GLC(glDisable(GL_SCISSOR_TEST));
+    GLC(glBlitFramebuffer(0, 0, GLint(tex.width()), GLint(tex.height()), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR));
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    GLC(glDeleteFramebuffers(2, fbo));
+    tex.stretched = std::move(copy);
+    return tex.stretched;
+}
+
+}
+
 GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertices, uint32_t vertexCount,
                                     bool pretransformed)
 {
@@ -687,18 +791,58 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
         return kOk;
     Impl& d = *m_impl;
     d.makeCurrent();
-    std::vector<UpVertex> up(vertexCount);
+    // A frame drawn only in its area leaves out the triangles of a
+    // pretransformed list that lie wholly outside it: the scissor would drop
+    // their pixels, but the software rasteriser would still shade their
+    // vertices and set them up, for every sprite of a table.
+    d.target(); // opens the frame: whether it is partial is known from here
+    const Rect* area = pretransformed && type == PrimitiveType::TriangleList && d.partial && !d.redrawing
+                           ? &d.area
+                           : nullptr;
+    const GfxTexture* texture = m_state.textures[0].get();
+    bool oneToOne = pretransformed && type == PrimitiveType::TriangleList && texture && vertexCount % 3 == 0;
+    std::vector<UpVertex> up;
+    up.reserve(vertexCount);
     uint32_t alpha = 0xFF000000u;
     for (uint32_t i = 0; i < vertexCount; ++i) {
+        if (area && i % 3 == 0 && i + 2 < vertexCount && outsideArea(*area, vertices + i)) {
+            i += 2;
+            continue;
+        }
+        if (oneToOne && i % 3 == 0)
+            oneToOne = texelPerPixel(vertices + i, float(texture->width()), float(texture->height()));
         const GfxVertex& v = vertices[i];
         alpha &= v.color;
-        up[i] = {{v.position.x, v.position.y, v.position.z},
-                 {0, 0, -1},
-                 {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
-                 {v.uv.x, v.uv.y}};
+        up.push_back({{v.position.x, v.position.y, v.position.z},
+                      {0, 0, -1},
+                      {uint8_t(v.color >> 16), uint8_t(v.color >> 8), uint8_t(v.color), uint8_t(v.color >> 24)},
+                      {v.uv.x, v.uv.y}});
     }
+    if (up.empty())
+        return kOk;
+    vertexCount = static_cast<uint32_t>(up.size());
     const bool opaque = pretransformed && alphaIsOne(m_state, alpha == 0xFF000000u);
-    if (!applyStates(d, m_state, pretransformed, true, opaque))
+    // A whole texture stretched linearly over whole pixels (a dialog's
+    // background over a window of another size) is stretched once and then
+    // laid one texel a pixel: the same colours, without blending four texels
+    // for every pixel of every frame.
+    int width = 0, height = 0;
+    auto* glTexture = dynamic_cast<GlTexture*>(m_state.textures[0].get());
+    auto sampler = [&](SamplerState t) { return m_state.samplerStates[0][static_cast<size_t>(t)]; };
+    TexturePtr drawn;
+    if (glTexture && pretransformed && type == PrimitiveType::TriangleList && !oneToOne
+        && sampler(SamplerState::MagFilter) == kFilterLinear && sampler(SamplerState::MinFilter) == kFilterLinear
+        && sampler(SamplerState::MipFilter) == kFilterNone && sampler(SamplerState::AddressU) == kAddressClamp
+        && sampler(SamplerState::AddressV) == kAddressClamp && wholeTextureQuad(vertices, vertexCount, width, height)
+        && up.size() == vertexCount) {
+        drawn = m_state.textures[0];
+        m_state.textures[0] = stretchedCopy(*glTexture, width, height);
+        oneToOne = true;
+    }
+    const bool applied = applyStates(d, m_state, pretransformed, true, opaque, oneToOne);
+    if (drawn)
+        m_state.textures[0] = std::move(drawn);
+    if (!applied)
         return kDriverInternalError;
     bindVertexArray(d.shadow, d.upVao);
     GLC(glBindBuffer(GL_ARRAY_BUFFER, d.upVbo));
@@ -740,6 +884,12 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
     }
     GLC(glDrawArrays(primitiveMode(type), first, static_cast<GLsizei>(vertexCount)));
     return kOk;
+}
+
+void rasteriseOnOneThread()
+{
+    if (!g_poolFromEnvironment)
+        ::setenv("LP_NUM_THREADS", "0", 1);
 }
 
 }
