@@ -22,6 +22,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XStacking.h" // after gtest: Xlib's macros
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,11 +40,7 @@ using atriume2e::Picture;
 using atriume2e::readAll;
 using atriume2e::readPpm;
 
-bool underWindowManager()
-{
-    const char* wm = std::getenv("ATRIUM_WM");
-    return wm && *wm;
-}
+using xstacking::underWindowManager;
 
 // The programs' top-level windows as the X server and the window manager see them.
 class XWindows {
@@ -57,32 +55,7 @@ public:
     bool ok() const { return m_display != nullptr; }
 
     // The managed windows (or the root's children without a manager), bottom to top.
-    std::vector<::Window> stacking()
-    {
-        std::vector<::Window> order;
-        ::Window root = DefaultRootWindow(m_display);
-        if (underWindowManager()) {
-            Atom type;
-            int format;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(m_display, root, XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
-                               False, XA_WINDOW, &type, &format, &count, &after, &data);
-            for (unsigned long i = 0; data && i < count; ++i)
-                order.push_back(reinterpret_cast<::Window*>(data)[i]);
-            if (data)
-                XFree(data);
-        } else {
-            ::Window r, parent, *children = nullptr;
-            unsigned int n = 0;
-            XQueryTree(m_display, root, &r, &parent, &children, &n);
-            for (unsigned int i = 0; i < n; ++i)
-                order.push_back(children[i]);
-            if (children)
-                XFree(children);
-        }
-        return order;
-    }
+    std::vector<::Window> stacking() { return xstacking::order(m_display); }
     std::string title(::Window w)
     {
         Atom type;

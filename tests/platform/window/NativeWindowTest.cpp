@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XStacking.h" // after gtest: Xlib's macros
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +32,7 @@ using PWindow = platform::window::Window;
 
 namespace {
 
-bool underWindowManager()
-{
-    const char* wm = std::getenv("ATRIUM_WM");
-    return wm && *wm;
-}
+using xstacking::underWindowManager;
 
 unsigned long xid(PWindow& w) { return native::windowId(w.nativeWindow()); }
 
@@ -195,28 +193,7 @@ protected:
     // list, or of the root's children without a manager).
     bool stackedAbove(unsigned long a, unsigned long b)
     {
-        std::vector<unsigned long> order;
-        ::Window root = DefaultRootWindow(m_display);
-        if (underWindowManager()) {
-            Atom type;
-            int format;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(m_display, root, XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False), 0, 4096,
-                               False, XA_WINDOW, &type, &format, &count, &after, &data);
-            for (unsigned long i = 0; data && i < count; ++i)
-                order.push_back(reinterpret_cast<::Window*>(data)[i]);
-            if (data)
-                XFree(data);
-        } else {
-            ::Window r, parent, *children = nullptr;
-            unsigned int n = 0;
-            XQueryTree(m_display, root, &r, &parent, &children, &n);
-            for (unsigned int i = 0; i < n; ++i)
-                order.push_back(children[i]);
-            if (children)
-                XFree(children);
-        }
+        const std::vector<::Window> order = xstacking::order(m_display);
         auto ia = std::find(order.begin(), order.end(), a), ib = std::find(order.begin(), order.end(), b);
         return ia != order.end() && ib != order.end() && ia > ib;
     }
