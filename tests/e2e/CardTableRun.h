@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <sys/stat.h>
 
 namespace e2e {
@@ -53,6 +54,23 @@ struct ClientSeat {
         }
     }
 };
+
+// Where a seat's name (and what stands under it) is written on a table picture.
+struct NameBox {
+    const char* seat;
+    int x, y, w, h;
+};
+
+// Every seat's name is whole on the picture: its white letters are there and
+// nothing warm (an effect's ring, a panel) lies over the box.
+inline void expectNamesWhole(const Picture& picture, std::initializer_list<NameBox> boxes)
+{
+    for (const NameBox& b : boxes) {
+        SCOPED_TRACE(b.seat);
+        EXPECT_GT(picture.bright(b.x, b.y, b.w, b.h), 30) << "name letters";
+        EXPECT_EQ(picture.warm(b.x, b.y, b.w, b.h), 0) << "covered name";
+    }
+}
 
 class CardTableRun : public GamedRun {
 protected:

@@ -66,6 +66,9 @@ TEST_F(CrestTableE2e, ThreeClientsPlayWholeDealsUnderTakeOver)
     // The rivals' face-down stacks with their counts in white.
     EXPECT_GT(mid.bright(219, 69, 87, 130), 30) << "left count";
     EXPECT_GT(mid.bright(1028 - 87 - 273, 69, 87, 130), 30) << "right count";
+    // Every seat is filled: each name, honour and wealth stands whole under its picture.
+    e2e::expectNamesWhole(mid, {{"carol", 90, 178, 125, 45}, {"bob", 1028 - 231, 178, 180, 45},
+                                {"alice", c - 288, h - 122, 190, 45}});
     // A decision was offered: its bar of buttons above the own hand.
     EXPECT_GT(mid.marked(c - 121, h - 305, 242, 62), 1500) << "decision buttons";
 

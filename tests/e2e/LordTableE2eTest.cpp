@@ -93,6 +93,10 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     EXPECT_GT(mid.bright(1028 - 87 - 273, 69, 87, 150), 30) << "right count";
     // The own hand: 17 or 20 faces, light cards across the row.
     EXPECT_GT(mid.bright(c - 172, 744 - 201, 20 * 16 + 87, 114, 180), (20 * 16 + 87) * 114 / 3) << "own hand";
+    // Every seat is filled: each name and honour stands whole under its picture
+    // (the wealth line below carries a gold coin).
+    e2e::expectNamesWhole(mid, {{"carol", 90, 178, 110, 30}, {"bob", 1028 - 231, 178, 110, 30},
+                                {"alice", c - 288, 744 - 122, 110, 30}});
     // The clock beside the own seat and the bid buttons.
     EXPECT_GT(mid.marked(((1028 - 54) >> 1) - 43, 744 - 365, 87, 54), 200) << "clock";
     EXPECT_GT(mid.marked(c - 121, 744 - 302, 242, 62), 2000) << "bid buttons";

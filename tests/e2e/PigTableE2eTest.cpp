@@ -78,6 +78,9 @@ protected:
             EXPECT_GT(pic.marked(p[0], p[1], 71, 94), 71 * 94 / 2) << "pile at " << p[0];
             EXPECT_GT(pic.bright(p[0] + 15, p[1] + 25, 41, 44, 230), 20) << "count at " << p[0];
         }
+        // Every seat is filled: each name, honour and wealth stands whole on its panel.
+        e2e::expectNamesWhole(pic, {{"own", kC - 192, kH - 167, 110, 46}, {"left", 24, 317, 110, 46},
+                                    {"right", kW - 277, 317, 110, 46}, {"across", kC - 101, 86, 110, 46}});
         // The trick: at least one card face in the middle.
         int faces = 0;
         const int spots[4][2] = {{kC - 36, kM - 37}, {kC - 103, kM - 84}, {kC + 33, kM - 84}, {kC - 34, kM - 131}};

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures the table clients write under ATRIUM_SHOT_DIR, read back for
 // their pixels.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +64,24 @@ struct Picture {
                 n += close;
             }
         return n;
+    }
+    // Pixels of the box warmer than its ground: green standing over blue by a
+    // margin more than the box's median pixel has. The gold of an effect ring
+    // or a coin has it; white or grey letters over any felt never do.
+    int warm(int x0, int y0, int w, int h) const
+    {
+        std::vector<int> lead;
+        for (int y = y0; y < y0 + h && y < int(height); ++y)
+            for (int x = x0; x < x0 + w && x < int(width); ++x) {
+                const uint32_t p = rgb[size_t(y) * width + x];
+                lead.push_back(int(p >> 8 & 0xFF) - int(p & 0xFF));
+            }
+        if (lead.empty())
+            return 0;
+        std::vector<int> sorted = lead;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int ground = sorted[sorted.size() / 2];
+        return int(std::count_if(lead.begin(), lead.end(), [&](int l) { return l - ground > 25; }));
     }
     // Pixels of the box that are clearly red (the red suits' ink).
     int red(int x0, int y0, int w, int h) const

@@ -82,11 +82,21 @@ void CMainDialog::playEffect(uint32_t view, const std::u16string& movie, uint32_
                              bool scorePoint)
 {
     int32_t w = GetWidth(), h = GetHeight(), c = (w - 54) / 2;
-    int32_t x = 8, y = 30;
-    if (position == Own)
+    // A rival's effect rings that rival's picture and stops short of the name,
+    // honour and wealth written under it (the picture is 87 x 91 at the panel's
+    // corner); the own seat's effects play in the middle and over the hand,
+    // away from its name, at their full size.
+    constexpr int32_t kSeatRing = 110;
+    int32_t x = 0, y = 0, size[2] = {250, 350};
+    if (position == Own) {
         x = scorePoint ? c - 125 : c - 105, y = scorePoint ? h - 350 : h - 590;
-    else if (position == Next)
-        x = w - 312;
+    } else {
+        const int32_t pictureX = position == Next ? w - 231 : 90, pictureY = 69;
+        x = pictureX + 87 / 2 - kSeatRing / 2, y = pictureY + 91 / 2 - kSeatRing / 2;
+        size[0] = size[1] = kSeatRing;
+    }
+    if (IuFlashView* v = m_effects.view(view))
+        v->resize(size[0], size[1]);
     m_effects.play(view, movie, x, y, ms);
 }
 
