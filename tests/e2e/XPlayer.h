@@ -29,7 +29,7 @@ namespace e2e {
 
 class XPlayer {
 public:
-    XPlayer() : m_display(XOpenDisplay(nullptr))
+    XPlayer() : m_display(openDisplay())
     {
         // A window may go between listing it and asking about it: the call
         // fails, the test goes on.
@@ -47,6 +47,19 @@ public:
 
     bool ok() const { return m_display != nullptr; }
 
+    // The test's own connection to the display; a server busy taking in the
+    // connections of the programs just started can refuse one for a moment.
+    static Display* openDisplay()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Display* display = XOpenDisplay(nullptr);
+        while (!display && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // before asking again
+            display = XOpenDisplay(nullptr);
+        }
+        return display;
+    }
+
     struct Area {
         ::Window window = 0;
         int x = 0, y = 0, width = 0, height = 0; // on the screen
@@ -61,6 +74,8 @@ public:
     bool find(const std::function<bool(const std::string&)>& titleTest, Area& out,
               const std::function<bool(const Area&)>& accept = {})
     {
+        if (!m_display)
+            return false;
         ::Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(m_display, root, &root, &parent, &children, &count))

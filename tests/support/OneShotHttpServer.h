@@ -78,6 +78,9 @@ private:
                     break;
                 request.append(buf, r.bytes);
             }
+            // The request is whole before its answer leaves: a client that has the
+            // answer finds the request recorded.
+            ++m_served;
             const std::string& response = m_responses[i];
             for (size_t sent = 0; sent < response.size();) {
                 net::IoResult w = net::sendSome(c, response.data() + sent, response.size() - sent);
@@ -86,7 +89,6 @@ private:
                 sent += w.bytes;
             }
             net::closeSocket(c);
-            ++m_served;
         }
     }
 
