@@ -1,5 +1,6 @@
 #include "updater/UpdateManifest.h"
 
+#include "foundation/core/TextUtils.h"
 #include "foundation/xml/CzXmlTree.h"
 
 #include <sodium.h>
@@ -17,20 +18,6 @@ bool isHex64(const std::string& s)
 {
     return s.size() == 64
         && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool parseSize(const std::string& s, uint64_t& out)
-{
-    if (s.empty() || s.size() > 15)
-        return false; // below 2^50 bytes: no overflow, and far beyond any release file
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    out = v;
-    return true;
 }
 
 std::string escape(const std::string& s)
@@ -88,7 +75,7 @@ bool parseUpdateManifest(std::string_view text, UpdateManifest& out)
             return false;
         f.path = path.getTextUtf8(0);
         f.sha256 = hash.getTextUtf8(0);
-        if (!isConfinedPath(f.path) || !parseSize(size.getTextUtf8(0), f.size) || !isHex64(f.sha256))
+        if (!isConfinedPath(f.path) || !NzFoundation::parseDecimal(size.getTextUtf8(0), f.size) || !isHex64(f.sha256))
             return false;
         for (const UpdateFile& seen : out.files)
             if (seen.path == f.path)

@@ -151,9 +151,7 @@ protected:
     XPlayer::Area mainWindow()
     {
         XPlayer::Area a;
-        EXPECT_TRUE(m_x.waitFor([&] {
-            return m_x.find([](const std::string& t) { return t.find("Orvane社区 ") != std::string::npos; }, a);
-        })) << m_x.titles();
+        EXPECT_TRUE(m_x.waitWindowTitledWith("Orvane社区 ", a)) << m_x.titles();
         return a;
     }
     // The side bar's buttons on the main window's right edge: 0 messages, 2 community.

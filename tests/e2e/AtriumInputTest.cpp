@@ -94,9 +94,7 @@ protected:
     XPlayer::Area mainWindow()
     {
         XPlayer::Area a;
-        EXPECT_TRUE(m_x.waitFor([&] {
-            return m_x.find([](const std::string& t) { return t.find("Orvane社区 ") != std::string::npos; }, a);
-        })) << m_x.titles();
+        EXPECT_TRUE(m_x.waitWindowTitledWith("Orvane社区 ", a)) << m_x.titles();
         return a;
     }
     Picture shot(const XPlayer::Area& a, const std::string& name)

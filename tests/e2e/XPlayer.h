@@ -109,6 +109,12 @@ public:
     {
         return waitFor([&] { return find(title, out); }, ms);
     }
+    // A shown window whose title holds part (a title that carries a name or a count).
+    bool waitWindowTitledWith(const std::string& part, Area& out, int ms = 30000)
+    {
+        return waitFor([&] { return find([&](const std::string& t) { return t.find(part) != std::string::npos; }, out); },
+                       ms);
+    }
 
     // The keyboard to the window, as a window manager gives it on a click
     // (without one, the programs would hear keys but get no text).

@@ -102,6 +102,35 @@ TEST(TextUtils, FormatThousandsGroupsByThree)
     }
 }
 
+TEST(TextUtils, ParseDecimalTakesOnlyPlainDigitsBelowTenToTheFifteenth)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        uint64_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"007", true, 7},
+        {"1765000000", true, 1765000000},
+        {"999999999999999", true, 999999999999999},
+        {"1000000000000000", false, 0},     // 16 digits
+        {"18446744073709551616", false, 0}, // 2^64: would wrap
+        {"", false, 0},
+        {"+1", false, 0},
+        {"-1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"12a", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint64_t out = 4242;
+        EXPECT_EQ(parseDecimal(c.text, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.value : 4242u); // untouched on refusal
+    }
+}
+
 TEST(TextUtils, FormatsAndSorts)
 {
     CzString out;

@@ -74,6 +74,20 @@ void formatThousands(CzString& out, int64_t value)
     out = formatThousands(value);
 }
 
+bool parseDecimal(std::string_view text, uint64_t& out)
+{
+    if (text.empty() || text.size() > 15)
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
 void seedRandom()
 {
     auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by every program: printf-style formatting from
-// UTF-8 format strings, thousands grouping, random seeding and a byte sort.
+// UTF-8 format strings, thousands grouping, strict decimal parsing, random
+// seeding and a byte sort.
 
 #include "foundation/core/CzString.h"
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace NzFoundation {
 
@@ -20,6 +22,11 @@ void formatString(CzString& out, const char* format, ...) __attribute__((format(
 // "1,234,567", "-1,000", "0".
 CzString formatThousands(int64_t value);
 void formatThousands(CzString& out, int64_t value);
+
+// A plain decimal of 1 to 15 digits (no sign, space or leading '+'), as
+// numbers stand in signed texts and manifests. The bound keeps the value below
+// 10^15, so it can never wrap.
+bool parseDecimal(std::string_view text, uint64_t& out);
 
 // Seeds the C library's generator from the high-resolution clock.
 void seedRandom();

@@ -1,4 +1,5 @@
 #include "servers/common/SeatTicket.h"
+#include "foundation/core/TextUtils.h"
 
 #include "platform/os/Process.h"
 
@@ -66,20 +67,6 @@ std::string claimText(const SeatClaim& c)
     std::string nickname = cappedNickname(c.nickname);
     return std::to_string(c.userId) + "." + toHex(reinterpret_cast<const uint8_t*>(nickname.data()), nickname.size()) +
            "." + std::to_string(c.chairId) + "." + std::to_string(c.expiry);
-}
-
-bool parseNumber(const std::string& s, uint64_t& out)
-{
-    if (s.empty() || s.size() > 20)
-        return false;
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    out = v;
-    return true;
 }
 
 }
@@ -170,8 +157,8 @@ std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t n
         return std::nullopt;
     uint64_t user, chair, expiry;
     std::vector<uint8_t> nickname;
-    if (!parseNumber(parts[0], user) || !fromHex(parts[1], nickname) || !parseNumber(parts[2], chair)
-        || !parseNumber(parts[3], expiry) || user > UINT32_MAX || chair > UINT32_MAX
+    if (!NzFoundation::parseDecimal(parts[0], user) || !fromHex(parts[1], nickname) || !NzFoundation::parseDecimal(parts[2], chair)
+        || !NzFoundation::parseDecimal(parts[3], expiry) || user > UINT32_MAX || chair > UINT32_MAX
         || nickname.size() > kMaxNicknameBytes)
         return std::nullopt;
     SeatClaim claim{static_cast<uint32_t>(user), static_cast<uint32_t>(chair), expiry,
