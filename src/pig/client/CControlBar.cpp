@@ -1,37 +1,19 @@
 #include "pig/client/CControlBar.h"
 
 #include "cardgame/client/ButtonSkin.h"
+#include "cardgame/client/PanelControls.h"
 #include "ui/controls/CuButton.h"
 #include "ui/controls/CuDialog.h"
 #include "ui/controls/CuPanel.h"
 
 namespace pig {
 
-namespace {
-
-CuPanel* addImage(CuDialog& d, int32_t id, int32_t w, int32_t h, uint32_t texture, const char16_t* file)
-{
-    d.SetTexture(texture, file);
-    CuPanel* p = nullptr;
-    d.AddPanel(id, 0, 0, w, h, static_cast<int32_t>(texture), 255, &p);
-    if (p)
-        p->SetTextureRect({0, 0, w, h});
-    return p;
-}
-
-void at(CuControl* control, int32_t x, int32_t y)
-{
-    if (control)
-        control->SetLocation(x, y);
-}
-
-}
-
 void CControlBar::create(CuDialog& dialog)
 {
     using cardgame::addSkinnedButton;
-    m_bar = addImage(dialog, 1006, 2048, 35, 1006, u"commonres/bg/BG_CtrlBar.dds");
-    m_backdrop = addImage(dialog, 1007, 213, 64, 1007, u"btn/BG_ctzt.dds");
+    using cardgame::panel::addImage;
+    m_bar = addImage(dialog, 1006, 2048, 35, 1006, u"commonres/bg/BG_CtrlBar.dds", true);
+    m_backdrop = addImage(dialog, 1007, 213, 64, 1007, u"btn/BG_ctzt.dds", true);
     m_buttons[0] = addSkinnedButton(dialog, IdRecharge, 684, 370, 60, 58, 1008, u"commonres/btn/Recharge.dds");
     m_buttons[1] = addSkinnedButton(dialog, IdEntrust, 684, 370, 45, 58, 1009, u"commonres/btn/TakeOver.dds");
     m_buttons[2] = addSkinnedButton(dialog, IdHistory, 684, 370, 45, 58, 1010, u"commonres/btn/History.dds");
@@ -47,13 +29,14 @@ void CControlBar::create(CuDialog& dialog)
 
 void CControlBar::layout(int32_t w, int32_t h)
 {
-    at(m_bar, 0, h - 35);
-    at(m_backdrop, w - 264, h - 64);
-    at(m_buttons[0], w - 261, h - 61);
-    at(m_buttons[1], w - 197, h - 61);
-    at(m_buttons[2], w - 148, h - 61);
-    at(m_buttons[3], w - 99, h - 61);
-    at(m_chat, w - 341, h - 29);
+    using cardgame::panel::place;
+    place(m_bar, 0, h - 35);
+    place(m_backdrop, w - 264, h - 64);
+    place(m_buttons[0], w - 261, h - 61);
+    place(m_buttons[1], w - 197, h - 61);
+    place(m_buttons[2], w - 148, h - 61);
+    place(m_buttons[3], w - 99, h - 61);
+    place(m_chat, w - 341, h - 29);
 }
 
 }
