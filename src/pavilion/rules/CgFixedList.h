@@ -43,6 +43,12 @@ public:
         --m_size;
     }
     void clear() { m_size = 0; }
+    // Keeps the first n items (all when n is not smaller than the size).
+    void truncate(size_t n)
+    {
+        if (n < m_size)
+            m_size = uint8_t(n);
+    }
 
 private:
     std::array<T, N> m_items{};

@@ -299,20 +299,30 @@ void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
         pathSequences += m_steps[i].kind == Kind::Sequence;
     const size_t pathTriplets = size_t(m_depth - 1) - pathSequences;
     for (size_t i = first; i < end; ++i) {
-        CgMjDecomposition& d = m_out->emplace_back();
-        // Read after the append, which may move the list.
-        const CgMjDecomposition& found = (*m_out)[i];
-        for (size_t k = 0; k + pathSequences + 1 < found.m_sequences.size(); ++k)
-            d.m_sequences.pushBack(found.m_sequences[k]);
-        for (size_t k = 0; k + pathTriplets - 1 < found.m_triplets.size(); ++k)
-            d.m_triplets.pushBack(found.m_triplets[k]);
+        // A copy of the whole decomposition, cut back to the melds formed
+        // below the path: cheaper than building a new one meld by meld.
+        grow();
+        m_out->push_back((*m_out)[i]);
+        CgMjDecomposition& d = m_out->back();
+        d.m_sequences.truncate(d.m_sequences.size() - (pathSequences + 1));
+        d.m_triplets.truncate(d.m_triplets.size() - (pathTriplets - 1));
+        d.m_pairs.clear();
         finish(d);
     }
 }
 
 void CgMjSplitSearch::emit()
 {
+    grow();
     finish(m_out->emplace_back());
+}
+
+void CgMjSplitSearch::grow()
+{
+    // A hand that outgrows the first block (see decomposeHand) has many
+    // splits: grow three times over, so that it moves once, not twice.
+    if (m_out->size() == m_out->capacity())
+        m_out->reserve(m_out->size() * 3);
 }
 
 void CgMjSplitSearch::finish(CgMjDecomposition& d)

@@ -51,6 +51,8 @@ private:
     void descend();
     void split();
     void emit();
+    // Room for the next decomposition.
+    void grow();
     // For the triplet of f and two wildcards that ends the path: the
     // decompositions the run of f and two wildcards at the same point added
     // (m_out indices first ... end - 1), with the triplet in its place.
