@@ -394,8 +394,10 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
         // Only a part of the window changed (a control), over the same
         // layers as the window holds: that part is composed again.
         area = intersect(whole, *wanted);
-        if (area.width() <= 0)
+        if (area.width() <= 0) {
+            keptFrames()[sdl].shown = {}; // nothing of the window changed
             return;
+        }
     }
     const bool partial = area.width() != winW || area.height() != winH;
     // Every other frame is made whole in its own buffer before the window is
