@@ -62,11 +62,18 @@ intptr_t Control::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam,
     case MsgEraseBkgnd:
         handled = true;
         return 1;
-    case MsgPaint:
+    case MsgPaint: {
         handled = true;
         validate();
-        ControlLayer::present(*this);
+        // Only what changed of this control is composed again (a caret's
+        // blink); a paint asked for without a change shows the whole window.
+        const WindowRect changed = paintRect();
+        if (changed.width() > 0 && changed.height() > 0)
+            ControlLayer::present(*this, changed);
+        else
+            ControlLayer::present(*this);
         return 0;
+    }
     case MsgEnable:
         handled = true;
         enabledChanged();

@@ -544,33 +544,48 @@ void ControlLayer::install()
 
 namespace {
 
-void validateControls(Window& window)
+bool inside(const WindowRect& r, const WindowRect& area)
+{
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+// The controls the present drew whole (all of them after a whole present)
+// need no paint of their own: a view of hundreds of controls would
+// otherwise be presented once per control.
+void validateControls(Window& window, const WindowRect& shown)
 {
     for (Window* child : window.children()) {
-        if (dynamic_cast<Control*>(child))
+        if (dynamic_cast<Control*>(child) && inside(child->rectInTopLevel(), shown))
             child->validate();
-        validateControls(*child);
+        validateControls(*child, shown);
     }
 }
 
-}
-
-void ControlLayer::present(Window& window)
+void presentPart(Window& window, const WindowRect* area)
 {
     if (!window.isAlive())
         return;
     Window* top = window.topLevel();
     if (!top->nativeWindow())
         return;
-    install();
+    ControlLayer::install();
     if (top->isMinimized())
         return;
-    gfx::presentWindow(*top);
-    // That present drew every control of the window: those waiting for a
-    // paint of their own need none (a view of hundreds of controls would
-    // otherwise be presented once per control).
-    validateControls(*top);
+    if (area) {
+        const WindowRect at = window.rectInTopLevel();
+        gfx::presentWindowArea(*top, {at.left + area->left, at.top + area->top, at.left + area->right,
+                                      at.top + area->bottom});
+    } else {
+        gfx::presentWindow(*top);
+    }
+    validateControls(*top, gfx::lastPresentedArea(*top));
 }
+
+}
+
+void ControlLayer::present(Window& window) { presentPart(window, nullptr); }
+
+void ControlLayer::present(Window& window, const WindowRect& area) { presentPart(window, &area); }
 
 void ControlLayer::setTextInputArea(Window& window)
 {

@@ -13,6 +13,8 @@
 //
 // UI thread only.
 
+#include "platform/window/WindowMessages.h"
+
 #include <string>
 
 namespace platform::window {
@@ -29,6 +31,9 @@ public:
     // Presents the top-level window of window: views, then the controls.
     // Nothing headless.
     static void present(window::Window& window);
+    // Only area of window (its client coordinates) changed: where the
+    // window keeps its last frame, only that part is composed and shown.
+    static void present(window::Window& window, const window::WindowRect& area);
     // Tells the input method where text goes (the rectangle of window).
     static void setTextInputArea(window::Window& window);
     // The clipboard's text; empty headless or when it holds none.

@@ -100,8 +100,12 @@ intptr_t EditBox::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam
         return 0;
     case MsgTimer:
         if (wParam == kBlinkTimer) {
+            // A blink changes the caret's pixels alone.
             m_caretOn = !m_caretOn;
-            invalidate();
+            if (m_caretRect.width() > 0 && m_caretRect.height() > 0)
+                invalidateRect(m_caretRect);
+            else
+                invalidate();
         }
         return 0;
     default: break;
@@ -233,12 +237,14 @@ void EditBox::paint(ControlCanvas& canvas)
 
     int32_t lh = canvas.lineHeight();
     int32_t y = (r.height() - lh) / 2;
-    canvas.pushClip({kMargin - 1, 1, r.width() - kMargin + 1, r.height() - 1});
+    const WindowRect inside{kMargin - 1, 1, r.width() - kMargin + 1, r.height() - 1};
+    canvas.pushClip(inside);
     canvas.drawText(kMargin - m_scroll, y, shown, isEnabled() ? colors::kText : colors::kTextDisabled);
-    if (hasFocus() && isEnabled() && m_caretOn) {
-        int32_t x = m_edges[std::min(m_caret, m_text.size())];
+    const int32_t x = m_edges[std::min(m_caret, m_text.size())];
+    m_caretRect = {std::max(x, inside.left), std::max(y, inside.top), std::min(x + 1, inside.right),
+                   std::min(y + lh, inside.bottom)};
+    if (hasFocus() && isEnabled() && m_caretOn)
         canvas.fillRect({x, y, x + 1, y + lh}, colors::kText);
-    }
     canvas.popClip();
 }
 

@@ -64,6 +64,7 @@ private:
     bool m_password = false;
     int32_t m_scroll = 0;       // pixels of text scrolled out on the left
     std::vector<int32_t> m_edges; // x of each caret position, from the last paint
+    window::WindowRect m_caretRect; // where the last paint put the caret (empty: not painted)
 };
 
 }

@@ -130,6 +130,8 @@ bool canDrawDirect(const GlDevice::Impl& d);
 // context must be current.
 // A presenter that drew only its area (a partial frame) has only that
 // rectangle composed again and shown, where the window keeps the rest.
-void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter = nullptr);
+// Without a presenter, wanted (when given) is the part of the window that changed.
+void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter = nullptr,
+                    const window::WindowRect* wanted = nullptr);
 
 }

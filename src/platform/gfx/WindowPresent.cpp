@@ -80,6 +80,7 @@ struct KeptFrame {
     int width = 0, height = 0;
     bool kept = false;
     std::vector<Layer> layers;
+    window::WindowRect shown; // what the last present composed and showed
 };
 std::map<SDL_Window*, KeptFrame>& keptFrames()
 {
@@ -256,8 +257,9 @@ void finishAndSwap(window::Window& top, SDL_Window* sdl, int winW, int winH, con
         frame.kept = true;
     } else {
         SDL_GL_SwapWindow(sdl);
-        frame = {winW, winH, false};
+        frame = {winW, winH, false, {}, {}};
     }
+    frame.shown = area;
 }
 
 }
@@ -361,7 +363,7 @@ void GlDevice::Impl::keepOwnFrame(const window::WindowRect* needed)
     forgetGlStates();
 }
 
-void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter)
+void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter, const window::WindowRect* wanted)
 {
     int winW = 0, winH = 0;
     SDL_GL_GetDrawableSize(sdl, &winW, &winH);
@@ -388,6 +390,14 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
         for (const Layer& layer : layers)
             if (layer.device == presenter)
                 area = intersect(whole, layer.rect);
+    } else if (wanted && !presenter && windowKeepsFrame(sdl) && sameLayers(layers, keptFrames()[sdl].layers)) {
+        // Only a part of the window changed (a control), over the same
+        // layers as the window holds: that part is composed again.
+        area = intersect(whole, *wanted);
+        if (area.width() <= 0) {
+            keptFrames()[sdl].shown = {}; // nothing of the window changed
+            return;
+        }
     }
     const bool partial = area.width() != winW || area.height() != winH;
     // Every other frame is made whole in its own buffer before the window is
@@ -465,7 +475,9 @@ bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32
     return true;
 }
 
-GfxResult presentWindow(window::Window& topLevel)
+namespace {
+
+GfxResult presentTopLevel(window::Window& topLevel, const window::WindowRect* area)
 {
     if (!topLevel.isAlive() || !topLevel.isTopLevel())
         return kInvalidArg;
@@ -474,8 +486,23 @@ GfxResult presentWindow(window::Window& topLevel)
     if (!sdl || !context)
         return kNotAvailable;
     SDL_GL_MakeCurrent(sdl, context);
-    composeAndSwap(topLevel, sdl);
+    composeAndSwap(topLevel, sdl, nullptr, area);
     return kOk;
+}
+
+}
+
+GfxResult presentWindow(window::Window& topLevel) { return presentTopLevel(topLevel, nullptr); }
+
+GfxResult presentWindowArea(window::Window& topLevel, const window::WindowRect& area)
+{
+    return presentTopLevel(topLevel, &area);
+}
+
+window::WindowRect lastPresentedArea(window::Window& topLevel)
+{
+    auto found = keptFrames().find(static_cast<SDL_Window*>(topLevel.nativeWindow()));
+    return found == keptFrames().end() ? window::WindowRect{} : found->second.shown;
 }
 
 }

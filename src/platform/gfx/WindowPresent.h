@@ -49,6 +49,10 @@ void setOverlayPainter(OverlayPainter painter);
 // Composes, paints the overlay and swaps. kNotAvailable for a window without
 // a native GL window (headless); kInvalidArg for a child window.
 GfxResult presentWindow(window::Window& topLevel);
+// As presentWindow, but only area (client coordinates) changed: where the
+// window keeps its last frame and shows the same layers, only that rectangle
+// is composed again and shown; otherwise the whole window.
+GfxResult presentWindowArea(window::Window& topLevel, const window::WindowRect& area);
 
 // The colour composition starts from where no view covers the window.
 constexpr Color kWindowBackground = 0xFFF0F0F0;
@@ -59,5 +63,8 @@ void keepComposedFrames(bool on);
 // The copy of the last present of topLevel as 0xAARRGGBB, rows top to
 // bottom; false when none was kept.
 bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height);
+// Test hook: the rectangle (client coordinates) the last present of
+// topLevel composed and showed; empty before any.
+window::WindowRect lastPresentedArea(window::Window& topLevel);
 
 }
