@@ -63,7 +63,7 @@ void keepComposedFrames(bool on);
 // The copy of the last present of topLevel as 0xAARRGGBB, rows top to
 // bottom; false when none was kept.
 bool composedFrame(window::Window& topLevel, std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height);
-// Test hook: the rectangle (client coordinates) the last present of
+// The rectangle (client coordinates) the last present of
 // topLevel composed and showed; empty before any.
 window::WindowRect lastPresentedArea(window::Window& topLevel);
 
