@@ -3,11 +3,17 @@
 // three: 225 sit, figure and name label each) and
 // the six floor pieces, every table drawn (the room draws only those on
 // screen, so this is the worst case), side by side with a bare clear and
-// swap of the same window. Needs a display: run under Xvfb.
+// swap of the same window: blocks of frames of each alternated in one run
+// (SideBySide.h), goal_ms beside anchor_ms and their ratio. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" room_frame_bench
 
 #include "RoomSceneWindow.h"
+#include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 namespace {
 
@@ -54,9 +60,20 @@ void BM_RoomFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         r.scene.render();
     r.finish();
-    for (auto _ : state)
+    bench::SideBySide run;
+    run.goalFrame = [&] { r.scene.render(); };
+    run.anchorFrame = [&] { presentWindow(r.top); };
+    run.finish = [] { glFinish(); }; // a read-back would draw the scene again
+    run.beforeGoal = [&] {
+        r.scene.showWindow(ShowState::Normal);
         r.scene.render();
-    r.finish();
+    };
+    run.beforeAnchor = [&] {
+        r.scene.showWindow(ShowState::Hidden);
+        presentWindow(r.top);
+    };
+    run.run(state);
+    r.scene.showWindow(ShowState::Normal);
     uint64_t sceneFaces = 0, draws = 0;
     auto count = [&](const CuProgModel3D& m) {
         if (!m.isVisible() || !m.progMesh())
@@ -96,14 +113,15 @@ void BM_RoomFrame(benchmark::State& state)
 // First: 1 all 96 tables, 0 half of them (about what the room's camera
 // shows); second: 1 with the name labels, 0 without.
 // third: 1 in batches (the room's way), 0 model by model, kind by kind
-// (the way before the batches: the anchor).
+// (the way before the batches). Each beside the bare clear and swap.
 BENCHMARK(BM_RoomFrame)
     ->Args({1, 1, 1})
     ->Args({1, 1, 0})
     ->Args({0, 1, 1})
     ->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The batches draw the picture model by model does: the pixels that differ.
 void BM_PassesDrawTheSamePicture(benchmark::State& state)
