@@ -1,8 +1,9 @@
 // What a frame of the lobby's 3D room costs on the OpenGL device: 96 tables
 // with 300 players offered their chairs (the landlord room's tables seat
 // three: 225 sit, figure and name label each) and
-// the six floor pieces, every table drawn (the room draws only those on
-// screen, so this is the worst case), side by side with a bare clear and
+// the six floor pieces, every table handed to the batches (the room hands
+// only those its own test finds on screen; the batches leave out what lies
+// outside the camera's view either way), side by side with a bare clear and
 // swap of the same window: blocks of frames of each alternated in one run
 // (SideBySide.h), goal_ms beside anchor_ms and their ratio. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" room_frame_bench
@@ -74,34 +75,41 @@ void BM_RoomFrame(benchmark::State& state)
     };
     run.run(state);
     r.scene.showWindow(ShowState::Normal);
-    uint64_t sceneFaces = 0, draws = 0;
-    auto count = [&](const CuProgModel3D& m) {
-        if (!m.isVisible() || !m.progMesh())
-            return;
-        m.progMesh()->setNumFaces(m.faceCount());
-        sceneFaces += m.progMesh()->current()->faceCount();
-        draws += std::max<size_t>(1, m.materials().size());
-    };
-    for (auto& t : r.scene.tables) {
-        count(t.table());
-        for (uint32_t i = 0; i < t.chairCount(); ++i) {
-            count(t.chair(i));
-            count(t.figure(i));
-        }
-    }
-    for (auto& f : r.scene.floor)
-        count(f);
+    // What the last frame drew: the batches count their own; model by model,
+    // every model of the tables drawn, one draw per material.
+    uint64_t sceneFaces = 0, draws = 0, meshLabels = 0, meshLabelFaces = 0;
     if (r.scene.batched) {
-        // Each material of a batch once per block drawn (all blocks here).
-        draws = (r.scene.batches.fixedModels().groupCount() + r.scene.batches.figures().groupCount())
-            * (roomlayout::kBlocks + 1);
+        meshLabelFaces = r.scene.batches.labels().lastMeshFaces();
+        sceneFaces = r.scene.batches.lastModelFaces();
+        draws = r.scene.batches.lastModelDraws();
+        meshLabels = r.scene.batches.labels().lastMeshCount();
+    } else {
+        auto count = [&](const CuProgModel3D& m) {
+            if (!m.isVisible() || !m.progMesh())
+                return;
+            m.progMesh()->setNumFaces(m.faceCount());
+            sceneFaces += m.progMesh()->current()->faceCount();
+            draws += std::max<size_t>(1, m.materials().size());
+        };
+        for (auto& t : r.scene.tables) {
+            count(t.table());
+            for (uint32_t i = 0; i < t.chairCount(); ++i) {
+                count(t.chair(i));
+                count(t.figure(i));
+            }
+        }
+        for (auto& f : r.scene.floor)
+            count(f);
+        for (auto& t : r.scene.tables)
+            for (uint32_t i = 0; i < t.chairCount(); ++i)
+                if (t.label(i).isVisible() && !t.label(i).drewFlat() && t.label(i).getMesh()) {
+                    ++meshLabels;
+                    meshLabelFaces += t.label(i).getMesh()->faceCount();
+                }
     }
-    uint64_t meshLabels = 0;
-    for (auto& t : r.scene.tables)
-        for (uint32_t i = 0; i < t.chairCount(); ++i)
-            meshLabels += t.label(i).isVisible() && !t.label(i).drewFlat() ? 1 : 0;
     state.counters["labelFaces"] = double(faces);
     state.counters["meshLabels"] = double(meshLabels);
+    state.counters["meshLabelFaces"] = double(meshLabelFaces);
     state.counters["modelFaces"] = double(sceneFaces);
     state.counters["modelDraws"] = double(draws);
     // Seated, not offered: a table of fewer chairs takes fewer of the players.

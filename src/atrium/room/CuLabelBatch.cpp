@@ -198,8 +198,11 @@ void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels
         (isFlat ? flat : meshes).push_back(label);
         label->markDrawn(isFlat);
     }
-    if (flat.empty() && meshes.empty())
+    if (flat.empty() && meshes.empty()) {
+        m_lastFlat.clear();
+        m_lastMeshes.clear();
         return;
+    }
     if (flat != m_lastFlat) {
         std::vector<std::vector<uint32_t>> runs(m_groups.size());
         static constexpr uint32_t kQuad[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};

@@ -34,6 +34,10 @@ public:
     // come back as they were.
     void draw(platform::gfx::IGfxDevice& device, const std::vector<CuText3D*>& labels);
 
+    // The labels of the last frame drawn from the atlas and as meshes.
+    size_t lastFlatCount() const { return m_lastFlat.size(); }
+    size_t lastMeshCount() const { return m_lastMeshes.size(); }
+    size_t lastMeshFaces() const { return m_merged && !m_lastMeshes.empty() ? m_merged->faceCount() : 0; }
     // Labels the atlas holds, and its size.
     size_t heldCount() const { return m_entries.size(); }
     uint32_t atlasHeight() const { return m_height; }

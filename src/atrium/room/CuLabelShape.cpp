@@ -150,6 +150,8 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
     if (!shape->mesh || !shape->mesh->boundingBox(lo, hi))
         return nullptr;
     dropBack(*shape->mesh);
+    shape->boxLo = lo;
+    shape->boxHi = hi;
     const float pad = 1.0f / kTexelsPerUnit;
     const float minX = lo.x - pad, maxY = hi.y + pad;
     const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;
@@ -161,6 +163,9 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
         shape->pixelWidth = width;
         shape->pixelHeight = height;
         shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
+        shape->boxLo = {std::min(lo.x, minX), std::min(lo.y, maxY - shape->height), std::min(lo.z, 0.0f)};
+        shape->boxHi = {std::max(hi.x, minX + float(width) / kTexelsPerUnit), std::max(hi.y, maxY),
+                        std::max(hi.z, extrusion)};
     }
     entries[key] = {device, shape};
     return shape;

@@ -42,6 +42,8 @@ public:
     platform::gfx::TexturePtr texture;
     // Height of the text's box in mesh units (the stand-in's quads span it).
     float height = 0;
+    // The box the mesh and the stand-in lie in, in mesh units.
+    platform::gfx::Vec3 boxLo, boxHi;
     // The texture's pixels, kept for labels drawn together from one atlas.
     std::vector<uint32_t> pixels;
     uint32_t pixelWidth = 0, pixelHeight = 0;

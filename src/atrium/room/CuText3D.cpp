@@ -1,8 +1,10 @@
 #include "atrium/room/CuText3D.h"
 
 #include "atrium/room/CuLabelShape.h"
+#include "platform/gfx/GfxMath.h"
 #include "toolkit/CuDeviceManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::gfx;
@@ -62,6 +64,25 @@ void CuText3D::draw()
 bool CuText3D::drawsFlat(const IGfxDevice& device) const
 {
     return m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(device) <= kMeshPixels;
+}
+
+bool CuText3D::worldBox(Vec3& lo, Vec3& hi) const
+{
+    if (!m_shape)
+        return false;
+    const Vec3& a = m_shape->boxLo;
+    const Vec3& b = m_shape->boxHi;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = vec3TransformCoord(
+            {corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z}, m_world);
+        if (corner == 0) {
+            lo = hi = p;
+            continue;
+        }
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return true;
 }
 
 float CuText3D::screenHeight(const IGfxDevice& device) const

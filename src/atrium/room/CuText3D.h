@@ -49,6 +49,9 @@ public:
     bool drawsFlat(const platform::gfx::IGfxDevice& device) const;
     void markDrawn(bool flat) { m_drewFlat = flat; }
     const std::shared_ptr<const CuLabelShape>& shape() const { return m_shape; }
+    // The box in world space the label's text lies in, as its world matrix
+    // places it; false when it has no shape.
+    bool worldBox(platform::gfx::Vec3& lo, platform::gfx::Vec3& hi) const;
     // The states a flat stand-in is drawn with (alpha test, the texture's
     // coverage over the lit colour); the texture and cull mode are the caller's.
     static void setFlatStates(platform::gfx::IGfxDevice& device);

@@ -4,7 +4,8 @@
 // also after players leave their seats and the figures are merged again,
 // and when a new name joins the atlas beside those that keep their places.
 // The near labels, culled, without their backs and merged, cover what the
-// whole extruded texts drew one by one without culling.
+// whole extruded texts drew one by one without culling. Tables and labels out
+// of the camera's view are left out without changing a pixel.
 #include "RoomSceneWindow.h"
 
 #include "foundation/core/Utf8.h"
@@ -63,6 +64,14 @@ TEST(RoomBatchPicture, BatchesDrawWhatTheModelsDrewOneByOne)
     EXPECT_GT(meshes, 0u);
     // Every name has its place in the atlas.
     EXPECT_EQ(r.scene.batches.labels().heldCount(), flat + meshes);
+    // Yet the labels and tables out of the camera's view were left out of the
+    // same picture (the eye stands among the tables: some lie behind it).
+    const size_t drawn = r.scene.batches.labels().lastFlatCount() + r.scene.batches.labels().lastMeshCount();
+    EXPECT_GT(drawn, 50u);
+    EXPECT_LT(drawn, (flat + meshes) * 3 / 4);
+    EXPECT_GT(r.scene.batches.lastModelFaces(), 0u);
+    EXPECT_LT(r.scene.batches.lastModelFaces(),
+              (r.scene.batches.fixedModels().mesh()->faceCount() + r.scene.batches.figures().mesh()->faceCount()) * 3 / 4);
 
     // Players leave four tables in the middle of the view: their figures and
     // labels go in both ways.
