@@ -1,13 +1,20 @@
 // What a frame of the lobby's 3D room costs on the OpenGL device: 96 tables
 // with 300 players offered their chairs (the landlord room's tables seat
 // three: 225 sit, figure and name label each) and
-// the six floor pieces, every table drawn (the room draws only those on
-// screen, so this is the worst case), side by side with a bare clear and
-// swap of the same window. Needs a display: run under Xvfb.
+// the six floor pieces, every table handed to the batches (the room hands
+// only those its own test finds on screen; the batches leave out what lies
+// outside the camera's view either way), side by side with a bare clear and
+// swap of the same window: blocks of frames of each alternated in one run
+// (SideBySide.h), goal_ms beside anchor_ms and their ratio. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" room_frame_bench
 
 #include "RoomSceneWindow.h"
+#include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
 
 namespace {
 
@@ -54,37 +61,55 @@ void BM_RoomFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         r.scene.render();
     r.finish();
-    for (auto _ : state)
+    bench::SideBySide run;
+    run.goalFrame = [&] { r.scene.render(); };
+    run.anchorFrame = [&] { presentWindow(r.top); };
+    run.finish = [] { glFinish(); }; // a read-back would draw the scene again
+    run.beforeGoal = [&] {
+        r.scene.showWindow(ShowState::Normal);
         r.scene.render();
-    r.finish();
-    uint64_t sceneFaces = 0, draws = 0;
-    auto count = [&](const CuProgModel3D& m) {
-        if (!m.isVisible() || !m.progMesh())
-            return;
-        m.progMesh()->setNumFaces(m.faceCount());
-        sceneFaces += m.progMesh()->current()->faceCount();
-        draws += std::max<size_t>(1, m.materials().size());
     };
-    for (auto& t : r.scene.tables) {
-        count(t.table());
-        for (uint32_t i = 0; i < t.chairCount(); ++i) {
-            count(t.chair(i));
-            count(t.figure(i));
-        }
-    }
-    for (auto& f : r.scene.floor)
-        count(f);
+    run.beforeAnchor = [&] {
+        r.scene.showWindow(ShowState::Hidden);
+        presentWindow(r.top);
+    };
+    run.run(state);
+    r.scene.showWindow(ShowState::Normal);
+    // What the last frame drew: the batches count their own; model by model,
+    // every model of the tables drawn, one draw per material.
+    uint64_t sceneFaces = 0, draws = 0, meshLabels = 0, meshLabelFaces = 0;
     if (r.scene.batched) {
-        // Each material of a batch once per block drawn (all blocks here).
-        draws = (r.scene.batches.fixedModels().groupCount() + r.scene.batches.figures().groupCount())
-            * (roomlayout::kBlocks + 1);
+        meshLabelFaces = r.scene.batches.labels().lastMeshFaces();
+        sceneFaces = r.scene.batches.lastModelFaces();
+        draws = r.scene.batches.lastModelDraws();
+        meshLabels = r.scene.batches.labels().lastMeshCount();
+    } else {
+        auto count = [&](const CuProgModel3D& m) {
+            if (!m.isVisible() || !m.progMesh())
+                return;
+            m.progMesh()->setNumFaces(m.faceCount());
+            sceneFaces += m.progMesh()->current()->faceCount();
+            draws += std::max<size_t>(1, m.materials().size());
+        };
+        for (auto& t : r.scene.tables) {
+            count(t.table());
+            for (uint32_t i = 0; i < t.chairCount(); ++i) {
+                count(t.chair(i));
+                count(t.figure(i));
+            }
+        }
+        for (auto& f : r.scene.floor)
+            count(f);
+        for (auto& t : r.scene.tables)
+            for (uint32_t i = 0; i < t.chairCount(); ++i)
+                if (t.label(i).isVisible() && !t.label(i).drewFlat() && t.label(i).getMesh()) {
+                    ++meshLabels;
+                    meshLabelFaces += t.label(i).getMesh()->faceCount();
+                }
     }
-    uint64_t meshLabels = 0;
-    for (auto& t : r.scene.tables)
-        for (uint32_t i = 0; i < t.chairCount(); ++i)
-            meshLabels += t.label(i).isVisible() && !t.label(i).drewFlat() ? 1 : 0;
     state.counters["labelFaces"] = double(faces);
     state.counters["meshLabels"] = double(meshLabels);
+    state.counters["meshLabelFaces"] = double(meshLabelFaces);
     state.counters["modelFaces"] = double(sceneFaces);
     state.counters["modelDraws"] = double(draws);
     // Seated, not offered: a table of fewer chairs takes fewer of the players.
@@ -96,14 +121,15 @@ void BM_RoomFrame(benchmark::State& state)
 // First: 1 all 96 tables, 0 half of them (about what the room's camera
 // shows); second: 1 with the name labels, 0 without.
 // third: 1 in batches (the room's way), 0 model by model, kind by kind
-// (the way before the batches: the anchor).
+// (the way before the batches). Each beside the bare clear and swap.
 BENCHMARK(BM_RoomFrame)
     ->Args({1, 1, 1})
     ->Args({1, 1, 0})
     ->Args({0, 1, 1})
     ->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The batches draw the picture model by model does: the pixels that differ.
 void BM_PassesDrawTheSamePicture(benchmark::State& state)

@@ -186,7 +186,8 @@ void CuLabelBatch::setRuns(GfxMesh& mesh, const std::vector<std::vector<uint32_t
 
 void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels)
 {
-    std::vector<const CuText3D*> flat, meshes;
+    std::vector<Flat> flat;
+    std::vector<const CuText3D*> meshes;
     for (CuText3D* label : labels) {
         if (!label->isVisible() || !label->isLoaded())
             continue;
@@ -194,19 +195,28 @@ void CuLabelBatch::draw(IGfxDevice& device, const std::vector<CuText3D*>& labels
             label->draw();
             continue;
         }
-        const bool isFlat = label->drawsFlat(device);
-        (isFlat ? flat : meshes).push_back(label);
-        label->markDrawn(isFlat);
+        const uint32_t layers = label->flatLayers(device);
+        if (layers != 0)
+            flat.push_back({label, layers});
+        else
+            meshes.push_back(label);
+        label->markDrawn(layers);
     }
-    if (flat.empty() && meshes.empty())
+    if (flat.empty() && meshes.empty()) {
+        m_lastFlat.clear();
+        m_lastMeshes.clear();
         return;
+    }
     if (flat != m_lastFlat) {
         std::vector<std::vector<uint32_t>> runs(m_groups.size());
-        static constexpr uint32_t kQuad[12] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
-        for (const CuText3D* label : flat) {
-            const Entry& e = *find(label);
-            for (uint32_t i : kQuad)
-                runs[e.group].push_back(e.firstVertex + i);
+        for (const Flat& f : flat) {
+            const Entry& e = *find(f.label);
+            // The shape's own layers for that count, at the entry's vertices.
+            const GfxMesh& quad = *f.label->shape()->quad;
+            for (const MeshSubset& s : quad.subsets())
+                if (s.attributeId == CuLabelShape::subsetOf(f.layers))
+                    for (uint32_t k = s.indexStart; k < s.indexStart + s.indexCount; ++k)
+                        runs[e.group].push_back(e.firstVertex + quad.indices()[k]);
         }
         setRuns(*m_mesh, runs);
         m_lastFlat = std::move(flat);

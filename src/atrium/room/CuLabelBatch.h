@@ -1,9 +1,9 @@
 #pragma once
-// The room's name labels drawn together: far away, the flat stand-ins of
-// every label packed into one texture (an atlas) and their quads merged into
-// one mesh in world space, so all the labels too small for their depth to
-// show draw in one call per colour; near, the text meshes merged into one
-// mesh in world space, again one call per colour. Which labels are flat is
+// The room's name labels drawn together: the flat stand-ins of every label
+// packed into one texture (an atlas) and their layers of quads merged into
+// one mesh in world space, so all the labels whose depth a few layers show
+// draw in one call per colour; so near that they would not, the text meshes
+// merged into one mesh in world space, again one call per colour. Which labels are flat is
 // decided at each frame as each label's own draw would; the merged meshes
 // are made again only when that choice changes, the quads when labels
 // change, and the atlas takes in only names it does not hold yet. UI thread
@@ -34,6 +34,10 @@ public:
     // come back as they were.
     void draw(platform::gfx::IGfxDevice& device, const std::vector<CuText3D*>& labels);
 
+    // The labels of the last frame drawn from the atlas and as meshes.
+    size_t lastFlatCount() const { return m_lastFlat.size(); }
+    size_t lastMeshCount() const { return m_lastMeshes.size(); }
+    size_t lastMeshFaces() const { return m_merged && !m_lastMeshes.empty() ? m_merged->faceCount() : 0; }
     // Labels the atlas holds, and its size.
     size_t heldCount() const { return m_entries.size(); }
     uint32_t atlasHeight() const { return m_height; }
@@ -50,7 +54,12 @@ private:
     struct Entry {
         const CuText3D* label = nullptr;
         uint32_t group = 0;        // material
-        uint32_t firstVertex = 0;  // eight: front and back quad
+        uint32_t firstVertex = 0;  // the stand-in's layers, four each
+    };
+    struct Flat {
+        const CuText3D* label;
+        uint32_t layers;
+        bool operator==(const Flat&) const = default;
     };
     const Entry* find(const CuText3D* label) const;
     struct Place {
@@ -75,7 +84,7 @@ private:
     uint32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     platform::gfx::MeshPtr m_mesh;
     // The flat labels of the last frame drawn: the indices change only when they do.
-    std::vector<const CuText3D*> m_lastFlat;
+    std::vector<Flat> m_lastFlat;
     // The labels drawn as meshes in the last frame, merged in world space.
     std::vector<const CuText3D*> m_lastMeshes;
     platform::gfx::MeshPtr m_merged;

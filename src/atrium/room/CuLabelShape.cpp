@@ -28,21 +28,35 @@ std::map<CacheKey, CacheEntry>& cache()
     return entries;
 }
 
-// Front and back face of the box, textured with the coverage: where the
-// back peeks out past the front it stands for the letters' depth.
+// The layers of the box from its front face to its back, textured with the
+// coverage: behind the front they stand for the letters' depth where it
+// peeks out, lit as the tops of the letters' sides, which the camera looking
+// down on the labels sees.
 MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
 {
     auto quad = std::make_shared<GfxMesh>();
-    const float zs[2] = {0, depth};
-    for (int side = 0; side < 2; ++side) {
-        const Vec3 n{0, 0, side == 0 ? -1.0f : 1.0f};
-        quad->vertices().push_back({{x0, y0, zs[side]}, n, {0, 1}});
-        quad->vertices().push_back({{x1, y0, zs[side]}, n, {1, 1}});
-        quad->vertices().push_back({{x1, y1, zs[side]}, n, {1, 0}});
-        quad->vertices().push_back({{x0, y1, zs[side]}, n, {0, 0}});
+    constexpr uint32_t n = CuLabelShape::kLayers;
+    for (uint32_t layer = 0; layer < n; ++layer) {
+        const float z = depth * float(layer) / float(n - 1);
+        const Vec3 normal = layer == 0 ? Vec3{0, 0, -1.0f} : Vec3{0, 1.0f, 0};
+        quad->vertices().push_back({{x0, y0, z}, normal, {0, 1}});
+        quad->vertices().push_back({{x1, y0, z}, normal, {1, 1}});
+        quad->vertices().push_back({{x1, y1, z}, normal, {1, 0}});
+        quad->vertices().push_back({{x0, y1, z}, normal, {0, 0}});
     }
-    quad->indices() = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
-    quad->subsets().push_back({0, 0, 12});
+    uint32_t attribute = 0;
+    for (uint32_t count : CuLabelShape::kLayerSets) {
+        const auto start = static_cast<uint32_t>(quad->indices().size());
+        const uint32_t step = (n - 1) / (count - 1);
+        for (uint32_t layer = 0; layer < n; layer += step) {
+            const uint32_t v = 4 * layer;
+            if (layer == 0)
+                quad->indices().insert(quad->indices().end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+            else
+                quad->indices().insert(quad->indices().end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+        }
+        quad->subsets().push_back({attribute++, start, static_cast<uint32_t>(quad->indices().size()) - start});
+    }
     return quad;
 }
 
@@ -73,6 +87,22 @@ void dropBack(GfxMesh& mesh)
     mesh.touch();
 }
 
+}
+
+uint32_t CuLabelShape::layersFor(float depthPixels)
+{
+    for (uint32_t count : kLayerSets)
+        if (depthPixels <= kLayerPixels * float(count - 1))
+            return count;
+    return 0;
+}
+
+uint32_t CuLabelShape::subsetOf(uint32_t layers)
+{
+    for (uint32_t k = 0; k < std::size(kLayerSets); ++k)
+        if (kLayerSets[k] == layers)
+            return k;
+    return 0;
 }
 
 std::vector<uint32_t> CuLabelShape::coverage(const GfxMesh& mesh, float minX, float maxY, uint32_t width,
@@ -150,6 +180,8 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
     if (!shape->mesh || !shape->mesh->boundingBox(lo, hi))
         return nullptr;
     dropBack(*shape->mesh);
+    shape->boxLo = lo;
+    shape->boxHi = hi;
     const float pad = 1.0f / kTexelsPerUnit;
     const float minX = lo.x - pad, maxY = hi.y + pad;
     const auto width = static_cast<uint32_t>(std::ceil((hi.x - lo.x) * kTexelsPerUnit)) + 2;
@@ -161,6 +193,9 @@ std::shared_ptr<const CuLabelShape> CuLabelShape::get(const DevicePtr& device, c
         shape->pixelWidth = width;
         shape->pixelHeight = height;
         shape->quad = makeQuad(minX, maxY - shape->height, minX + float(width) / kTexelsPerUnit, maxY, extrusion);
+        shape->boxLo = {std::min(lo.x, minX), std::min(lo.y, maxY - shape->height), std::min(lo.z, 0.0f)};
+        shape->boxHi = {std::max(hi.x, minX + float(width) / kTexelsPerUnit), std::max(hi.y, maxY),
+                        std::max(hi.z, extrusion)};
     }
     entries[key] = {device, shape};
     return shape;

@@ -1,6 +1,7 @@
 #include "atrium/room/CuRoomBatches.h"
 
 #include "atrium/room/CuTableSet.h"
+#include "atrium/room/CuViewVolume.h"
 
 #include <algorithm>
 
@@ -29,8 +30,8 @@ void CuRoomBatches::clear()
 void CuRoomBatches::buildFixed(const CuTableSet* sets, size_t count, const std::vector<const CuProgModel3D*>& always)
 {
     m_fixed.clear(kAlways + 1);
-    for (size_t k = 0; k < count; ++k)
-        sets[k].addFixedModels(m_fixed, blockOf(k));
+    for (size_t k = 0; k < count && k < kAlways; ++k)
+        sets[k].addFixedModels(m_fixed, chunkOf(k));
     for (const CuProgModel3D* piece : always)
         if (piece)
             m_fixed.add(*piece, kAlways);
@@ -46,8 +47,8 @@ void CuRoomBatches::refreshSeats(IGfxDevice& device, const CuTableSet* sets, siz
     if (revision == m_figuresRevision)
         return;
     m_figures.clear(kAlways + 1);
-    for (size_t k = 0; k < count; ++k)
-        sets[k].addFigures(m_figures, blockOf(k));
+    for (size_t k = 0; k < count && k < kAlways; ++k)
+        sets[k].addFigures(m_figures, chunkOf(k));
     m_figures.build();
     std::vector<const CuText3D*> labels;
     for (size_t k = 0; k < count; ++k)
@@ -63,19 +64,27 @@ void CuRoomBatches::render(IGfxDevice& device, CuTableSet* sets, size_t count, c
     if (!m_built)
         return;
     refreshSeats(device, sets, count);
-    std::vector<uint32_t> blocks;
-    for (int k : order) {
-        const uint32_t block = blockOf(static_cast<size_t>(k));
-        if (std::find(blocks.begin(), blocks.end(), block) == blocks.end())
-            blocks.push_back(block);
-    }
-    m_fixed.draw(device, blocks);
-    m_figures.draw(device, blocks);
-    m_fixed.draw(device, {kAlways});
-    std::vector<CuText3D*> labels;
+    const CuViewVolume volume = CuViewVolume::of(device);
+    std::vector<uint32_t> tables, chunks;
     for (int k : order)
+        if (k >= 0 && size_t(k) < count && size_t(k) < kAlways) {
+            tables.push_back(static_cast<uint32_t>(k));
+            chunks.push_back(chunkOf(size_t(k)));
+        }
+    m_fixed.draw(device, chunks, &volume);
+    m_lastDraws = m_fixed.lastDraws(), m_lastFaces = m_fixed.lastFaces();
+    m_figures.draw(device, chunks, &volume);
+    m_lastDraws += m_figures.lastDraws(), m_lastFaces += m_figures.lastFaces();
+    m_fixed.draw(device, {kAlways}, &volume);
+    m_lastDraws += m_fixed.lastDraws(), m_lastFaces += m_fixed.lastFaces();
+    std::vector<CuText3D*> labels;
+    for (uint32_t k : tables)
         if (sets[k].isVisible())
-            for (uint32_t i = 0; i < sets[k].chairCount(); ++i)
-                labels.push_back(&sets[k].label(i));
+            for (uint32_t i = 0; i < sets[k].chairCount(); ++i) {
+                CuText3D& label = sets[k].label(i);
+                Vec3 lo, hi;
+                if (!label.worldBox(lo, hi) || !volume.outside(lo, hi))
+                    labels.push_back(&label);
+            }
     m_labels.draw(device, labels);
 }

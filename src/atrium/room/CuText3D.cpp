@@ -1,8 +1,10 @@
 #include "atrium/room/CuText3D.h"
 
 #include "atrium/room/CuLabelShape.h"
+#include "platform/gfx/GfxMath.h"
 #include "toolkit/CuDeviceManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::gfx;
@@ -43,11 +45,11 @@ void CuText3D::draw()
     device->setTransform(TransformKind::World, m_world);
     if (!m_materials.empty())
         device->setMaterial(m_materials.front());
-    m_drewFlat = drawsFlat(*device);
-    if (m_drewFlat) {
-        // Both quads show: the back one where it peeks out past the front.
+    m_drewLayers = flatLayers(*device);
+    if (m_drewLayers != 0) {
+        // The layers behind the front show where they peek out past it.
         device->setRenderState(RenderState::CullMode, kCullNone);
-        drawFlat(*device);
+        drawFlat(*device, m_drewLayers);
     } else {
         device->setRenderState(RenderState::CullMode, kMeshCull);
         if (!m_textures.empty())
@@ -59,26 +61,61 @@ void CuText3D::draw()
     device->setMaterial(saved);
 }
 
-bool CuText3D::drawsFlat(const IGfxDevice& device) const
+uint32_t CuText3D::flatLayers(const IGfxDevice& device) const
 {
-    return m_shape && m_shape->quad && m_mesh == m_shape->mesh && screenHeight(device) <= kMeshPixels;
+    if (!m_shape || !m_shape->quad || m_mesh != m_shape->mesh)
+        return 0;
+    return CuLabelShape::layersFor(depthPixels(device));
 }
 
-float CuText3D::screenHeight(const IGfxDevice& device) const
+float CuText3D::depthPixels(const IGfxDevice& device) const
 {
     if (!m_shape)
         return 0;
-    const Matrix view = device.getTransform(TransformKind::View);
-    const Matrix projection = device.getTransform(TransformKind::Projection);
+    const Matrix toClip = matrixMultiply(
+        matrixMultiply(m_world, device.getTransform(TransformKind::View)), device.getTransform(TransformKind::Projection));
     const Viewport viewport = device.getViewport();
-    // Depth of the label's origin in front of the eye (row vectors: p * view).
-    const float depth = m_world.m[3][0] * view.m[0][2] + m_world.m[3][1] * view.m[1][2]
-        + m_world.m[3][2] * view.m[2][2] + view.m[3][2];
-    if (depth <= 0)
-        return 0;
-    const float scale = std::sqrt(m_world.m[1][0] * m_world.m[1][0] + m_world.m[1][1] * m_world.m[1][1]
-                                  + m_world.m[1][2] * m_world.m[1][2]);
-    return m_shape->height * scale * projection.m[1][1] * float(viewport.height) / (2.0f * depth);
+    // A point in pixels; false behind the eye.
+    auto onScreen = [&](float x, float y, float z, float& px, float& py) {
+        const float w = x * toClip.m[0][3] + y * toClip.m[1][3] + z * toClip.m[2][3] + toClip.m[3][3];
+        if (w <= 1e-6f)
+            return false;
+        px = (x * toClip.m[0][0] + y * toClip.m[1][0] + z * toClip.m[2][0] + toClip.m[3][0]) / w
+            * float(viewport.width) / 2;
+        py = (x * toClip.m[0][1] + y * toClip.m[1][1] + z * toClip.m[2][1] + toClip.m[3][1]) / w
+            * float(viewport.height) / 2;
+        return true;
+    };
+    const Vec3& lo = m_shape->boxLo;
+    const Vec3& hi = m_shape->boxHi;
+    float most = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner & 1 ? hi.x : lo.x, y = corner & 2 ? hi.y : lo.y;
+        float fx, fy, bx, by;
+        if (!onScreen(x, y, lo.z, fx, fy) || !onScreen(x, y, hi.z, bx, by))
+            return 1e9f; // round the eye: as near as can be
+        most = std::max(most, std::hypot(bx - fx, by - fy));
+    }
+    return most;
+}
+
+bool CuText3D::worldBox(Vec3& lo, Vec3& hi) const
+{
+    if (!m_shape)
+        return false;
+    const Vec3& a = m_shape->boxLo;
+    const Vec3& b = m_shape->boxHi;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = vec3TransformCoord(
+            {corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z}, m_world);
+        if (corner == 0) {
+            lo = hi = p;
+            continue;
+        }
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return true;
 }
 
 void CuText3D::setFlatStates(IGfxDevice& device)
@@ -95,7 +132,7 @@ void CuText3D::setFlatStates(IGfxDevice& device)
     device.setTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
 }
 
-void CuText3D::drawFlat(IGfxDevice& device)
+void CuText3D::drawFlat(IGfxDevice& device, uint32_t layers)
 {
     // Texels the text covers pass, the rest leaves the pixels behind alone,
     // as the mesh would: no blending, so no order among labels matters.
@@ -103,7 +140,7 @@ void CuText3D::drawFlat(IGfxDevice& device)
     device.createStateBlock(StateBlockType::PixelState, saved);
     setFlatStates(device);
     device.setTexture(0, m_shape->texture);
-    device.drawSubset(*m_shape->quad, 0);
+    device.drawSubset(*m_shape->quad, CuLabelShape::subsetOf(layers));
     if (saved)
         saved->apply();
 }

@@ -92,29 +92,66 @@ TEST_F(Labels, OneShapePerTextAndDevice)
     EXPECT_NE(d.getMesh(), a.getMesh()) << "textures belong to one device";
 }
 
-TEST_F(Labels, NearLabelsDrawTheMeshFarOnesTheFlatStandIn)
+TEST(LabelLayers, EnoughLayersToKeepNeighboursWithinAPixel)
+{
+    // Layers evenly from front to back: n of them leave (n - 1) gaps.
+    const struct {
+        float depthPixels;
+        uint32_t layers;
+    } rows[] = {{0, 2}, {0.5f, 2}, {0.8f, 2}, {0.81f, 3}, {1.6f, 3}, {1.7f, 5},
+                {3.2f, 5}, {3.3f, 9}, {6.4f, 9}, {6.5f, 0}, {1e9f, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.depthPixels);
+        EXPECT_EQ(CuLabelShape::layersFor(row.depthPixels), row.layers);
+    }
+}
+
+TEST_F(Labels, TheStandInHasTheLayersItsDepthNeedsTheMeshOnlyNearer)
 {
     CuText3D label;
     ASSERT_TRUE(label.create(m_device, font(), u"玩家"));
     label.setScale(0.15f);
     label.setSingleMaterial(CuTableSet::labelMaterial(true));
+    // The stand-in's layers: quads from the front (z 0) to the back, each set
+    // of layers a subset, front and back in all of them.
+    const GfxMesh& quad = *label.shape()->quad;
+    ASSERT_EQ(quad.vertices().size(), 4u * CuLabelShape::kLayers);
+    EXPECT_EQ(quad.vertices().front().position.z, 0.0f);
+    EXPECT_NEAR(quad.vertices().back().position.z, CuText3D::kExtrusion, 1e-6f);
+    ASSERT_EQ(quad.subsets().size(), std::size(CuLabelShape::kLayerSets));
+    for (const MeshSubset& s : quad.subsets())
+        EXPECT_EQ(s.indexCount, CuLabelShape::kLayerSets[s.attributeId] * 6);
+
     const struct {
-        float depth;
-        bool flat;
-    } rows[] = {{1.5f, false}, {2.5f, false}, {12.0f, true}, {40.0f, true}, {-3.0f, true}};
+        Vec3 at;
+        uint32_t layers; // 0: the mesh
+    } rows[] = {{{0, 0, 40}, 2}, {{0, 0, 12}, 2}, {{0, 0, 1.7f}, 3}, {{0, 0, 1.2f}, 5},
+                {{0.4f, 0, 1.2f}, 9}, {{1.5f, 0, 1.2f}, 0}, {{0, 0, -3}, 0}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.depth);
-        label.setPosition(0, 0, row.depth);
-        // The height the projection gives (the text's box is about 1.1 units).
-        const float expected = row.depth > 0 ? label.screenHeight(*m_null) : 0.0f;
-        if (row.depth > 0) {
-            const float box = 1.1f * 0.15f / (2 * row.depth * std::tan(0.6108653f / 2)) * 400;
-            EXPECT_NEAR(expected, box, box * 0.15f);
+        SCOPED_TRACE(testing::Message() << row.at.x << ", " << row.at.z);
+        label.setPosition(row.at.x, row.at.y, row.at.z);
+        if (row.at.z > 0) {
+            // The corners of the text's box in front and at the back, as the
+            // device's transforms show them.
+            const Vec3& lo = label.shape()->boxLo;
+            const Vec3& hi = label.shape()->boxHi;
+            const Viewport vp = m_null->getViewport();
+            const Matrix view = m_null->getTransform(TransformKind::View);
+            const Matrix projection = m_null->getTransform(TransformKind::Projection);
+            float most = 0;
+            for (float x : {lo.x, hi.x})
+                for (float y : {lo.y, hi.y}) {
+                    const Vec3 f = vec3Project({x, y, lo.z}, vp, projection, view, label.getWorldMatrix());
+                    const Vec3 b = vec3Project({x, y, hi.z}, vp, projection, view, label.getWorldMatrix());
+                    most = std::max(most, std::hypot(b.x - f.x, b.y - f.y));
+                }
+            EXPECT_NEAR(label.depthPixels(*m_null), most, 0.01f + most * 0.001f);
         }
         m_null->clearRecord();
         label.draw();
-        EXPECT_EQ(label.drewFlat(), row.flat);
-        EXPECT_EQ(m_null->count("drawSubset 0"), 1u);
+        EXPECT_EQ(label.drewLayers(), row.layers);
+        EXPECT_EQ(label.drewFlat(), row.layers != 0);
+        EXPECT_EQ(m_null->count("drawSubset " + std::to_string(CuLabelShape::subsetOf(row.layers))), 1u);
         // The stand-in's alpha test and texture do not outlive its draw.
         EXPECT_EQ(m_null->getRenderState(RenderState::AlphaTestEnable), 0u);
         EXPECT_EQ(m_null->getRenderState(RenderState::CullMode), uint32_t(kCullCcw));

@@ -3,8 +3,9 @@
 // labels drawn from one atlas cover the same pixels in the same colours,
 // also after players leave their seats and the figures are merged again,
 // and when a new name joins the atlas beside those that keep their places.
-// The near labels, culled, without their backs and merged, cover what the
-// whole extruded texts drew one by one without culling.
+// The near labels, drawn as layers of their flat stand-ins from the front of
+// the text to its back, cover what the whole extruded texts drew. Tables and labels out
+// of the camera's view are left out without changing a pixel.
 #include "RoomSceneWindow.h"
 
 #include "foundation/core/Utf8.h"
@@ -18,13 +19,14 @@ namespace {
 
 using namespace roomscene;
 
-// Pixels whose colour differs by more than a rounding step on any channel.
-size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+// Pixels whose colour differs by more than a rounding step (or by more than
+// tolerance) on any channel.
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance = 2)
 {
     size_t n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         for (int shift : {0, 8, 16})
-            if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > 2) {
+            if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance) {
                 ++n;
                 break;
             }
@@ -53,16 +55,28 @@ TEST(RoomBatchPicture, BatchesDrawWhatTheModelsDrewOneByOne)
         lit += c != before.front() ? 1 : 0;
     EXPECT_GT(lit, before.size() / 4);
     EXPECT_LT(differing(before, batched), before.size() / 1000);
-    // Both kinds of label were drawn: near ones as meshes, far ones from the atlas.
-    size_t flat = 0, meshes = 0;
+    // Drawn one by one, far labels drew their stand-in's front and back,
+    // nearer ones layers between them too.
+    size_t shown = 0, two = 0, more = 0;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
-            if (t.label(i).isVisible() && t.label(i).isLoaded())
-                (t.label(i).drewFlat() ? flat : meshes) += 1;
-    EXPECT_GT(flat, 100u);
-    EXPECT_GT(meshes, 0u);
+            if (t.label(i).isVisible() && t.label(i).isLoaded()) {
+                ++shown;
+                two += t.label(i).drewLayers() == 2 ? 1 : 0;
+                more += t.label(i).drewLayers() > 2 ? 1 : 0;
+            }
+    EXPECT_GT(two, 50u);
+    EXPECT_GT(more, 3u);
     // Every name has its place in the atlas.
-    EXPECT_EQ(r.scene.batches.labels().heldCount(), flat + meshes);
+    EXPECT_EQ(r.scene.batches.labels().heldCount(), shown);
+    // Yet the labels and tables out of the camera's view were left out of the
+    // same picture (the eye stands among the tables: some lie behind it).
+    const size_t drawn = r.scene.batches.labels().lastFlatCount() + r.scene.batches.labels().lastMeshCount();
+    EXPECT_GT(drawn, 50u);
+    EXPECT_LT(drawn, shown * 3 / 4);
+    EXPECT_GT(r.scene.batches.lastModelFaces(), 0u);
+    EXPECT_LT(r.scene.batches.lastModelFaces(),
+              (r.scene.batches.fixedModels().mesh()->faceCount() + r.scene.batches.figures().mesh()->faceCount()) * 3 / 4);
 
     // Players leave four tables in the middle of the view: their figures and
     // labels go in both ways.
@@ -102,12 +116,13 @@ TEST(RoomBatchPicture, NearLabelsDrawWhatTheirWholeSolidsDrew)
         GTEST_SKIP() << "no OpenGL window";
     r.showLabels(true);
     const std::vector<uint32_t> room = picture(r, true);
+    // The labels whose depth shows: drawn as layers of their stand-in.
     std::vector<CuText3D*> near;
     for (auto& t : r.scene.tables)
         for (uint32_t i = 0; i < t.chairCount(); ++i)
-            if (t.label(i).isVisible() && t.label(i).isLoaded() && !t.label(i).drewFlat())
+            if (t.label(i).isVisible() && t.label(i).isLoaded() && t.label(i).drewLayers() > 2)
                 near.push_back(&t.label(i));
-    ASSERT_GT(near.size(), 10u);
+    ASSERT_GT(near.size(), 3u);
 
     // The same room with the near labels drawn afterwards as the whole text,
     // back included, every face filled.
@@ -139,8 +154,13 @@ TEST(RoomBatchPicture, NearLabelsDrawWhatTheirWholeSolidsDrew)
     };
     const std::vector<uint32_t> whole = picture(r, true);
     r.scene.drawAfter = nullptr;
-    EXPECT_GT(differing(without, whole), 5000u) << "the near labels show";
-    EXPECT_LT(differing(room, whole), room.size() / 1000);
+    const size_t shown = differing(without, whole);
+    EXPECT_GT(shown, 5000u) << "the near labels show";
+    // The layers light the letters' sides as their tops (a few levels off
+    // where a side faces left or right), and the texture rounds the outline
+    // by a pixel here and there: at most one pixel in twenty of the labels
+    // differs by more than that.
+    EXPECT_LT(differing(room, whole, 8), shown / 20);
 }
 
 }
