@@ -13,7 +13,41 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Heap blocks taken, counted so that the win test can report its
+// allocations a hand beside its time.
+namespace {
+std::atomic<size_t> g_allocations{0};
+}
+
+// GCC pairs the inlined malloc with the frees below and warns of a mismatch
+// that is not there: every block here comes from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -103,13 +137,16 @@ void BM_WinTest(benchmark::State& state)
     const CgMjWinLimits limits;
     size_t i = 0;
     size_t wins = 0;
+    const size_t allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         CgMjWinVerdict v = CgMjWinTest::isHuPai(hands[i], rules, limits);
         wins += v.win ? 1 : 0;
         benchmark::DoNotOptimize(v);
         i = (i + 1) % hands.size();
     }
+    const size_t allocations = g_allocations.load() - allocationsBefore;
     state.counters["wins"] = benchmark::Counter(double(wins) / double(state.iterations()));
+    state.counters["allocs/hand"] = benchmark::Counter(double(allocations) / double(state.iterations()));
 }
 
 // Arguments: wildcard tiles held, complete (1) or not (0).

@@ -16,12 +16,14 @@ void CgMjWinLimits::setAllowedRules(const uint32_t* ids, uint32_t count)
 
 bool CgMjWinLimits::isRuleAllowed(const CgMjChecker* checker) const
 {
-    if (!checker)
-        return false;
-    uint32_t id = checker->ruleId();
-    if (std::find(allowedRuleIds.begin(), allowedRuleIds.end(), id) != allowedRuleIds.end())
+    return checker && isRuleAllowed(checker->ruleId(), checker->multiplier());
+}
+
+bool CgMjWinLimits::isRuleAllowed(uint32_t ruleId, uint32_t multiplier) const
+{
+    if (std::find(allowedRuleIds.begin(), allowedRuleIds.end(), ruleId) != allowedRuleIds.end())
         return true;
-    return checker->multiplier() >= minMultiplier;
+    return multiplier >= minMultiplier;
 }
 
 uint32_t CgMjWinTest::tileCount(const CgMjWinTestInput& input)
@@ -89,10 +91,10 @@ CgMjWinVerdict CgMjWinTest::isHuPai(const CgMjWinTestInput& input, const CgMjRul
     if (!state.firstTurn)
         analysis.flags &= ~uint32_t(kMjFlagDealerFirst);
 
-    std::unique_ptr<CgMjChecker> fired = rules.findFiredChecker(analysis);
-    if (fired && limits.isRuleAllowed(fired.get())) {
+    CgMjRuleSet::Fired fired;
+    if (rules.findFiredRule(analysis, fired) && limits.isRuleAllowed(fired.ruleWord, fired.multiplier)) {
         verdict.win = true;
-        verdict.firedRule = fired->ruleId();
+        verdict.firedRule = fired.ruleWord;
     }
     return verdict;
 }

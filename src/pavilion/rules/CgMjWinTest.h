@@ -26,6 +26,7 @@ public:
     // A checker passes when its rule id (the whole rule word for a combined
     // checker) is in the list, or its multiplier reaches minMultiplier.
     bool isRuleAllowed(const CgMjChecker* checker) const;
+    bool isRuleAllowed(uint32_t ruleId, uint32_t multiplier) const;
 };
 
 // The hand's state the test reads.
