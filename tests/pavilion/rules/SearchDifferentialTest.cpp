@@ -247,7 +247,8 @@ public:
 };
 
 // The win test reads the fired rule's word and multiplier without building its
-// checker; it must decide as the built checker and the limits' test of it do.
+// checker, and reuses its analysis from hand to hand; it must decide as a
+// fresh analysis, the built checker and the limits' test of it do.
 TEST(MjSearchDifferential, winTestDecidesAsTheFiredChecker)
 {
     const CgMjRuleSet rules = CgMjRuleSet::standard();
@@ -265,6 +266,9 @@ TEST(MjSearchDifferential, winTestDecidesAsTheFiredChecker)
         in.ownUserId = 1 + rng() % 2;
         in.dealerUserId = 1 + rng() % 2;
         in.firedRule = uint16_t(rng() % 0x800);
+        // Now and then a code that is no tile: nothing of the hand before may remain.
+        if (round % 13 == 0)
+            in.tiles[rng() % 3] = 19;
         CgMjWinLimits limits;
         limits.minMultiplier = rng() % 40;
         const uint32_t allowed[3] = {uint32_t(rng() % 19), uint32_t(0x400 | rng() % 19), uint32_t(0x500 | rng() % 19)};
