@@ -303,8 +303,9 @@ TEST(MjSearchDifferential, winTestDecidesAsTheFiredChecker)
         const auto checker = CgMjRuleSet::createFiredChecker(uint16_t(word));
         uint16_t multiplier = 0;
         ASSERT_EQ(CgMjRuleSet::firedMultiplier(uint16_t(word), multiplier), checker != nullptr);
-        if (checker)
+        if (checker) {
             EXPECT_EQ(multiplier, checker->multiplier());
+        }
     }
 
     // A rule id past the standard ones: no checker is built for the plain
