@@ -5,6 +5,7 @@
 // Anchors in the same run: the search of an incomplete hand (it answers no
 // after trying every shape), and BM_AnySplit, the tests' count-based check
 // that only answers whether a split exists, on the same hands as BM_Decompose.
+// BM_WinTest reports the heap blocks it takes a hand.
 
 #include "pavilion/rules/CgMjHandSplitter.h"
 #include "pavilion/rules/CgMjWinTest.h"
@@ -115,6 +116,33 @@ void BM_Decompose(benchmark::State& state)
     state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
 }
 
+// The same listing into one analysis reused from hand to hand, as a caller
+// that lists many hands may do: the list's room is kept, so no allocation.
+void BM_DecomposeInto(benchmark::State& state)
+{
+    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
+    std::vector<CgMjCardList> lists;
+    for (const auto& in : hands) {
+        const uint8_t codes[2] = {in.wildcard1, in.wildcard2};
+        CgMjCardList list(codes, 2);
+        list.addTiles(in.tiles.data(), 14);
+        lists.push_back(list);
+    }
+    size_t i = 0;
+    size_t decompositions = 0;
+    CgMjHandAnalysis a;
+    for (auto _ : state) {
+        CgMjHandSplitter splitter;
+        splitter.setTiles(lists[i]);
+        splitter.setWinTile(CgMjCard(hands[i].tiles[13]));
+        splitter.decomposeInto(a);
+        decompositions += a.decompositionCount();
+        benchmark::DoNotOptimize(a);
+        i = (i + 1) % lists.size();
+    }
+    state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
+}
+
 void BM_AnySplit(benchmark::State& state)
 {
     const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
@@ -159,6 +187,7 @@ void handSets(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Decompose)->Apply(handSets);
+BENCHMARK(BM_DecomposeInto)->Apply(handSets);
 BENCHMARK(BM_AnySplit)->Apply(handSets);
 BENCHMARK(BM_WinTest)->Apply(handSets);
 
