@@ -5,6 +5,7 @@
 // Anchors in the same run: the search of an incomplete hand (it answers no
 // after trying every shape), and BM_AnySplit, the tests' count-based check
 // that only answers whether a split exists, on the same hands as BM_Decompose.
+// BM_WinTest reports the heap blocks it takes a hand.
 
 #include "pavilion/rules/CgMjHandSplitter.h"
 #include "pavilion/rules/CgMjWinTest.h"
@@ -13,7 +14,41 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Heap blocks taken, counted so that the win test can report its
+// allocations a hand beside its time.
+namespace {
+std::atomic<size_t> g_allocations{0};
+}
+
+// GCC pairs the inlined malloc with the frees below and warns of a mismatch
+// that is not there: every block here comes from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -81,6 +116,33 @@ void BM_Decompose(benchmark::State& state)
     state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
 }
 
+// The same listing into one analysis reused from hand to hand, as a caller
+// that lists many hands may do: the list's room is kept, so no allocation.
+void BM_DecomposeInto(benchmark::State& state)
+{
+    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
+    std::vector<CgMjCardList> lists;
+    for (const auto& in : hands) {
+        const uint8_t codes[2] = {in.wildcard1, in.wildcard2};
+        CgMjCardList list(codes, 2);
+        list.addTiles(in.tiles.data(), 14);
+        lists.push_back(list);
+    }
+    size_t i = 0;
+    size_t decompositions = 0;
+    CgMjHandAnalysis a;
+    for (auto _ : state) {
+        CgMjHandSplitter splitter;
+        splitter.setTiles(lists[i]);
+        splitter.setWinTile(CgMjCard(hands[i].tiles[13]));
+        splitter.decomposeInto(a);
+        decompositions += a.decompositionCount();
+        benchmark::DoNotOptimize(a);
+        i = (i + 1) % lists.size();
+    }
+    state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
+}
+
 void BM_AnySplit(benchmark::State& state)
 {
     const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
@@ -103,13 +165,16 @@ void BM_WinTest(benchmark::State& state)
     const CgMjWinLimits limits;
     size_t i = 0;
     size_t wins = 0;
+    const size_t allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         CgMjWinVerdict v = CgMjWinTest::isHuPai(hands[i], rules, limits);
         wins += v.win ? 1 : 0;
         benchmark::DoNotOptimize(v);
         i = (i + 1) % hands.size();
     }
+    const size_t allocations = g_allocations.load() - allocationsBefore;
     state.counters["wins"] = benchmark::Counter(double(wins) / double(state.iterations()));
+    state.counters["allocs/hand"] = benchmark::Counter(double(allocations) / double(state.iterations()));
 }
 
 // Arguments: wildcard tiles held, complete (1) or not (0).
@@ -122,6 +187,7 @@ void handSets(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Decompose)->Apply(handSets);
+BENCHMARK(BM_DecomposeInto)->Apply(handSets);
 BENCHMARK(BM_AnySplit)->Apply(handSets);
 BENCHMARK(BM_WinTest)->Apply(handSets);
 

@@ -18,6 +18,8 @@ public:
     // True when the analysis carries exactly this word's flags and the inner rule accepts.
     bool check(const CgMjHandAnalysis& analysis) const override;
     const CgMjChecker* inner() const { return m_inner.get(); }
+    // The multiplier of the word's combined checker whose inner rule has that multiplier.
+    static uint16_t combinedMultiplier(uint16_t ruleWord, uint32_t innerMultiplier);
 
 private:
     std::unique_ptr<CgMjChecker> m_inner;

@@ -50,13 +50,20 @@ public:
     // the melds drops it.
     void keepStraight(const CgMjWildCodes& codes, const Straight& s)
     {
-        m_straightCodes = codes;
+        m_straightCodes.clear();
+        for (uint8_t c : codes)
+            m_straightCodes.pushBack(c);
         m_straight = s;
         m_straightKept = true;
     }
     const Straight* keptStraight(const CgMjWildCodes& codes) const
     {
-        return m_straightKept && m_straightCodes == codes ? &m_straight : nullptr;
+        if (!m_straightKept || m_straightCodes.size() != codes.size())
+            return nullptr;
+        for (size_t i = 0; i < codes.size(); ++i)
+            if (m_straightCodes[i] != codes[i])
+                return nullptr;
+        return &m_straight;
     }
 
 private:
@@ -75,7 +82,9 @@ private:
     Melds m_triplets;
     Melds m_sequences;
     Straight m_straight;
-    CgMjWildCodes m_straightCodes;
+    // The codes alone, without CgMjWildCodes's mask: a smaller decomposition
+    // is quicker to list.
+    CgFixedList<uint8_t, CgMjWildCodes::kCapacity> m_straightCodes;
     bool m_straightKept = false;
 };
 

@@ -191,16 +191,23 @@ bool CgMjHandSplitter::takeSequence(CgMjCardList& r, int k, CgMjMeld& out)
 
 CgMjHandAnalysis CgMjHandSplitter::decomposeHand()
 {
-    m_result = CgMjHandAnalysis();
+    CgMjHandAnalysis result;
     // Most hands split a few ways: a first block under 1 KiB comes from the
     // allocator's fast small-block cache; hands with many splits grow it.
-    m_result.decompositions.reserve(7);
+    result.decompositions.reserve(7);
+    decomposeInto(result);
+    return result;
+}
+
+void CgMjHandSplitter::decomposeInto(CgMjHandAnalysis& out)
+{
+    out.decompositions.clear();
     m_gapAllowed = m_winTile.code == CgMjTile::kCatchFive || m_tiles.isWildCode(m_winTile);
-    CgMjSplitSearch(m_tiles, m_gapAllowed).run(m_result.decompositions);
-    m_result.winTile = m_winTile;
-    m_result.wildcardCodes = m_tiles.wildcardCodes();
-    m_result.wildcardsHeld = m_tiles.wildcards();
-    return std::move(m_result);
+    CgMjSplitSearch(m_tiles, m_gapAllowed).run(out.decompositions);
+    out.winTile = m_winTile;
+    out.flags = 0;
+    out.wildcardCodes = m_tiles.wildcardCodes();
+    out.wildcardsHeld = m_tiles.wildcards();
 }
 
 }

@@ -20,8 +20,12 @@ class CgMjHandSplitter {
 public:
     void setTiles(const CgMjCardList& tiles) { m_tiles = tiles; }
     void setWinTile(const CgMjCard& card) { m_winTile = card; }
-    // Call once, after setTiles and setWinTile.
+    // Call after setTiles and setWinTile.
     CgMjHandAnalysis decomposeHand();
+    // The same analysis into out, whose list of decompositions keeps the room
+    // it has: a caller that tests hand after hand allocates nothing once it
+    // has room enough. Every field of out is replaced.
+    void decomposeInto(CgMjHandAnalysis& out);
 
     // The shapes, each taking its cards out of r; false (r unchanged) when the
     // shape is not there. Public so that tests can pin each shape down.
@@ -38,7 +42,6 @@ public:
 private:
     CgMjCardList m_tiles;
     CgMjCard m_winTile;
-    CgMjHandAnalysis m_result;
     bool m_gapAllowed = false;
 };
 

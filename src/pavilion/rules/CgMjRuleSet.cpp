@@ -39,6 +39,31 @@ std::unique_ptr<CgMjChecker> CgMjRuleSet::findFiredChecker(const CgMjHandAnalysi
     return nullptr;
 }
 
+bool CgMjRuleSet::findFiredRule(const CgMjHandAnalysis& analysis, Fired& out) const
+{
+    if (analysis.decompositions.empty())
+        return false;
+    for (const auto& checker : m_checkers) {
+        if (checker->check(analysis)) {
+            out.ruleWord = static_cast<uint16_t>((analysis.flags & 0xFF00u) | checker->ruleId());
+            return firedMultiplier(out.ruleWord, out.multiplier);
+        }
+    }
+    return false;
+}
+
+bool CgMjRuleSet::firedMultiplier(uint16_t ruleWord, uint16_t& out)
+{
+    const uint8_t id = static_cast<uint8_t>(ruleWord & 0xFF);
+    const uint16_t inner = ruleMultiplier(id);
+    if ((ruleWord & 0xFF00) == 0) {
+        out = inner;
+        return id < kMjRuleCount;
+    }
+    out = CgCombinedChecker::combinedMultiplier(ruleWord, inner);
+    return true;
+}
+
 std::unique_ptr<CgMjChecker> CgMjRuleSet::createFiredChecker(uint16_t ruleWord)
 {
     uint8_t id = static_cast<uint8_t>(ruleWord & 0xFF);

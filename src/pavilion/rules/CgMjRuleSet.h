@@ -32,6 +32,17 @@ public:
     // combined checker. Null for a plain word whose rule id is 19 or more.
     static std::unique_ptr<CgMjChecker> createFiredChecker(uint16_t ruleWord);
 
+    // What findFiredChecker's checker would report, without building it: its
+    // rule word and multiplier. False where findFiredChecker gives null. The
+    // win test asks this of every hand, so it allocates nothing.
+    struct Fired {
+        uint16_t ruleWord = 0;
+        uint16_t multiplier = 0;
+    };
+    bool findFiredRule(const CgMjHandAnalysis& analysis, Fired& out) const;
+    // The multiplier of createFiredChecker(ruleWord); false where that is null.
+    static bool firedMultiplier(uint16_t ruleWord, uint16_t& out);
+
 private:
     std::vector<std::unique_ptr<CgMjChecker>> m_checkers;
 };

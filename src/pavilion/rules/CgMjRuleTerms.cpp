@@ -2,33 +2,6 @@
 
 namespace pavilion::mjterms {
 
-bool validWinTile(const CgMjHandAnalysis& a)
-{
-    return CgMjTile::isValid(a.winTile.code);
-}
-
-bool winOnFive(const CgMjHandAnalysis& a)
-{
-    return a.winTile.code == CgMjTile::kCatchFive || a.isWild(a.winTile);
-}
-
-bool noWildcardHeld(const CgMjHandAnalysis& a)
-{
-    return a.wildcardsHeld.empty();
-}
-
-bool twoDifferentWildcardsHeld(const CgMjHandAnalysis& a)
-{
-    return a.wildcardsHeld.size() == 2 && a.wildcardsHeld[0].code != a.wildcardsHeld[1].code;
-}
-
-uint8_t wildcardSuit(const CgMjHandAnalysis& a)
-{
-    if (a.wildcardCodes.empty())
-        return CgMjTile::kNone;
-    return CgMjTile::suitBase(a.wildcardCodes[0]);
-}
-
 bool hasCatchFiveSequence(const CgMjDecomposition& d, const CgMjHandAnalysis& a)
 {
     bool winWild = a.isWild(a.winTile);
@@ -40,13 +13,6 @@ bool hasCatchFiveSequence(const CgMjDecomposition& d, const CgMjHandAnalysis& a)
             return true;
     }
     return false;
-}
-
-bool isWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a)
-{
-    if (a.isWild(a.winTile))
-        return pair.countWild(a.wildcardCodes) == 2;
-    return pair.countWild(a.wildcardCodes) == 1 && pair.countCode(a.winTile.code) == 2;
 }
 
 bool straightWithSparePair(CgMjStraightInfo& s, const CgMjHandAnalysis& a)

@@ -32,10 +32,13 @@ CgMjDecomposition::Straight CgMjStraightInfo::find(const CgMjDecomposition& d, c
     std::array<uint8_t, CgMjDecomposition::Melds::kCapacity> holds{};
     std::array<bool, CgMjDecomposition::Melds::kCapacity> wild{};
     for (size_t i = 0; i < count; ++i) {
+        // Both need three cards; read them one by one rather than in a loop
+        // over a list the compiler cannot tell is that short.
         const CgMjMeld& m = d.sequence(i);
-        bool run = m.size() == 3 && m[1].code == m[0].code + 1 && m[2].code == m[1].code + 1;
+        const bool three = m.size() == 3;
+        bool run = three && m[1].code == m[0].code + 1 && m[2].code == m[1].code + 1;
         holds[i] = run ? m[0].code : kNone;
-        wild[i] = m.countWild(codes) == 3;
+        wild[i] = three && codes.isWild(m[0]) && codes.isWild(m[1]) && codes.isWild(m[2]);
     }
     static constexpr uint8_t kSuitOrder[3] = {0, 20, 10};
     for (uint8_t base : kSuitOrder) {

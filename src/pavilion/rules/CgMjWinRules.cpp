@@ -108,6 +108,19 @@ std::unique_ptr<CgMjChecker> createChecker(uint8_t id)
     }
 }
 
+uint16_t ruleMultiplier(uint8_t id)
+{
+    static constexpr uint16_t kMultipliers[kMjRuleCount] = {
+        CgMjCommonChecker::kMultiplier, CgMjNoWildcardChecker::kMultiplier, CgCatchFiveChecker::kMultiplier,
+        CgNoWcCatchFiveChecker::kMultiplier, CgOneWcSpareChecker::kMultiplier, CgDbWcSpareChecker::kMultiplier,
+        CgDblWcCatchFiveChecker::kMultiplier, CgLongChecker::kMultiplier, CgNoWcLongChecker::kMultiplier,
+        CgCatchFiveLongChecker::kMultiplier, CgNoWcCatchFiveLongChecker::kMultiplier, CgWcSpareLongChecker::kMultiplier,
+        CgWcLongChecker::kMultiplier, CgWcWildcardLongChecker::kMultiplier, CgWildcardLongCatchFiveChecker::kMultiplier,
+        CgDblWcCatchFiveLongChecker::kMultiplier, CgDblWcCatchFiveWildCardLongChecker::kMultiplier,
+        CgPlainWCLongChecker::kMultiplier, CgPlanWCCatchFiveLongChecker::kMultiplier};
+    return id < kMjRuleCount ? kMultipliers[id] : 0;
+}
+
 bool CgMjCommonChecker::accepts(const CgMjHandAnalysis& a)
 {
     return a.decompositionCount() > 0 && a.decomposition(0).pairCount() == 1;
@@ -130,9 +143,12 @@ bool CgNoWcCatchFiveChecker::accepts(const CgMjHandAnalysis& a)
 
 bool CgOneWcSpareChecker::accepts(const CgMjHandAnalysis& a)
 {
-    return validWinTile(a) && anyDecomposition(a, [&](const CgMjDecomposition& d) {
+    if (!validWinTile(a))
+        return false;
+    const WinTileFacts f(a);
+    return anyDecomposition(a, [&](const CgMjDecomposition& d) {
         for (const CgMjMeld& p : d.pairs())
-            if (isWildcardSparePair(p, a))
+            if (isWildcardSparePair(p, f))
                 return true;
         return false;
     });
@@ -142,15 +158,15 @@ bool CgDbWcSpareChecker::accepts(const CgMjHandAnalysis& a)
 {
     if (!validWinTile(a))
         return false;
-    bool winWild = a.isWild(a.winTile);
+    const WinTileFacts f(a);
     return anyDecomposition(a, [&](const CgMjDecomposition& d) {
         for (const CgMjMeld& m : d.sequences())
-            if (isTwoWildcardMeld(m, a))
+            if (isTwoWildcardMeld(m, f))
                 return true;
-        if (winWild)
+        if (f.winWild)
             return false;
         for (const CgMjMeld& m : d.triplets())
-            if (isTwoWildcardMeld(m, a))
+            if (isTwoWildcardMeld(m, f))
                 return true;
         return false;
     });

@@ -14,6 +14,8 @@ constexpr uint8_t kMjRuleCount = 19;
 
 // A new checker of the rule with that id; null for an id of 19 or more.
 std::unique_ptr<CgMjChecker> createChecker(uint8_t id);
+// The multiplier of the rule with that id; 0 for an id of 19 or more.
+uint16_t ruleMultiplier(uint8_t id);
 
 // 0: a plain win: the tiles split into one pair and melds.
 class CgMjCommonChecker : public CgMjChecker {

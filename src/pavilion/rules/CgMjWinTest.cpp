@@ -16,12 +16,14 @@ void CgMjWinLimits::setAllowedRules(const uint32_t* ids, uint32_t count)
 
 bool CgMjWinLimits::isRuleAllowed(const CgMjChecker* checker) const
 {
-    if (!checker)
-        return false;
-    uint32_t id = checker->ruleId();
-    if (std::find(allowedRuleIds.begin(), allowedRuleIds.end(), id) != allowedRuleIds.end())
+    return checker && isRuleAllowed(checker->ruleId(), checker->multiplier());
+}
+
+bool CgMjWinLimits::isRuleAllowed(uint32_t ruleId, uint32_t multiplier) const
+{
+    if (std::find(allowedRuleIds.begin(), allowedRuleIds.end(), ruleId) != allowedRuleIds.end())
         return true;
-    return checker->multiplier() >= minMultiplier;
+    return multiplier >= minMultiplier;
 }
 
 uint32_t CgMjWinTest::tileCount(const CgMjWinTestInput& input)
@@ -44,18 +46,28 @@ CgMjCard CgMjWinTest::winTileOf(const CgMjWinTestInput& input)
 
 CgMjHandAnalysis CgMjWinTest::analyse(const CgMjWinTestInput& input)
 {
+    CgMjHandAnalysis analysis;
+    analysis.decompositions.reserve(7);
+    analyseInto(input, analysis);
+    return analysis;
+}
+
+void CgMjWinTest::analyseInto(const CgMjWinTestInput& input, CgMjHandAnalysis& analysis)
+{
     const uint8_t codes[2] = {input.wildcard1, input.wildcard2};
     CgMjCardList tiles(codes, 2);
     CgMjCard winTile = winTileOf(input);
-    CgMjHandAnalysis analysis;
     // A code that is no tile makes the hand unreadable: no decomposition.
     if (tiles.addTiles(input.tiles.data(), tileCount(input))) {
         CgMjHandSplitter splitter;
         splitter.setTiles(tiles);
         splitter.setWinTile(winTile);
-        analysis = splitter.decomposeHand();
+        splitter.decomposeInto(analysis);
     } else {
+        analysis.decompositions.clear();
+        analysis.flags = 0;
         analysis.wildcardCodes = tiles.wildcardCodes();
+        analysis.wildcardsHeld.clear();
     }
     analysis.setWinTile(winTile);
     if (input.firstTurn)
@@ -64,7 +76,6 @@ CgMjHandAnalysis CgMjWinTest::analyse(const CgMjWinTestInput& input)
         analysis.flags |= kMjFlagExposedKong;
     else if (input.kongKind == 2 || input.kongKind == 3)
         analysis.flags |= kMjFlagConcealedKong;
-    return analysis;
 }
 
 CgMjWinVerdict CgMjWinTest::isHuPai(const CgMjWinTestInput& input, const CgMjRuleSet& rules, const CgMjWinLimits& limits)
@@ -85,14 +96,18 @@ CgMjWinVerdict CgMjWinTest::isHuPai(const CgMjWinTestInput& input, const CgMjRul
 
     // The winning tile follows the flag as it stood before; the dealer-first
     // flag follows it as it stands now.
-    CgMjHandAnalysis analysis = analyse(input);
+    // One analysis a thread, reused hand after hand, so that the test does not
+    // allocate its list of decompositions each time (the rules may be asked
+    // from the message thread and the UI thread alike).
+    thread_local CgMjHandAnalysis analysis;
+    analyseInto(input, analysis);
     if (!state.firstTurn)
         analysis.flags &= ~uint32_t(kMjFlagDealerFirst);
 
-    std::unique_ptr<CgMjChecker> fired = rules.findFiredChecker(analysis);
-    if (fired && limits.isRuleAllowed(fired.get())) {
+    CgMjRuleSet::Fired fired;
+    if (rules.findFiredRule(analysis, fired) && limits.isRuleAllowed(fired.ruleWord, fired.multiplier)) {
         verdict.win = true;
-        verdict.firedRule = fired->ruleId();
+        verdict.firedRule = fired.ruleWord;
     }
     return verdict;
 }

@@ -26,6 +26,7 @@ public:
     // A checker passes when its rule id (the whole rule word for a combined
     // checker) is in the list, or its multiplier reaches minMultiplier.
     bool isRuleAllowed(const CgMjChecker* checker) const;
+    bool isRuleAllowed(uint32_t ruleId, uint32_t multiplier) const;
 };
 
 // The hand's state the test reads.
@@ -61,6 +62,8 @@ public:
     static CgMjWinVerdict isHuPai(const CgMjWinTestInput& input, const CgMjRuleSet& rules, const CgMjWinLimits& limits);
     // The analysis the test decides on, flags included.
     static CgMjHandAnalysis analyse(const CgMjWinTestInput& input);
+    // The same into out, keeping the room of its list (see decomposeInto).
+    static void analyseInto(const CgMjWinTestInput& input, CgMjHandAnalysis& out);
     // The winning tile: none before the first discard without a kong, else the
     // last tile when the hand holds 2, 5, 8, 11 or 14.
     static CgMjCard winTileOf(const CgMjWinTestInput& input);

@@ -3,7 +3,9 @@
 // same order, the same straights, the same accepting rules and fired rule word.
 
 #include "pavilion/rules/CgMjRuleSet.h"
+#include "pavilion/rules/CgMjRuleTerms.h"
 #include "pavilion/rules/CgMjStraightInfo.h"
+#include "pavilion/rules/CgMjWinTest.h"
 
 #include "MjRandomHands.h"
 #include "MjReferenceSearch.h"
@@ -173,6 +175,155 @@ TEST(MjSearchDifferential, keptStraightFollowsCodesAndMelds)
     CgMjDecomposition cleared = d;
     cleared.clear();
     EXPECT_EQ(cleared.keptStraight(a.wildcardCodes), nullptr);
+}
+
+// The meld and pair terms, written plainly: card counts first, then the
+// tests on them.
+bool plainTwoWildcardMeld(const CgMjMeld& meld, const CgMjHandAnalysis& a)
+{
+    const uint32_t wild = meld.countWild(a.wildcardCodes);
+    if (a.isWild(a.winTile))
+        return wild == 3;
+    if (wild != 2)
+        return false;
+    const uint32_t n = meld.countCode(a.winTile.code);
+    if (n == 3)
+        return true;
+    if (n != 1)
+        return false;
+    const CgMjCard* card = meld.findCard(a.winTile.code);
+    return card && !a.isWild(*card);
+}
+
+bool plainWildcardSparePair(const CgMjMeld& pair, const CgMjHandAnalysis& a)
+{
+    if (a.isWild(a.winTile))
+        return pair.countWild(a.wildcardCodes) == 2;
+    return pair.countWild(a.wildcardCodes) == 1 && pair.countCode(a.winTile.code) == 2;
+}
+
+// The rules ask these of every meld and pair and read the counts in a
+// different order; any meld, odd cards included (a stand-in for a code that
+// is no wildcard, a winning tile of 255), must get the plain answer.
+TEST(MjSearchDifferential, meldTermsMatchThePlainCounts)
+{
+    std::mt19937 rng(3301);
+    size_t twoWild = 0;
+    size_t spare = 0;
+    for (int round = 0; round < 30000; ++round) {
+        CgMjHandAnalysis a;
+        const uint8_t codes[2] = {test::randomTile(rng), (rng() % 4 == 0) ? CgMjTile::kNone : test::randomTile(rng)};
+        a.wildcardCodes = CgMjWildCodes(codes, 2);
+        const uint8_t wins[4] = {codes[0], CgMjTile::kCatchFive, test::randomTile(rng), CgMjTile::kNone};
+        a.winTile = CgMjCard(wins[rng() % 4]);
+        // Cards drawn from the winning tile, the wildcards and a few others.
+        auto code = [&] {
+            const uint8_t near[5] = {a.winTile.code, codes[0], codes[1], test::randomTile(rng), uint8_t(a.winTile.code + 1)};
+            return near[rng() % 5];
+        };
+        CgMjMeld meld;
+        const size_t size = rng() % 4;
+        for (size_t i = 0; i < size; ++i)
+            meld.add((rng() % 3 == 0) ? CgMjCard(code(), code()) : CgMjCard(code()));
+        SCOPED_TRACE(::testing::Message() << "round " << round << " meld " << test::describe(meld) << " wildcards "
+                                          << int(codes[0]) << "," << int(codes[1]) << " win " << int(a.winTile.code));
+        const bool expectMeld = plainTwoWildcardMeld(meld, a);
+        const bool expectPair = plainWildcardSparePair(meld, a);
+        ASSERT_EQ(mjterms::isTwoWildcardMeld(meld, a), expectMeld);
+        ASSERT_EQ(mjterms::isWildcardSparePair(meld, a), expectPair);
+        twoWild += expectMeld ? 1 : 0;
+        spare += expectPair ? 1 : 0;
+    }
+    // Both answers must come up often enough to count.
+    EXPECT_GT(twoWild, 300u);
+    EXPECT_GT(spare, 300u);
+}
+
+// A rule that accepts every hand under an id no standard rule has.
+class AnyHandChecker : public CgMjChecker {
+public:
+    explicit AnyHandChecker(uint16_t id) : CgMjChecker(id, 3, NzFoundation::CzString(u"")) {}
+    bool check(const CgMjHandAnalysis&) const override { return true; }
+};
+
+// The win test reads the fired rule's word and multiplier without building its
+// checker, and reuses its analysis from hand to hand; it must decide as a
+// fresh analysis, the built checker and the limits' test of it do.
+TEST(MjSearchDifferential, winTestDecidesAsTheFiredChecker)
+{
+    const CgMjRuleSet rules = CgMjRuleSet::standard();
+    std::mt19937 rng(5150);
+    size_t wins = 0;
+    size_t refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const RandomHand h = randomHand(rng, round);
+        CgMjWinTestInput in;
+        std::copy(h.tiles.begin(), h.tiles.begin() + std::min<size_t>(h.tiles.size(), 14), in.tiles.begin());
+        in.wildcard1 = h.wc1;
+        in.wildcard2 = h.wc2;
+        in.kongKind = uint8_t(rng() % 4);
+        in.firstTurn = (rng() & 1) != 0;
+        in.ownUserId = 1 + rng() % 2;
+        in.dealerUserId = 1 + rng() % 2;
+        in.firedRule = uint16_t(rng() % 0x800);
+        // Now and then a code that is no tile: nothing of the hand before may remain.
+        if (round % 13 == 0)
+            in.tiles[rng() % 3] = 19;
+        CgMjWinLimits limits;
+        limits.minMultiplier = rng() % 40;
+        const uint32_t allowed[3] = {uint32_t(rng() % 19), uint32_t(0x400 | rng() % 19), uint32_t(0x500 | rng() % 19)};
+        limits.setAllowedRules(allowed, rng() % 4);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " kong " << int(in.kongKind) << " first "
+                                          << in.firstTurn << " min " << limits.minMultiplier);
+
+        CgMjHandAnalysis a = CgMjWinTest::analyse(in);
+        if (in.ownUserId != in.dealerUserId)
+            a.flags &= ~uint32_t(kMjFlagDealerFirst);
+        const auto fired = rules.findFiredChecker(a);
+        const bool win = fired && limits.isRuleAllowed(fired.get());
+
+        const CgMjWinVerdict v = CgMjWinTest::isHuPai(in, rules, limits);
+        ASSERT_EQ(v.win, win);
+        EXPECT_EQ(v.firedRule, win ? fired->ruleId() : in.firedRule);
+        CgMjRuleSet::Fired f;
+        ASSERT_EQ(rules.findFiredRule(a, f), fired != nullptr);
+        if (fired) {
+            EXPECT_EQ(f.ruleWord, fired->ruleId());
+            EXPECT_EQ(f.multiplier, fired->multiplier());
+        }
+        wins += win ? 1 : 0;
+        refused += (fired && !win) ? 1 : 0;
+    }
+    EXPECT_GT(wins, 200u);
+    EXPECT_GT(refused, 200u);
+
+    // Every rule word with every flag, ids past the standard ones included.
+    for (uint32_t word = 0; word < 0x800; ++word) {
+        SCOPED_TRACE(word);
+        const auto checker = CgMjRuleSet::createFiredChecker(uint16_t(word));
+        uint16_t multiplier = 0;
+        ASSERT_EQ(CgMjRuleSet::firedMultiplier(uint16_t(word), multiplier), checker != nullptr);
+        if (checker) {
+            EXPECT_EQ(multiplier, checker->multiplier());
+        }
+    }
+
+    // A rule id past the standard ones: no checker is built for the plain
+    // word, a combined one with no inner rule for a word with flags.
+    CgMjRuleSet odd;
+    odd.addChecker(std::make_unique<AnyHandChecker>(20));
+    CgMjHandAnalysis a = test::analyseHand({0, 0}, 5, 6);
+    for (uint32_t flags : {0u, uint32_t(kMjFlagExposedKong), uint32_t(kMjFlagConcealedKong | kMjFlagDealerFirst)}) {
+        SCOPED_TRACE(flags);
+        a.flags = flags;
+        const auto fired = odd.findFiredChecker(a);
+        CgMjRuleSet::Fired f;
+        ASSERT_EQ(odd.findFiredRule(a, f), fired != nullptr);
+        if (fired) {
+            EXPECT_EQ(f.ruleWord, fired->ruleId());
+            EXPECT_EQ(f.multiplier, fired->multiplier());
+        }
+    }
 }
 
 }
