@@ -24,7 +24,10 @@ public:
     // Draws the dialogs, in order, into the device's open frame. True when
     // a whole frame drawn soon would make the layer again (an area found it
     // unusable); asked for at most once in a while.
-    bool Render(platform::gfx::IGfxDevice* device, const std::vector<CuDialog*>& dialogs, float elapsedSeconds);
+    // With clear, the frame was not cleared: it is cleared to that colour
+    // where the layer does not cover it.
+    bool Render(platform::gfx::IGfxDevice* device, const std::vector<CuDialog*>& dialogs, float elapsedSeconds,
+                const platform::gfx::Color* clear = nullptr);
     // How many draws the layer holds (0: none).
     size_t KeptCount() const { return m_valid ? m_kept.size() : 0; }
 

@@ -4,8 +4,13 @@
 
 using namespace platform::gfx;
 
-bool CuKeptLayer::Render(IGfxDevice* device, const std::vector<CuDialog*>& dialogs, float elapsedSeconds)
+bool CuKeptLayer::Render(IGfxDevice* device, const std::vector<CuDialog*>& dialogs, float elapsedSeconds,
+                         const Color* clear)
 {
+    auto clearFrame = [&] {
+        if (clear && device)
+            device->clear(kClearTarget, *clear, 1.0f, 0);
+    };
     std::vector<CuRenderItem> items;
     std::vector<size_t> first; // each dialog's first draw in items
     for (CuDialog* d : dialogs) {
@@ -30,6 +35,7 @@ bool CuKeptLayer::Render(IGfxDevice* device, const std::vector<CuDialog*>& dialo
         }
     };
     if (!device || !device->canKeepLayer()) {
+        clearFrame();
         draw(0, n, nullptr);
         m_valid = false;
         return false;
@@ -58,6 +64,8 @@ bool CuKeptLayer::Render(IGfxDevice* device, const std::vector<CuDialog*>& dialo
         size_t from = 0;
         if (usable && settled >= kept && device->drawKeptLayer())
             from = kept;
+        else
+            clearFrame();
         if (settled > from || (from == 0 && settled == 0)) {
             draw(from, settled, nullptr);
             keep(settled);
@@ -70,6 +78,7 @@ bool CuKeptLayer::Render(IGfxDevice* device, const std::vector<CuDialog*>& dialo
         draw(kept, n, &cull);
         return false;
     }
+    clearFrame();
     // Draws that left the layer lie wholly in the area: the area drawn again
     // up to them makes the layer hold the draws before them.
     const bool inArea = m_valid && same > 0 && device->hasKeptLayer()

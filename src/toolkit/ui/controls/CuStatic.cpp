@@ -91,9 +91,12 @@ void CuStatic::SetText(const char16_t* text)
 
 bool CuStatic::GetDrawBox(CuRect& box) const
 {
-    // A text clipped to its box, with its shadow a pixel beyond it.
+    // A text clipped to its box, with its shadow a pixel beyond it (a
+    // button's box moves by up to two pixels when pressed or hovered).
     box = m_rcBoundingBox;
     box.left -= 2, box.top -= 2, box.right += 2, box.bottom += 2;
-    const CuDlgElement* e = GetElement(0);
-    return e && !(e->TextFormat & DT_NOCLIP);
+    for (size_t i = 0; i < GetElementCount(); ++i)
+        if (GetElement(uint32_t(i))->TextFormat & DT_NOCLIP)
+            return false;
+    return GetElementCount() > 0;
 }
