@@ -80,6 +80,7 @@ public:
     // that draws only its area, the rest of the layer staying as it was);
     // drawKeptLayer() copies the layer back into the frame (the same part).
     // False where the device keeps none; a reset or a new size drops it.
+    // canKeepLayer(): whether the device keeps layers at all.
     virtual bool canKeepLayer() const { return false; }
     virtual bool keepLayer() { return false; }
     virtual bool drawKeptLayer() { return false; }
