@@ -5,7 +5,8 @@
 // background only); and a child view of the table presenting alone over it.
 // Each alternates blocks of its frames and of the anchor, a bare clear and
 // swap of the same window (the view hidden, nothing composed), in one run and
-// reports both and their ratio (SideBySide.h). BM_BareClearAndPresent, a
+// reports both and their ratio (SideBySide.h). BM_CardMovesFrame: a frame
+// after one card of the hand was raised or lowered. BM_BareClearAndPresent, a
 // plain view of the same size presented through the toolkit, is for reference.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" lord_table_bench
 #include "lord/client/CLordView.h"
@@ -24,6 +25,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -111,6 +113,38 @@ void frames(benchmark::State& state, bool dealt, bool straight = true)
     run.run(state);
 }
 
+// A frame of what a player sees change most: one card of the own hand
+// raised or lowered (the card picked), beside the same anchor. The view
+// draws what the change asks for: the card's old and new places.
+void BM_CardMovesFrame(benchmark::State& state)
+{
+    Table table(true);
+    if (!table.view->isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    lord::CLordView& view = *table.view;
+    cardgame::CCardSurfaceGroup& hand = view.table()->cardRows().row(0);
+    size_t next = 0;
+    bench::SideBySide run;
+    run.goalFrame = [&] {
+        if (cardgame::CCardSurface* card = hand.at(next++ % std::max<size_t>(hand.size(), 1)))
+            card->isRaised() ? card->lower() : card->raise();
+        view.render();
+    };
+    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
+    run.finish = [] { glFinish(); };
+    run.beforeGoal = [&] {
+        view.showWindow(platform::window::ShowState::Normal);
+        view.render();
+    };
+    run.beforeAnchor = [&] {
+        view.showWindow(platform::window::ShowState::Hidden);
+        platform::gfx::presentWindow(table.frame);
+    };
+    run.run(state);
+}
+
 void BM_BareClearAndPresent(benchmark::State& state)
 {
     platform::gfx::rasteriseOnOneThread();
@@ -164,6 +198,7 @@ void BM_LayerPresentBesideBare(benchmark::State& state)
 }
 
 BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CardMovesFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_TableFrameComposed)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EmptyViewFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LayerPresentBesideBare)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -62,7 +62,8 @@ void CuD3dView::setRenderStates()
 
 void CuD3dView::drawFrame(IGfxDevice& device)
 {
-    device.clear(kClearTarget | kClearZBuffer | kClearStencil, getClearColor(), 1.0f, 0);
+    if (const uint32_t flags = frameClearFlags())
+        device.clear(flags, getClearColor(), 1.0f, 0);
     if (device.beginScene() == kOk) {
         drawScene();
         device.endScene();

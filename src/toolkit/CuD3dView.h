@@ -53,6 +53,12 @@ public:
 
     virtual platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out);
     virtual platform::gfx::Color getClearColor() { return 0xFF323232; }
+    // What each frame clears before drawScene (0: nothing, the scene covers
+    // or clears the frame itself).
+    virtual uint32_t frameClearFlags()
+    {
+        return platform::gfx::kClearTarget | platform::gfx::kClearZBuffer | platform::gfx::kClearStencil;
+    }
     virtual uint32_t getFrameInterval() { return 10; }
     virtual void setRenderStates();
     virtual void OnDeviceCreated() {}

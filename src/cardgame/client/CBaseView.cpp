@@ -100,6 +100,12 @@ void CBaseView::OnDeviceReset()
     }
 }
 
+uint32_t CBaseView::frameClearFlags()
+{
+    platform::gfx::IGfxDevice* d = device().get();
+    return d && d->canKeepLayer() ? 0 : CuD3dView::frameClearFlags();
+}
+
 bool CBaseView::drawScene()
 {
     if (!m_mainDialog)

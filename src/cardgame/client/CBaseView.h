@@ -45,6 +45,9 @@ public:
     void OnDeviceReset() override;
     bool drawScene() override;
     platform::gfx::Color getClearColor() override { return 0xFF0E4A2A; }
+    // Where the device keeps layers, the table's tree clears what its kept
+    // layer does not cover (the table is flat: no depth, no stencil).
+    uint32_t frameClearFlags() override;
     platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override;
 
     bool preTranslateMessage(platform::window::Message& message) override;

@@ -1,6 +1,7 @@
 #include "cardgame/client/CUiDialog.h"
 
 #include "cardgame/client/CBaseView.h"
+#include "ui/controls/CuDlgResourceManager.h"
 
 namespace cardgame {
 
@@ -64,9 +65,18 @@ void CUiDialog::initTree(CuDlgResourceManager* manager)
 
 void CUiDialog::renderTree()
 {
-    OnRender(1.0f);
-    for (CUiDialog* child : m_children)
-        child->OnRender(1.0f);
+    std::vector<CuDialog*> tree{this};
+    tree.insert(tree.end(), m_children.begin(), m_children.end());
+    CuDlgResourceManager* manager = GetManager();
+    // A view that leaves the clear to the tree has it cleared where the layer does not cover.
+    const platform::gfx::Color clear = m_view ? m_view->getClearColor() : 0;
+    const bool clears = m_view && m_view->frameClearFlags() == 0;
+    if (m_layer.Render(manager ? manager->GetD3D9Device() : nullptr, tree, 1.0f, clears ? &clear : nullptr) && m_view
+        && m_view->mainDialog()) {
+        // A whole frame soon, to keep the layer again.
+        RequestFrame();
+        m_view->mainDialog()->markChanged();
+    }
 }
 
 CUiDialog* CUiDialog::root()

@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include "ui/controls/CuDialog.h"
+#include "ui/controls/CuKeptLayer.h"
 #include "ui/controls/IuGUIControlsEvent.h"
 
 #include <vector>
@@ -40,8 +41,10 @@ public:
     void setParentDialog(CUiDialog* parent);
     void attach(CBaseView* view, platform::window::Window* frame);
     void initTree(CuDlgResourceManager* manager);
-    // This dialog, then its direct children (one level).
+    // This dialog, then its direct children (one level), over the tree's
+    // kept layer (the draws that did not change lately, kept by the device).
     void renderTree();
+    const CuKeptLayer& keptLayer() const { return m_layer; }
     void showModal();
     void clearModalTree();
     // The modal dialog of this dialog's subtree, or null.
@@ -62,6 +65,7 @@ protected:
     uint8_t m_modal = 0;
     CUiDialog* m_parent = nullptr;
     std::vector<CUiDialog*> m_children;
+    CuKeptLayer m_layer;
 };
 
 }

@@ -236,8 +236,60 @@ bool GlDevice::Impl::partialBox(const int box[4], int out[4]) const
     return true;
 }
 
+void GlDevice::Impl::freeLayer()
+{
+    if (layerFbo)
+        glDeleteFramebuffers(1, &layerFbo);
+    if (layerTex)
+        glDeleteTextures(1, &layerTex);
+    layerFbo = layerTex = 0;
+    layerKept = false;
+}
+
+bool GlDevice::Impl::copyLayer(bool intoLayer)
+{
+    makeCurrent();
+    const GLuint frame = target();
+    const bool part = partial && !redrawing;
+    // Only a whole frame starts a layer; a part updates one kept before.
+    if (intoLayer ? part && !layerKept : !layerKept)
+        return false;
+    forgetGlStates();
+    if (!layerTex) {
+        GLC(glGenTextures(1, &layerTex));
+        GLC(glBindTexture(GL_TEXTURE_2D, layerTex));
+        GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
+        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        GLC(glGenFramebuffers(1, &layerFbo));
+        GLC(glBindFramebuffer(GL_FRAMEBUFFER, layerFbo));
+        GLC(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0));
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            freeLayer();
+            GLC(glBindFramebuffer(GL_FRAMEBUFFER, frame));
+            return false;
+        }
+    }
+    int box[4] = {0, 0, int(width), int(height)};
+    partialBox(box, box);
+    if (box[2] > 0 && box[3] > 0) {
+        // A copy without scissor, of one size and pixel order: the
+        // rasteriser copies the rows as they are.
+        GLC(glDisable(GL_SCISSOR_TEST));
+        GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, intoLayer ? frame : layerFbo));
+        GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoLayer ? layerFbo : frame));
+        GLC(glBlitFramebuffer(box[0], box[1], box[0] + box[2], box[1] + box[3], box[0], box[1], box[0] + box[2],
+                              box[1] + box[3], GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    }
+    GLC(glBindFramebuffer(GL_FRAMEBUFFER, frame));
+    if (intoLayer)
+        layerKept = true;
+    return true;
+}
+
 void GlDevice::Impl::freeFrame()
 {
+    freeLayer();
     if (fbo)
         glDeleteFramebuffers(1, &fbo);
     if (depthRb)
@@ -399,6 +451,23 @@ void GlDevice::setFrameArea(const Rect* area)
     if (d.hasArea)
         d.area = *area;
 }
+
+bool GlDevice::drawsOnlyArea(Rect& area)
+{
+    Impl& d = *m_impl;
+    d.makeCurrent();
+    d.target();
+    if (!d.partial || d.redrawing)
+        return false;
+    area = d.area;
+    return true;
+}
+
+bool GlDevice::keepLayer() { return m_impl->copyLayer(true); }
+
+bool GlDevice::drawKeptLayer() { return m_impl->copyLayer(false); }
+
+bool GlDevice::hasKeptLayer() const { return m_impl->layerKept; }
 
 void GlDevice::setRedrawHook(std::function<void()> hook)
 {

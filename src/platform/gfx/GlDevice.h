@@ -45,6 +45,11 @@ public:
                               bool pretransformed) override;
     GfxResult readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) override;
     void setFrameArea(const Rect* area) override;
+    bool drawsOnlyArea(Rect& area) override;
+    bool canKeepLayer() const override { return true; }
+    bool keepLayer() override;
+    bool drawKeptLayer() override;
+    bool hasKeptLayer() const override;
     void setRedrawHook(std::function<void()> hook) override;
 
     struct Impl;

@@ -85,6 +85,16 @@ struct GlDevice::Impl {
     // into the own buffer, so a layer that presents alone is composed over
     // them without drawing this frame again.
     std::vector<window::WindowRect> keptUnder;
+    // The kept layer (IGfxDevice::keepLayer) and a framebuffer over it, of
+    // the frame's size. The software rasteriser copies it into the window
+    // with a pass over every pixel (a copy between textures is a plain one):
+    // a frame from it costs about what a full-window texture draw does.
+    GLuint layerTex = 0, layerFbo = 0;
+    bool layerKept = false;
+    void freeLayer();
+    // Copies the open frame's pixels (its area when partial) between the
+    // frame's target and the layer.
+    bool copyLayer(bool intoLayer);
 
     void makeCurrent()
     {

@@ -67,6 +67,24 @@ public:
     // rest, it draws and shows all of it. Null: the whole frame. Holds for
     // the frame drawn next, until its present().
     virtual void setFrameArea(const Rect* area) { (void)area; }
+    // Whether the frame being drawn (opened by this call) draws only its
+    // area, and that area.
+    virtual bool drawsOnlyArea(Rect& area)
+    {
+        (void)area;
+        return false;
+    }
+    // The kept layer: a copy of what the open frame drew so far, for later
+    // frames of the same size to start from instead of drawing it again.
+    // keepLayer() copies the frame's pixels into it (only the area of a frame
+    // that draws only its area, the rest of the layer staying as it was);
+    // drawKeptLayer() copies the layer back into the frame (the same part).
+    // False where the device keeps none; a reset or a new size drops it.
+    // canKeepLayer(): whether the device keeps layers at all.
+    virtual bool canKeepLayer() const { return false; }
+    virtual bool keepLayer() { return false; }
+    virtual bool drawKeptLayer() { return false; }
+    virtual bool hasKeptLayer() const { return false; }
 
     // States.
     virtual void setRenderState(RenderState state, uint32_t value) = 0;

@@ -199,7 +199,9 @@ TEST_F(DialogAreaTest, ANewTextIsDrawnAgainInItsBoxOnly)
         {"two new texts in one paint", [&] { label->SetText(u"两秒"), other->SetText(u"x"); }, {8, 8, 352, 212}},
         {"a text in a moved dialog", [&] { dialog.SetLocation(20, 30), settle(), label->SetText(u"三秒"); },
          {28, 38, 132, 62}},
-        {"a new text and a new colour", [&] { label->SetText(u"四秒"), label->SetTextColor(0xFF102030); }, {}},
+        // A label and a button draw inside their boxes: whatever changes in them redraws the box only.
+        {"a new text and a new colour", [&] { label->SetText(u"四秒"), label->SetTextColor(0xFF102030); },
+         {28, 38, 132, 62}},
         {"a text drawn beyond its box", [&] { label->SetTextFormat(DT_LEFT | DT_NOCLIP), settle(), label->SetText(u"五"); },
          {}},
         // A blinking mark, the panel at (200, 100)-(240, 130) of the dialog at (20, 30).
@@ -208,7 +210,9 @@ TEST_F(DialogAreaTest, ANewTextIsDrawnAgainInItsBoxOnly)
         {"a mark shown", [&] { mark->SetVisible(true); }, {220, 130, 260, 160}},
         {"a mark hidden and given a texture", [&] { mark->SetVisible(false), mark->SetTextureIndex(5); },
          {220, 130, 260, 160}},
-        {"a button shown", [&] { button->SetVisible(false), settle(), button->SetVisible(true); }, {}},
+        {"a button shown", [&] { button->SetVisible(false), settle(), button->SetVisible(true); }, {28, 68, 132, 102}},
+        {"a button whose text may leave its box",
+         [&] { button->GetElement(1)->TextFormat |= DT_NOCLIP, button->SetEnabled(false); }, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

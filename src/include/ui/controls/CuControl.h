@@ -13,6 +13,7 @@
 
 #include "ui/controls/CuDlgElement.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,18 @@ public:
     // Whether everything the control draws lies inside its bounding box, so a
     // change of its look or visibility redraws that box only.
     virtual bool DrawsInsideBox() const { return false; }
+    // The rectangle everything the control draws lies in (dialog
+    // coordinates); false when it may draw outside its bounding box.
+    virtual bool GetDrawBox(CuRect& box) const
+    {
+        box = m_rcBoundingBox;
+        return DrawsInsideBox();
+    }
+    // Grows whenever what the control draws changes (every setter that
+    // invalidates): a kept picture of the control holds while it stays.
+    uint64_t GetChangeStamp() const { return m_changeStamp; }
+    // A number larger than every stamp given before.
+    static uint64_t NextChangeStamp();
 
     // Copies element into slot index, growing the list with empty elements.
     HRESULT SetElement(uint32_t index, const CuDlgElement* element);
@@ -82,6 +95,8 @@ public:
 protected:
     // Sets a flag of the control's state; invalidates when it changed.
     void SetFlag(bool& flag, bool value);
+    // A change inside box only (dialog coordinates): that box is drawn again.
+    void InvalidateBox(const CuRect& box);
 
     bool m_bVisible = true;
     bool m_bMouseOver = false;
@@ -96,4 +111,8 @@ protected:
     uint32_t m_nHotkey = 0;
     bool m_bEnabled = true;
     CuRect m_rcBoundingBox;
+    uint64_t m_changeStamp = NextChangeStamp();
+    // The box the control drew in at its last change, if it draws in one.
+    CuRect m_shownBox;
+    bool m_shownBoxed = false;
 };

@@ -50,6 +50,17 @@ struct DialogTimerSlot {
     bool active = false;
 };
 
+// One draw of a dialog, as a kept layer sees it: what draws (the dialog's
+// background, or a control), the change stamp its picture was drawn at, and
+// the rectangle it draws in (view coordinates; boxed false: anywhere).
+struct CuRenderItem {
+    const void* key = nullptr;
+    uint64_t stamp = 0;
+    CuRect box;
+    bool boxed = false;
+    bool operator==(const CuRenderItem&) const = default;
+};
+
 struct CuDefaultElementRecord {
     uint32_t controlType = 0;
     uint32_t elementIndex = 0;
@@ -123,10 +134,22 @@ public:
 
     // Drawing and input.
     // Has the view draw again at once (by its next paint); nothing before Init
-    // or without a device.
+    // or without a device. What changed is not known: every draw of the
+    // dialog counts as changed.
     void Invalidate();
     // The same for a change inside rect (the dialog's coordinates) only.
     void InvalidateRect(const CuRect& rect);
+    // For the dialog's controls, which keep their own change stamps: the
+    // view draws again (all of it, or rect only), the dialog's other draws
+    // unchanged.
+    void InvalidateView();
+    void InvalidateViewRect(const CuRect& rect);
+    // The draws of OnRender in order: the background (and gradient) first,
+    // then each control (the focused one last), for a kept layer; and the
+    // draws [from, to) of that list, leaving out boxed ones that miss cull
+    // (view coordinates; null: none left out).
+    void CollectRenderItems(std::vector<CuRenderItem>& out);
+    HRESULT RenderItems(float elapsedSeconds, size_t from, size_t to, const CuRect* cull);
     // Has the view draw once more at its next frame (one animation step).
     void RequestFrame();
     // Whether a visible control's colours are still fading.
@@ -185,6 +208,9 @@ private:
     CuDialog* m_pNextDialog;
     CuDialog* m_pPrevDialog;
     std::function<uint32_t()> m_clock;
+    // The change stamp of the dialog's own look (background, place, fonts,
+    // textures) and of changes made without naming a control.
+    uint64_t m_lookStamp = 0;
 
     static CuControl* s_pControlFocus;
 };

@@ -16,6 +16,7 @@ public:
     bool IsAnimating() override;
     bool ContainsPoint(CuPoint) override { return false; }
     void SetTextColor(uint32_t color) override;
+    bool GetDrawBox(CuRect& box) const override;
 
     virtual void SetTextFont(uint32_t fontIndex);
     virtual void SetTextFormat(uint32_t format);

@@ -2,6 +2,7 @@
 
 #include "ui/controls/CuDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 CuControl::CuControl(CuDialog* dialog) : m_pDialog(dialog) {}
@@ -17,10 +18,39 @@ void CuControl::Refresh()
     Invalidate();
 }
 
+uint64_t CuControl::NextChangeStamp()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void CuControl::Invalidate()
 {
+    m_changeStamp = NextChangeStamp();
+    CuRect box;
+    const bool boxed = GetDrawBox(box);
+    // A control that draws inside a box has the box it was drawn in and the
+    // one it draws in now drawn again; one that may draw anywhere, the view.
+    if (m_pDialog && boxed && m_shownBoxed) {
+        CuRect both{std::min(box.left, m_shownBox.left), std::min(box.top, m_shownBox.top),
+                    std::max(box.right, m_shownBox.right), std::max(box.bottom, m_shownBox.bottom)};
+        m_pDialog->InvalidateViewRect(both);
+    } else if (m_pDialog) {
+        m_pDialog->InvalidateView();
+    }
+    m_shownBox = box;
+    m_shownBoxed = boxed;
+}
+
+void CuControl::InvalidateBox(const CuRect& box)
+{
+    if (!m_shownBoxed) {
+        Invalidate();
+        return;
+    }
+    m_changeStamp = NextChangeStamp();
     if (m_pDialog)
-        m_pDialog->Invalidate();
+        m_pDialog->InvalidateViewRect(box);
 }
 
 void CuControl::SetFlag(bool& flag, bool value)
@@ -88,8 +118,10 @@ void CuControl::SetTextureIndex(int32_t textureIndex)
     e->TextureIndex = textureIndex;
     if (!DrawsInsideBox())
         Invalidate();
-    else if (m_bVisible && m_pDialog)
-        m_pDialog->InvalidateRect(m_rcBoundingBox); // hidden, it shows the texture once shown
+    else if (m_bVisible)
+        InvalidateBox(m_rcBoundingBox);
+    else
+        m_changeStamp = NextChangeStamp(); // hidden, it shows the texture once shown
 
 }
 

@@ -27,7 +27,7 @@ using namespace platform::window;
 
 CuControl* CuDialog::s_pControlFocus = nullptr;
 
-CuDialog::CuDialog() : m_pNextDialog(this), m_pPrevDialog(this) {}
+CuDialog::CuDialog() : m_pNextDialog(this), m_pPrevDialog(this), m_lookStamp(CuControl::NextChangeStamp()) {}
 
 CuDialog::~CuDialog()
 {
@@ -529,11 +529,23 @@ bool CuDialog::OnMouseMove(CuPoint pt)
 // ---------------------------------------------------------------- drawing
 void CuDialog::Invalidate()
 {
+    m_lookStamp = CuControl::NextChangeStamp();
+    InvalidateView();
+}
+
+void CuDialog::InvalidateRect(const CuRect& rect)
+{
+    m_lookStamp = CuControl::NextChangeStamp();
+    InvalidateViewRect(rect);
+}
+
+void CuDialog::InvalidateView()
+{
     if (Window* w = GetHWND())
         w->invalidate();
 }
 
-void CuDialog::InvalidateRect(const CuRect& rect)
+void CuDialog::InvalidateViewRect(const CuRect& rect)
 {
     if (Window* w = GetHWND())
         w->invalidateRect({rect.left + m_x, rect.top + m_y, rect.right + m_x, rect.bottom + m_y});
@@ -584,7 +596,34 @@ void CuDialog::RenderGradient()
     d->drawPrimitiveUP(PrimitiveType::TriangleFan, v, 4, true);
 }
 
+void CuDialog::CollectRenderItems(std::vector<CuRenderItem>& out)
+{
+    out.push_back({this, m_lookStamp, {m_x, m_y, m_x + m_width, m_y + m_height}, true});
+    if (!m_bVisible)
+        return;
+    CuControl* focus = OwnsControl(s_pControlFocus) ? s_pControlFocus : nullptr;
+    auto add = [&](CuControl* c) {
+        CuRenderItem item{c, std::max(c->GetChangeStamp(), m_lookStamp), {}, false};
+        // A fading colour changes the picture each frame.
+        if (c->IsAnimating())
+            item.stamp = CuControl::NextChangeStamp();
+        item.boxed = c->GetDrawBox(item.box);
+        item.box.Offset(m_x, m_y);
+        out.push_back(item);
+    };
+    for (auto& c : m_Controls)
+        if (c.get() != focus)
+            add(c.get());
+    if (focus)
+        add(focus);
+}
+
 HRESULT CuDialog::OnRender(float elapsedSeconds)
+{
+    return RenderItems(elapsedSeconds, 0, m_Controls.size() + 1, nullptr);
+}
+
+HRESULT CuDialog::RenderItems(float elapsedSeconds, size_t from, size_t to, const CuRect* cull)
 {
     if (!m_pManager || !m_pManager->GetD3D9Device())
         return S_OK;
@@ -593,10 +632,16 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
     if (!block)
         NZ_ERROR(uilog::kDialog, "Manager Hasn't init or reset\n");
 
-    RenderBackgroundTexture();
-    if (!m_bVisible)
+    auto touches = [cull](const CuRect& box) {
+        return !cull || (box.left < cull->right && cull->left < box.right && box.top < cull->bottom
+                         && cull->top < box.bottom);
+    };
+    const bool background = from == 0 && to > 0 && touches({m_x, m_y, m_x + m_width, m_y + m_height});
+    if (background)
+        RenderBackgroundTexture();
+    const bool anyControl = to > std::max<size_t>(from, 1) && !m_Controls.empty();
+    if (!m_bVisible || (!anyControl && !background))
         return S_OK;
-
     // Everything changed below is put back from the block at the end.
     if (block)
         block->capture();
@@ -620,7 +665,7 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
     // A gradient whose four corners are fully transparent changes no pixel:
     // it is not drawn (over a background texture it was a whole extra layer).
     bool anyAlpha = (m_colorTopLeft | m_colorTopRight | m_colorBottomLeft | m_colorBottomRight) >> 24;
-    if (anyAlpha)
+    if (anyAlpha && background)
         RenderGradient();
 
     d->setTextureStageState(0, TextureStageState::ColorOp, kTopModulate);
@@ -637,11 +682,24 @@ HRESULT CuDialog::OnRender(float elapsedSeconds)
     if (sprite)
         sprite->begin(kSpriteAlphaBlend);
     CuControl* focus = OwnsControl(s_pControlFocus) ? s_pControlFocus : nullptr;
+    size_t index = 1; // item 0 is the background
+    auto render = [&](CuControl* c) {
+        const size_t i = index++;
+        if (i < from || i >= to)
+            return;
+        CuRect box;
+        if (cull && c->GetDrawBox(box)) {
+            box.Offset(m_x, m_y);
+            if (!touches(box))
+                return;
+        }
+        c->Render(elapsedSeconds);
+    };
     for (auto& c : m_Controls)
         if (c.get() != focus)
-            c->Render(elapsedSeconds);
+            render(c.get());
     if (focus)
-        focus->Render(elapsedSeconds);
+        render(focus);
     if (sprite)
         sprite->end();
     if (block)

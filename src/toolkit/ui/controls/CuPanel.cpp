@@ -32,6 +32,5 @@ void CuPanel::SetVisible(bool visible)
     if (m_bVisible == visible)
         return;
     m_bVisible = visible;
-    if (m_pDialog)
-        m_pDialog->InvalidateRect(m_rcBoundingBox);
+    InvalidateBox(m_rcBoundingBox);
 }

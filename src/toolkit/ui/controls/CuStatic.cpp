@@ -73,8 +73,10 @@ void CuStatic::SetText(const char16_t* text)
         return;
     m_strText.assign(t);
     // A hidden label's text shows only once it is shown again: nothing to draw now.
-    if (!m_bVisible)
+    if (!m_bVisible) {
+        m_changeStamp = NextChangeStamp();
         return;
+    }
     // A text clipped to its box changes only the box and the shadow a pixel
     // beyond it (a clock's second): the view draws just that again.
     CuDlgElement* e = GetElement(0);
@@ -82,7 +84,19 @@ void CuStatic::SetText(const char16_t* text)
         Invalidate();
         return;
     }
-    CuRect area = m_rcBoundingBox;
-    area.left -= 2, area.top -= 2, area.right += 2, area.bottom += 2;
-    m_pDialog->InvalidateRect(area);
+    CuRect area;
+    GetDrawBox(area);
+    InvalidateBox(area);
+}
+
+bool CuStatic::GetDrawBox(CuRect& box) const
+{
+    // A text clipped to its box, with its shadow a pixel beyond it (a
+    // button's box moves by up to two pixels when pressed or hovered).
+    box = m_rcBoundingBox;
+    box.left -= 2, box.top -= 2, box.right += 2, box.bottom += 2;
+    for (size_t i = 0; i < GetElementCount(); ++i)
+        if (GetElement(uint32_t(i))->TextFormat & DT_NOCLIP)
+            return false;
+    return GetElementCount() > 0;
 }
