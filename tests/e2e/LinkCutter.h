@@ -89,7 +89,9 @@ private:
     {
         platform::net::setNonBlocking(client, true);
         platform::net::setNonBlocking(server, true);
-        Side fromClient{client}, fromServer{server};
+        Side fromClient, fromServer;
+        fromClient.fd = client;
+        fromServer.fd = server;
         while (!m_stop) {
             bool moved = false, cut = false;
             for (auto [from, to, toClient] : {std::tuple{&fromClient, server, false}, std::tuple{&fromServer, client, true}}) {

@@ -400,7 +400,10 @@ void CMainFrame::saveFriends()
         return;
     platform::settings::SettingsStore store;
     store.load(); // what the login view wrote stays
-    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort()});
+    CuCommunityServer server;
+    server.host = platform::web::communityHost();
+    server.port = platform::web::communityPort();
+    CuCommunityForms forms(server);
     hall.buddyList.saveAndUpload(store, hall.users, hall.ownUserId, forms, hall.loginPassword);
     if (hall.buddyList.uploadFailed())
         controls::MessageBox::show(nullptr, u"好友列表上传失败，请检查网络连接后再试", u"信息");

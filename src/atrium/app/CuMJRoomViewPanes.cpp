@@ -112,7 +112,11 @@ void CuMJRoomView::openShortMessage(const std::u16string& recipient)
         + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(0, cut)));
     if (cut != std::u16string::npos)
         query += "&title=" + platform::web::urlEncode(NzFoundation::utf16ToUtf8(recipient.substr(cut + 7)));
-    CuCommunityForms forms({platform::web::communityHost(), platform::web::communityPort(), 3000});
+    CuCommunityServer server;
+    server.host = platform::web::communityHost();
+    server.port = platform::web::communityPort();
+    server.timeoutMs = 3000;
+    CuCommunityForms forms(server);
     const std::string token = forms.pageToken(CzString(hall.loginName), hall.loginPassword);
     if (!token.empty())
         query += "&token=" + platform::web::urlEncode(token);

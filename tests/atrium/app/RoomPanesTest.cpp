@@ -400,8 +400,9 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
             const WindowRect bar = room.ctrlBar().windowRect(), text = room.ctrlBar().countText().windowRect();
             EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
             EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));
-            if (listShown)
+            if (listShown) {
                 EXPECT_FALSE(overlap(at, list));
+            }
         }
     }
     room.ctrlBar().setShortMessageCount(0);

@@ -315,8 +315,9 @@ TEST_F(CrestTable, ASnapshotRestoresTheDueDecision)
         s.current = kOwn;
         deliver(info);
         EXPECT_TRUE(visible(r.button));
-        if (r.phase == CrestPhase::TrickPlay)
+        if (r.phase == CrestPhase::TrickPlay) {
             EXPECT_TRUE(table().passMark(CMainDialog::Previous)->GetVisible()) << "the previous seat passed";
+        }
         EXPECT_EQ(table().hands().group(1).size(), 6u);
     }
 }

@@ -74,8 +74,9 @@ TEST_F(SoundTest, RecordingsPlayInTurnAndMissingOnesAreSkipped)
             add(CuMJSoundMgr::speechPath(23, true, 1, uint8_t(r)));
         for (int want : c.expected) {
             EXPECT_EQ(sound.speakCard(23, true, 1), want >= 0);
-            if (want >= 0)
+            if (want >= 0) {
                 EXPECT_EQ(sound.lastSpeech(), CuMJSoundMgr::speechPath(23, true, 1, uint8_t(want)));
+            }
         }
     }
 }
@@ -203,8 +204,9 @@ TEST(MahjongSoundAssetsTest, EveryCodeHasItsOwnCall)
                 EXPECT_FALSE(assetgen::mahjongSpeech(c, male, voice).empty()) << int(c);
             for (uint16_t key = 0; key < 19; ++key)
                 for (uint16_t kong : {0, 0x100, 0x200})
-                    if (auto code = CuMJWinVoices::speechCodeOf(key | kong, 0))
+                    if (auto code = CuMJWinVoices::speechCodeOf(key | kong, 0)) {
                         EXPECT_FALSE(assetgen::mahjongSpeech(*code, male, voice).empty()) << int(*code);
+                    }
             EXPECT_FALSE(assetgen::mahjongSpeech(99, male, voice).empty());
         }
     }

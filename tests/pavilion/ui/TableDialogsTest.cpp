@@ -204,8 +204,9 @@ TEST(MjFrameCounterTest, HandsOnTheCountWhenTheSecondChanges)
         SCOPED_TRACE(i);
         const std::optional<uint32_t> count = counter.onFrame(frames[i].second);
         EXPECT_EQ(count.has_value(), frames[i].handedOn >= 0);
-        if (count)
+        if (count) {
             EXPECT_EQ(*count, uint32_t(frames[i].handedOn));
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST(RecordTableLayout, EveryTextFitsItsCell)
                     EXPECT_EQ(fit.pixelHeight, f.smallest);
                     EXPECT_GT(fakeMeasure(text, f.smallest, 0).x, room);
                 }
-                if (c.allLargest)
+                if (c.allLargest) {
                     EXPECT_EQ(fit.pixelHeight, f.largest);
+                }
             }
     }
 }

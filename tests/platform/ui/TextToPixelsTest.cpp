@@ -42,8 +42,9 @@ TEST(TextToPixels, GlyphsKeepTheirShapeAndPlaceInsideTheRectangle)
         EXPECT_GT(testsupport::bestGlyphMatch(shot, c.searchLeft, 0, c.searchRight, 40, mask, testsupport::darkInk), 0.9);
         for (int32_t y = 0; y < 70; ++y)
             for (int32_t x = 0; x < 120; ++x)
-                if (x < c.rect.left || x >= c.rect.right || y < c.rect.top || y >= c.rect.bottom)
+                if (x < c.rect.left || x >= c.rect.right || y < c.rect.top || y >= c.rect.bottom) {
                     ASSERT_EQ(shot.at(x, y), 0xFFFFFFFFu) << x << "," << y;
+                }
     }
     // Text wider than its rectangle is cut at the edge, not drawn past it.
     std::vector<uint32_t> pixels(60 * 30, 0);

@@ -95,8 +95,9 @@ TEST_F(PageFormTest, FieldsTakeRoomBesideTheirLabels)
         SCOPED_TRACE(i);
         EXPECT_GE(f[i].box.width, 16);
         EXPECT_GE(f[i].box.height, 16);
-        if (i > 1)
+        if (i > 1) {
             EXPECT_GE(f[i].box.y, f[i - 1].box.y + f[i - 1].box.height) << "each on a line below the last";
+        }
     }
     // The label "发给：" (three characters of at least 10 px) stands before the field.
     EXPECT_GE(f[1].box.x, 30);
