@@ -69,6 +69,7 @@ public:
     servers::FrameServer* server = nullptr;
     void onCommand(servers::FrameConnection& conn, NzMessaging::CzCommand& command, uint32_t) override
     {
+        server->settle(conn);
         server->send(conn, command);
     }
     void onClosed(servers::FrameConnection&) override {}
@@ -91,6 +92,7 @@ void echoRun(uint32_t frames)
     servers::FrameServerOptions options;
     options.quiet = true;
     options.maxFramesPerSecond = 1000000;
+    options.limits.workPerSecond = 1000000000; // the run sends as fast as it can
     servers::FrameServer server(handler, options);
     handler.server = &server;
     if (!server.listen("127.0.0.1", 0)) {
@@ -149,6 +151,7 @@ void gamedRun(uint32_t tables, uint32_t hands)
     config.nextHandDelayMs = 0;
     config.seed = 77;
     config.maxFramesPerSecond = 100000;
+    config.limits.workPerSecond = 1000000000;
     gamed::GameServer server(config, key);
     if (!server.listen()) {
         std::fprintf(stderr, "gamed_alloc: gamed cannot listen\n");
