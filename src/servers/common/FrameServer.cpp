@@ -23,8 +23,10 @@ constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
 // Timers run per pass of the loop. Thousands of tables fire bursts of turn
 // timers; the rest wait for the next pass (polled without waiting), so the
-// moves that arrived meanwhile are not held behind the whole burst.
-constexpr size_t kTimersPerPass = 32;
+// moves that arrived meanwhile are not held behind the whole burst. A server
+// player's move with its writes costs some 30 us: eight keep a move that
+// arrives during a burst waiting a quarter of a millisecond, not one.
+constexpr size_t kTimersPerPass = 8;
 // Refusal lines a server writes in one second; a flood of odd input must not
 // fill the disk.
 constexpr uint32_t kRefusalLinesPerSecond = 20;
