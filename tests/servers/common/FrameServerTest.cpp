@@ -523,12 +523,22 @@ TEST_F(FrameServerTest, AReplysFramesLeaveTogetherAndBeforeAClose)
     ASSERT_TRUE(c.connected());
     ASSERT_TRUE(c.sendNotices(kLoginCode, 1));
     ASSERT_EQ(c.echoesOf(kLoginCode, 3, 5000), 3);
+    // The loop counts a write just after it returns, which may be after the
+    // client has read it.
+    auto writesReach = [&](uint64_t n) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_server->stats().socketWrites < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_server->stats().socketWrites >= n;
+    };
+    ASSERT_TRUE(writesReach(1));
     servers::FrameServerStats before = m_server->stats();
     constexpr int kCommands = 10;
     for (int i = 0; i < kCommands; ++i) {
         ASSERT_TRUE(c.sendNotices(7, 1));
         ASSERT_EQ(c.echoesOf(7, 3, 5000), 3);
     }
+    ASSERT_TRUE(writesReach(before.socketWrites + kCommands));
     servers::FrameServerStats after = m_server->stats();
     EXPECT_EQ(after.framesOut - before.framesOut, 3u * kCommands);
     EXPECT_EQ(after.socketWrites - before.socketWrites, uint64_t(kCommands));
