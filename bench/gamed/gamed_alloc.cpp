@@ -2,10 +2,11 @@
 // frame, counted with a replaced operator new that counts only on that thread.
 //   1. echo: a bare FrameServer sends every command straight back;
 //   2. gamed: an in-process GameServer with tables of one scripted player and
-//      two server-side players playing whole hands.
+//      server-side players in the other seats playing whole hands.
 //
-//   gamed_alloc [--frames N] [--tables N] [--hands N]
+//   gamed_alloc [--game lord|mahjong] [--frames N] [--tables N] [--hands N]
 #include "LordTestClient.h"
+#include "MahjongTestClient.h"
 
 #include "servers/common/FrameServer.h"
 #include "servers/gamed/GameServer.h"
@@ -69,6 +70,7 @@ public:
     servers::FrameServer* server = nullptr;
     void onCommand(servers::FrameConnection& conn, NzMessaging::CzCommand& command, uint32_t) override
     {
+        server->settle(conn);
         server->send(conn, command);
     }
     void onClosed(servers::FrameConnection&) override {}
@@ -91,6 +93,7 @@ void echoRun(uint32_t frames)
     servers::FrameServerOptions options;
     options.quiet = true;
     options.maxFramesPerSecond = 1000000;
+    options.limits.workPerSecond = 1000000000; // the run sends as fast as it can
     servers::FrameServer server(handler, options);
     handler.server = &server;
     if (!server.listen("127.0.0.1", 0)) {
@@ -138,17 +141,19 @@ void echoRun(uint32_t frames)
                 static_cast<double>(allocations) / (2.0 * frames), seconds / frames * 1e6);
 }
 
-void gamedRun(uint32_t tables, uint32_t hands)
+void gamedRun(const std::string& game, uint32_t tables, uint32_t hands)
 {
     uint8_t keyBytes[servers::TicketKey::kSize] = {1, 2, 3};
     servers::TicketKey key = servers::TicketKey::fromBytes(keyBytes);
     gamed::ServerConfig config;
+    config.game = game;
     config.quiet = true;
     config.botWaitMs = 10;
     config.botActMs = 0;
     config.nextHandDelayMs = 0;
     config.seed = 77;
     config.maxFramesPerSecond = 100000;
+    config.limits.workPerSecond = 1000000000;
     gamed::GameServer server(config, key);
     if (!server.listen()) {
         std::fprintf(stderr, "gamed_alloc: gamed cannot listen\n");
@@ -156,21 +161,26 @@ void gamedRun(uint32_t tables, uint32_t hands)
     }
     std::thread loop = countingLoop(server);
 
-    std::vector<std::unique_ptr<LordTestClient>> players;
+    std::vector<std::unique_ptr<GamedTestClient>> players;
     platform::net::Poller poller;
     for (uint32_t t = 0; t < tables; ++t) {
-        auto p = std::make_unique<LordTestClient>(server.port(), 1000 + t, key);
+        std::unique_ptr<GamedTestClient> p;
+        if (game == "mahjong")
+            p = std::make_unique<MahjongTestClient>(server.port(), 1000 + t, key);
+        else
+            p = std::make_unique<LordTestClient>(server.port(), 1000 + t, key);
         if (!p->connect())
             std::exit(1);
         p->join(t + 1, 0);
-        p->ready();
+        if (game != "mahjong")
+            static_cast<LordTestClient&>(*p).ready(); // mahjong players verify when asked
         poller.add(p->fd(), t);
         players.push_back(std::move(p));
     }
     auto handsDone = [&] {
         uint64_t n = 0;
         for (auto& p : players)
-            n += static_cast<uint64_t>(p->scoresSeen);
+            n += static_cast<uint64_t>(p->handsScoredCount());
         return n;
     };
     std::vector<platform::net::PollEvent> events;
@@ -197,7 +207,7 @@ void gamedRun(uint32_t tables, uint32_t hands)
     server.stop();
     loop.join();
     uint64_t in = statsAfter.framesIn - statsBefore.framesIn, out = statsAfter.framesOut - statsBefore.framesOut;
-    std::printf("gamed    %u tables, %llu hands in %.1f s, %llu frames in, %llu out\n", tables,
+    std::printf("gamed    %s, %u tables, %llu hands in %.1f s, %llu frames in, %llu out\n", game.c_str(), tables,
                 static_cast<unsigned long long>(played), seconds, static_cast<unsigned long long>(in),
                 static_cast<unsigned long long>(out));
     std::printf("         %llu allocations on the loop thread: %.3f per frame, %.1f per hand\n",
@@ -211,9 +221,12 @@ void gamedRun(uint32_t tables, uint32_t hands)
 int main(int argc, char** argv)
 {
     uint32_t frames = 100000, tables = 50, hands = 500;
+    std::string game = "lord";
     for (int i = 1; i + 1 < argc; i += 2) {
         uint32_t v = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        if (!std::strcmp(argv[i], "--frames"))
+        if (!std::strcmp(argv[i], "--game") && (!std::strcmp(argv[i + 1], "lord") || !std::strcmp(argv[i + 1], "mahjong")))
+            game = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--frames"))
             frames = v;
         else if (!std::strcmp(argv[i], "--tables"))
             tables = v;
@@ -221,8 +234,8 @@ int main(int argc, char** argv)
             hands = v;
     }
     NzFoundation::CzLog::instance().setLevel(1);
-    gamed::registerServerCommands("lord");
+    gamed::registerServerCommands(game);
     echoRun(frames);
-    gamedRun(tables, hands);
+    gamedRun(game, tables, hands);
     return 0;
 }

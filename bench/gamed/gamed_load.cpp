@@ -6,7 +6,8 @@
 //
 // --full-tables N seats a client at every seat of the first N tables (each
 // other table holds one client beside server-side players); "all" fills every
-// table.
+// table. Where the descriptor limit cannot hold that many clients (each is a
+// socket here and one in gamed), the last of those tables get one client.
 //
 //   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N|all] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
@@ -551,18 +552,25 @@ void avoidCore(int core)
     }
 }
 
-// Raises the descriptor limit to its hard limit; false when that is still
-// short of `needed` (the clients' sockets here, gamed's own beside them).
-bool raiseDescriptorLimit(uint64_t needed)
+// Descriptors gamed and this tool need beside one socket per client each.
+constexpr uint64_t kOwnDescriptors = 64;
+
+// Raises the descriptor limit to its hard limit (gamed inherits it) and
+// returns how many clients it holds: each client is a socket here and one in
+// gamed.
+uint64_t raiseDescriptorLimit()
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return true;
+        return UINT64_MAX;
     if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return UINT64_MAX;
+    return limit.rlim_cur > kOwnDescriptors ? limit.rlim_cur - kOwnDescriptors : 0;
 }
 
 }
@@ -577,11 +585,16 @@ int main(int argc, char** argv)
     if (o.gamedPath.empty())
         o.gamedPath = defaultGamedPath();
     const uint64_t seats = o.game == "mahjong" ? 4 : 3;
-    const uint64_t clients = uint64_t(o.fullTables) * seats + (o.tables - o.fullTables);
-    if (!raiseDescriptorLimit(clients + 256))
-        std::fprintf(stderr, "gamed_load: the descriptor limit is below the %llu clients' sockets and gamed's; "
-                             "raise it (ulimit -Hn) or connects fail and the figures are off\n",
-                     static_cast<unsigned long long>(clients));
+    const uint64_t room = raiseDescriptorLimit();
+    if (uint64_t(o.fullTables) * seats + (o.tables - o.fullTables) > room) {
+        // Connects past the limit would fail at random tables: the last full
+        // tables get one client each instead, so every table still plays.
+        uint64_t fit = room > o.tables ? (room - o.tables) / (seats - 1) : 0;
+        std::fprintf(stderr, "gamed_load: the descriptor limit holds %llu clients: a client at every seat of %llu "
+                             "tables instead of %u (raise it with ulimit -Hn for more)\n",
+                     static_cast<unsigned long long>(room), static_cast<unsigned long long>(fit), o.fullTables);
+        o.fullTables = static_cast<uint32_t>(std::min<uint64_t>(fit, o.fullTables));
+    }
     // Warnings and errors only: the clients' sockets trace every connect.
     NzFoundation::CzLog::instance().setLevel(2);
     gamed::registerServerCommands(o.game);

@@ -52,6 +52,13 @@ struct FrameConnection {
     uint32_t framesInWindow = 0;
     uint32_t maxFramesPerSecond = 0;
 
+    // Frames held while the server's send batch is open (a chain of its
+    // pieces; kNoPiece: none), written in one go when the batch closes.
+    static constexpr uint32_t kNoPiece = 0xFFFFFFFFu;
+    uint32_t heldFirst = kNoPiece;
+    uint32_t heldLast = kNoPiece;
+    size_t heldBytes = 0;
+
     size_t pendingOut() const { return out.size() - outHead; }
 };
 

@@ -23,8 +23,10 @@ constexpr uint64_t kFirstConnectionWord = 16;
 constexpr size_t kReadChunk = 64 * 1024;
 // Timers run per pass of the loop. Thousands of tables fire bursts of turn
 // timers; the rest wait for the next pass (polled without waiting), so the
-// moves that arrived meanwhile are not held behind the whole burst.
-constexpr size_t kTimersPerPass = 32;
+// moves that arrived meanwhile are not held behind the whole burst. A server
+// player's move with its writes costs some 30 us: eight keep a move that
+// arrives during a burst waiting a quarter of a millisecond, not one.
+constexpr size_t kTimersPerPass = 8;
 // Refusal lines a server writes in one second; a flood of odd input must not
 // fill the disk.
 constexpr uint32_t kRefusalLinesPerSecond = 20;
@@ -95,20 +97,29 @@ void FrameServer::run()
             if (it == m_connections.end())
                 continue;
             FrameConnection& conn = *it->second;
-            if ((e.readable || e.hangup) && !conn.closing)
+            if ((e.readable || e.hangup) && !conn.closing) {
+                beginBatch();
                 readFrom(conn);
+                endBatch();
+            }
             if (e.writable && !conn.closing)
                 flush(conn);
         }
         int64_t now = nowMs();
-        m_timers.runDue(now, kTimersPerPass);
+        for (size_t runs = 0; runs < kTimersPerPass && m_timers.waitMs(now, 1) == 0; ++runs) {
+            beginBatch();
+            m_timers.runDue(now, 1);
+            endBatch();
+        }
         if (now >= m_nextSweepMs) {
             m_nextSweepMs = now + std::clamp<int64_t>(std::min(m_options.limits.frameDeadlineMs, m_options.limits.settleDeadlineMs) / 4, 50, 1000);
             closeLateFrames(now);
             if (m_acceptPaused && now >= m_acceptRetryMs)
                 resumeAccepting(); // a descriptor may have freed elsewhere
         }
+        beginBatch();
         reapClosed();
+        endBatch();
     }
 }
 
@@ -363,7 +374,10 @@ void FrameServer::send(FrameConnection& conn, NzMessaging::CzCommand& command)
     if (conn.closing)
         return;
     encode(command);
-    sendEncoded(conn, m_outBytes.data(), m_outBytes.size());
+    if (m_batching)
+        hold(conn, keep(m_outBytes.data(), m_outBytes.size()), m_outBytes.size());
+    else
+        sendEncoded(conn, m_outBytes.data(), m_outBytes.size());
 }
 
 void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::CzCommand& command)
@@ -374,21 +388,34 @@ void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::
     const uint8_t* data = m_outBytes.data();
     size_t length = m_outBytes.size();
     if (!m_fanOut) {
+        if (m_batching) {
+            uint32_t offset = keep(data, length);
+            for (FrameConnection* conn : to)
+                if (conn && !conn->closing)
+                    hold(*conn, offset, length);
+            return;
+        }
         for (FrameConnection* conn : to)
             if (conn && !conn->closing)
                 sendEncoded(*conn, data, length);
         return;
     }
-    // Connections with nothing queued take the bytes straight from the helpers;
-    // the rest (a queue to keep in order, TLS) are written here as usual.
+    // Connections with nothing queued or held take the bytes straight from
+    // the helpers; the rest (a queue to keep in order, TLS) are written here
+    // as usual.
     m_fanConns.clear();
     m_fanFds.clear();
+    uint32_t kept = FrameConnection::kNoPiece;
     for (FrameConnection* conn : to) {
         if (!conn || conn->closing)
             continue;
-        if (conn->pendingOut() == 0 && !conn->tls) {
+        if (conn->pendingOut() == 0 && conn->heldFirst == FrameConnection::kNoPiece && !conn->tls) {
             m_fanConns.push_back(conn);
             m_fanFds.push_back(conn->fd);
+        } else if (m_batching) {
+            if (kept == FrameConnection::kNoPiece)
+                kept = keep(data, length);
+            hold(*conn, kept, length);
         } else {
             sendEncoded(*conn, data, length);
         }
@@ -403,6 +430,7 @@ void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::
             continue;
         }
         bump(m_stats.framesOut);
+        bump(m_stats.socketWrites);
         if (outcome.sent < length) {
             conn.out.insert(conn.out.end(), data + outcome.sent, data + length);
             flush(conn);
@@ -410,14 +438,25 @@ void FrameServer::sendToMany(std::span<FrameConnection* const> to, NzMessaging::
     }
 }
 
-void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length)
+bool FrameServer::roomFor(FrameConnection& conn, size_t length)
 {
-    if (conn.pendingOut() + length > FrameConnection::kMaxPendingOut) {
+    if (conn.pendingOut() + conn.heldBytes + length > FrameConnection::kMaxPendingOut) {
         logRefusal(&conn, "client does not read its messages");
         close(conn, "too slow");
-        return;
+        return false;
     }
     bump(m_stats.framesOut);
+    return true;
+}
+
+void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length)
+{
+    if (roomFor(conn, length))
+        writeNow(conn, data, length);
+}
+
+void FrameServer::writeNow(FrameConnection& conn, const uint8_t* data, size_t length)
+{
     size_t taken = 0;
     if (conn.pendingOut() == 0 && (!conn.tls || conn.tls->handshakeDone())) {
         // Nothing queued: straight from the shared encoding, so a connection's
@@ -426,6 +465,7 @@ void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t
         while (taken < length) {
             net::IoResult r = sendSome(conn, data + taken, length - taken);
             if (r.status == net::IoStatus::Done) {
+                bump(m_stats.socketWrites);
                 taken += r.bytes;
                 continue;
             }
@@ -439,6 +479,59 @@ void FrameServer::sendEncoded(FrameConnection& conn, const uint8_t* data, size_t
     }
     conn.out.insert(conn.out.end(), data + taken, data + length);
     flush(conn);
+}
+
+uint32_t FrameServer::keep(const uint8_t* data, size_t length)
+{
+    auto offset = static_cast<uint32_t>(m_heldBytes.size());
+    m_heldBytes.insert(m_heldBytes.end(), data, data + length);
+    return offset;
+}
+
+void FrameServer::hold(FrameConnection& conn, uint32_t offset, size_t length)
+{
+    if (!roomFor(conn, length))
+        return;
+    auto piece = static_cast<uint32_t>(m_heldPieces.size());
+    m_heldPieces.push_back({offset, static_cast<uint32_t>(length), FrameConnection::kNoPiece});
+    if (conn.heldFirst == FrameConnection::kNoPiece) {
+        conn.heldFirst = piece;
+        m_heldConns.push_back(&conn);
+    } else {
+        m_heldPieces[conn.heldLast].next = piece;
+    }
+    conn.heldLast = piece;
+    conn.heldBytes += length;
+}
+
+void FrameServer::writeHeld(FrameConnection& conn)
+{
+    const HeldPiece& first = m_heldPieces[conn.heldFirst];
+    const uint8_t* data = m_heldBytes.data() + first.offset;
+    size_t length = first.length;
+    if (first.next != FrameConnection::kNoPiece) {
+        m_gathered.clear();
+        for (uint32_t p = conn.heldFirst; p != FrameConnection::kNoPiece; p = m_heldPieces[p].next)
+            m_gathered.insert(m_gathered.end(), m_heldBytes.begin() + m_heldPieces[p].offset,
+                              m_heldBytes.begin() + m_heldPieces[p].offset + m_heldPieces[p].length);
+        data = m_gathered.data();
+        length = m_gathered.size();
+    }
+    conn.heldFirst = conn.heldLast = FrameConnection::kNoPiece;
+    conn.heldBytes = 0;
+    writeNow(conn, data, length);
+}
+
+void FrameServer::endBatch()
+{
+    m_batching = false;
+    // A connection closed meanwhile has written its pieces and left the list.
+    for (size_t i = 0; i < m_heldConns.size(); ++i)
+        if (m_heldConns[i]->heldFirst != FrameConnection::kNoPiece)
+            writeHeld(*m_heldConns[i]);
+    m_heldConns.clear();
+    m_heldPieces.clear();
+    m_heldBytes.clear();
 }
 
 void FrameServer::sendNotice(FrameConnection& conn, uint32_t code)
@@ -475,6 +568,7 @@ void FrameServer::flush(FrameConnection& conn)
     while (conn.pendingOut() > 0 && (!conn.tls || conn.tls->handshakeDone())) {
         net::IoResult r = sendSome(conn, conn.out.data() + conn.outHead, conn.pendingOut());
         if (r.status == net::IoStatus::Done) {
+            bump(m_stats.socketWrites);
             conn.outHead += r.bytes;
             continue;
         }
@@ -503,6 +597,14 @@ void FrameServer::close(FrameConnection& conn, const char* why)
 {
     if (conn.closing)
         return;
+    if (conn.heldFirst != FrameConnection::kNoPiece) {
+        // What the batch holds for it was sent before the close, as a send
+        // outside a batch would have been (a notice that it is off the server).
+        std::erase(m_heldConns, &conn);
+        writeHeld(conn);
+        if (conn.closing)
+            return; // the write failed and closed it
+    }
     conn.closing = true;
     if (!m_options.quiet)
         NZ_TRACE(kServerLog, "%s: connection %llu closed (%s)\n", m_options.name.c_str(),
@@ -539,7 +641,8 @@ FrameServerStats FrameServer::stats() const
     return {m_stats.framesIn.load(std::memory_order_relaxed), m_stats.framesOut.load(std::memory_order_relaxed),
             m_stats.acceptFailures.load(std::memory_order_relaxed),
             m_stats.refusedConnections.load(std::memory_order_relaxed),
-            m_stats.refusalsNotLogged.load(std::memory_order_relaxed)};
+            m_stats.refusalsNotLogged.load(std::memory_order_relaxed),
+            m_stats.socketWrites.load(std::memory_order_relaxed)};
 }
 
 TimerQueue::TimerId FrameServer::schedule(uint32_t delayMs, TimerQueue::Callback callback)

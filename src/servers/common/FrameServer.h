@@ -49,6 +49,7 @@ struct FrameServerStats {
     uint64_t acceptFailures = 0;    // accept calls that failed for want of descriptors
     uint64_t refusedConnections = 0; // over a connection cap
     uint64_t refusalsNotLogged = 0;  // refusal lines left out of a flood
+    uint64_t socketWrites = 0;       // writes to client sockets (frames sent together count once)
 };
 
 class FrameServer {
@@ -107,7 +108,23 @@ private:
     void flush(FrameConnection& conn);
     // The command's frame into m_outBytes (header user id 0).
     void encode(NzMessaging::CzCommand& command);
+    // False, and the connection closed, when it cannot take length more bytes.
+    bool roomFor(FrameConnection& conn, size_t length);
     void sendEncoded(FrameConnection& conn, const uint8_t* data, size_t length);
+    // Writes at once what nothing queued holds back; the rest waits in conn.out.
+    void writeNow(FrameConnection& conn, const uint8_t* data, size_t length);
+
+    // Sends made while a batch is open (handling what one connection sent,
+    // one timer) are held and written when it closes, one write per
+    // connection: a move's notices to a player leave together, not one
+    // system call and one packet each.
+    void beginBatch() { m_batching = true; }
+    void endBatch();
+    // A copy of the bytes for the batch; its offset there.
+    uint32_t keep(const uint8_t* data, size_t length);
+    void hold(FrameConnection& conn, uint32_t offset, size_t length);
+    // Writes what the batch holds for the connection.
+    void writeHeld(FrameConnection& conn);
     void reapClosed();
     platform::net::IoResult receiveSome(FrameConnection& conn, uint8_t* buffer, size_t length);
     platform::net::IoResult sendSome(FrameConnection& conn, const uint8_t* data, size_t length);
@@ -134,6 +151,18 @@ private:
     NzMessaging::CzMessage m_inMessage;
     NzMessaging::CzMessage m_outMessage;
     NzFoundation::CzByteStream m_outBytes{512};
+    // The open batch: its bytes, its pieces (chained per connection) and the
+    // connections that have some, in the order they got their first.
+    struct HeldPiece {
+        uint32_t offset;
+        uint32_t length;
+        uint32_t next;
+    };
+    bool m_batching = false;
+    std::vector<uint8_t> m_heldBytes;
+    std::vector<HeldPiece> m_heldPieces;
+    std::vector<FrameConnection*> m_heldConns;
+    std::vector<uint8_t> m_gathered; // one connection's pieces in a row
     // Writing one frame to many connections, and its lists (kept for reuse).
     std::unique_ptr<FanOutWriter> m_fanOut;
     std::vector<FrameConnection*> m_fanConns;
@@ -145,7 +174,8 @@ private:
     uint64_t m_refusalsHeld = 0;
     // Written by the loop thread only, read by any.
     struct Counters {
-        std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0}, refusalsNotLogged{0};
+        std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0}, refusalsNotLogged{0},
+            socketWrites{0};
     } m_stats;
 };
 

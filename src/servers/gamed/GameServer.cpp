@@ -263,17 +263,27 @@ Table& GameServer::tableFor(uint32_t tableId)
     auto table = std::make_unique<Table>(*this, tableId, m_config.game, seed);
     Table& ref = *table;
     m_tables.emplace(tableId, std::move(table));
+    m_tableCount.store(m_tables.size(), std::memory_order_relaxed);
+    // A join refused here leaves it empty.
+    ref.reportIfIdle();
     return ref;
 }
 
 void GameServer::dropEmptyTables()
 {
-    for (auto it = m_tables.begin(); it != m_tables.end();) {
+    // Only tables that went idle can be dropped: thousands of busy tables
+    // are not looked at on every join and quit.
+    m_checkedTables.swap(m_idleTables);
+    for (uint32_t id : m_checkedTables) {
+        auto it = m_tables.find(id);
+        if (it == m_tables.end())
+            continue;
+        it->second->idleChecked();
         if (it->second->empty() && !it->second->busy())
-            it = m_tables.erase(it);
-        else
-            ++it;
+            m_tables.erase(it);
     }
+    m_checkedTables.clear();
+    m_tableCount.store(m_tables.size(), std::memory_order_relaxed);
 }
 
 }

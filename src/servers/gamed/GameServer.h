@@ -11,10 +11,12 @@
 #include "servers/gamed/ServerConfig.h"
 #include "servers/gamed/UserDirectory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class CmJoinGameCmd;
 class CmUserInfo;
@@ -61,7 +63,11 @@ public:
     bool userInfo(uint32_t userId, uint32_t mask, CmUserInfoOp& out) const;
     static Table* tableOf(const Connection& conn) { return static_cast<Table*>(conn.context); }
 
-    size_t tableCount() const { return m_tables.size(); }
+    // Tables held now; any thread.
+    size_t tableCount() const { return m_tableCount.load(std::memory_order_relaxed); }
+    // The table has no player left and no hand running: it is dropped at the
+    // next join or quit unless someone sits down before then.
+    void tableIdle(uint32_t tableId) { m_idleTables.push_back(tableId); }
 
     // servers::FrameServerHandler
     void onCommand(Connection& conn, NzMessaging::CzCommand& command, uint32_t headerUserId) override;
@@ -74,6 +80,7 @@ private:
     void refuseJoin(Connection& conn, const char* why, uint32_t code, uint32_t answering);
     void handleUserInfo(Connection& conn, CmUserInfo& ask);
     Table& tableFor(uint32_t tableId);
+    // Drops the tables reported idle that still are.
     void dropEmptyTables();
 
     // The table of each user who holds a seat (server-side players not counted).
@@ -87,6 +94,11 @@ private:
     UserDirectory m_users;
     servers::FrameServer m_frames;
     std::map<uint32_t, std::unique_ptr<Table>> m_tables;
+    std::atomic<size_t> m_tableCount{0};
+    // Tables reported idle since the last drop, and the list being checked
+    // (both kept for reuse).
+    std::vector<uint32_t> m_idleTables;
+    std::vector<uint32_t> m_checkedTables;
     uint64_t m_tableSeedCounter = 0;
 };
 

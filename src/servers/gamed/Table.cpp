@@ -40,6 +40,14 @@ bool Table::busy() const
     return m_game->handRunning() || m_betweenHands;
 }
 
+void Table::reportIfIdle()
+{
+    if (m_idleReported || !empty() || busy())
+        return;
+    m_idleReported = true;
+    m_server.tableIdle(m_tableId);
+}
+
 uint32_t Table::humanCount() const
 {
     uint32_t n = 0;
@@ -93,6 +101,7 @@ void Table::release(uint32_t userId)
         if (m_seats[s].userId == userId && !m_seats[s].serverPlayer)
             freeSeat(s, 0);
     dropServerPlayersIfAlone();
+    reportIfIdle();
 }
 
 void Table::releaseSeatFor(uint32_t userId, uint32_t seat)
@@ -103,6 +112,7 @@ void Table::releaseSeatFor(uint32_t userId, uint32_t seat)
     if (s.userId == 0 || s.userId == userId || s.serverPlayer)
         return;
     freeSeat(seat, 0);
+    reportIfIdle();
 }
 
 void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
@@ -152,6 +162,7 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
         m_game->onSeated(seat);
         scheduleServerPlayers();
     }
+    reportIfIdle();
 }
 
 uint32_t Table::chairId(uint32_t seat) const
@@ -252,6 +263,7 @@ void Table::leave(Connection& conn, bool connectionLost)
     }
     freeSeat(seat, 0);
     dropServerPlayersIfAlone();
+    reportIfIdle();
 }
 
 void Table::freeSeat(uint32_t seat, uint8_t reason)
@@ -294,6 +306,7 @@ void Table::scheduleServerPlayers()
     m_tableTimer = m_server.frames().schedule(m_server.config().botWaitMs, [this] {
         m_tableTimer = 0;
         fillWithServerPlayers();
+        reportIfIdle();
     });
 }
 
@@ -336,6 +349,7 @@ void Table::command(Connection& conn, NzMessaging::CzCommand& command)
         m_server.frames().logRefusal(&conn, command.getClassName());
         m_server.frames().sendNotice(conn, kNoticeRefused);
     }
+    reportIfIdle();
 }
 
 void Table::sendTo(uint32_t seat, NzMessaging::CzCommand& command)
@@ -361,6 +375,7 @@ void Table::armTimer(uint32_t delayMs)
     m_gameTimer = m_server.frames().schedule(delayMs, [this] {
         m_gameTimer = 0;
         m_game->onTimer();
+        reportIfIdle();
     });
 }
 
@@ -402,6 +417,7 @@ void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
     m_tableTimer = m_server.frames().schedule(m_server.config().nextHandDelayMs, [this] {
         m_tableTimer = 0;
         nextHandNotice();
+        reportIfIdle();
     });
 }
 

@@ -67,6 +67,11 @@ public:
     bool busy() const;
     bool handRunning() const { return m_game->handRunning(); }
     uint32_t humanCount() const;
+    // Tells the server, once, that the table is empty and idle, so that it
+    // checks this table alone when it next drops tables.
+    void reportIfIdle();
+    // The server looked at the report; a later one is news again.
+    void idleChecked() { m_idleReported = false; }
 
     // TableHost
     uint32_t seatCount() const override { return m_seatCount; }
@@ -120,6 +125,7 @@ private:
     servers::TimerQueue::TimerId m_gameTimer = 0;
     servers::TimerQueue::TimerId m_tableTimer = 0;
     bool m_betweenHands = false; // scores sent, next-hand notice not yet
+    bool m_idleReported = false;
 };
 
 }

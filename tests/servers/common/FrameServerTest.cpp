@@ -30,19 +30,27 @@ namespace {
 
 // A notice of this code stands for a login: the connection is settled.
 constexpr uint32_t kLoginCode = 1;
+// A notice of this code is echoed, and then the connection closed.
+constexpr uint32_t kLastWordCode = 2;
 
-// Sends every command straight back; each costs extraCost units of work.
+// Sends every command straight back (copies times); each costs extraCost
+// units of work.
 class EchoHandler : public servers::FrameServerHandler {
 public:
     FrameServer* server = nullptr;
     uint32_t extraCost = 0;
+    int copies = 1;
     void onCommand(servers::FrameConnection& conn, NzMessaging::CzCommand& command, uint32_t) override
     {
         if (extraCost && !server->charge(conn, extraCost))
             return;
-        if (auto* notice = dynamic_cast<CmThrownMsg*>(&command); notice && notice->m_msgId == kLoginCode)
+        auto* notice = dynamic_cast<CmThrownMsg*>(&command);
+        if (notice && notice->m_msgId == kLoginCode)
             server->settle(conn);
-        server->send(conn, command);
+        for (int i = 0; i < copies; ++i)
+            server->send(conn, command);
+        if (notice && notice->m_msgId == kLastWordCode)
+            server->close(conn, "last word");
     }
     void onClosed(servers::FrameConnection&) override {}
 };
@@ -503,6 +511,42 @@ TEST_F(FrameServerTest, UnknownCommandsCloseBeforeLoginAndAreLoggedSparingly)
     stop();
     uint64_t logged = kFrames + 1 - m_server->stats().refusalsNotLogged;
     EXPECT_LE(logged, 20 * (static_cast<uint64_t>(seconds) + 2));
+}
+
+// The frames one command's handling sends to a connection leave in one
+// write, and a frame sent just before the connection is closed still arrives.
+TEST_F(FrameServerTest, AReplysFramesLeaveTogetherAndBeforeAClose)
+{
+    m_handler.copies = 3;
+    start(servers::FrameLimits{});
+    Client c(m_server->port());
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.sendNotices(kLoginCode, 1));
+    ASSERT_EQ(c.echoesOf(kLoginCode, 3, 5000), 3);
+    // The loop counts a write just after it returns, which may be after the
+    // client has read it.
+    auto writesReach = [&](uint64_t n) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m_server->stats().socketWrites < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_server->stats().socketWrites >= n;
+    };
+    ASSERT_TRUE(writesReach(1));
+    servers::FrameServerStats before = m_server->stats();
+    constexpr int kCommands = 10;
+    for (int i = 0; i < kCommands; ++i) {
+        ASSERT_TRUE(c.sendNotices(7, 1));
+        ASSERT_EQ(c.echoesOf(7, 3, 5000), 3);
+    }
+    ASSERT_TRUE(writesReach(before.socketWrites + kCommands));
+    servers::FrameServerStats after = m_server->stats();
+    EXPECT_EQ(after.framesOut - before.framesOut, 3u * kCommands);
+    EXPECT_EQ(after.socketWrites - before.socketWrites, uint64_t(kCommands));
+
+    ASSERT_TRUE(c.sendNotices(kLastWordCode, 1));
+    EXPECT_EQ(c.echoesOf(kLastWordCode, 3, 5000), 3);
+    EXPECT_TRUE(c.closedWithin(5000));
+    m_handler.copies = 1;
 }
 
 }

@@ -146,3 +146,70 @@ TEST_F(GamedSeatingTest, AJoinFromASecondConnectionTellsAndClosesTheFirst)
 }
 
 }
+
+namespace {
+
+class GamedTableDropTest : public gamedtest::GamedTest {
+protected:
+    // Polls the players until the server holds n tables.
+    bool tablesBecome(size_t n, std::initializer_list<GamedTestClient*> players)
+    {
+        return pollAll(players, [&] { return m_server->tableCount() == n; }, 5000);
+    }
+};
+
+// A table goes when its last player leaves, by quitting or by losing the
+// connection; a player still seated keeps it.
+TEST_F(GamedTableDropTest, ATableIsDroppedWhenItsLastPlayerLeaves)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botWaitMs = 60000; // no server-side players, so no hand starts
+    start(config);
+    auto a = player(950, 30, 0), b = player(951, 30, 1), c = player(952, 31, 0);
+    ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
+                        [&] { return a->joinReplies > 0 && b->joinReplies > 0 && c->joinReplies > 0; }, 5000));
+    ASSERT_TRUE(tablesBecome(2, {a.get(), b.get(), c.get()}));
+
+    a->quit();
+    // The quit is handled before a later join: then table 30, where b still
+    // sits, must be there beside the new one.
+    auto d = player(953, 32, 0);
+    ASSERT_TRUE(pollAll({d.get(), b.get()}, [&] { return d->joinReplies > 0; }, 5000));
+    EXPECT_EQ(m_server->tableCount(), 3u);
+
+    c->disconnect();
+    EXPECT_TRUE(tablesBecome(2, {b.get(), d.get()})) << "the table of a lost connection stays";
+    b->quit();
+    EXPECT_TRUE(tablesBecome(1, {b.get(), d.get()})) << "the table of a quit stays";
+}
+
+// A player who drops during a hand still holds the table: it goes only once
+// the server-side players have finished the hand, at the next join or quit.
+TEST_F(GamedTableDropTest, ATableWhoseHandRunsIsKeptUntilTheHandIsOver)
+{
+    gamed::ServerConfig config = fastConfig();
+    config.botActMs = 100; // a hand of a few seconds
+    start(config);
+    auto p = player(960, 33, 0);
+    p->ready();
+    ASSERT_TRUE(p->pollUntil([&] { return p->handRunning(); }, kHandTimeoutMs));
+    p->disconnect();
+
+    auto w = player(961, 34, 0);
+    w->autoReady = false;
+    ASSERT_TRUE(w->pollUntil([&] { return w->joinReplies > 0; }, 5000));
+    EXPECT_EQ(m_server->tableCount(), 2u) << "a table was dropped while its hand ran";
+
+    // Someone joining and quitting now and then makes the server drop tables.
+    bool dropped = false;
+    for (uint32_t round = 0; round < 300 && !dropped; ++round) {
+        auto poke = player(962, 35, 0);
+        poke->autoReady = false;
+        ASSERT_TRUE(poke->pollUntil([&] { return poke->joinReplies > 0; }, 5000));
+        poke->quit();
+        dropped = pollAll({poke.get(), w.get()}, [&] { return m_server->tableCount() == 1; }, 100);
+    }
+    EXPECT_TRUE(dropped) << "the table stays after its hand ended";
+}
+
+}
