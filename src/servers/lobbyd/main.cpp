@@ -149,7 +149,9 @@ int main(int argc, char** argv)
     std::string version = config.version.empty() ? NzFoundation::kSuiteVersion : config.version;
     // Both doors that check passwords count wrong ones together.
     auto guesses = std::make_shared<lobbyd::GuessLimiter>();
-    lobbyd::WebOptions options{version, cost};
+    lobbyd::WebOptions options;
+    options.version = version;
+    options.hashCost = cost;
     options.releaseFolder = config.release;
     options.guesses = guesses;
     lobbyd::WebService web(std::move(webStore), std::move(options));

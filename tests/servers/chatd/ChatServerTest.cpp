@@ -55,8 +55,9 @@ protected:
         config.port = 0;
         config.quiet = true;
         m_server = std::make_unique<ChatServer>(config, std::move(key));
-        if (!locations.empty())
+        if (!locations.empty()) {
             ASSERT_TRUE(m_server->useLocations(locations));
+        }
         ASSERT_TRUE(m_server->listen());
         m_thread = std::thread([this] { m_server->run(); });
     }
