@@ -11,13 +11,7 @@ set -euo pipefail
 MODE=$1
 B=$(cd "${2:-build/release}" && pwd)
 RUNS=${3:-3}
-W=$(mktemp -d /tmp/lobby-wait-XXXXXX)
-. "$(dirname "$0")/../support/stop-started.sh"
-trap 'bench_stop_started; rm -rf "$W"' EXIT
-cd "$W"
-"$B/tools/assetgen/assetgen" . > /dev/null
-head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key
-chmod 600 key
+. "$(dirname "$0")/../support/bench-folder.sh" lobby-wait
 mkdir -m 700 config
 export XDG_CONFIG_HOME="$W/config" ATRIUM_MSGBOX=auto
 ATRIUM="$B/src/atrium/app/atrium"

@@ -12,13 +12,7 @@ set -euo pipefail
 GAME=$1
 B=$(cd "${2:-build/release}" && pwd)
 RUNS=${3:-3}
-W=$(mktemp -d /tmp/table-wait-XXXXXX)
-. "$(dirname "$0")/../support/stop-started.sh"
-trap 'bench_stop_started; rm -rf "$W"' EXIT
-cd "$W"
-"$B/tools/assetgen/assetgen" . > /dev/null
-head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key
-chmod 600 key
+. "$(dirname "$0")/../support/bench-folder.sh" table-wait
 for run in $(seq 1 "$RUNS"); do
   PORT=$((20000 + RANDOM % 20000))
   if [ "$GAME" = ladder ]; then

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -87,19 +88,13 @@ struct Table {
     }
 };
 
-// A table's frames beside the bare clear and swap of its own window (the
-// view hidden, nothing composed): every frame bench carries that anchor.
-void frames(benchmark::State& state, bool dealt, bool straight = true)
+// goalFrame's frames beside the bare clear and swap of the table's own window
+// (the view hidden, nothing composed): every frame bench carries that anchor.
+void besideBare(benchmark::State& state, Table& table, std::function<void()> goalFrame)
 {
-    Table table(dealt);
-    if (!table.view->isDeviceOk()) {
-        state.SkipWithError("no OpenGL window (run under Xvfb)");
-        return;
-    }
-    table.view->setDrawStraight(straight);
     lord::CLordView& view = *table.view;
     bench::SideBySide run;
-    run.goalFrame = [&] { view.render(); };
+    run.goalFrame = std::move(goalFrame);
     run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
     run.finish = [] { glFinish(); };
     run.beforeGoal = [&] {
@@ -111,6 +106,19 @@ void frames(benchmark::State& state, bool dealt, bool straight = true)
         platform::gfx::presentWindow(table.frame);
     };
     run.run(state);
+}
+
+// A table's whole frames beside the bare anchor.
+void frames(benchmark::State& state, bool dealt, bool straight = true)
+{
+    Table table(dealt);
+    if (!table.view->isDeviceOk()) {
+        state.SkipWithError("no OpenGL window (run under Xvfb)");
+        return;
+    }
+    table.view->setDrawStraight(straight);
+    lord::CLordView& view = *table.view;
+    besideBare(state, table, [&] { view.render(); });
 }
 
 // A frame of what a player sees change most: one card of the own hand
@@ -126,23 +134,11 @@ void BM_CardMovesFrame(benchmark::State& state)
     lord::CLordView& view = *table.view;
     cardgame::CCardSurfaceGroup& hand = view.table()->cardRows().row(0);
     size_t next = 0;
-    bench::SideBySide run;
-    run.goalFrame = [&] {
+    besideBare(state, table, [&] {
         if (cardgame::CCardSurface* card = hand.at(next++ % std::max<size_t>(hand.size(), 1)))
             card->isRaised() ? card->lower() : card->raise();
         view.render();
-    };
-    run.anchorFrame = [&] { platform::gfx::presentWindow(table.frame); };
-    run.finish = [] { glFinish(); };
-    run.beforeGoal = [&] {
-        view.showWindow(platform::window::ShowState::Normal);
-        view.render();
-    };
-    run.beforeAnchor = [&] {
-        view.showWindow(platform::window::ShowState::Hidden);
-        platform::gfx::presentWindow(table.frame);
-    };
-    run.run(state);
+    });
 }
 
 void BM_BareClearAndPresent(benchmark::State& state)

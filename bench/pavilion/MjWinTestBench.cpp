@@ -92,7 +92,10 @@ std::vector<CgMjWinTestInput> makeHands(int wildcards, bool complete)
     return hands;
 }
 
-void BM_Decompose(benchmark::State& state)
+// Lists every decomposition of each hand, into a new analysis a hand or,
+// with reuse, into one analysis kept from hand to hand, as a caller that
+// lists many hands may do (the list's room is kept, so no allocation).
+void listDecompositions(benchmark::State& state, bool reuse)
 {
     const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
     std::vector<CgMjCardList> lists;
@@ -104,44 +107,27 @@ void BM_Decompose(benchmark::State& state)
     }
     size_t i = 0;
     size_t decompositions = 0;
+    CgMjHandAnalysis kept;
     for (auto _ : state) {
         CgMjHandSplitter splitter;
         splitter.setTiles(lists[i]);
         splitter.setWinTile(CgMjCard(hands[i].tiles[13]));
-        CgMjHandAnalysis a = splitter.decomposeHand();
-        decompositions += a.decompositionCount();
-        benchmark::DoNotOptimize(a);
+        if (reuse) {
+            splitter.decomposeInto(kept);
+            decompositions += kept.decompositionCount();
+            benchmark::DoNotOptimize(kept);
+        } else {
+            CgMjHandAnalysis a = splitter.decomposeHand();
+            decompositions += a.decompositionCount();
+            benchmark::DoNotOptimize(a);
+        }
         i = (i + 1) % lists.size();
     }
     state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
 }
 
-// The same listing into one analysis reused from hand to hand, as a caller
-// that lists many hands may do: the list's room is kept, so no allocation.
-void BM_DecomposeInto(benchmark::State& state)
-{
-    const auto hands = makeHands(int(state.range(0)), state.range(1) != 0);
-    std::vector<CgMjCardList> lists;
-    for (const auto& in : hands) {
-        const uint8_t codes[2] = {in.wildcard1, in.wildcard2};
-        CgMjCardList list(codes, 2);
-        list.addTiles(in.tiles.data(), 14);
-        lists.push_back(list);
-    }
-    size_t i = 0;
-    size_t decompositions = 0;
-    CgMjHandAnalysis a;
-    for (auto _ : state) {
-        CgMjHandSplitter splitter;
-        splitter.setTiles(lists[i]);
-        splitter.setWinTile(CgMjCard(hands[i].tiles[13]));
-        splitter.decomposeInto(a);
-        decompositions += a.decompositionCount();
-        benchmark::DoNotOptimize(a);
-        i = (i + 1) % lists.size();
-    }
-    state.counters["decompositions/hand"] = benchmark::Counter(double(decompositions) / double(state.iterations()));
-}
+void BM_Decompose(benchmark::State& state) { listDecompositions(state, false); }
+void BM_DecomposeInto(benchmark::State& state) { listDecompositions(state, true); }
 
 void BM_AnySplit(benchmark::State& state)
 {

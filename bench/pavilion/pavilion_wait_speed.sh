@@ -8,13 +8,7 @@
 #   run it under xvfb-run -a -s "-screen 0 1280x1024x24".
 set -euo pipefail
 B=$(cd "${1:-build/release}" && pwd)
-W=$(mktemp -d /tmp/pavilion-speed-XXXXXX)
-. "$(dirname "$0")/../support/stop-started.sh"
-trap 'bench_stop_started; rm -rf "$W"' EXIT
-cd "$W"
-"$B/tools/assetgen/assetgen" . > /dev/null
-head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > key
-chmod 600 key
+. "$(dirname "$0")/../support/bench-folder.sh" pavilion-speed
 "$B/src/servers/gamed/gamed" --game mahjong --port 0 --port-file port --ticket-key key --bot-wait-ms 100 \
   --bot-act-ms 60000 --turn-seconds 600 > gamed.log 2>&1 &
 for _ in $(seq 100); do [ -s port ] && break; sleep 0.1; done

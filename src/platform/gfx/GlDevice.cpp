@@ -37,6 +37,19 @@ const bool g_poolFromEnvironment = [] {
     return set;
 }();
 
+// A new w x h texture (bound) for a frame buffer to draw into, read a texel a
+// pixel; nothing in it yet.
+GLuint newTargetTexture(uint32_t w, uint32_t h, GLenum format)
+{
+    GLuint name = 0;
+    GLC(glGenTextures(1, &name));
+    GLC(glBindTexture(GL_TEXTURE_2D, name));
+    GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr));
+    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    return name;
+}
+
 // ---------------------------------------------------------------- shaders
 GLuint compile(GLenum type, const char* source)
 {
@@ -187,11 +200,7 @@ bool GlDevice::Impl::makeFrame(uint32_t w, uint32_t h)
     width = w, height = h;
     frameOpen = drawnDirect = stale = false;
     keptUnder.clear(); // the new buffer holds nothing of the window
-    GLC(glGenTextures(1, &colorTex));
-    GLC(glBindTexture(GL_TEXTURE_2D, colorTex));
-    GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    colorTex = newTargetTexture(w, h, GL_RGBA);
     GLC(glGenRenderbuffers(1, &depthRb));
     GLC(glBindRenderbuffer(GL_RENDERBUFFER, depthRb));
     GLC(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h));
@@ -256,11 +265,7 @@ bool GlDevice::Impl::copyLayer(bool intoLayer)
         return false;
     forgetGlStates();
     if (!layerTex) {
-        GLC(glGenTextures(1, &layerTex));
-        GLC(glBindTexture(GL_TEXTURE_2D, layerTex));
-        GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr));
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-        GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        layerTex = newTargetTexture(width, height, GL_BGRA);
         GLC(glGenFramebuffers(1, &layerFbo));
         GLC(glBindFramebuffer(GL_FRAMEBUFFER, layerFbo));
         GLC(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0));
