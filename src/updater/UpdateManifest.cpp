@@ -20,6 +20,8 @@ bool isHex64(const std::string& s)
         && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// The reader folds runs of spaces and drops them at either end of a text, so
+// a space is written as a character reference, which it keeps as it is.
 std::string escape(const std::string& s)
 {
     std::string out;
@@ -28,6 +30,7 @@ std::string escape(const std::string& s)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case ' ': out += "&#x20;"; break;
         default: out += c;
         }
     }

@@ -94,6 +94,21 @@ TEST(UpdateManifest, ParsesListsAndRefusesUnsafeOrIncompleteEntries)
     EXPECT_EQ(again.files[1].sha256, kEmpty);
 }
 
+TEST(UpdateManifest, NamesWithSpacesReadBackAsWritten)
+{
+    // Spaces at either end of a name, and runs of them, are part of the name.
+    for (const char* path : {" a.xml", "a.xml ", "Big  Room/a b.xml", " / "}) {
+        UpdateManifest m;
+        m.version = " 2  beta ";
+        m.files.push_back({path, 3, kAbc});
+        UpdateManifest again;
+        ASSERT_TRUE(parseUpdateManifest(writeUpdateManifest(m), again)) << path;
+        ASSERT_EQ(again.files.size(), 1u) << path;
+        EXPECT_EQ(again.files[0].path, path);
+        EXPECT_EQ(again.version, m.version) << path;
+    }
+}
+
 TEST(UpdateManifest, PathsStayBelowTheirFolder)
 {
     struct Row {
