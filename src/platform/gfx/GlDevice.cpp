@@ -269,7 +269,8 @@ bool GlDevice::Impl::copyLayer(bool intoLayer)
     // for it is kept the same way, so the software rasteriser copies it back
     // row by row; in the order or format of the own buffer, each copy would
     // be a textured draw over every pixel. A layer used with the other target
-    // is still copied right, only slower (a redraw through the hook).
+    // (a frame drawn again into the own buffer through the redraw hook) is
+    // still copied right, only slower.
     const bool forWindow = frame == 0;
     if (intoLayer && !part && layerTex && layerTopDown != forWindow)
         freeLayer();
@@ -299,10 +300,11 @@ bool GlDevice::Impl::copyLayer(bool intoLayer)
         GLC(glDisable(GL_SCISSOR_TEST));
         GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, intoLayer ? frame : layerFbo));
         GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoLayer ? layerFbo : frame));
-        if (intoLayer)
+        if (intoLayer) {
             GLC(glBlitFramebuffer(x0, y0, x1, y1, x0, ly0, x1, ly1, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        else
+        } else {
             GLC(glBlitFramebuffer(x0, ly0, x1, ly1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
     }
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, frame));
     if (intoLayer)
