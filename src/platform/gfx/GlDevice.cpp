@@ -39,12 +39,12 @@ const bool g_poolFromEnvironment = [] {
 
 // A new w x h texture (bound) for a frame buffer to draw into, read a texel a
 // pixel; nothing in it yet.
-GLuint newTargetTexture(uint32_t w, uint32_t h, GLenum format)
+GLuint newTargetTexture(uint32_t w, uint32_t h, GLenum format, GLint internalFormat = GL_RGBA8)
 {
     GLuint name = 0;
     GLC(glGenTextures(1, &name));
     GLC(glBindTexture(GL_TEXTURE_2D, name));
-    GLC(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr));
+    GLC(glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr));
     GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
     GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
     return name;
@@ -264,8 +264,22 @@ bool GlDevice::Impl::copyLayer(bool intoLayer)
     if (intoLayer ? part && !layerKept : !layerKept)
         return false;
     forgetGlStates();
+    // A layer is made for the target its whole frame went to. The window
+    // keeps its rows top down and its pixels as blue, green, red: a layer
+    // for it is kept the same way, so the software rasteriser copies it back
+    // row by row; in the order or format of the own buffer, each copy would
+    // be a textured draw over every pixel. A layer used with the other target
+    // (a frame drawn again into the own buffer through the redraw hook) is
+    // still copied right, only slower.
+    const bool forWindow = frame == 0;
+    if (intoLayer && !part && layerTex && layerTopDown != forWindow)
+        freeLayer();
     if (!layerTex) {
-        layerTex = newTargetTexture(width, height, GL_BGRA);
+        // The unsized format with blue-first pixels is what Mesa stores as
+        // the window's order; the own buffer's sized one is not.
+        layerTex = forWindow ? newTargetTexture(width, height, GL_BGRA, GL_RGBA)
+                             : newTargetTexture(width, height, GL_RGBA);
+        layerTopDown = forWindow;
         GLC(glGenFramebuffers(1, &layerFbo));
         GLC(glBindFramebuffer(GL_FRAMEBUFFER, layerFbo));
         GLC(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTex, 0));
@@ -278,13 +292,19 @@ bool GlDevice::Impl::copyLayer(bool intoLayer)
     int box[4] = {0, 0, int(width), int(height)};
     partialBox(box, box);
     if (box[2] > 0 && box[3] > 0) {
-        // A copy without scissor, of one size and pixel order: the
-        // rasteriser copies the rows as they are.
+        // The box in the frame, and where it lies in the layer: the same
+        // rows, or the same rows counted from the top.
+        const int x0 = box[0], x1 = box[0] + box[2], y0 = box[1], y1 = box[1] + box[3];
+        const int ly0 = layerTopDown ? int(height) - y0 : y0, ly1 = layerTopDown ? int(height) - y1 : y1;
+        // A copy without scissor, of one size: nothing scaled or blended.
         GLC(glDisable(GL_SCISSOR_TEST));
         GLC(glBindFramebuffer(GL_READ_FRAMEBUFFER, intoLayer ? frame : layerFbo));
         GLC(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoLayer ? layerFbo : frame));
-        GLC(glBlitFramebuffer(box[0], box[1], box[0] + box[2], box[1] + box[3], box[0], box[1], box[0] + box[2],
-                              box[1] + box[3], GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        if (intoLayer) {
+            GLC(glBlitFramebuffer(x0, y0, x1, y1, x0, ly0, x1, ly1, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        } else {
+            GLC(glBlitFramebuffer(x0, ly0, x1, ly1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        }
     }
     GLC(glBindFramebuffer(GL_FRAMEBUFFER, frame));
     if (intoLayer)

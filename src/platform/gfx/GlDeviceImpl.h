@@ -86,11 +86,12 @@ struct GlDevice::Impl {
     // them without drawing this frame again.
     std::vector<window::WindowRect> keptUnder;
     // The kept layer (IGfxDevice::keepLayer) and a framebuffer over it, of
-    // the frame's size. The software rasteriser copies it into the window
-    // with a pass over every pixel (a copy between textures is a plain one):
-    // a frame from it costs about what a full-window texture draw does.
+    // the frame's size; made for the window (rows top down, the window's
+    // pixel order) when its whole frame was drawn straight, else for the own
+    // buffer (copyLayer).
     GLuint layerTex = 0, layerFbo = 0;
     bool layerKept = false;
+    bool layerTopDown = false;
     void freeLayer();
     // Copies the open frame's pixels (its area when partial) between the
     // frame's target and the layer.

@@ -2,7 +2,9 @@
 // layer holds the draws that stayed, a frame from it shows exactly what a
 // whole redraw shows, and a change of a draw inside the layer (a panel under
 // others, the dialog's background) shows at once, in a whole frame and in a
-// frame drawn only in the changed area.
+// frame drawn only in the changed area. The layer is right whichever target
+// it was made for and is drawn into: the window (a frame drawn straight) or
+// the view's own buffer.
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/WindowPresent.h"
@@ -163,6 +165,57 @@ TEST(KeptLayerTest, AChangeInsideTheLayerShowsAtOnce)
             EXPECT_EQ(shown, scene.wholeRedraw());
         }
     }
+}
+
+TEST(KeptLayerTest, ALayerMadeForOneTargetShowsRightInTheOther)
+{
+    struct Row {
+        const char* name;
+        bool madeStraight, drawnStraight;
+    } rows[] = {
+        {"made in the window, drawn into the own buffer", true, false},
+        {"made in the own buffer, drawn into the window", false, true},
+        {"made and drawn in the own buffer", false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Scene scene;
+        ASSERT_TRUE(scene.ok) << "no GL 3.3 window";
+        scene.view.setDrawStraight(r.madeStraight);
+        scene.settle();
+        ASSERT_EQ(scene.view.layer.KeptCount(), 4u);
+        scene.view.setDrawStraight(r.drawnStraight);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame == 0 ? "the first frame after the change" : "the next frame");
+            scene.view.invalidate();
+            scene.view.render();
+            const std::vector<uint32_t> shown = scene.screen();
+            EXPECT_EQ(at(shown, 15, 12), kRed) << "the top of the panel under the others";
+            EXPECT_EQ(at(shown, 55, 75), kBackground);
+            EXPECT_EQ(shown, scene.wholeRedraw());
+        }
+    }
+}
+
+TEST(KeptLayerTest, TheFrameReadBackAfterFramesFromTheLayerIsTheOneShown)
+{
+    // Drawn straight, the view's own buffer holds no frame: the read-back
+    // draws it again there, from the layer made in the window.
+    Scene scene;
+    ASSERT_TRUE(scene.ok) << "no GL 3.3 window";
+    scene.settle();
+    ASSERT_EQ(scene.view.layer.KeptCount(), 4u);
+    scene.view.invalidate();
+    scene.view.render();
+    const std::vector<uint32_t> shown = scene.screen();
+    std::vector<uint32_t> read;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(scene.view.device().get()->readBackBuffer(read, w, h), kOk);
+    ASSERT_EQ(w, kSize);
+    ASSERT_EQ(h, kSize);
+    for (uint32_t& px : read)
+        px |= 0xFF000000u;
+    EXPECT_EQ(read, shown);
 }
 
 }
