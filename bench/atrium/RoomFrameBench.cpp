@@ -15,6 +15,7 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 
@@ -75,6 +76,24 @@ void BM_RoomFrame(benchmark::State& state)
     };
     run.run(state);
     r.scene.showWindow(ShowState::Normal);
+    // What one frame fills: the fragments the rasteriser shades (counted by
+    // blocks of 4 x 4, those the depth test then passes over included) and
+    // the pixels written, beside the window's pixels.
+    GLuint queries[2] = {};
+    glGenQueries(2, queries);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, queries[0]);
+    glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
+    r.scene.render();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+    GLuint64 fragments = 0, written = 0;
+    glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &fragments);
+    glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &written);
+    glDeleteQueries(2, queries);
+    const WindowRect client = r.scene.clientRect();
+    state.counters["fragments"] = double(fragments);
+    state.counters["pixelsWritten"] = double(written);
+    state.counters["windowPixels"] = double(client.width()) * double(client.height());
     // What the last frame drew: the batches count their own; model by model,
     // every model of the tables drawn, one draw per material.
     uint64_t sceneFaces = 0, draws = 0, meshLabels = 0, meshLabelFaces = 0;

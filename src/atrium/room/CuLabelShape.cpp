@@ -35,27 +35,34 @@ std::map<CacheKey, CacheEntry>& cache()
 MeshPtr makeQuad(float x0, float y0, float x1, float y1, float depth)
 {
     auto quad = std::make_shared<GfxMesh>();
-    constexpr uint32_t n = CuLabelShape::kLayers;
-    for (uint32_t layer = 0; layer < n; ++layer) {
-        const float z = depth * float(layer) / float(n - 1);
-        const Vec3 normal = layer == 0 ? Vec3{0, 0, -1.0f} : Vec3{0, 1.0f, 0};
+    // The quad at a share of the depth: made once for the sets that share it
+    // (the division rounds equal shares alike).
+    std::vector<float> made;
+    auto layerAt = [&](float share) {
+        const auto found = std::find(made.begin(), made.end(), share);
+        if (found != made.end())
+            return static_cast<uint32_t>(4 * (found - made.begin()));
+        made.push_back(share);
+        const float z = depth * share;
+        const Vec3 normal = share == 0 ? Vec3{0, 0, -1.0f} : Vec3{0, 1.0f, 0};
+        const auto v = static_cast<uint32_t>(quad->vertices().size());
         quad->vertices().push_back({{x0, y0, z}, normal, {0, 1}});
         quad->vertices().push_back({{x1, y0, z}, normal, {1, 1}});
         quad->vertices().push_back({{x1, y1, z}, normal, {1, 0}});
         quad->vertices().push_back({{x0, y1, z}, normal, {0, 0}});
-    }
-    uint32_t attribute = 0;
-    for (uint32_t count : CuLabelShape::kLayerSets) {
+        return v;
+    };
+    for (uint32_t count = 2; count <= CuLabelShape::kLayers; ++count) {
         const auto start = static_cast<uint32_t>(quad->indices().size());
-        const uint32_t step = (n - 1) / (count - 1);
-        for (uint32_t layer = 0; layer < n; layer += step) {
-            const uint32_t v = 4 * layer;
+        for (uint32_t layer = 0; layer < count; ++layer) {
+            const uint32_t v = layerAt(float(layer) / float(count - 1));
             if (layer == 0)
                 quad->indices().insert(quad->indices().end(), {v, v + 1, v + 2, v, v + 2, v + 3});
             else
                 quad->indices().insert(quad->indices().end(), {v, v + 2, v + 1, v, v + 3, v + 2});
         }
-        quad->subsets().push_back({attribute++, start, static_cast<uint32_t>(quad->indices().size()) - start});
+        quad->subsets().push_back({CuLabelShape::subsetOf(count), start,
+                                   static_cast<uint32_t>(quad->indices().size()) - start});
     }
     return quad;
 }
@@ -91,19 +98,13 @@ void dropBack(GfxMesh& mesh)
 
 uint32_t CuLabelShape::layersFor(float depthPixels)
 {
-    for (uint32_t count : kLayerSets)
+    for (uint32_t count = 2; count <= kLayers; ++count)
         if (depthPixels <= kLayerPixels * float(count - 1))
             return count;
     return 0;
 }
 
-uint32_t CuLabelShape::subsetOf(uint32_t layers)
-{
-    for (uint32_t k = 0; k < std::size(kLayerSets); ++k)
-        if (kLayerSets[k] == layers)
-            return k;
-    return 0;
-}
+uint32_t CuLabelShape::subsetOf(uint32_t layers) { return layers < 2 ? 0 : std::min(layers, kLayers) - 2; }
 
 std::vector<uint32_t> CuLabelShape::coverage(const GfxMesh& mesh, float minX, float maxY, uint32_t width,
                                              uint32_t height)

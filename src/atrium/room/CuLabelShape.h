@@ -24,11 +24,10 @@ class CuLabelShape {
 public:
     // Texture texels per unit of font height.
     static constexpr float kTexelsPerUnit = 40.0f;
-    // Quads of the stand-in, evenly spaced from the front (0) to the back.
+    // The most quads a stand-in draws, evenly spaced from the front (0) to
+    // the back. Subset k of the quad mesh draws k + 2 of them, front and back
+    // among them, so a label fills no more layers than its depth needs.
     static constexpr uint32_t kLayers = 9;
-    // The sets of layers drawn (subset k of the quad mesh draws kLayerSets[k]
-    // of them, evenly spaced, front and back among them).
-    static constexpr uint32_t kLayerSets[4] = {2, 3, 5, 9};
 
     // The layers a stand-in needs for the letters' depth spanning that many
     // pixels on screen, no two neighbours more than kLayerPixels apart; 0
@@ -53,7 +52,9 @@ public:
                                           uint32_t height);
 
     platform::gfx::MeshPtr mesh;
-    platform::gfx::MeshPtr quad; // kLayers quads, one subset per set of layers
+    // The quads of every set of layers (a depth several sets share is one
+    // quad), one subset per set.
+    platform::gfx::MeshPtr quad;
     platform::gfx::TexturePtr texture;
     // Height of the text's box in mesh units (the stand-in's quads span it).
     float height = 0;

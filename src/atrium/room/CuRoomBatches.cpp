@@ -71,10 +71,13 @@ void CuRoomBatches::render(IGfxDevice& device, CuTableSet* sets, size_t count, c
             tables.push_back(static_cast<uint32_t>(k));
             chunks.push_back(chunkOf(size_t(k)));
         }
-    m_fixed.draw(device, chunks, &volume);
-    m_lastDraws = m_fixed.lastDraws(), m_lastFaces = m_fixed.lastFaces();
+    // The figures first: plain colours, cheap to fill, they hide much of the
+    // textured chairs and tables behind them, which the depth test then
+    // passes over; the floor, under everything, last.
     m_figures.draw(device, chunks, &volume);
-    m_lastDraws += m_figures.lastDraws(), m_lastFaces += m_figures.lastFaces();
+    m_lastDraws = m_figures.lastDraws(), m_lastFaces = m_figures.lastFaces();
+    m_fixed.draw(device, chunks, &volume);
+    m_lastDraws += m_fixed.lastDraws(), m_lastFaces += m_fixed.lastFaces();
     m_fixed.draw(device, {kAlways}, &volume);
     m_lastDraws += m_fixed.lastDraws(), m_lastFaces += m_fixed.lastFaces();
     std::vector<CuText3D*> labels;

@@ -23,8 +23,8 @@ public:
     // pieces drawn whatever the view (floor, walls).
     void buildFixed(const CuTableSet* sets, size_t count, const std::vector<const CuProgModel3D*>& always);
     // Draws the tables of order (nearest first) that the device's camera
-    // sees: fixed models, then the figures, then the pieces always drawn,
-    // then the labels of those tables that lie in view.
+    // sees: the figures, then the fixed models, then the pieces always
+    // drawn, then the labels of those tables that lie in view.
     void render(platform::gfx::IGfxDevice& device, CuTableSet* sets, size_t count, const std::vector<int>& order);
     void clear();
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace platform::gfx;
 
@@ -98,8 +100,8 @@ TEST(LabelLayers, EnoughLayersToKeepNeighboursWithinAPixel)
     const struct {
         float depthPixels;
         uint32_t layers;
-    } rows[] = {{0, 2}, {0.5f, 2}, {0.8f, 2}, {0.81f, 3}, {1.6f, 3}, {1.7f, 5},
-                {3.2f, 5}, {3.3f, 9}, {6.4f, 9}, {6.5f, 0}, {1e9f, 0}};
+    } rows[] = {{0, 2},    {0.5f, 2}, {0.8f, 2}, {0.81f, 3}, {1.6f, 3}, {1.7f, 4}, {2.3f, 4}, {2.5f, 5},
+                {3.2f, 5}, {3.3f, 6}, {4.1f, 7}, {4.9f, 8},  {5.7f, 9}, {6.4f, 9}, {6.5f, 0}, {1e9f, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.depthPixels);
         EXPECT_EQ(CuLabelShape::layersFor(row.depthPixels), row.layers);
@@ -112,21 +114,34 @@ TEST_F(Labels, TheStandInHasTheLayersItsDepthNeedsTheMeshOnlyNearer)
     ASSERT_TRUE(label.create(m_device, font(), u"玩家"));
     label.setScale(0.15f);
     label.setSingleMaterial(CuTableSet::labelMaterial(true));
-    // The stand-in's layers: quads from the front (z 0) to the back, each set
-    // of layers a subset, front and back in all of them.
+    // The stand-in's layers: for each count from 2 to kLayers a subset of
+    // that many quads, evenly spaced from the front (z 0) to the back.
     const GfxMesh& quad = *label.shape()->quad;
-    ASSERT_EQ(quad.vertices().size(), 4u * CuLabelShape::kLayers);
-    EXPECT_EQ(quad.vertices().front().position.z, 0.0f);
-    EXPECT_NEAR(quad.vertices().back().position.z, CuText3D::kExtrusion, 1e-6f);
-    ASSERT_EQ(quad.subsets().size(), std::size(CuLabelShape::kLayerSets));
-    for (const MeshSubset& s : quad.subsets())
-        EXPECT_EQ(s.indexCount, CuLabelShape::kLayerSets[s.attributeId] * 6);
+    ASSERT_EQ(quad.subsets().size(), CuLabelShape::kLayers - 1);
+    for (uint32_t count = 2; count <= CuLabelShape::kLayers; ++count) {
+        SCOPED_TRACE(testing::Message() << count << " layers");
+        const MeshSubset& s = quad.subsets()[CuLabelShape::subsetOf(count)];
+        EXPECT_EQ(s.attributeId, CuLabelShape::subsetOf(count));
+        ASSERT_EQ(s.indexCount, count * 6);
+        std::vector<float> depths;
+        for (uint32_t k = s.indexStart; k < s.indexStart + s.indexCount; k += 6) {
+            // Each quad flat at one depth.
+            const float z = quad.vertices()[quad.indices()[k]].position.z;
+            for (uint32_t corner = 1; corner < 6; ++corner)
+                EXPECT_EQ(quad.vertices()[quad.indices()[k + corner]].position.z, z);
+            depths.push_back(z);
+        }
+        std::sort(depths.begin(), depths.end());
+        for (uint32_t layer = 0; layer < count; ++layer)
+            EXPECT_NEAR(depths[layer], CuText3D::kExtrusion * float(layer) / float(count - 1), 1e-6f);
+    }
 
     const struct {
         Vec3 at;
         uint32_t layers; // 0: the mesh
-    } rows[] = {{{0, 0, 40}, 2}, {{0, 0, 12}, 2}, {{0, 0, 1.7f}, 3}, {{0, 0, 1.2f}, 5},
-                {{0.4f, 0, 1.2f}, 9}, {{1.5f, 0, 1.2f}, 0}, {{0, 0, -3}, 0}};
+    } rows[] = {{{0, 0, 40}, 2},       {{0, 0, 12}, 2},       {{0, 0, 1.7f}, 3},     {{0, 0, 1.4f}, 4},
+                {{0, 0, 1.2f}, 5},     {{0.2f, 0, 1.2f}, 7},  {{0.4f, 0, 1.2f}, 8},  {{0.5f, 0, 1.2f}, 9},
+                {{1.5f, 0, 1.2f}, 0},  {{0, 0, -3}, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.at.x << ", " << row.at.z);
         label.setPosition(row.at.x, row.at.y, row.at.z);

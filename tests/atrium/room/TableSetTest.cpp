@@ -5,8 +5,11 @@
 #include "atrium/core/CuHallUser.h"
 #include "atrium/locations/CgLocationMgr.h"
 #include "atrium/room/CuProgModelCache.h"
+#include "atrium/room/CuRoomBatches.h"
 #include "atrium/room/CuTableSet.h"
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/gfx/NullDevice.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuPackageMgrImpl.h"
@@ -14,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace platform::gfx;
 using NzFoundation::CzString;
@@ -188,6 +194,92 @@ TEST_F(TableSetFixture, SeatedUsersAppearAndLeave)
     m_set.show(m_table0);
     EXPECT_TRUE(m_set.figure(2).isVisible());
     EXPECT_EQ(m_set.label(2).text(), u"later");
+}
+
+// What each draw of a frame took: the mesh and the runs of its indices.
+class DrawRecorder : public NullDevice {
+public:
+    DrawRecorder() : NullDevice(PresentParameters{}) {}
+    struct Draw {
+        const GfxMesh* mesh;
+        std::vector<MeshSubset> runs;
+    };
+    GfxResult drawSubset(const GfxMesh& mesh, uint32_t attributeId) override
+    {
+        Draw draw{&mesh, {}};
+        for (const MeshSubset& s : mesh.subsets())
+            if (s.attributeId == attributeId && s.indexCount != 0)
+                draw.runs.push_back(s);
+        draws.push_back(draw);
+        return NullDevice::drawSubset(mesh, attributeId);
+    }
+    std::vector<Draw> draws;
+};
+
+// The depth test makes the picture the same in any order; the order decides
+// what the software rasteriser fills for nothing. Plain figures go first and
+// hide textured chairs and tables, the floor under everything comes after
+// the models, the alpha-tested labels last; in each draw the nearer table
+// before the farther.
+TEST_F(TableSetFixture, TheRoomDrawsFiguresTablesFloorAndLabelsInThatOrderNearestFirst)
+{
+    addUser(7, u"小明", u'M', true);
+    addUser(8, u"alice", u'F', true);
+    std::array<CuTableSet, 2> sets;
+    for (size_t k = 0; k < sets.size(); ++k) {
+        sets[k].init(m_cache.get(), &m_locations, &m_users, -1, 1, 1, 4);
+        sets[k].show(k == 0 ? m_table0 : m_table1);
+    }
+    // The camera looks towards +z: table 1 stands nearer, as in the room.
+    sets[0].setPosition({0, 0, 4});
+    sets[1].setPosition({0, 0, 0});
+    sets[0].setSeatUser(7, 0, true);
+    sets[1].setSeatUser(8, 2, true);
+    CuProgModel3D floor;
+    floor.assign(m_cache->loadProgModel(CzString("/Hall3D/RectTable/floor3D.X")));
+    ASSERT_TRUE(floor.isLoaded());
+    CuRoomBatches batches;
+    batches.buildFixed(sets.data(), sets.size(), {&floor});
+
+    DrawRecorder device;
+    device.setViewport({0, 0, 640, 480, 0, 1});
+    device.setTransform(TransformKind::View, matrixLookAtLH({0, 4, -8}, {0, 0, 0.7f}, {0, 1, 0}));
+    device.setTransform(TransformKind::Projection, matrixPerspectiveFovLH(0.6108653f, 640.0f / 480, 1, 1000));
+    batches.render(device, sets.data(), sets.size(), {1, 0});
+
+    const GfxMesh* figures = batches.figures().mesh().get();
+    const GfxMesh* fixed = batches.fixedModels().mesh().get();
+    ASSERT_TRUE(figures && fixed);
+    enum Kind { kFigures, kTables, kFloor, kLabels };
+    auto kindOf = [&](const DrawRecorder::Draw& draw) {
+        if (draw.mesh == figures)
+            return kFigures;
+        if (draw.mesh != fixed)
+            return kLabels;
+        for (const MeshSubset& s : draw.runs)
+            for (uint32_t k = s.indexStart; k < s.indexStart + s.indexCount; ++k)
+                if (fixed->vertices()[fixed->indices()[k]].position.y > 0)
+                    return kTables;
+        return kFloor;
+    };
+    std::vector<Kind> kinds;
+    for (const DrawRecorder::Draw& draw : device.draws) {
+        kinds.push_back(kindOf(draw));
+        SCOPED_TRACE(testing::Message() << "draw " << kinds.size() << " of kind " << kinds.back());
+        if (kinds.back() == kFigures || kinds.back() == kTables) {
+            // One run over both tables, the nearer one's faces first.
+            ASSERT_EQ(draw.runs.size(), 1u);
+            const MeshSubset& run = draw.runs.front();
+            const auto& v = draw.mesh->vertices();
+            const auto& idx = draw.mesh->indices();
+            EXPECT_LT(v[idx[run.indexStart]].position.z, 2.0f);
+            EXPECT_GT(v[idx[run.indexStart + run.indexCount - 1]].position.z, 2.0f);
+        }
+    }
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
+    for (Kind kind : {kFigures, kTables, kFloor, kLabels})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "kind " << kind << " drawn";
 }
 
 }
