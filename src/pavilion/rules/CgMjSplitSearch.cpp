@@ -25,8 +25,8 @@ unsigned lowest(uint64_t bits)
 CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
     : m_naturals(tiles.naturals().begin()),
       m_wildcards(tiles.wildcards().begin()),
-      m_wildEnd(unsigned(tiles.wildcards().size())),
       m_gapAllowed(gapAllowed),
+      m_wildEnd(unsigned(tiles.wildcards().size())),
       m_codes(tiles.wildcardCodes())
 {
     // The list holds only tile codes (below kCodeLimit), naturals ascending.

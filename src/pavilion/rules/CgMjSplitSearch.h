@@ -66,18 +66,19 @@ private:
     std::array<uint8_t, CgMjTile::kCodeLimit> m_end{};
     // Bit c set while m_left[c] > 0.
     uint64_t m_present = 0;
-    // Full words rather than bytes: updates of neighbouring byte counters
-    // were merged into one wide load that waited on both byte stores.
+    // The counters a shape changes together stand apart, in words: side by
+    // side, the compiler merged their updates into one wide load that then
+    // waited on the narrower stores before it.
     unsigned m_naturalsLeft = 0;
-    unsigned m_wildNext = 0;
-    unsigned m_wildEnd = 0;
     bool m_gapAllowed;
+    unsigned m_wildEnd = 0;
     // The path: the pair, then up to four melds in the order formed, and
     // the kind of each.
     std::array<uint64_t, 5> m_path{};
     std::array<Kind, 5> m_pathKinds{};
     unsigned m_depth = 0;
     CgMjWildCodes m_codes;
+    unsigned m_wildNext = 0;
     std::vector<CgMjDecomposition>* m_out = nullptr;
 };
 
