@@ -42,17 +42,18 @@ CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
 
 CgMjCard CgMjSplitSearch::take(uint8_t code)
 {
+    // Without branches: whether a code runs out is as good as random.
     const CgMjCard card = m_naturals[m_end[code] - m_left[code]];
-    if (--m_left[code] == 0)
-        m_present &= ~(uint64_t(1) << code);
+    const unsigned left = --m_left[code];
+    m_present &= ~(uint64_t(left == 0) << code);
     --m_naturalsLeft;
     return card;
 }
 
 void CgMjSplitSearch::giveBack(uint8_t code)
 {
-    if (m_left[code]++ == 0)
-        m_present |= uint64_t(1) << code;
+    ++m_left[code];
+    m_present |= uint64_t(1) << code;
     ++m_naturalsLeft;
 }
 
