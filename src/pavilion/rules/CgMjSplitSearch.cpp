@@ -139,7 +139,9 @@ void CgMjSplitSearch::split()
     // what is left and gives the cards back.
     const unsigned n = m_naturalsLeft;
     const unsigned wild = wildLeft();
-    const uint8_t f = n ? uint8_t(lowest(m_present)) : CgMjTile::kNone;
+    // A word, not a byte: as a byte it was kept on the stack and read back
+    // wider than it was written, which stalled every split.
+    const unsigned f = n ? lowest(m_present) : CgMjTile::kNone;
     const bool suitTile = n && f < kHonour;
     const bool gap = suitTile && f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 2u);
 
