@@ -32,6 +32,7 @@ CgMjDecomposition::Straight CgMjStraightInfo::find(const CgMjDecomposition& d, c
     std::array<uint8_t, CgMjDecomposition::kMaxMelds> holds{};
     std::array<bool, CgMjDecomposition::kMaxMelds> wild{};
     const CgMjDecomposition::MeldList sequences = d.sequences();
+    bool opens = false;
     for (size_t i = 0; i < count; ++i) {
         // Both need three cards, read straight from the packed meld.
         const uint64_t m = sequences.packed(i);
@@ -42,7 +43,12 @@ CgMjDecomposition::Straight CgMjStraightInfo::find(const CgMjDecomposition& d, c
         const bool run = three && c1.code == c0.code + 1 && c2.code == c1.code + 1;
         holds[i] = run ? c0.code : kNone;
         wild[i] = three && codes.isWild(c0) && codes.isWild(c1) && codes.isWild(c2);
+        opens |= wild[i] || holds[i] == 0 || holds[i] == 10 || holds[i] == 20;
     }
+    // No sequence can serve the first run of any suit: no suit gets a run,
+    // and the result is the empty one.
+    if (!opens)
+        return s;
     static constexpr uint8_t kSuitOrder[3] = {0, 20, 10};
     for (uint8_t base : kSuitOrder) {
         std::array<uint8_t, 3> used{kNone, kNone, kNone};
