@@ -86,9 +86,6 @@ public:
     }
 
 private:
-    // The hand search fills its melds with cards it already holds in order.
-    friend class CgMjSplitSearch;
-
     using Cards = CgFixedList<CgMjCard, kCapacity>;
     Cards m_cards;
 };
