@@ -13,6 +13,10 @@ class CgFixedList {
 public:
     static constexpr size_t kCapacity = N;
 
+    CgFixedList() = default;
+    // The first n of the given items (all of them when n is past the capacity).
+    CgFixedList(const std::array<T, N>& items, size_t n) : m_items(items), m_size(uint8_t(n < N ? n : N)) {}
+
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     bool full() const { return m_size == N; }

@@ -18,6 +18,11 @@ enum CgMjWinFlag : uint32_t {
 
 class CgMjHandAnalysis {
 public:
+    // Room a new analysis starts its list with: most hands split a few ways,
+    // and a first block under 1 KiB comes from the allocator's fast
+    // small-block cache; hands with many splits grow it.
+    static constexpr size_t kFirstRoom = 1000 / sizeof(CgMjDecomposition);
+
     std::vector<CgMjDecomposition> decompositions;
     // Code 255 when there is none.
     CgMjCard winTile;

@@ -192,9 +192,7 @@ bool CgMjHandSplitter::takeSequence(CgMjCardList& r, int k, CgMjMeld& out)
 CgMjHandAnalysis CgMjHandSplitter::decomposeHand()
 {
     CgMjHandAnalysis result;
-    // Most hands split a few ways: a first block under 1 KiB comes from the
-    // allocator's fast small-block cache; hands with many splits grow it.
-    result.decompositions.reserve(7);
+    result.decompositions.reserve(CgMjHandAnalysis::kFirstRoom);
     decomposeInto(result);
     return result;
 }

@@ -53,6 +53,28 @@ public:
         return nullptr;
     }
 
+    // The meld as one word, as a decomposition keeps it: card i's code in
+    // byte 2i and its wildCode in byte 2i + 1, the card count in byte 6.
+    uint64_t pack() const
+    {
+        uint64_t w = uint64_t(m_cards.size()) << kCountShift;
+        for (size_t i = 0; i < m_cards.size(); ++i)
+            w |= packCard(m_cards[i]) << (16 * i);
+        return w;
+    }
+    static uint64_t packCard(const CgMjCard& c) { return uint64_t(c.code) | uint64_t(c.wildCode) << 8; }
+    // Card count and card i (below kCapacity) of a packed meld.
+    static size_t packedSize(uint64_t w) { return size_t(w >> kCountShift) & 0xFF; }
+    static CgMjCard packedCard(uint64_t w, size_t i) { return CgMjCard(uint8_t(w >> (16 * i)), uint8_t(w >> (16 * i + 8))); }
+    // The cards of a packed meld.
+    static CgMjMeld unpack(uint64_t w)
+    {
+        CgMjMeld m;
+        m.m_cards = Cards({packedCard(w, 0), packedCard(w, 1), packedCard(w, 2)}, packedSize(w));
+        return m;
+    }
+    static constexpr unsigned kCountShift = 48;
+
     friend bool operator==(const CgMjMeld& a, const CgMjMeld& b)
     {
         if (a.size() != b.size())
@@ -64,10 +86,8 @@ public:
     }
 
 private:
-    // The hand search fills its melds with cards it already holds in order.
-    friend class CgMjSplitSearch;
-
-    CgFixedList<CgMjCard, kCapacity> m_cards;
+    using Cards = CgFixedList<CgMjCard, kCapacity>;
+    Cards m_cards;
 };
 
 }

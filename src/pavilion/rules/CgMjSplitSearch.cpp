@@ -2,6 +2,8 @@
 
 #include "pavilion/rules/CgMjStraightInfo.h"
 
+#include <algorithm>
+
 namespace pavilion {
 
 namespace {
@@ -23,8 +25,8 @@ unsigned lowest(uint64_t bits)
 CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
     : m_naturals(tiles.naturals().begin()),
       m_wildcards(tiles.wildcards().begin()),
-      m_wildEnd(uint8_t(tiles.wildcards().size())),
       m_gapAllowed(gapAllowed),
+      m_wildEnd(unsigned(tiles.wildcards().size())),
       m_codes(tiles.wildcardCodes())
 {
     // The list holds only tile codes (below kCodeLimit), naturals ascending.
@@ -35,31 +37,33 @@ CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
         m_end[code] = uint8_t(i + 1);
         m_present |= uint64_t(1) << code;
     }
-    m_naturalsLeft = uint8_t(naturals.size());
+    m_naturalsLeft = unsigned(naturals.size());
 }
 
 CgMjCard CgMjSplitSearch::take(uint8_t code)
 {
+    // Without branches: whether a code runs out is as good as random.
     const CgMjCard card = m_naturals[m_end[code] - m_left[code]];
-    if (--m_left[code] == 0)
-        m_present &= ~(uint64_t(1) << code);
+    const unsigned left = --m_left[code];
+    m_present &= ~(uint64_t(left == 0) << code);
     --m_naturalsLeft;
     return card;
 }
 
 void CgMjSplitSearch::giveBack(uint8_t code)
 {
-    if (m_left[code]++ == 0)
-        m_present |= uint64_t(1) << code;
+    ++m_left[code];
+    m_present |= uint64_t(1) << code;
     ++m_naturalsLeft;
 }
 
-CgMjSplitSearch::Step& CgMjSplitSearch::open(Kind kind)
+uint64_t& CgMjSplitSearch::open(Kind kind)
 {
-    Step& s = m_steps[m_depth++];
-    s.kind = kind;
-    s.meld.m_cards.clear();
-    return s;
+    uint64_t& meld = m_path[m_depth];
+    meld = uint64_t(kind == Kind::kPair ? 2 : 3) << CgMjMeld::kCountShift;
+    m_pathKinds[m_depth] = kind;
+    ++m_depth;
+    return meld;
 }
 
 void CgMjSplitSearch::run(std::vector<CgMjDecomposition>& out)
@@ -70,28 +74,28 @@ void CgMjSplitSearch::run(std::vector<CgMjDecomposition>& out)
         return;
     const unsigned wild = wildLeft();
     if (wild >= 2) {
-        Step& s = open(Kind::Pair);
-        put(s, atFace());
-        put(s, atFace());
+        uint64_t& s = open(Kind::kPair);
+        put(s, 0, atFace());
+        put(s, 1, atFace());
         descend();
-        m_wildNext = uint8_t(m_wildNext - 2);
+        m_wildNext -= 2;
         close();
     }
     for (uint64_t codes = m_present; codes != 0; codes &= codes - 1) {
         const uint8_t c = uint8_t(lowest(codes));
         if (wild >= 1) {
-            Step& s = open(Kind::Pair);
-            put(s, take(c));
-            put(s, standIn(c));
+            uint64_t& s = open(Kind::kPair);
+            put(s, 0, take(c));
+            put(s, 1, standIn(c));
             descend();
             giveBack(c);
             --m_wildNext;
             close();
         }
         if (m_left[c] >= 2) {
-            Step& s = open(Kind::Pair);
-            put(s, take(c));
-            put(s, take(c));
+            uint64_t& s = open(Kind::kPair);
+            put(s, 0, take(c));
+            put(s, 1, take(c));
             descend();
             giveBack(c);
             giveBack(c);
@@ -135,17 +139,19 @@ void CgMjSplitSearch::split()
     // what is left and gives the cards back.
     const unsigned n = m_naturalsLeft;
     const unsigned wild = wildLeft();
-    const uint8_t f = n ? uint8_t(lowest(m_present)) : CgMjTile::kNone;
+    // A word, not a byte: as a byte it was kept on the stack and read back
+    // wider than it was written, which stalled every split.
+    const unsigned f = n ? lowest(m_present) : CgMjTile::kNone;
     const bool suitTile = n && f < kHonour;
     const bool gap = suitTile && f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 2u);
 
     // Sequence of three naturals; three wildcards at their faces when no natural is left.
     if (n >= 3) {
         if (f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 1u) && has(f + 2u)) {
-            Step& s = open(Kind::Sequence);
-            put(s, take(f));
-            put(s, take(uint8_t(f + 1)));
-            put(s, take(uint8_t(f + 2)));
+            uint64_t& s = open(Kind::kSequence);
+            put(s, 0, take(f));
+            put(s, 1, take(uint8_t(f + 1)));
+            put(s, 2, take(uint8_t(f + 2)));
             descend();
             giveBack(f);
             giveBack(uint8_t(f + 1));
@@ -153,11 +159,11 @@ void CgMjSplitSearch::split()
             close();
         }
     } else if (n == 0 && wild >= 3) {
-        Step& s = open(Kind::Sequence);
-        for (int i = 0; i < 3; ++i)
-            put(s, atFace());
+        uint64_t& s = open(Kind::kSequence);
+        for (unsigned i = 0; i < 3; ++i)
+            put(s, i, atFace());
         descend();
-        m_wildNext = uint8_t(m_wildNext - 3);
+        m_wildNext -= 3;
         close();
     }
     // Two naturals and a wildcard: beside f+1 when it is held, else across the
@@ -170,15 +176,15 @@ void CgMjSplitSearch::split()
         if (has(f + 1u)) {
             // The wildcard completes the run of 1-2-3, 4-5-6 or 7-8-9 when it can.
             const uint8_t number = f % 10;
-            Step& s = open(Kind::Sequence);
+            uint64_t& s = open(Kind::kSequence);
             if (number == 1 || number == 4 || number == 7) {
-                put(s, standIn(uint8_t(f - 1)));
-                put(s, take(f));
-                put(s, take(uint8_t(f + 1)));
+                put(s, 0, standIn(uint8_t(f - 1)));
+                put(s, 1, take(f));
+                put(s, 2, take(uint8_t(f + 1)));
             } else {
-                put(s, take(f));
-                put(s, take(uint8_t(f + 1)));
-                put(s, standIn(uint8_t(f + 2)));
+                put(s, 0, take(f));
+                put(s, 1, take(uint8_t(f + 1)));
+                put(s, 2, standIn(uint8_t(f + 2)));
             }
             descend();
             giveBack(f);
@@ -188,10 +194,10 @@ void CgMjSplitSearch::split()
         } else if (gap) {
             gapRun = true;
             gapRunFirst = m_out->size();
-            Step& s = open(Kind::Sequence);
-            put(s, take(f));
-            put(s, standIn(uint8_t(f + 1)));
-            put(s, take(uint8_t(f + 2)));
+            uint64_t& s = open(Kind::kSequence);
+            put(s, 0, take(f));
+            put(s, 1, standIn(uint8_t(f + 1)));
+            put(s, 2, take(uint8_t(f + 2)));
             descend();
             gapRunEnd = m_out->size();
             giveBack(f);
@@ -209,28 +215,28 @@ void CgMjSplitSearch::split()
     if (n >= 1 && wild >= 2 && suitTile) {
         wildRun = true;
         wildRunFirst = m_out->size();
-        Step& s = open(Kind::Sequence);
+        uint64_t& s = open(Kind::kSequence);
         switch (f % 10) {
         case 0: case 3: case 6:
-            put(s, take(f));
-            put(s, standIn(uint8_t(f + 1)));
-            put(s, standIn(uint8_t(f + 2)));
+            put(s, 0, take(f));
+            put(s, 1, standIn(uint8_t(f + 1)));
+            put(s, 2, standIn(uint8_t(f + 2)));
             break;
         case 1: case 4: case 7:
-            put(s, standIn(uint8_t(f - 1)));
-            put(s, take(f));
-            put(s, standIn(uint8_t(f + 1)));
+            put(s, 0, standIn(uint8_t(f - 1)));
+            put(s, 1, take(f));
+            put(s, 2, standIn(uint8_t(f + 1)));
             break;
         default:
-            put(s, standIn(uint8_t(f - 2)));
-            put(s, standIn(uint8_t(f - 1)));
-            put(s, take(f));
+            put(s, 0, standIn(uint8_t(f - 2)));
+            put(s, 1, standIn(uint8_t(f - 1)));
+            put(s, 2, take(f));
             break;
         }
         descend();
         wildRunEnd = m_out->size();
         giveBack(f);
-        m_wildNext = uint8_t(m_wildNext - 2);
+        m_wildNext -= 2;
         close();
     }
     // The gap shape, even when f+1 is held.
@@ -239,10 +245,10 @@ void CgMjSplitSearch::split()
         for (size_t i = gapRunFirst; i < gapRunEnd; ++i)
             m_out->push_back((*m_out)[i]);
     } else if (m_gapAllowed && n >= 2 && wild >= 1 && gap) {
-        Step& s = open(Kind::Sequence);
-        put(s, take(f));
-        put(s, standIn(uint8_t(f + 1)));
-        put(s, take(uint8_t(f + 2)));
+        uint64_t& s = open(Kind::kSequence);
+        put(s, 0, take(f));
+        put(s, 1, standIn(uint8_t(f + 1)));
+        put(s, 2, take(uint8_t(f + 2)));
         descend();
         giveBack(f);
         giveBack(uint8_t(f + 2));
@@ -253,19 +259,19 @@ void CgMjSplitSearch::split()
         return;
     // Triplets of f: three naturals, two and a wildcard, one and two wildcards.
     if (m_left[f] >= 3) {
-        Step& s = open(Kind::Triplet);
-        for (int i = 0; i < 3; ++i)
-            put(s, take(f));
+        uint64_t& s = open(Kind::kTriplet);
+        for (unsigned i = 0; i < 3; ++i)
+            put(s, i, take(f));
         descend();
         for (int i = 0; i < 3; ++i)
             giveBack(f);
         close();
     }
     if (m_left[f] >= 2 && wild >= 1) {
-        Step& s = open(Kind::Triplet);
-        put(s, take(f));
-        put(s, take(f));
-        put(s, standIn(f));
+        uint64_t& s = open(Kind::kTriplet);
+        put(s, 0, take(f));
+        put(s, 1, take(f));
+        put(s, 2, standIn(f));
         descend();
         giveBack(f);
         giveBack(f);
@@ -273,10 +279,10 @@ void CgMjSplitSearch::split()
         close();
     }
     if (wild >= 2) {
-        Step& s = open(Kind::Triplet);
-        put(s, take(f));
-        put(s, standIn(f));
-        put(s, standIn(f));
+        uint64_t& s = open(Kind::kTriplet);
+        put(s, 0, take(f));
+        put(s, 1, standIn(f));
+        put(s, 2, standIn(f));
         if (!wildRun)
             descend();
         else if (restEmpty())
@@ -284,7 +290,7 @@ void CgMjSplitSearch::split()
         else
             reuseWildRun(wildRunFirst, wildRunEnd);
         giveBack(f);
-        m_wildNext = uint8_t(m_wildNext - 2);
+        m_wildNext -= 2;
         close();
     }
 }
@@ -292,22 +298,19 @@ void CgMjSplitSearch::split()
 void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
 {
     // Those decompositions hold this path with the run of f and two wildcards
-    // where the path now ends in their triplet; the melds formed below it stand
-    // before the path's.
-    size_t pathSequences = 0;
-    for (uint8_t i = 1; i < m_depth; ++i)
-        pathSequences += m_steps[i].kind == Kind::Sequence;
-    const size_t pathTriplets = size_t(m_depth - 1) - pathSequences;
+    // where the path now ends in their triplet, and the melds formed below it
+    // after: a copy with the triplet in the run's place is the new one.
+    const unsigned at = m_depth - 1;
     for (size_t i = first; i < end; ++i) {
-        // A copy of the whole decomposition, cut back to the melds formed
-        // below the path: cheaper than building a new one meld by meld.
-        grow();
+        grow(); // no move below: the copy is taken from its place
         m_out->push_back((*m_out)[i]);
         CgMjDecomposition& d = m_out->back();
-        d.m_sequences.truncate(d.m_sequences.size() - (pathSequences + 1));
-        d.m_triplets.truncate(d.m_triplets.size() - (pathTriplets - 1));
-        d.m_pairs.clear();
-        finish(d);
+        d.m_melds[at] = m_path[at];
+        d.m_kinds[Kind::kSequence] &= uint8_t(~(1u << at));
+        d.m_kinds[Kind::kTriplet] |= uint8_t(1u << at);
+        --d.m_counts[Kind::kSequence];
+        ++d.m_counts[Kind::kTriplet];
+        keepStraight(d);
     }
 }
 
@@ -327,13 +330,30 @@ void CgMjSplitSearch::grow()
 
 void CgMjSplitSearch::finish(CgMjDecomposition& d)
 {
-    // The meld formed last stands first.
-    for (uint8_t i = m_depth; i-- > 1;) {
-        const Step& s = m_steps[i];
-        (s.kind == Kind::Sequence ? d.m_sequences : d.m_triplets).pushBack(s.meld);
+    // All five words, whatever the depth: the kinds say which hold melds.
+    std::copy(m_path.begin(), m_path.end(), d.m_melds.begin());
+    // Bit j of byte k set when meld j is of kind k; the pair is meld 0.
+    uint32_t kinds = 1u << (8 * Kind::kPair);
+    for (unsigned j = 1; j < m_path.size(); ++j)
+        kinds |= (j < m_depth ? 1u : 0u) << (8 * m_pathKinds[j] + j);
+    // Melds in five bits.
+    static constexpr uint8_t kCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                           1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+    for (unsigned k = 0; k < 3; ++k) {
+        d.m_kinds[k] = uint8_t(kinds >> (8 * k));
+        d.m_counts[k] = kCount[(kinds >> (8 * k)) & 31];
     }
-    d.m_pairs.pushBack(m_steps[0].meld);
-    d.keepStraight(m_codes, CgMjStraightInfo::find(d, m_codes));
+    d.m_size = uint8_t(m_depth);
+    keepStraight(d);
+}
+
+void CgMjSplitSearch::keepStraight(CgMjDecomposition& d)
+{
+    // Fewer than three sequences hold no straight: nothing to keep.
+    if (d.m_counts[Kind::kSequence] >= 3)
+        d.keepStraight(m_codes, CgMjStraightInfo::find(d, m_codes));
+    else
+        d.m_straightKept = false;
 }
 
 }

@@ -26,15 +26,12 @@ public:
     void run(std::vector<CgMjDecomposition>& out);
 
 private:
-    enum class Kind : uint8_t { Pair, Sequence, Triplet };
-    // A pair or meld on the current path. The shapes give its cards in the
-    // order the meld keeps them (ascending codes, cards of one code in the
-    // order taken), so they are appended without sorting.
-    struct Step {
-        Kind kind = Kind::Pair;
-        CgMjMeld meld;
-    };
-    static void put(Step& s, const CgMjCard& card) { s.meld.m_cards.pushBack(card); }
+    using Kind = CgMjDecomposition::Kind;
+    // Card i of the pair or meld being formed, packed as the decomposition
+    // keeps it (CgMjMeld::pack). The shapes give its cards in the order the
+    // meld keeps them (ascending codes, cards of one code in the order taken),
+    // so they are placed without sorting.
+    static void put(uint64_t& meld, unsigned i, const CgMjCard& card) { meld |= CgMjMeld::packCard(card) << (16 * i); }
 
     bool has(unsigned code) const { return (m_present >> code) & 1u; }
     unsigned wildLeft() const { return unsigned(m_wildEnd - m_wildNext); }
@@ -45,7 +42,7 @@ private:
     CgMjCard standIn(uint8_t code) { return CgMjCard(code, m_wildcards[m_wildNext++].code); }
     CgMjCard atFace() { return m_wildcards[m_wildNext++]; }
 
-    Step& open(Kind kind);
+    uint64_t& open(Kind kind);
     void close() { --m_depth; }
     bool shortOfWildcards() const;
     void descend();
@@ -57,9 +54,10 @@ private:
     // decompositions the run of f and two wildcards at the same point added
     // (m_out indices first ... end - 1), with the triplet in its place.
     void reuseWildRun(size_t first, size_t end);
-    // Appends the path's melds and pair to d, after the melds it holds, and
-    // keeps its straight.
+    // The path's pair and melds, in the order formed, make d.
     void finish(CgMjDecomposition& d);
+    // Keeps the straight of a decomposition the search made.
+    void keepStraight(CgMjDecomposition& d);
 
     const CgMjCard* m_naturals;
     const CgMjCard* m_wildcards;
@@ -68,14 +66,19 @@ private:
     std::array<uint8_t, CgMjTile::kCodeLimit> m_end{};
     // Bit c set while m_left[c] > 0.
     uint64_t m_present = 0;
-    uint8_t m_naturalsLeft = 0;
-    uint8_t m_wildNext = 0;
-    uint8_t m_wildEnd = 0;
+    // The counters a shape changes together stand apart, in words: side by
+    // side, the compiler merged their updates into one wide load that then
+    // waited on the narrower stores before it.
+    unsigned m_naturalsLeft = 0;
     bool m_gapAllowed;
-    // The pair, then up to four melds.
-    std::array<Step, 5> m_steps{};
-    uint8_t m_depth = 0;
+    unsigned m_wildEnd = 0;
+    // The path: the pair, then up to four melds in the order formed, and
+    // the kind of each.
+    std::array<uint64_t, 5> m_path{};
+    std::array<Kind, 5> m_pathKinds{};
+    unsigned m_depth = 0;
     CgMjWildCodes m_codes;
+    unsigned m_wildNext = 0;
     std::vector<CgMjDecomposition>* m_out = nullptr;
 };
 

@@ -29,17 +29,26 @@ CgMjDecomposition::Straight CgMjStraightInfo::find(const CgMjDecomposition& d, c
     // What each sequence can serve: the run it holds (three cards of
     // consecutive codes, the first of which is kept), or any run when all
     // three cards are wild.
-    std::array<uint8_t, CgMjDecomposition::Melds::kCapacity> holds{};
-    std::array<bool, CgMjDecomposition::Melds::kCapacity> wild{};
+    std::array<uint8_t, CgMjDecomposition::kMaxMelds> holds{};
+    std::array<bool, CgMjDecomposition::kMaxMelds> wild{};
+    const CgMjDecomposition::MeldList sequences = d.sequences();
+    bool opens = false;
     for (size_t i = 0; i < count; ++i) {
-        // Both need three cards; read them one by one rather than in a loop
-        // over a list the compiler cannot tell is that short.
-        const CgMjMeld& m = d.sequence(i);
-        const bool three = m.size() == 3;
-        bool run = three && m[1].code == m[0].code + 1 && m[2].code == m[1].code + 1;
-        holds[i] = run ? m[0].code : kNone;
-        wild[i] = three && codes.isWild(m[0]) && codes.isWild(m[1]) && codes.isWild(m[2]);
+        // Both need three cards, read straight from the packed meld.
+        const uint64_t m = sequences.packed(i);
+        const bool three = CgMjMeld::packedSize(m) == 3;
+        const CgMjCard c0 = CgMjMeld::packedCard(m, 0);
+        const CgMjCard c1 = CgMjMeld::packedCard(m, 1);
+        const CgMjCard c2 = CgMjMeld::packedCard(m, 2);
+        const bool run = three && c1.code == c0.code + 1 && c2.code == c1.code + 1;
+        holds[i] = run ? c0.code : kNone;
+        wild[i] = three && codes.isWild(c0) && codes.isWild(c1) && codes.isWild(c2);
+        opens |= wild[i] || holds[i] == 0 || holds[i] == 10 || holds[i] == 20;
     }
+    // No sequence can serve the first run of any suit: no suit gets a run,
+    // and the result is the empty one.
+    if (!opens)
+        return s;
     static constexpr uint8_t kSuitOrder[3] = {0, 20, 10};
     for (uint8_t base : kSuitOrder) {
         std::array<uint8_t, 3> used{kNone, kNone, kNone};

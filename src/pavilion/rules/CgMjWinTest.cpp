@@ -47,7 +47,7 @@ CgMjCard CgMjWinTest::winTileOf(const CgMjWinTestInput& input)
 CgMjHandAnalysis CgMjWinTest::analyse(const CgMjWinTestInput& input)
 {
     CgMjHandAnalysis analysis;
-    analysis.decompositions.reserve(7);
+    analysis.decompositions.reserve(CgMjHandAnalysis::kFirstRoom);
     analyseInto(input, analysis);
     return analysis;
 }

@@ -36,16 +36,23 @@ inline std::string describe(const CgMjMeld& m)
     return s;
 }
 
-inline std::string describe(const CgMjDecomposition& d)
+// Pairs, then sequences, then triplets, each list in its order.
+template <class Lists>
+inline std::string describeLists(const Lists& pairs, const Lists& sequences, const Lists& triplets)
 {
     std::string s;
-    for (const CgMjMeld& m : d.pairs())
+    for (const CgMjMeld& m : pairs)
         s += "P[" + describe(m) + "]";
-    for (const CgMjMeld& m : d.sequences())
+    for (const CgMjMeld& m : sequences)
         s += "S[" + describe(m) + "]";
-    for (const CgMjMeld& m : d.triplets())
+    for (const CgMjMeld& m : triplets)
         s += "T[" + describe(m) + "]";
     return s;
+}
+
+inline std::string describe(const CgMjDecomposition& d)
+{
+    return describeLists(d.pairs(), d.sequences(), d.triplets());
 }
 
 inline std::vector<std::string> describeAll(const CgMjHandAnalysis& a)

@@ -91,17 +91,26 @@ TEST(MjSearchDifferential, matchesTheReferenceOnRandomHands)
         splitter.setWinTile(CgMjCard(win));
         CgMjHandAnalysis fast = splitter.decomposeHand();
 
+        // The reference's plain lists, and the same melds packed by the
+        // decomposition's add functions: the search's melds and the added
+        // ones must both read back as the plain lists hold them.
+        const std::vector<test::PlainDecomposition> reference = ReferenceSearch::decompose(tiles, CgMjCard(win));
+        std::vector<std::string> plainText;
         CgMjHandAnalysis plain;
-        plain.decompositions = ReferenceSearch::decompose(tiles, CgMjCard(win));
+        for (const test::PlainDecomposition& d : reference) {
+            plainText.push_back(test::describe(d));
+            plain.decompositions.push_back(test::packed(d));
+        }
         plain.winTile = CgMjCard(win);
         plain.wildcardCodes = tiles.wildcardCodes();
         plain.wildcardsHeld = tiles.wildcards();
 
-        ASSERT_EQ(describeAll(fast), describeAll(plain));
+        ASSERT_EQ(describeAll(fast), plainText);
+        ASSERT_EQ(describeAll(plain), plainText);
         decompositions += fast.decompositionCount();
 
         for (size_t i = 0; i < fast.decompositionCount(); ++i) {
-            const ReferenceSearch::Straight expected = ReferenceSearch::straight(plain.decomposition(i), plain.wildcardCodes);
+            const ReferenceSearch::Straight expected = ReferenceSearch::straight(reference[i], plain.wildcardCodes);
             for (const CgMjHandAnalysis* a : {&fast, &plain}) {
                 CgMjStraightInfo s(a->decomposition(i));
                 EXPECT_EQ(s.ensure(*a), expected.found);
@@ -154,6 +163,47 @@ TEST(MjSearchDifferential, addTilesMatchesAddingOneByOne)
         for (size_t i = 0; i < fast.wildcards().size(); ++i)
             EXPECT_EQ(fast.wildcards()[i], plain.wildcards()[i]);
     }
+}
+
+// A decomposition keeps its melds packed. Whatever cards they hold (codes
+// that are no tile, stand-ins for any code), each list must read back as a
+// plain list with insertion at the front gives it, up to the capacities.
+TEST(MjSearchDifferential, decompositionReadsBackAsPlainLists)
+{
+    std::mt19937 rng(6112);
+    size_t full = 0;
+    for (int round = 0; round < 3000; ++round) {
+        CgMjDecomposition d;
+        test::PlainDecomposition plain;
+        for (size_t adds = rng() % 12; adds > 0; --adds) {
+            CgMjMeld m;
+            for (size_t n = rng() % 4; n > 0; --n)
+                m.add(CgMjCard(uint8_t(rng()), (rng() & 1) ? uint8_t(rng()) : CgMjTile::kNone));
+            const unsigned kind = rng() % 3;
+            std::vector<CgMjMeld>& list = kind == 0 ? plain.pairs : kind == 1 ? plain.triplets : plain.sequences;
+            const size_t entries = plain.pairs.size() + plain.triplets.size() + plain.sequences.size();
+            const bool room = entries < CgMjDecomposition::kCapacity && (kind == 0 || list.size() < CgMjDecomposition::kMaxMelds);
+            const bool added = kind == 0 ? d.addPair(m) : kind == 1 ? d.addTriplet(m) : d.addSequence(m);
+            ASSERT_EQ(added, room) << "round " << round;
+            if (room)
+                list.insert(list.begin(), m);
+            full += room ? 0 : 1;
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << " " << test::describe(plain));
+        ASSERT_EQ(test::describe(d), test::describe(plain));
+        ASSERT_EQ(d.pairCount(), plain.pairs.size());
+        ASSERT_EQ(d.tripletCount(), plain.triplets.size());
+        ASSERT_EQ(d.sequenceCount(), plain.sequences.size());
+        EXPECT_EQ(d.meldCount(), plain.triplets.size() + plain.sequences.size());
+        // By index, one past the end reading as an empty meld.
+        for (size_t i = 0; i <= CgMjDecomposition::kCapacity; ++i) {
+            EXPECT_EQ(d.pair(i), i < plain.pairs.size() ? plain.pairs[i] : CgMjMeld());
+            EXPECT_EQ(d.triplet(i), i < plain.triplets.size() ? plain.triplets[i] : CgMjMeld());
+            EXPECT_EQ(d.sequence(i), i < plain.sequences.size() ? plain.sequences[i] : CgMjMeld());
+        }
+    }
+    // The capacities must be reached often enough to count.
+    EXPECT_GT(full, 300u);
 }
 
 // A straight kept by the search is not used for other wildcard codes, nor
