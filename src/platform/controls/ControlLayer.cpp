@@ -453,6 +453,25 @@ void paintTree(Window& w, int32_t x, int32_t y, const WindowRect& clip, ImGuiCan
     }
 }
 
+// Whether a visible control shows inside clip (x, y: w's client origin in
+// the top level), as paintTree walks them.
+bool controlIn(Window& w, int32_t x, int32_t y, const WindowRect& clip)
+{
+    for (Window* child : w.children()) {
+        if (!child->isVisible())
+            continue;
+        const WindowRect r = child->windowRect();
+        const WindowRect at{r.left + x, r.top + y, r.right + x, r.bottom + y};
+        const WindowRect visible{std::max(clip.left, at.left), std::max(clip.top, at.top),
+                                 std::min(clip.right, at.right), std::min(clip.bottom, at.bottom)};
+        if (visible.width() <= 0 || visible.height() <= 0)
+            continue;
+        if (dynamic_cast<Control*>(child) || controlIn(*child, at.left, at.top, visible))
+            return true;
+    }
+    return false;
+}
+
 bool hasControls(Window& w)
 {
     for (Window* child : w.children())
@@ -465,6 +484,13 @@ void paintOverlay(Window& top, int width, int height, const WindowRect& area)
 {
     ControlLayer::collect();
     if (!hasControls(top))
+        return;
+    const WindowRect clip{std::max(0, area.left), std::max(0, area.top), std::min(width, area.right),
+                          std::min(height, area.bottom)};
+    const bool wholeWindow = clip.left == 0 && clip.top == 0 && clip.right == width && clip.bottom == height;
+    // A part of the window without a control (a blinking marker) needs no
+    // frame of the overlay: it would only walk and lay out every control.
+    if (!wholeWindow && !controlIn(top, 0, 0, clip))
         return;
     auto& slot = topStates()[top.id()];
     if (!slot) {
@@ -512,15 +538,12 @@ void paintOverlay(Window& top, int width, int height, const WindowRect& area)
     for (auto& [serial, image] : state.images)
         image.used = false;
     ImGuiCanvas canvas(state, ImGui::GetWindowDrawList());
-    const WindowRect clip{std::max(0, area.left), std::max(0, area.top), std::min(width, area.right),
-                          std::min(height, area.bottom)};
     paintTree(top, 0, 0, clip, canvas);
     ImGui::End();
     ImGui::Render();
     renderDrawData(state.gl, ImGui::GetDrawData(), width, height);
     ImGui::SetCurrentContext(previous);
     // Images of controls outside a partial present were not looked at.
-    const bool wholeWindow = clip.left == 0 && clip.top == 0 && clip.right == width && clip.bottom == height;
     for (auto it = state.images.begin(); wholeWindow && it != state.images.end();) {
         if (!it->second.used) {
             glDeleteTextures(1, &it->second.name);

@@ -226,6 +226,8 @@ GLuint GlDevice::Impl::target()
         drawnDirect = armed && canDrawDirect(*this);
         armed = false;
         partial = hasArea && (drawnDirect ? windowKeepsFrame(sdl) : !stale);
+        if (partial && drawnDirect)
+            area = shownPart(*this, area);
         if (drawnDirect)
             loseWindowFrame(sdl); // until this frame is composed
         else

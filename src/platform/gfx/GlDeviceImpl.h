@@ -120,6 +120,12 @@ struct GlDevice::Impl {
 // composition takes them in the window tree's z-order.
 std::map<SDL_Window*, std::vector<GlDevice::Impl*>>& glComposition();
 
+// The part of area (the device's own coordinates) that the device drawn
+// straight into its window shows: strips at its edges under opaque layers
+// above it are left out (they show those layers, which the window keeps).
+// The whole area when nothing of it is covered, or all of it.
+Rect shownPart(const GlDevice::Impl& direct, const Rect& area);
+
 // Whether the native window's back buffer holds the last frame composed
 // into it, whole: presents that show it without a swap keep it (GlxSubBuffer.h);
 // a swap, a frame drawn straight into it, or a new size lose it.

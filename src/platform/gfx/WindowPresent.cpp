@@ -340,6 +340,49 @@ bool canDrawDirect(const GlDevice::Impl& d)
            d.height == uint32_t(winH);
 }
 
+Rect shownPart(const GlDevice::Impl& direct, const Rect& area)
+{
+    auto found = glComposition().find(direct.sdl);
+    if (found == glComposition().end() || !direct.window)
+        return area;
+    std::vector<Layer> layers;
+    collectLayers(*direct.window->topLevel(), found->second, layers);
+    // Only layers the window shows already.
+    if (!sameLayers(layers, keptFrames()[direct.sdl].layers))
+        return area;
+    Rect shown = area;
+    // Trimmed until no layer takes off a strip more: a strip one layer
+    // leaves may finish another's.
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const Layer& layer : layers) {
+            if (layer.device == &direct || layer.device->composeWithAlpha)
+                continue;
+            const window::WindowRect& r = layer.rect;
+            if (r.left >= shown.right || r.right <= shown.left || r.top >= shown.bottom || r.bottom <= shown.top)
+                continue;
+            Rect next = shown;
+            if (r.top <= shown.top && r.bottom >= shown.bottom) { // across the whole height
+                if (r.left <= shown.left)
+                    next.left = r.right;
+                else if (r.right >= shown.right)
+                    next.right = r.left;
+            }
+            if (r.left <= shown.left && r.right >= shown.right) { // across the whole width
+                if (r.top <= shown.top)
+                    next.top = r.bottom;
+                else if (r.bottom >= shown.bottom)
+                    next.bottom = r.top;
+            }
+            if (next.width() <= 0 || next.height() <= 0)
+                return area; // all covered: drawn as asked
+            trimmed = trimmed || !(next == shown);
+            shown = next;
+        }
+    }
+    return shown;
+}
+
 void GlDevice::Impl::keepOwnFrame(const window::WindowRect* needed)
 {
     if (stale && !(frameOpen && drawnDirect) && needed) {

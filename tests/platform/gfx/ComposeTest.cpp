@@ -433,6 +433,76 @@ protected:
     }
 };
 
+// A view drawn straight draws and shows no strip of its area that an opaque
+// layer above covers (a blinking marker reaching under a panel): the window
+// keeps that layer there. A layer composed with alpha shows what lies under
+// it, so its part stays in.
+TEST_F(LonePresentTest, APartialFrameLeavesOutStripsUnderOpaqueLayers)
+{
+    auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
+    if (!canCopySubBuffer(sdl))
+        GTEST_SKIP() << "the display shows no part of a back buffer without a swap";
+    Window view, effect, panel;
+    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+    ASSERT_TRUE(effect.createChild(m_top, {100, 10, 220, 160})); // its square at (110, 20)-(150, 60)
+    ASSERT_TRUE(panel.createChild(m_top, {250, 10, 310, 150}));
+    DevicePtr viewDevice = makeDevice(view, false);
+    DevicePtr effectDevice = makeDevice(effect, true);
+    DevicePtr panelDevice = makeDevice(panel, false);
+    ASSERT_TRUE(viewDevice && effectDevice && panelDevice);
+    Color viewColour = kBlue;
+    auto drawView = [&](const Rect* area) {
+        viewDevice->setRedrawHook([&] { drawFrame(*viewDevice, viewColour, false); });
+        viewDevice->setFrameArea(area);
+        drawFrame(*viewDevice, viewColour, false);
+        ASSERT_EQ(viewDevice->present(), kOk);
+    };
+    drawFrame(*effectDevice, 0x00000000, true);
+    drawFrame(*panelDevice, kGreen, false);
+    ASSERT_EQ(panelDevice->present(), kOk);
+    drawView(nullptr); // swaps: the first present at the window's size
+    drawView(nullptr); // keeps its frame
+
+    // The area reaches 10 pixels under the panel and 20 under the effect,
+    // across their whole height.
+    viewColour = 0xFF806040;
+    const Rect area{200, 20, 260, 60};
+    drawView(&area);
+    const WindowRect expected{200, 20, 250, 60};
+    const WindowRect presented = lastPresentedArea(m_top);
+    EXPECT_TRUE(presented.left == expected.left && presented.top == expected.top && presented.right == expected.right
+                && presented.bottom == expected.bottom)
+        << presented.left << "," << presented.top << "," << presented.right << "," << presented.bottom;
+    struct Row {
+        const char* name;
+        int32_t x, y;
+        uint32_t expected;
+    } rows[] = {
+        {"under the effect's clear part", 205, 50, viewColour & 0xFFFFFF},
+        {"between the layers", 245, 50, viewColour & 0xFFFFFF},
+        {"under the panel", 255, 50, kGreen & 0xFFFFFF},
+        {"outside the area", 190, 50, kBlue & 0xFFFFFF},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(shown()[size_t(r.y) * 320 + size_t(r.x)] & 0xFFFFFF, r.expected)
+            << std::hex << shown()[size_t(r.y) * 320 + size_t(r.x)];
+    }
+    // Inside the area the window shows what a full composition shows (which
+    // draws the whole view again, in the new colour).
+    const std::vector<uint32_t> alone = shown();
+    const std::vector<uint32_t> whole = composedWhole();
+    size_t differingInArea = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+            differingInArea += (alone[size_t(y) * 320 + size_t(x)] & 0xFFFFFF) != (whole[size_t(y) * 320 + size_t(x)] & 0xFFFFFF);
+    EXPECT_EQ(differingInArea, 0u);
+    viewDevice->setRedrawHook({});
+    panel.destroy();
+    effect.destroy();
+    view.destroy();
+}
+
 TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
 {
     auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
