@@ -422,15 +422,50 @@ protected:
         EXPECT_EQ(presentWindow(m_top), kOk);
         return shown();
     }
-    static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    // Pixels that differ between two pictures of the window, within area.
+    static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                            const Rect& area = {0, 0, 320, 240})
     {
         if (a.size() != b.size())
             return std::max(a.size(), b.size());
         size_t n = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x) {
+                const size_t i = size_t(y) * 320 + size_t(x);
+                n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+            }
         return n;
     }
+
+    // The view over the whole window, below an effect composed with alpha
+    // (its frame: the half-transparent square) at effectRect and an opaque
+    // green panel, both shown.
+    void makeLayers(const WindowRect& effectRect)
+    {
+        ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
+        ASSERT_TRUE(effect.createChild(m_top, effectRect));
+        ASSERT_TRUE(panel.createChild(m_top, {250, 10, 310, 150}));
+        viewDevice = makeDevice(view, false);
+        effectDevice = makeDevice(effect, true);
+        panelDevice = makeDevice(panel, false);
+        ASSERT_TRUE(viewDevice && effectDevice && panelDevice);
+        drawFrame(*effectDevice, 0x00000000, true);
+        drawFrame(*panelDevice, kGreen, false);
+        ASSERT_EQ(panelDevice->present(), kOk);
+    }
+    void TearDown() override
+    {
+        if (viewDevice)
+            viewDevice->setRedrawHook({});
+        panel.destroy();
+        effect.destroy();
+        view.destroy();
+        viewDevice = effectDevice = panelDevice = nullptr;
+        ComposeTest::TearDown();
+    }
+
+    Window view, effect, panel;
+    DevicePtr viewDevice, effectDevice, panelDevice;
 };
 
 // A view drawn straight draws and shows no strip of its area that an opaque
@@ -442,14 +477,9 @@ TEST_F(LonePresentTest, APartialFrameLeavesOutStripsUnderOpaqueLayers)
     auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
     if (!canCopySubBuffer(sdl))
         GTEST_SKIP() << "the display shows no part of a back buffer without a swap";
-    Window view, effect, panel;
-    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
-    ASSERT_TRUE(effect.createChild(m_top, {100, 10, 220, 160})); // its square at (110, 20)-(150, 60)
-    ASSERT_TRUE(panel.createChild(m_top, {250, 10, 310, 150}));
-    DevicePtr viewDevice = makeDevice(view, false);
-    DevicePtr effectDevice = makeDevice(effect, true);
-    DevicePtr panelDevice = makeDevice(panel, false);
-    ASSERT_TRUE(viewDevice && effectDevice && panelDevice);
+    makeLayers({100, 10, 220, 160}); // its square at (110, 20)-(150, 60)
+    if (HasFatalFailure())
+        return;
     Color viewColour = kBlue;
     auto drawView = [&](const Rect* area) {
         viewDevice->setRedrawHook([&] { drawFrame(*viewDevice, viewColour, false); });
@@ -457,9 +487,6 @@ TEST_F(LonePresentTest, APartialFrameLeavesOutStripsUnderOpaqueLayers)
         drawFrame(*viewDevice, viewColour, false);
         ASSERT_EQ(viewDevice->present(), kOk);
     };
-    drawFrame(*effectDevice, 0x00000000, true);
-    drawFrame(*panelDevice, kGreen, false);
-    ASSERT_EQ(panelDevice->present(), kOk);
     drawView(nullptr); // swaps: the first present at the window's size
     drawView(nullptr); // keeps its frame
 
@@ -491,16 +518,7 @@ TEST_F(LonePresentTest, APartialFrameLeavesOutStripsUnderOpaqueLayers)
     // Inside the area the window shows what a full composition shows (which
     // draws the whole view again, in the new colour).
     const std::vector<uint32_t> alone = shown();
-    const std::vector<uint32_t> whole = composedWhole();
-    size_t differingInArea = 0;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-        for (int32_t x = area.left; x < area.right; ++x)
-            differingInArea += (alone[size_t(y) * 320 + size_t(x)] & 0xFFFFFF) != (whole[size_t(y) * 320 + size_t(x)] & 0xFFFFFF);
-    EXPECT_EQ(differingInArea, 0u);
-    viewDevice->setRedrawHook({});
-    panel.destroy();
-    effect.destroy();
-    view.destroy();
+    EXPECT_EQ(differing(alone, composedWhole(), area), 0u);
 }
 
 TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
@@ -508,14 +526,9 @@ TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
     auto* sdl = static_cast<SDL_Window*>(m_top.nativeWindow());
     if (!canCopySubBuffer(sdl))
         GTEST_SKIP() << "the display shows no part of a back buffer without a swap";
-    Window view, effect, panel;
-    ASSERT_TRUE(view.createChild(m_top, m_top.clientRect()));
-    ASSERT_TRUE(effect.createChild(m_top, {100, 40, 220, 160}));
-    ASSERT_TRUE(panel.createChild(m_top, {250, 10, 310, 150}));
-    DevicePtr viewDevice = makeDevice(view, false);
-    DevicePtr effectDevice = makeDevice(effect, true);
-    DevicePtr panelDevice = makeDevice(panel, false);
-    ASSERT_TRUE(viewDevice && effectDevice && panelDevice);
+    makeLayers({100, 40, 220, 160});
+    if (HasFatalFailure())
+        return;
     Color viewColour = kBlue, barColour = 0xFFC08020;
     int redraws = 0;
     // The view's picture: its colour with a bar of another in the upper part
@@ -540,9 +553,6 @@ TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
         drawPicture();
         ASSERT_EQ(viewDevice->present(), kOk);
     };
-    drawFrame(*effectDevice, 0x00000000, true);
-    drawFrame(*panelDevice, kGreen, false);
-    ASSERT_EQ(panelDevice->present(), kOk);
     drawView(nullptr); // swaps: the first present at the window's size
     drawView(nullptr); // keeps its frame
 
@@ -581,10 +591,6 @@ TEST_F(LonePresentTest, ALayerPresentingAloneShowsWhatAFullCompositionShows)
         const std::vector<uint32_t> alone = shown();
         EXPECT_EQ(differing(alone, composedWhole()), 0u);
     }
-    viewDevice->setRedrawHook({});
-    panel.destroy();
-    effect.destroy();
-    view.destroy();
 }
 
 }
