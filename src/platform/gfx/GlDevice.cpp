@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,15 +27,41 @@ namespace platform::gfx {
 
 namespace {
 
-// The software rasteriser's pool of worker threads: every flush, however
-// small (a blinking marker, a caret), wakes each worker, and its own choice
-// of one worker a core costs as many wake-ups a flush. Four draw a whole 3D
-// room as fast as more do on a busy machine. Set before main, so before any
-// display or GL context exists; a setting in the environment is kept.
-const bool g_poolFromEnvironment = [] {
-    const bool set = std::getenv("LP_NUM_THREADS") != nullptr;
-    ::setenv("LP_NUM_THREADS", "4", 0);
-    return set;
+// Triangles drawn between flushes of a large frame (GlDevice::drawSubset):
+// fewer flush more often than the overlap repays (each wakes every worker).
+constexpr uint32_t kTrianglesPerFlush = 3000;
+constexpr int kMostWorkers = 6;
+
+// The software rasteriser's pool of worker threads. Every flush, however
+// small (a blinking marker, a caret), wakes each worker, so the pool stays
+// below the rasteriser's own choice of one a core: one a usable core but
+// one (the drawing thread and the display server need theirs; a worker a
+// core fills a 3D room slower on four cores than three do), at least two,
+// at most six, which fill a whole room about a fifth faster than four on a
+// large machine while the waiting lobby stays far under its wake-up
+// budget. A large frame is flushed in parts only when a core is left for
+// the drawing thread beside the workers and the display server: on fewer,
+// the parts cost more than the overlap gains. Set before main, so before any
+// display or GL context exists; a pool set in the environment is kept.
+struct RasteriserPool {
+    bool fromEnvironment = false;
+    bool flushInParts = false;
+};
+
+RasteriserPool g_pool = [] {
+    RasteriserPool pool;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    int workers = std::min({kMostWorkers, usable, std::max(2, usable - 1)});
+    if (const char* asked = std::getenv("LP_NUM_THREADS")) {
+        pool.fromEnvironment = true;
+        workers = std::atoi(asked);
+    } else {
+        ::setenv("LP_NUM_THREADS", std::to_string(workers).c_str(), 1);
+    }
+    pool.flushInParts = workers > 0 && usable >= workers + 2;
+    return pool;
 }();
 
 // A new w x h texture (bound) for a frame buffer to draw into, read a texel a
@@ -464,6 +491,7 @@ GfxResult GlDevice::present()
     d.makeCurrent();
     forgetGlStates();
     composeAndSwap(*d.window->topLevel(), d.sdl, &d);
+    d.unflushedTriangles = 0;
     d.frameOpen = false;
     d.partial = d.hasArea = false;
     forgetGlStates();
@@ -792,6 +820,15 @@ GfxResult GlDevice::drawSubset(const GfxMesh& mesh, uint32_t attributeId)
         if (s.attributeId != attributeId || s.indexCount == 0)
             continue;
         GLC(glDrawElements(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t(s.indexStart) * 4)));
+        // The software rasteriser fills nothing until a flush, and setting up
+        // a large scene's triangles takes this thread as long as filling
+        // them takes its workers: a flush every few thousand triangles lets
+        // them fill the first parts while the rest are set up.
+        d.unflushedTriangles += s.indexCount / 3;
+        if (g_pool.flushInParts && d.unflushedTriangles >= kTrianglesPerFlush) {
+            GLC(glFlush());
+            d.unflushedTriangles = 0;
+        }
     }
     return kOk;
 }
@@ -984,8 +1021,10 @@ GfxResult GlDevice::drawPrimitiveUP(PrimitiveType type, const GfxVertex* vertice
 
 void rasteriseOnOneThread()
 {
-    if (!g_poolFromEnvironment)
-        ::setenv("LP_NUM_THREADS", "0", 1);
+    if (g_pool.fromEnvironment)
+        return;
+    ::setenv("LP_NUM_THREADS", "0", 1);
+    g_pool.flushInParts = false;
 }
 
 }

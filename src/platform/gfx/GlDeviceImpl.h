@@ -54,6 +54,9 @@ struct GlDevice::Impl {
     GLsizeiptr upCapacity = 0, upOffset = 0;
     bool upLaidOut = false; // the attribute layout of upVao is set (it stays with the vertex array)
     bool inScene = false;
+    // Triangles handed to GL since its last flush: a large frame is handed
+    // to the rasteriser in parts (see drawSubset).
+    uint32_t unflushedTriangles = 0;
     // Composed over what lies beneath by its alpha (PresentParameters).
     bool composeWithAlpha = false;
     // Made on the first composition with alpha; 0 when that failed.

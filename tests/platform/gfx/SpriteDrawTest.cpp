@@ -2,7 +2,7 @@
 // Mesa): a frame drawn only in an area hands it only the triangles that touch
 // the area, a texture laid one texel a pixel is sampled at the nearest
 // texel and a stretched one is stretched once, with the same pictures, and
-// a flush wakes a pool of four rasteriser workers, not one a core.
+// a flush wakes a pool of at most six rasteriser workers, not one a core.
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/Window.h"
@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include <dirent.h>
+#include <sched.h>
 
 #include <fstream>
 #include <string>
@@ -210,12 +211,15 @@ TEST_F(SpriteDrawTest, AStretchedTextureIsStretchedOnceWithTheSamePicture)
     }
 }
 
-// A flush wakes four rasteriser workers, not one a core (unless the
-// environment asks for another pool).
-TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfFourWorkers)
+// A flush wakes one rasteriser worker a usable core but one, at least two
+// and at most six, not one a core (unless the environment asks for a pool).
+TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfAtMostSixWorkers)
 {
-    if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && std::string(asked) != "4")
-        GTEST_SKIP() << "the environment asks for another pool";
+    // The environment the process started with (the device sets its own choice in it).
+    std::ifstream started("/proc/self/environ", std::ios::binary);
+    for (std::string entry; std::getline(started, entry, '\0');)
+        if (entry.rfind("LP_NUM_THREADS=", 0) == 0)
+            GTEST_SKIP() << "the environment asks for a pool";
     begin(kBlue);
     m_device->endScene();
     m_device->present();
@@ -229,7 +233,11 @@ TEST_F(SpriteDrawTest, TheRasteriserKeepsAPoolOfFourWorkers)
         }
         closedir(tasks);
     }
-    EXPECT_EQ(pool.size(), 4u);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    const int usable = CPU_COUNT(&cores);
+    EXPECT_EQ(int(pool.size()), std::min({6, usable, std::max(2, usable - 1)})) << usable << " usable cores";
 }
 
 }
