@@ -13,9 +13,10 @@ B=$(cd "${1:-build/release}" && pwd)
   --bot-act-ms 60000 --turn-seconds 600 > gamed.log 2>&1 &
 for _ in $(seq 100); do [ -s port ] && break; sleep 0.1; done
 PORT=$(cat port)
+# The program's test variant: it presses start by itself.
 cat > pavilion.sh <<SH
 #!/bin/sh
-PAVILION_AUTOPLAY=start exec "$B/src/pavilion/app/pavilion" "\$@" 2>>"$W/\$1.log"
+PAVILION_AUTOPLAY=start exec "$B/tests/e2e/drivers/bin/pavilion" "\$@" 2>>"$W/\$1.log"
 SH
 chmod +x pavilion.sh
 sleep 600 | "$B/tools/pipeharness/pipeharness" --client ./pavilion.sh --login alice --user-id 101 --port $PORT \
@@ -28,7 +29,7 @@ done
 grep -q 'CmThrownMsg.*3028' alice.out || { echo "no hand began"; tail -5 alice.out alice.log gamed.log; exit 1; }
 sleep 8
 # The full path: other pavilion programs may run on the machine.
-PID=$(pgrep -n -f "$B/src/pavilion/app/pavilion alice") || true
+PID=$(pgrep -n -f "$B/tests/e2e/drivers/bin/pavilion alice") || true
 if [ -n "$PID" ]; then
   "${IDLE_COST:-$B/bench/toolkit/idle_cost}" --seconds 10 --watch "$PID"
 else
