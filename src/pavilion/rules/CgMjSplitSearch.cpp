@@ -1,7 +1,5 @@
 #include "pavilion/rules/CgMjSplitSearch.h"
 
-#include "pavilion/rules/CgMjStraightInfo.h"
-
 #include <algorithm>
 
 namespace pavilion {
@@ -26,8 +24,7 @@ CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
     : m_naturals(tiles.naturals().begin()),
       m_wildcards(tiles.wildcards().begin()),
       m_gapAllowed(gapAllowed),
-      m_wildEnd(unsigned(tiles.wildcards().size())),
-      m_codes(tiles.wildcardCodes())
+      m_wildEnd(unsigned(tiles.wildcards().size()))
 {
     // The list holds only tile codes (below kCodeLimit), naturals ascending.
     const auto& naturals = tiles.naturals();
@@ -129,8 +126,128 @@ void CgMjSplitSearch::descend()
 {
     if (restEmpty())
         emit();
+    else if (m_naturalsLeft + wildLeft() == 3)
+        lastMeld();
     else if (!shortOfWildcards())
         split();
+}
+
+void CgMjSplitSearch::lastMeld()
+{
+    // The shapes split() would try on three tiles, in its order, each
+    // ending the path: the cards are read where they lie instead of being
+    // taken and given back, and nothing is pruned (there is nothing left to
+    // fail but the meld itself).
+    if (m_naturalsLeft == 0) {
+        uint64_t meld = 0;
+        for (unsigned i = 0; i < 3; ++i)
+            put(meld, i, m_wildcards[m_wildNext + i]);
+        emitWith(Kind::kSequence, meld);
+        return;
+    }
+    const unsigned f = lowest(m_present);
+    if (m_naturalsLeft == 3)
+        lastOfNaturals(f);
+    else if (m_naturalsLeft == 2)
+        lastWithWildcard(f);
+    else
+        lastWithTwoWildcards(f);
+}
+
+void CgMjSplitSearch::lastOfNaturals(unsigned f)
+{
+    uint64_t meld = 0;
+    if (f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 1u) && has(f + 2u)) {
+        put(meld, 0, next(f));
+        put(meld, 1, next(f + 1u));
+        put(meld, 2, next(f + 2u));
+        emitWith(Kind::kSequence, meld);
+    } else if (m_left[f] == 3) {
+        for (unsigned i = 0; i < 3; ++i)
+            put(meld, i, next(f, i));
+        emitWith(Kind::kTriplet, meld);
+    }
+}
+
+void CgMjSplitSearch::lastWithWildcard(unsigned f)
+{
+    const uint8_t w = m_wildcards[m_wildNext].code;
+    const bool suitTile = f < kHonour;
+    if (suitTile && has(f + 1u)) {
+        // The wildcard completes the run of 1-2-3, 4-5-6 or 7-8-9 when it can.
+        uint64_t meld = 0;
+        const uint8_t number = f % 10;
+        if (number == 1 || number == 4 || number == 7) {
+            put(meld, 0, CgMjCard(uint8_t(f - 1), w));
+            put(meld, 1, next(f));
+            put(meld, 2, next(f + 1u));
+        } else {
+            put(meld, 0, next(f));
+            put(meld, 1, next(f + 1u));
+            put(meld, 2, CgMjCard(uint8_t(f + 2), w));
+        }
+        emitWith(Kind::kSequence, meld);
+    }
+    // Across the gap when f+1 is missing; once more as the gap shape, when
+    // that is allowed.
+    if (suitTile && f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 2u)) {
+        uint64_t meld = 0;
+        put(meld, 0, next(f));
+        put(meld, 1, CgMjCard(uint8_t(f + 1), w));
+        put(meld, 2, next(f + 2u));
+        if (!has(f + 1u))
+            emitWith(Kind::kSequence, meld);
+        if (m_gapAllowed)
+            emitWith(Kind::kSequence, meld);
+    }
+    if (m_left[f] == 2) {
+        uint64_t meld = 0;
+        put(meld, 0, next(f));
+        put(meld, 1, next(f, 1));
+        put(meld, 2, CgMjCard(uint8_t(f), w));
+        emitWith(Kind::kTriplet, meld);
+    }
+}
+
+void CgMjSplitSearch::lastWithTwoWildcards(unsigned f)
+{
+    // The run around f, then its triplet.
+    const uint8_t w0 = m_wildcards[m_wildNext].code;
+    const uint8_t w1 = m_wildcards[m_wildNext + 1].code;
+    const CgMjCard natural = next(f);
+    if (f < kHonour) {
+        uint64_t meld = 0;
+        switch (f % 10) {
+        case 0: case 3: case 6:
+            put(meld, 0, natural);
+            put(meld, 1, CgMjCard(uint8_t(f + 1), w0));
+            put(meld, 2, CgMjCard(uint8_t(f + 2), w1));
+            break;
+        case 1: case 4: case 7:
+            put(meld, 0, CgMjCard(uint8_t(f - 1), w0));
+            put(meld, 1, natural);
+            put(meld, 2, CgMjCard(uint8_t(f + 1), w1));
+            break;
+        default:
+            put(meld, 0, CgMjCard(uint8_t(f - 2), w0));
+            put(meld, 1, CgMjCard(uint8_t(f - 1), w1));
+            put(meld, 2, natural);
+            break;
+        }
+        emitWith(Kind::kSequence, meld);
+    }
+    uint64_t meld = 0;
+    put(meld, 0, natural);
+    put(meld, 1, CgMjCard(uint8_t(f), w0));
+    put(meld, 2, CgMjCard(uint8_t(f), w1));
+    emitWith(Kind::kTriplet, meld);
+}
+
+void CgMjSplitSearch::emitWith(Kind kind, uint64_t meld)
+{
+    open(kind) |= meld;
+    emit();
+    close();
 }
 
 void CgMjSplitSearch::split()
@@ -310,7 +427,7 @@ void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
         d.m_kinds[Kind::kTriplet] |= uint8_t(1u << at);
         --d.m_counts[Kind::kSequence];
         ++d.m_counts[Kind::kTriplet];
-        keepStraight(d);
+        d.m_straightKept = false;
     }
 }
 
@@ -344,16 +461,7 @@ void CgMjSplitSearch::finish(CgMjDecomposition& d)
         d.m_counts[k] = kCount[(kinds >> (8 * k)) & 31];
     }
     d.m_size = uint8_t(m_depth);
-    keepStraight(d);
-}
-
-void CgMjSplitSearch::keepStraight(CgMjDecomposition& d)
-{
-    // Fewer than three sequences hold no straight: nothing to keep.
-    if (d.m_counts[Kind::kSequence] >= 3)
-        d.keepStraight(m_codes, CgMjStraightInfo::find(d, m_codes));
-    else
-        d.m_straightKept = false;
+    d.m_straightKept = false;
 }
 
 }

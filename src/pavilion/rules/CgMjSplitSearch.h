@@ -37,6 +37,8 @@ private:
     unsigned wildLeft() const { return unsigned(m_wildEnd - m_wildNext); }
     bool restEmpty() const { return m_naturalsLeft == 0 && m_wildNext == m_wildEnd; }
 
+    // Card i of those left of code, without taking it.
+    CgMjCard next(unsigned code, unsigned i = 0) const { return m_naturals[m_end[code] - m_left[code] + i]; }
     CgMjCard take(uint8_t code);
     void giveBack(uint8_t code);
     CgMjCard standIn(uint8_t code) { return CgMjCard(code, m_wildcards[m_wildNext++].code); }
@@ -47,6 +49,15 @@ private:
     bool shortOfWildcards() const;
     void descend();
     void split();
+    // Three tiles left: each meld they make ends a decomposition. By the
+    // naturals among them (f the lowest): three, two and a wildcard, one
+    // and two wildcards.
+    void lastMeld();
+    void lastOfNaturals(unsigned f);
+    void lastWithWildcard(unsigned f);
+    void lastWithTwoWildcards(unsigned f);
+    // Emits the path with meld (packed cards) as its last.
+    void emitWith(Kind kind, uint64_t meld);
     void emit();
     // Room for the next decomposition.
     void grow();
@@ -56,8 +67,6 @@ private:
     void reuseWildRun(size_t first, size_t end);
     // The path's pair and melds, in the order formed, make d.
     void finish(CgMjDecomposition& d);
-    // Keeps the straight of a decomposition the search made.
-    void keepStraight(CgMjDecomposition& d);
 
     const CgMjCard* m_naturals;
     const CgMjCard* m_wildcards;
@@ -77,7 +86,6 @@ private:
     std::array<uint64_t, 5> m_path{};
     std::array<Kind, 5> m_pathKinds{};
     unsigned m_depth = 0;
-    CgMjWildCodes m_codes;
     unsigned m_wildNext = 0;
     std::vector<CgMjDecomposition>* m_out = nullptr;
 };
