@@ -18,6 +18,10 @@ unsigned lowest(uint64_t bits)
     return unsigned(__builtin_ctzll(bits));
 }
 
+// Melds in five bits of a kind mask.
+constexpr uint8_t kMeldCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                    1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+
 }
 
 CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
@@ -35,12 +39,16 @@ CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
         m_present |= uint64_t(1) << code;
     }
     m_naturalsLeft = unsigned(naturals.size());
+    if (m_wildEnd >= kWildcardsToReuse)
+        m_rests.fill(Rest{0, 0, 0});
 }
 
 CgMjCard CgMjSplitSearch::take(uint8_t code)
 {
     // Without branches: whether a code runs out is as good as random.
-    const CgMjCard card = m_naturals[m_end[code] - m_left[code]];
+    const unsigned index = m_end[code] - m_left[code];
+    const CgMjCard card = m_naturals[index];
+    m_taken |= 1u << index;
     const unsigned left = --m_left[code];
     m_present &= ~(uint64_t(left == 0) << code);
     --m_naturalsLeft;
@@ -49,6 +57,8 @@ CgMjCard CgMjSplitSearch::take(uint8_t code)
 
 void CgMjSplitSearch::giveBack(uint8_t code)
 {
+    // Its cards leave in order: the one given back is the last one taken.
+    m_taken &= ~(1u << (m_end[code] - m_left[code] - 1));
     ++m_left[code];
     m_present |= uint64_t(1) << code;
     ++m_naturalsLeft;
@@ -128,8 +138,31 @@ void CgMjSplitSearch::descend()
         emit();
     else if (m_naturalsLeft + wildLeft() == 3)
         lastMeld();
-    else if (!shortOfWildcards())
+    else if (shortOfWildcards())
+        return;
+    // Each pair leaves a rest of its own, and with few wildcards a rest is
+    // seldom reached twice: not worth the look-up.
+    else if (m_depth > 1 && m_wildEnd >= kWildcardsToReuse)
+        splitRest();
+    else
         split();
+}
+
+void CgMjSplitSearch::splitRest()
+{
+    // The same rest reached again by other shapes (a wildcard standing for
+    // other cards, the same melds formed in another order) splits the same
+    // ways: what its first search added is reused.
+    const uint32_t key = m_taken | uint32_t(m_wildNext) << 16;
+    Rest& r = m_rests[(key * 0x9E3779B1u) >> (32 - kRestBits)];
+    if (r.key == key) {
+        if (r.first != r.end)
+            reuse(r.first, r.end);
+        return;
+    }
+    const uint32_t first = uint32_t(m_out->size());
+    split();
+    r = {key, first, uint32_t(m_out->size())};
 }
 
 void CgMjSplitSearch::lastMeld()
@@ -431,6 +464,28 @@ void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
     }
 }
 
+void CgMjSplitSearch::reuse(size_t first, size_t end)
+{
+    // Those decompositions reached this rest by another path of the same
+    // depth: the melds formed below it stay, the path's own take the place
+    // of theirs.
+    const unsigned depth = m_depth;
+    const uint8_t own = uint8_t((1u << depth) - 1);
+    uint8_t kinds[3] = {};
+    for (unsigned j = 0; j < depth; ++j)
+        kinds[m_pathKinds[j]] |= uint8_t(1u << j);
+    for (size_t i = first; i < end; ++i) {
+        grow(); // no move below: the copy is taken from its place
+        m_out->push_back((*m_out)[i]);
+        CgMjDecomposition& d = m_out->back();
+        std::copy(m_path.begin(), m_path.begin() + depth, d.m_melds.begin());
+        for (unsigned k = 0; k < 3; ++k) {
+            d.m_kinds[k] = uint8_t((d.m_kinds[k] & ~own) | kinds[k]);
+            d.m_counts[k] = kMeldCount[d.m_kinds[k] & 31];
+        }
+    }
+}
+
 void CgMjSplitSearch::emit()
 {
     grow();
@@ -453,12 +508,9 @@ void CgMjSplitSearch::finish(CgMjDecomposition& d)
     uint32_t kinds = 1u << (8 * Kind::kPair);
     for (unsigned j = 1; j < m_path.size(); ++j)
         kinds |= (j < m_depth ? 1u : 0u) << (8 * m_pathKinds[j] + j);
-    // Melds in five bits.
-    static constexpr uint8_t kCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                           1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
     for (unsigned k = 0; k < 3; ++k) {
         d.m_kinds[k] = uint8_t(kinds >> (8 * k));
-        d.m_counts[k] = kCount[(kinds >> (8 * k)) & 31];
+        d.m_counts[k] = kMeldCount[(kinds >> (8 * k)) & 31];
     }
     d.m_size = uint8_t(m_depth);
     d.m_straightKept = false;

@@ -49,6 +49,11 @@ private:
     bool shortOfWildcards() const;
     void descend();
     void split();
+    // Splits the rest, or reuses what an earlier search of the same rest added.
+    void splitRest();
+    // The decompositions m_out[first ... end - 1], found below another path
+    // to this rest, with this path in place of theirs.
+    void reuse(size_t first, size_t end);
     // Three tiles left: each meld they make ends a decomposition. By the
     // naturals among them (f the lowest): three, two and a wildcard, one
     // and two wildcards.
@@ -88,6 +93,20 @@ private:
     unsigned m_depth = 0;
     unsigned m_wildNext = 0;
     std::vector<CgMjDecomposition>* m_out = nullptr;
+    // Bit i set while natural i is taken: with m_wildNext, it names the rest.
+    uint32_t m_taken = 0;
+    // Rests searched, one a slot by a hash of their name (a later one takes
+    // the slot), and the decompositions their search added.
+    // Cleared only when used (see the constructor): most hands hold too few
+    // wildcards.
+    struct Rest {
+        uint32_t key; // 0 is no rest: the pair is always taken
+        uint32_t first;
+        uint32_t end;
+    };
+    static constexpr unsigned kRestBits = 5;
+    static constexpr unsigned kWildcardsToReuse = 3;
+    std::array<Rest, 1u << kRestBits> m_rests;
 };
 
 }

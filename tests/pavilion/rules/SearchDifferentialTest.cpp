@@ -135,6 +135,37 @@ TEST(MjSearchDifferential, matchesTheReferenceOnRandomHands)
     EXPECT_GT(straights, 20u);
 }
 
+// Hands with three to eight wildcard tiles reach the same rest by many
+// paths, and the search reuses what it found below the first: each list must
+// still be the plain search's, complete hands and others alike.
+TEST(MjSearchDifferential, manyWildcardHandsMatchTheReference)
+{
+    std::mt19937 rng(4242);
+    size_t decompositions = 0;
+    for (int round = 0; round < 600; ++round) {
+        RandomHand h = test::completeHand(rng, 3 + round % 6);
+        if (round % 3 == 1)
+            h.tiles[rng() % h.tiles.size()] = test::randomTile(rng);
+        const uint8_t win = (round & 1) ? uint8_t(CgMjTile::kCatchFive) : h.tiles.back();
+        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << int(h.wc1) << "," << int(h.wc2)
+                                          << " win " << int(win) << " tiles "
+                                          << ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end())));
+        const uint8_t codes[2] = {h.wc1, h.wc2};
+        CgMjCardList tiles(codes, 2);
+        tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
+        CgMjHandSplitter splitter;
+        splitter.setTiles(tiles);
+        splitter.setWinTile(CgMjCard(win));
+        std::vector<std::string> expected;
+        for (const test::PlainDecomposition& d : ReferenceSearch::decompose(tiles, CgMjCard(win)))
+            expected.push_back(test::describe(d));
+        const std::vector<std::string> fast = describeAll(splitter.decomposeHand());
+        ASSERT_EQ(fast, expected);
+        decompositions += fast.size();
+    }
+    EXPECT_GT(decompositions, 10000u);
+}
+
 // Every hand of five or eight tiles drawn from a few codes: runs from each
 // place in a suit and across the ends, honours, and two wildcard codes (6 of
 // dots, a dragon). The search ends each path in a shortcut for the last
