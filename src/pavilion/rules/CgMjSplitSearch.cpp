@@ -57,8 +57,6 @@ CgMjCard CgMjSplitSearch::take(uint8_t code)
 
 void CgMjSplitSearch::giveBack(uint8_t code)
 {
-    // Its cards leave in order: the one given back is the last one taken.
-    m_taken &= ~(1u << (m_end[code] - m_left[code] - 1));
     ++m_left[code];
     m_present |= uint64_t(1) << code;
     ++m_naturalsLeft;
@@ -69,6 +67,7 @@ uint64_t& CgMjSplitSearch::open(Kind kind)
     uint64_t& meld = m_path[m_depth];
     meld = uint64_t(kind == Kind::kPair ? 2 : 3) << CgMjMeld::kCountShift;
     m_pathKinds[m_depth] = kind;
+    m_takenBefore[m_depth] = m_taken;
     ++m_depth;
     return meld;
 }

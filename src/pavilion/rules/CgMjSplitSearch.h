@@ -45,7 +45,9 @@ private:
     CgMjCard atFace() { return m_wildcards[m_wildNext++]; }
 
     uint64_t& open(Kind kind);
-    void close() { --m_depth; }
+    // Ends the meld the path ends with; its cards must be given back. The
+    // taken bits come back whole: cheaper than clearing them card by card.
+    void close() { m_taken = m_takenBefore[--m_depth]; }
     bool shortOfWildcards() const;
     void descend();
     void split();
@@ -91,10 +93,13 @@ private:
     std::array<uint64_t, 5> m_path{};
     std::array<Kind, 5> m_pathKinds{};
     unsigned m_depth = 0;
-    unsigned m_wildNext = 0;
+    // Between the two counters, which also must stand apart (see above).
     std::vector<CgMjDecomposition>* m_out = nullptr;
+    unsigned m_wildNext = 0;
     // Bit i set while natural i is taken: with m_wildNext, it names the rest.
     uint32_t m_taken = 0;
+    // m_taken before each meld of the path was opened.
+    std::array<uint32_t, 5> m_takenBefore{};
     // Rests searched, one a slot by a hash of their name (a later one takes
     // the slot), and the decompositions their search added.
     // Cleared only when used (see the constructor): most hands hold too few
