@@ -91,11 +91,13 @@ public:
     bool addSequence(const CgMjMeld& m) { return add(kSequence, kMaxMelds, m); }
     void clear();
 
-    // The hand search stores the dragon search's result with each decomposition
-    // it reports, so that the straight rules do not search again one by one.
-    // It holds only for the wildcard codes it was found with, and any change to
-    // the melds drops it.
-    void keepStraight(const CgMjWildCodes& codes, const Straight& s)
+    // The dragon search's result, kept by the first rule that asks for it
+    // (CgMjStraightInfo::search) so that the other straight rules do not
+    // search again: few decompositions are ever asked, so the hand search
+    // leaves it to them. It holds only for the wildcard codes it was found
+    // with, and any change to the melds drops it. Keeping it changes a
+    // const decomposition: an analysis is read by one thread at a time.
+    void keepStraight(const CgMjWildCodes& codes, const Straight& s) const
     {
         m_straightCodes.clear();
         for (uint8_t c : codes)
@@ -130,11 +132,11 @@ private:
     std::array<uint8_t, 3> m_kinds{};
     std::array<uint8_t, 3> m_counts{};
     uint8_t m_size = 0;
-    bool m_straightKept = false;
-    Straight m_straight;
+    mutable bool m_straightKept = false;
+    mutable Straight m_straight;
     // The codes alone, without CgMjWildCodes's mask: a smaller decomposition
     // is quicker to list.
-    CgFixedList<uint8_t, CgMjWildCodes::kCapacity> m_straightCodes;
+    mutable CgFixedList<uint8_t, CgMjWildCodes::kCapacity> m_straightCodes;
 };
 
 }

@@ -1,7 +1,5 @@
 #include "pavilion/rules/CgMjSplitSearch.h"
 
-#include "pavilion/rules/CgMjStraightInfo.h"
-
 #include <algorithm>
 
 namespace pavilion {
@@ -20,14 +18,17 @@ unsigned lowest(uint64_t bits)
     return unsigned(__builtin_ctzll(bits));
 }
 
+// Melds in five bits of a kind mask.
+constexpr uint8_t kMeldCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                    1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+
 }
 
 CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
     : m_naturals(tiles.naturals().begin()),
       m_wildcards(tiles.wildcards().begin()),
       m_gapAllowed(gapAllowed),
-      m_wildEnd(unsigned(tiles.wildcards().size())),
-      m_codes(tiles.wildcardCodes())
+      m_wildEnd(unsigned(tiles.wildcards().size()))
 {
     // The list holds only tile codes (below kCodeLimit), naturals ascending.
     const auto& naturals = tiles.naturals();
@@ -38,12 +39,16 @@ CgMjSplitSearch::CgMjSplitSearch(const CgMjCardList& tiles, bool gapAllowed)
         m_present |= uint64_t(1) << code;
     }
     m_naturalsLeft = unsigned(naturals.size());
+    if (m_wildEnd >= kWildcardsToReuse)
+        m_rests.fill(Rest{0, 0, 0});
 }
 
 CgMjCard CgMjSplitSearch::take(uint8_t code)
 {
     // Without branches: whether a code runs out is as good as random.
-    const CgMjCard card = m_naturals[m_end[code] - m_left[code]];
+    const unsigned index = m_end[code] - m_left[code];
+    const CgMjCard card = m_naturals[index];
+    m_taken |= 1u << index;
     const unsigned left = --m_left[code];
     m_present &= ~(uint64_t(left == 0) << code);
     --m_naturalsLeft;
@@ -62,6 +67,7 @@ uint64_t& CgMjSplitSearch::open(Kind kind)
     uint64_t& meld = m_path[m_depth];
     meld = uint64_t(kind == Kind::kPair ? 2 : 3) << CgMjMeld::kCountShift;
     m_pathKinds[m_depth] = kind;
+    m_takenBefore[m_depth] = m_taken;
     ++m_depth;
     return meld;
 }
@@ -129,8 +135,151 @@ void CgMjSplitSearch::descend()
 {
     if (restEmpty())
         emit();
-    else if (!shortOfWildcards())
+    else if (m_naturalsLeft + wildLeft() == 3)
+        lastMeld();
+    else if (shortOfWildcards())
+        return;
+    // Each pair leaves a rest of its own, and with few wildcards a rest is
+    // seldom reached twice: not worth the look-up.
+    else if (m_depth > 1 && m_wildEnd >= kWildcardsToReuse)
+        splitRest();
+    else
         split();
+}
+
+void CgMjSplitSearch::splitRest()
+{
+    // The same rest reached again by other shapes (a wildcard standing for
+    // other cards, the same melds formed in another order) splits the same
+    // ways: what its first search added is reused.
+    const uint32_t key = m_taken | uint32_t(m_wildNext) << 16;
+    Rest& r = m_rests[(key * 0x9E3779B1u) >> (32 - kRestBits)];
+    if (r.key == key) {
+        if (r.first != r.end)
+            reuse(r.first, r.end);
+        return;
+    }
+    const uint32_t first = uint32_t(m_out->size());
+    split();
+    r = {key, first, uint32_t(m_out->size())};
+}
+
+void CgMjSplitSearch::lastMeld()
+{
+    // The shapes split() would try on three tiles, in its order, each
+    // ending the path: the cards are read where they lie instead of being
+    // taken and given back, and nothing is pruned (there is nothing left to
+    // fail but the meld itself).
+    if (m_naturalsLeft == 0) {
+        uint64_t meld = 0;
+        for (unsigned i = 0; i < 3; ++i)
+            put(meld, i, m_wildcards[m_wildNext + i]);
+        emitWith(Kind::kSequence, meld);
+        return;
+    }
+    const unsigned f = lowest(m_present);
+    if (m_naturalsLeft == 3)
+        lastOfNaturals(f);
+    else if (m_naturalsLeft == 2)
+        lastWithWildcard(f);
+    else
+        lastWithTwoWildcards(f);
+}
+
+void CgMjSplitSearch::lastOfNaturals(unsigned f)
+{
+    uint64_t meld = 0;
+    if (f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 1u) && has(f + 2u)) {
+        put(meld, 0, next(f));
+        put(meld, 1, next(f + 1u));
+        put(meld, 2, next(f + 2u));
+        emitWith(Kind::kSequence, meld);
+    } else if (m_left[f] == 3) {
+        for (unsigned i = 0; i < 3; ++i)
+            put(meld, i, next(f, i));
+        emitWith(Kind::kTriplet, meld);
+    }
+}
+
+void CgMjSplitSearch::lastWithWildcard(unsigned f)
+{
+    const uint8_t w = m_wildcards[m_wildNext].code;
+    const bool suitTile = f < kHonour;
+    if (suitTile && has(f + 1u)) {
+        // The wildcard completes the run of 1-2-3, 4-5-6 or 7-8-9 when it can.
+        uint64_t meld = 0;
+        const uint8_t number = f % 10;
+        if (number == 1 || number == 4 || number == 7) {
+            put(meld, 0, CgMjCard(uint8_t(f - 1), w));
+            put(meld, 1, next(f));
+            put(meld, 2, next(f + 1u));
+        } else {
+            put(meld, 0, next(f));
+            put(meld, 1, next(f + 1u));
+            put(meld, 2, CgMjCard(uint8_t(f + 2), w));
+        }
+        emitWith(Kind::kSequence, meld);
+    }
+    // Across the gap when f+1 is missing; once more as the gap shape, when
+    // that is allowed.
+    if (suitTile && f + 2u < kHonour && !isRunEnd(f + 2u) && has(f + 2u)) {
+        uint64_t meld = 0;
+        put(meld, 0, next(f));
+        put(meld, 1, CgMjCard(uint8_t(f + 1), w));
+        put(meld, 2, next(f + 2u));
+        if (!has(f + 1u))
+            emitWith(Kind::kSequence, meld);
+        if (m_gapAllowed)
+            emitWith(Kind::kSequence, meld);
+    }
+    if (m_left[f] == 2) {
+        uint64_t meld = 0;
+        put(meld, 0, next(f));
+        put(meld, 1, next(f, 1));
+        put(meld, 2, CgMjCard(uint8_t(f), w));
+        emitWith(Kind::kTriplet, meld);
+    }
+}
+
+void CgMjSplitSearch::lastWithTwoWildcards(unsigned f)
+{
+    // The run around f, then its triplet.
+    const uint8_t w0 = m_wildcards[m_wildNext].code;
+    const uint8_t w1 = m_wildcards[m_wildNext + 1].code;
+    const CgMjCard natural = next(f);
+    if (f < kHonour) {
+        uint64_t meld = 0;
+        switch (f % 10) {
+        case 0: case 3: case 6:
+            put(meld, 0, natural);
+            put(meld, 1, CgMjCard(uint8_t(f + 1), w0));
+            put(meld, 2, CgMjCard(uint8_t(f + 2), w1));
+            break;
+        case 1: case 4: case 7:
+            put(meld, 0, CgMjCard(uint8_t(f - 1), w0));
+            put(meld, 1, natural);
+            put(meld, 2, CgMjCard(uint8_t(f + 1), w1));
+            break;
+        default:
+            put(meld, 0, CgMjCard(uint8_t(f - 2), w0));
+            put(meld, 1, CgMjCard(uint8_t(f - 1), w1));
+            put(meld, 2, natural);
+            break;
+        }
+        emitWith(Kind::kSequence, meld);
+    }
+    uint64_t meld = 0;
+    put(meld, 0, natural);
+    put(meld, 1, CgMjCard(uint8_t(f), w0));
+    put(meld, 2, CgMjCard(uint8_t(f), w1));
+    emitWith(Kind::kTriplet, meld);
+}
+
+void CgMjSplitSearch::emitWith(Kind kind, uint64_t meld)
+{
+    open(kind) |= meld;
+    emit();
+    close();
 }
 
 void CgMjSplitSearch::split()
@@ -310,7 +459,29 @@ void CgMjSplitSearch::reuseWildRun(size_t first, size_t end)
         d.m_kinds[Kind::kTriplet] |= uint8_t(1u << at);
         --d.m_counts[Kind::kSequence];
         ++d.m_counts[Kind::kTriplet];
-        keepStraight(d);
+        d.m_straightKept = false;
+    }
+}
+
+void CgMjSplitSearch::reuse(size_t first, size_t end)
+{
+    // Those decompositions reached this rest by another path of the same
+    // depth: the melds formed below it stay, the path's own take the place
+    // of theirs.
+    const unsigned depth = m_depth;
+    const uint8_t own = uint8_t((1u << depth) - 1);
+    uint8_t kinds[3] = {};
+    for (unsigned j = 0; j < depth; ++j)
+        kinds[m_pathKinds[j]] |= uint8_t(1u << j);
+    for (size_t i = first; i < end; ++i) {
+        grow(); // no move below: the copy is taken from its place
+        m_out->push_back((*m_out)[i]);
+        CgMjDecomposition& d = m_out->back();
+        std::copy(m_path.begin(), m_path.begin() + depth, d.m_melds.begin());
+        for (unsigned k = 0; k < 3; ++k) {
+            d.m_kinds[k] = uint8_t((d.m_kinds[k] & ~own) | kinds[k]);
+            d.m_counts[k] = kMeldCount[d.m_kinds[k] & 31];
+        }
     }
 }
 
@@ -336,24 +507,12 @@ void CgMjSplitSearch::finish(CgMjDecomposition& d)
     uint32_t kinds = 1u << (8 * Kind::kPair);
     for (unsigned j = 1; j < m_path.size(); ++j)
         kinds |= (j < m_depth ? 1u : 0u) << (8 * m_pathKinds[j] + j);
-    // Melds in five bits.
-    static constexpr uint8_t kCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                           1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
     for (unsigned k = 0; k < 3; ++k) {
         d.m_kinds[k] = uint8_t(kinds >> (8 * k));
-        d.m_counts[k] = kCount[(kinds >> (8 * k)) & 31];
+        d.m_counts[k] = kMeldCount[(kinds >> (8 * k)) & 31];
     }
     d.m_size = uint8_t(m_depth);
-    keepStraight(d);
-}
-
-void CgMjSplitSearch::keepStraight(CgMjDecomposition& d)
-{
-    // Fewer than three sequences hold no straight: nothing to keep.
-    if (d.m_counts[Kind::kSequence] >= 3)
-        d.keepStraight(m_codes, CgMjStraightInfo::find(d, m_codes));
-    else
-        d.m_straightKept = false;
+    d.m_straightKept = false;
 }
 
 }

@@ -37,16 +37,34 @@ private:
     unsigned wildLeft() const { return unsigned(m_wildEnd - m_wildNext); }
     bool restEmpty() const { return m_naturalsLeft == 0 && m_wildNext == m_wildEnd; }
 
+    // Card i of those left of code, without taking it.
+    CgMjCard next(unsigned code, unsigned i = 0) const { return m_naturals[m_end[code] - m_left[code] + i]; }
     CgMjCard take(uint8_t code);
     void giveBack(uint8_t code);
     CgMjCard standIn(uint8_t code) { return CgMjCard(code, m_wildcards[m_wildNext++].code); }
     CgMjCard atFace() { return m_wildcards[m_wildNext++]; }
 
     uint64_t& open(Kind kind);
-    void close() { --m_depth; }
+    // Ends the meld the path ends with; its cards must be given back. The
+    // taken bits come back whole: cheaper than clearing them card by card.
+    void close() { m_taken = m_takenBefore[--m_depth]; }
     bool shortOfWildcards() const;
     void descend();
     void split();
+    // Splits the rest, or reuses what an earlier search of the same rest added.
+    void splitRest();
+    // The decompositions m_out[first ... end - 1], found below another path
+    // to this rest, with this path in place of theirs.
+    void reuse(size_t first, size_t end);
+    // Three tiles left: each meld they make ends a decomposition. By the
+    // naturals among them (f the lowest): three, two and a wildcard, one
+    // and two wildcards.
+    void lastMeld();
+    void lastOfNaturals(unsigned f);
+    void lastWithWildcard(unsigned f);
+    void lastWithTwoWildcards(unsigned f);
+    // Emits the path with meld (packed cards) as its last.
+    void emitWith(Kind kind, uint64_t meld);
     void emit();
     // Room for the next decomposition.
     void grow();
@@ -56,8 +74,6 @@ private:
     void reuseWildRun(size_t first, size_t end);
     // The path's pair and melds, in the order formed, make d.
     void finish(CgMjDecomposition& d);
-    // Keeps the straight of a decomposition the search made.
-    void keepStraight(CgMjDecomposition& d);
 
     const CgMjCard* m_naturals;
     const CgMjCard* m_wildcards;
@@ -77,9 +93,25 @@ private:
     std::array<uint64_t, 5> m_path{};
     std::array<Kind, 5> m_pathKinds{};
     unsigned m_depth = 0;
-    CgMjWildCodes m_codes;
-    unsigned m_wildNext = 0;
+    // Between the two counters, which also must stand apart (see above).
     std::vector<CgMjDecomposition>* m_out = nullptr;
+    unsigned m_wildNext = 0;
+    // Bit i set while natural i is taken: with m_wildNext, it names the rest.
+    uint32_t m_taken = 0;
+    // m_taken before each meld of the path was opened.
+    std::array<uint32_t, 5> m_takenBefore{};
+    // Rests searched, one a slot by a hash of their name (a later one takes
+    // the slot), and the decompositions their search added.
+    // Cleared only when used (see the constructor): most hands hold too few
+    // wildcards.
+    struct Rest {
+        uint32_t key; // 0 is no rest: the pair is always taken
+        uint32_t first;
+        uint32_t end;
+    };
+    static constexpr unsigned kRestBits = 5;
+    static constexpr unsigned kWildcardsToReuse = 3;
+    std::array<Rest, 1u << kRestBits> m_rests;
 };
 
 }

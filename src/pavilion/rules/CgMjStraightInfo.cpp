@@ -15,6 +15,8 @@ void CgMjStraightInfo::search(const CgMjHandAnalysis& analysis)
         return;
     const CgMjDecomposition::Straight* kept = m_decomposition.keptStraight(analysis.wildcardCodes);
     const CgMjDecomposition::Straight s = kept ? *kept : find(m_decomposition, analysis.wildcardCodes);
+    if (!kept)
+        m_decomposition.keepStraight(analysis.wildcardCodes, s);
     found = s.found;
     suit = s.suit;
     runIndex = s.runIndex;

@@ -18,8 +18,8 @@ public:
 
     // Runs the search unless a straight was already found; true when there is one.
     bool ensure(const CgMjHandAnalysis& analysis);
-    // Takes the result the hand search kept with the decomposition when there
-    // is one for the analysis's wildcard codes.
+    // Takes the result kept with the decomposition when there is one for the
+    // analysis's wildcard codes; else searches and keeps what it found.
     void search(const CgMjHandAnalysis& analysis);
     // The search itself.
     static CgMjDecomposition::Straight find(const CgMjDecomposition& d, const CgMjWildCodes& codes);

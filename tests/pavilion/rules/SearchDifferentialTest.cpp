@@ -135,6 +135,92 @@ TEST(MjSearchDifferential, matchesTheReferenceOnRandomHands)
     EXPECT_GT(straights, 20u);
 }
 
+// Hands with three to eight wildcard tiles reach the same rest by many
+// paths, and the search reuses what it found below the first: each list must
+// still be the plain search's, complete hands and others alike.
+TEST(MjSearchDifferential, manyWildcardHandsMatchTheReference)
+{
+    std::mt19937 rng(4242);
+    size_t decompositions = 0;
+    for (int round = 0; round < 600; ++round) {
+        RandomHand h = test::completeHand(rng, 3 + round % 6);
+        if (round % 3 == 1)
+            h.tiles[rng() % h.tiles.size()] = test::randomTile(rng);
+        const uint8_t win = (round & 1) ? uint8_t(CgMjTile::kCatchFive) : h.tiles.back();
+        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << int(h.wc1) << "," << int(h.wc2)
+                                          << " win " << int(win) << " tiles "
+                                          << ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end())));
+        const uint8_t codes[2] = {h.wc1, h.wc2};
+        CgMjCardList tiles(codes, 2);
+        tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
+        CgMjHandSplitter splitter;
+        splitter.setTiles(tiles);
+        splitter.setWinTile(CgMjCard(win));
+        std::vector<std::string> expected;
+        for (const test::PlainDecomposition& d : ReferenceSearch::decompose(tiles, CgMjCard(win)))
+            expected.push_back(test::describe(d));
+        const std::vector<std::string> fast = describeAll(splitter.decomposeHand());
+        ASSERT_EQ(fast, expected);
+        decompositions += fast.size();
+    }
+    EXPECT_GT(decompositions, 10000u);
+}
+
+// Every hand of five or eight tiles drawn from a few codes: runs from each
+// place in a suit and across the ends, honours, and two wildcard codes (6 of
+// dots, a dragon). The search ends each path in a shortcut for the last
+// three tiles; every last meld the shapes can make, and none other, must come
+// out as the plain search lists it, with the gap shape allowed and not.
+TEST(MjSearchDifferential, everySmallHandMatchesTheReference)
+{
+    // Hands of eight draw on the first eight codes only.
+    static constexpr uint8_t kCodes[] = {0, 1, 2, 3, 5, 7, 30, 32, 8, 13, 15, 26};
+    const uint8_t wildcards[2] = {5, 32};
+    size_t hands = 0;
+    size_t decompositions = 0;
+    size_t gapTwice = 0;
+    std::vector<uint8_t> tiles;
+    // Each multiset of `size` tiles (at most four of a code), codes ascending.
+    auto each = [&](auto&& self, size_t size, size_t codes, size_t from) -> void {
+        if (tiles.size() == size) {
+            for (uint8_t win : {uint8_t(CgMjTile::kCatchFive), uint8_t(0)}) {
+                SCOPED_TRACE(::testing::Message() << "win " << int(win) << " tiles "
+                                                  << ::testing::PrintToString(std::vector<int>(tiles.begin(), tiles.end())));
+                CgMjCardList list(wildcards, 2);
+                ASSERT_TRUE(list.addTiles(tiles.data(), uint32_t(tiles.size())));
+                CgMjHandSplitter splitter;
+                splitter.setTiles(list);
+                splitter.setWinTile(CgMjCard(win));
+                std::vector<std::string> expected;
+                for (const test::PlainDecomposition& d : ReferenceSearch::decompose(list, CgMjCard(win)))
+                    expected.push_back(test::describe(d));
+                const std::vector<std::string> fast = describeAll(splitter.decomposeHand());
+                ASSERT_EQ(fast, expected);
+                ++hands;
+                decompositions += fast.size();
+                for (size_t i = 1; i < fast.size(); ++i)
+                    gapTwice += fast[i] == fast[i - 1] ? 1 : 0;
+            }
+            return;
+        }
+        for (size_t c = from; c < codes; ++c) {
+            if (test::countOf(tiles, kCodes[c]) == 4)
+                continue;
+            tiles.push_back(kCodes[c]);
+            self(self, size, codes, c);
+            tiles.pop_back();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    };
+    each(each, 5, std::size(kCodes), 0);
+    each(each, 8, 8, 0);
+    // The hands must reach every shape often enough to count.
+    EXPECT_GT(hands, 15000u);
+    EXPECT_GT(decompositions, 40000u);
+    EXPECT_GT(gapTwice, 1000u);
+}
+
 // addTiles counts and merges; it must give the lists that adding the cards one
 // by one gives, refusals and capacity included.
 TEST(MjSearchDifferential, addTilesMatchesAddingOneByOne)
@@ -206,15 +292,26 @@ TEST(MjSearchDifferential, decompositionReadsBackAsPlainLists)
     EXPECT_GT(full, 300u);
 }
 
-// A straight kept by the search is not used for other wildcard codes, nor
-// after the decomposition changed.
+// A straight is kept by the first rule that asks for it, and is not used for
+// other wildcard codes, nor after the decomposition changed.
 TEST(MjSearchDifferential, keptStraightFollowsCodesAndMelds)
 {
     // 1-9 of dots (the wildcard tiles 5 and 6 among them), a triplet and a pair.
     CgMjHandAnalysis a = test::analyseHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 30, 30, 30, 31, 31}, 5, 6);
     ASSERT_GT(a.decompositionCount(), 0u);
     const CgMjDecomposition& d = a.decomposition(0);
-    ASSERT_NE(d.keptStraight(a.wildcardCodes), nullptr);
+    EXPECT_EQ(d.keptStraight(a.wildcardCodes), nullptr);
+    CgMjStraightInfo asked(d);
+    ASSERT_TRUE(asked.ensure(a));
+    const CgMjDecomposition::Straight* kept = d.keptStraight(a.wildcardCodes);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->found);
+    EXPECT_EQ(kept->suit, asked.suit);
+    EXPECT_EQ(kept->runIndex, asked.runIndex);
+    // A second ask reads what was kept.
+    CgMjStraightInfo again(d);
+    EXPECT_TRUE(again.ensure(a));
+    EXPECT_EQ(again.runIndex, asked.runIndex);
 
     const uint8_t other[2] = {20, 21};
     EXPECT_EQ(d.keptStraight(CgMjWildCodes(other, 2)), nullptr);
