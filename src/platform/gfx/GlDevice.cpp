@@ -30,7 +30,6 @@ namespace {
 // Triangles drawn between flushes of a large frame (GlDevice::drawSubset):
 // fewer flush more often than the overlap repays (each wakes every worker).
 constexpr uint32_t kTrianglesPerFlush = 3000;
-constexpr int kMostWorkers = 6;
 
 // The software rasteriser's pool of worker threads. Every flush, however
 // small (a blinking marker, a caret), wakes each worker, so the pool stays
@@ -43,6 +42,8 @@ constexpr int kMostWorkers = 6;
 // the drawing thread beside the workers and the display server: on fewer,
 // the parts cost more than the overlap gains. Set before main, so before any
 // display or GL context exists; a pool set in the environment is kept.
+constexpr int kMostWorkers = 6;
+
 struct RasteriserPool {
     bool fromEnvironment = false;
     bool flushInParts = false;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pavilion {
 namespace {
 
@@ -65,6 +67,35 @@ uint8_t randomWinTile(std::mt19937& rng, const RandomHand& h)
     }
 }
 
+// What a failing round names: its wildcard codes, winning tile and tiles.
+std::string handText(const RandomHand& h, uint8_t win)
+{
+    return ::testing::PrintToString(std::vector<int>{h.wc1, h.wc2}) + " win " + std::to_string(win) + " tiles "
+        + ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end()));
+}
+
+CgMjCardList cardsOf(const RandomHand& h)
+{
+    const uint8_t codes[2] = {h.wc1, h.wc2};
+    CgMjCardList tiles(codes, 2);
+    tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
+    return tiles;
+}
+
+// The hand search's decompositions of tiles, which must be the plain
+// search's in the same order.
+void expectTheReferenceList(const CgMjCardList& tiles, uint8_t win, std::vector<std::string>& fast)
+{
+    CgMjHandSplitter splitter;
+    splitter.setTiles(tiles);
+    splitter.setWinTile(CgMjCard(win));
+    std::vector<std::string> expected;
+    for (const test::PlainDecomposition& d : ReferenceSearch::decompose(tiles, CgMjCard(win)))
+        expected.push_back(test::describe(d));
+    fast = describeAll(splitter.decomposeHand());
+    ASSERT_EQ(fast, expected);
+}
+
 std::vector<int> rulesOf(const CgMjHandAnalysis& a)
 {
     return test::acceptingRules(a);
@@ -79,12 +110,8 @@ TEST(MjSearchDifferential, matchesTheReferenceOnRandomHands)
     for (int round = 0; round < 4000; ++round) {
         const RandomHand h = randomHand(rng, round);
         const uint8_t win = randomWinTile(rng, h);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << int(h.wc1) << "," << int(h.wc2)
-                                          << " win " << int(win) << " tiles "
-                                          << ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end())));
-        const uint8_t codes[2] = {h.wc1, h.wc2};
-        CgMjCardList tiles(codes, 2);
-        tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
+        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << handText(h, win));
+        const CgMjCardList tiles = cardsOf(h);
 
         CgMjHandSplitter splitter;
         splitter.setTiles(tiles);
@@ -147,20 +174,10 @@ TEST(MjSearchDifferential, manyWildcardHandsMatchTheReference)
         if (round % 3 == 1)
             h.tiles[rng() % h.tiles.size()] = test::randomTile(rng);
         const uint8_t win = (round & 1) ? uint8_t(CgMjTile::kCatchFive) : h.tiles.back();
-        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << int(h.wc1) << "," << int(h.wc2)
-                                          << " win " << int(win) << " tiles "
-                                          << ::testing::PrintToString(std::vector<int>(h.tiles.begin(), h.tiles.end())));
-        const uint8_t codes[2] = {h.wc1, h.wc2};
-        CgMjCardList tiles(codes, 2);
-        tiles.addTiles(h.tiles.data(), uint32_t(h.tiles.size()));
-        CgMjHandSplitter splitter;
-        splitter.setTiles(tiles);
-        splitter.setWinTile(CgMjCard(win));
-        std::vector<std::string> expected;
-        for (const test::PlainDecomposition& d : ReferenceSearch::decompose(tiles, CgMjCard(win)))
-            expected.push_back(test::describe(d));
-        const std::vector<std::string> fast = describeAll(splitter.decomposeHand());
-        ASSERT_EQ(fast, expected);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " wildcards " << handText(h, win));
+        const CgMjCardList tiles = cardsOf(h);
+        std::vector<std::string> fast;
+        ASSERT_NO_FATAL_FAILURE(expectTheReferenceList(tiles, win, fast));
         decompositions += fast.size();
     }
     EXPECT_GT(decompositions, 10000u);
@@ -188,14 +205,8 @@ TEST(MjSearchDifferential, everySmallHandMatchesTheReference)
                                                   << ::testing::PrintToString(std::vector<int>(tiles.begin(), tiles.end())));
                 CgMjCardList list(wildcards, 2);
                 ASSERT_TRUE(list.addTiles(tiles.data(), uint32_t(tiles.size())));
-                CgMjHandSplitter splitter;
-                splitter.setTiles(list);
-                splitter.setWinTile(CgMjCard(win));
-                std::vector<std::string> expected;
-                for (const test::PlainDecomposition& d : ReferenceSearch::decompose(list, CgMjCard(win)))
-                    expected.push_back(test::describe(d));
-                const std::vector<std::string> fast = describeAll(splitter.decomposeHand());
-                ASSERT_EQ(fast, expected);
+                std::vector<std::string> fast;
+                ASSERT_NO_FATAL_FAILURE(expectTheReferenceList(list, win, fast));
                 ++hands;
                 decompositions += fast.size();
                 for (size_t i = 1; i < fast.size(); ++i)

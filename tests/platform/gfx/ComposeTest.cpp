@@ -25,6 +25,13 @@ namespace {
 constexpr Color kBlue = 0xFF204060, kGreen = 0xFF30A040;
 constexpr Color kHalfRed = 0x80FF0000; // drawn with source-alpha blending
 
+// A pixel a case of a table checks, and the colour it must show.
+struct PixelCase {
+    const char* name;
+    int32_t x, y;
+    uint32_t expected;
+};
+
 bool near(uint32_t a, uint32_t b, int tolerance)
 {
     for (int shift : {0, 8, 16, 24})
@@ -371,18 +378,14 @@ TEST_F(ComposeTest, APartialFrameIsComposedAndShownInItsAreaOnly)
     viewDevice->setFrameArea(&area);
     drawFrame(*viewDevice, kGreen, false);
     ASSERT_EQ(viewDevice->present(), kOk);
-    struct Row {
-        const char* name;
-        int32_t x, y;
-        uint32_t expected;
-    } rows[] = {
+    const PixelCase rows[] = {
         {"outside the area", 50, 50, kBlue & 0xFFFFFF},
         {"the square outside the area", 120, 75, overHalfRed(kBlue)},
         {"the square inside the area", 120, 95, overHalfRed(kGreen)},
         {"inside the area", 180, 120, kGreen & 0xFFFFFF},
         {"below the area", 180, 200, kBlue & 0xFFFFFF},
     };
-    for (const Row& r : rows) {
+    for (const PixelCase& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_TRUE(near(composedAt(r.x, r.y), r.expected, 2)) << std::hex << composedAt(r.x, r.y);
     }
@@ -500,17 +503,13 @@ TEST_F(LonePresentTest, APartialFrameLeavesOutStripsUnderOpaqueLayers)
     EXPECT_TRUE(presented.left == expected.left && presented.top == expected.top && presented.right == expected.right
                 && presented.bottom == expected.bottom)
         << presented.left << "," << presented.top << "," << presented.right << "," << presented.bottom;
-    struct Row {
-        const char* name;
-        int32_t x, y;
-        uint32_t expected;
-    } rows[] = {
+    const PixelCase rows[] = {
         {"under the effect's clear part", 205, 50, viewColour & 0xFFFFFF},
         {"between the layers", 245, 50, viewColour & 0xFFFFFF},
         {"under the panel", 255, 50, kGreen & 0xFFFFFF},
         {"outside the area", 190, 50, kBlue & 0xFFFFFF},
     };
-    for (const Row& r : rows) {
+    for (const PixelCase& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(shown()[size_t(r.y) * 320 + size_t(r.x)] & 0xFFFFFF, r.expected)
             << std::hex << shown()[size_t(r.y) * 320 + size_t(r.x)];
