@@ -121,6 +121,12 @@ size_t LoginWorkers::queued() const
     return m_queued;
 }
 
+uint64_t LoginWorkers::checksRun() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_checksRun;
+}
+
 std::chrono::milliseconds LoginWorkers::typicalCheck() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -166,6 +172,7 @@ void LoginWorkers::work()
         if (!takeNext(job))
             continue;
         ++m_running;
+        ++m_checksRun;
         lock.unlock();
         run(job);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - job.queuedAt).count();

@@ -65,6 +65,8 @@ public:
     // Jobs waiting (not yet being checked).
     size_t queued() const;
     HashCost cost() const { return m_cost; }
+    // Password checks run so far.
+    uint64_t checksRun() const;
     // How long a check takes lately from submit to answer: a name that has
     // no hash to check is answered after as long, so it tells nothing.
     std::chrono::milliseconds typicalCheck() const;
@@ -93,6 +95,7 @@ private:
     size_t m_maxQueued;
     size_t m_maxPerAddress;
     double m_typicalMs = 0;
+    uint64_t m_checksRun = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
