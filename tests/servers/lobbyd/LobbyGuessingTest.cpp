@@ -210,6 +210,8 @@ TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
     EXPECT_EQ(m_checks->checksRun(), before);
     EXPECT_EQ(lobbyLogin("alice", "wrongpass", 0x7F000321), uint32_t(LobbyServer::kBadLogin));
     EXPECT_EQ(m_checks->checksRun(), before + 1) << "a real account is checked";
+    EXPECT_EQ(token("bob_1", "wrongpass", 0x7F000322), 403);
+    EXPECT_EQ(m_checks->checksRun(), before + 2) << "the web form's checks run among the same few";
 }
 
 TEST_F(LobbyGuessingTest, AGoodLoginRemakesAHashWeakerThanTheServersCost)
@@ -257,6 +259,7 @@ TEST_F(LobbyGuessingTest, APlayerIsServedWhileManyAddressesHoldWrongLoginsOpen)
     }
     startShared();
     ASSERT_EQ(lobbyLogin("carol", password(), kPlayer), 0u); // he played from here before
+    const uint64_t checksBefore = m_checks->checksRun();
     std::vector<std::unique_ptr<LobbyTestClient>> attackers;
     int victim = 0, nobody = 0;
     for (int a = 0; a < kAddresses; ++a)
@@ -274,11 +277,14 @@ TEST_F(LobbyGuessingTest, APlayerIsServedWhileManyAddressesHoldWrongLoginsOpen)
     uint32_t refusal = 0;
     uint32_t user = player->login("carol", password(), &refusal);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    uint64_t checksMeanwhile = m_checks->checksRun() - checksBefore - 1; // less his own
     std::printf("%d addresses x %d open wrong logins, one check ~%lld ms on %u threads: the player logged in after "
                 "%.0f ms; %llu checks run meanwhile\n",
                 kAddresses, kPerAddress, static_cast<long long>(m_checks->typicalCheck().count()), m_config.loginThreads,
-                ms, static_cast<unsigned long long>(m_checks->checksRun()));
+                ms, static_cast<unsigned long long>(checksMeanwhile));
     EXPECT_NE(user, 0u) << refusal; // the client gives up after 20 s
+    // He went ahead of the queue, not behind a turn of every address.
+    EXPECT_LT(checksMeanwhile, uint64_t(kAddresses * 3 / 4));
 }
 
 }
