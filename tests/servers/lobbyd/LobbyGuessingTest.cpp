@@ -25,6 +25,14 @@ namespace {
 using lobbyd::LobbyServer;
 using Clock = std::chrono::steady_clock;
 
+// Each door with an account of its own, so that one's guesses do not count at the other.
+struct Door {
+    const char* name;
+    bool web;
+    const char* account;
+};
+const Door kDoors[] = {{"lobby port", false, "alice"}, {"web token form", true, "bob_1"}};
+
 std::string dotted(uint32_t address)
 {
     return platform::net::dottedAddress(htonl(address));
@@ -105,13 +113,7 @@ TEST_F(LobbyGuessingTest, WrongLoginsSentAtOnceForOneAccountAreCheckedOnlyUpToTh
     m_guesses->setNow(m_now); // all arrive within the same moment
     startShared();
     constexpr int kAtOnce = 64, kLimit = 3;
-    struct Row {
-        const char* name;
-        bool web;
-        const char* account;
-    };
-    const Row rows[] = {{"lobby port", false, "alice"}, {"web token form", true, "bob_1"}};
-    for (const Row& r : rows) {
+    for (const Door& r : kDoors) {
         SCOPED_TRACE(r.name);
         int checked = 0, held = 0;
         if (r.web) {
@@ -218,14 +220,8 @@ TEST_F(LobbyGuessingTest, AGoodLoginRemakesAHashWeakerThanTheServersCost)
 {
     m_config.hashCost = lobbyd::HashCost::interactive();
     startShared();
-    struct Row {
-        const char* name;
-        bool web;
-        const char* account;
-    };
     // The fixture's accounts were hashed at the cheapest cost.
-    const Row rows[] = {{"lobby port", false, "alice"}, {"web token form", true, "bob_1"}};
-    for (const Row& r : rows) {
+    for (const Door& r : kDoors) {
         SCOPED_TRACE(r.name);
         auto store = openStore();
         ASSERT_TRUE(lobbyd::PasswordHash::needsRehash(store->findByName(r.account)->passwordHash,
