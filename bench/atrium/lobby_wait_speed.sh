@@ -22,8 +22,9 @@ for run in $(seq 1 "$RUNS"); do
     PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
     LOBBYD=""
   else
-    "$B/src/servers/lobbyd/lobbyd" --port 0 --web-port 0 --database lobbyd.db --locations LocationCfg/locations.xml \
-      --ticket-key key --fast-hash --no-link-needed --demo-name demo --demo-password demo-pass1 --quiet \
+    # The test build of lobbyd, which hashes at the cheapest cost.
+    "$B/tests/e2e/drivers/bin/lobbyd" --port 0 --web-port 0 --database lobbyd.db --locations LocationCfg/locations.xml \
+      --ticket-key key --no-link-needed --demo-name demo --demo-password demo-pass1 --quiet \
       > lobbyd.log 2>&1 &
     LOBBYD=$!
     for _ in $(seq 100); do grep -q 'lobby on' lobbyd.log && break; sleep 0.1; done

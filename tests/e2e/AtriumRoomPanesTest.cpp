@@ -98,7 +98,7 @@ protected:
         const std::string locations = m_dir.file("LocationCfg/locations.xml");
         ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,
                                    {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                    "--locations", locations, "--ticket-key", key, "--fast-hash", "--demo-name",
+                                    "--locations", locations, "--ticket-key", key, "--demo-name",
                                     "demo", "--demo-password", "demo-pass1"},
                                    m_dir.file("lobbyd.log")));
         const uint16_t lobbyPort = m_lobbyd.port(0), webPort = m_lobbyd.port(1);

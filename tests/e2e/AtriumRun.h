@@ -63,7 +63,7 @@ protected:
         ASSERT_NE(gamedPort, 0) << m_gamed.log();
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
                                          "--locations", locations, "--ticket-key", key, "--gamed",
-                                         "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed, "--fast-hash",
+                                         "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed,
                                          "--no-link-needed", "--demo-name", "demo", "--demo-password", "demo-pass1"};
         args.insert(args.end(), moreArgs.begin(), moreArgs.end());
         ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));

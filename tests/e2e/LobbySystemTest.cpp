@@ -42,7 +42,7 @@ TEST(LobbySystem, ALoggedInPlayerSitsDownAndTheLaunchedLordJoinsTheGameServer)
     e2e::ServerProcess lobbyd;
     ASSERT_TRUE(lobbyd.start(LOBBYD_PATH,
                              {"--port", "0", "--web-port", "0", "--database", dir.file("lobbyd.db"), "--locations",
-                              locations, "--ticket-key", key, "--fast-hash", "--demo-password", "orvane-e2e"},
+                              locations, "--ticket-key", key, "--demo-password", "orvane-e2e"},
                              dir.file("lobbyd.log")));
     uint16_t lobbyPort = lobbyd.port(0);
     ASSERT_NE(lobbyPort, 0) << lobbyd.log();

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,
                                    {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
                                     "--locations", m_dir.file("LocationCfg/locations.xml"), "--ticket-key",
-                                    m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101", "--fast-hash",
+                                    m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101",
                                     "--no-link-needed", "--demo-password", "demo-pass1"},
                                    m_dir.file("lobbyd.log")));
         m_port = m_lobbyd.port(0);
@@ -162,7 +162,7 @@ TEST_F(LobbydProcess, NothingIsLostWhenTheServerIsKilledAndStartedAgain)
 TEST_F(LobbydProcess, AddUserTakesThePasswordFromStandardInput)
 {
     // The password travels on standard input, never on the command line.
-    std::string command = std::string("printf 'zed-pass9\\n' | ") + LOBBYD_PATH + " --add-user zed_1 --fast-hash --database "
+    std::string command = std::string("printf 'zed-pass9\\n' | ") + LOBBYD_PATH + " --add-user zed_1 --database "
         + m_dir.file("lobbyd.db") + " > " + m_dir.file("add.log") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_NE(std::system((command + " ; exit 0").c_str()), -1);

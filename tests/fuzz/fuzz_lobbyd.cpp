@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (const char* name : {"alice", "bob_1"})
         store->create(name, "secret99", lobbyd::HashCost::minimal());
     lobbyd::LobbyConfig config;
-    config.fastHash = true;
+    config.hashCost = lobbyd::HashCost::minimal();
     config.quiet = true;
     config.requireLink = false;
     uint8_t keyBytes[servers::TicketKey::kSize] = {1, 2, 3};

@@ -39,6 +39,9 @@ CREATE INDEX IF NOT EXISTS short_messages_to ON short_messages(to_id, id);
 CREATE TABLE IF NOT EXISTS friend_lists(
   user_id INTEGER PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL, updated INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS match_stages(user_id INTEGER PRIMARY KEY, stage INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS login_addresses(
+  user_id INTEGER NOT NULL, address TEXT NOT NULL, last_login INTEGER NOT NULL, PRIMARY KEY(user_id, address));
+CREATE INDEX IF NOT EXISTS login_addresses_address ON login_addresses(address);
 )sql";
 
 const char* kAccountColumns =
@@ -308,6 +311,45 @@ bool AccountStore::setMatchStage(uint32_t userId, uint32_t stage)
     SqlStatement s(m_db, "INSERT INTO match_stages(user_id, stage) VALUES(?1, ?2) "
                          "ON CONFLICT(user_id) DO UPDATE SET stage = excluded.stage");
     return s.bind(1, userId).bind(2, stage).run();
+}
+
+bool AccountStore::setPasswordHash(uint32_t id, const std::string& passwordHash)
+{
+    SqlStatement s(m_db, "UPDATE accounts SET password_hash = ?1 WHERE id = ?2");
+    return s.bind(1, passwordHash).bind(2, id).run() && sqlite3_changes(m_db) == 1;
+}
+
+bool AccountStore::rememberLoginAddress(uint32_t id, const std::string& address)
+{
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    SqlStatement add(m_db, "INSERT INTO login_addresses(user_id, address, last_login) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(user_id, address) DO UPDATE SET last_login = excluded.last_login");
+    // Only the latest few: an account's list does not grow with every place it was used from.
+    SqlStatement trim(m_db, "DELETE FROM login_addresses WHERE user_id = ?1 AND address NOT IN "
+                            "(SELECT address FROM login_addresses WHERE user_id = ?1 "
+                            "ORDER BY last_login DESC, rowid DESC LIMIT ?2)");
+    bool ok = add.bind(1, id).bind(2, address).bind(3, now()).run()
+        && trim.bind(1, id).bind(2, static_cast<int64_t>(kLoginAddressesKept)).run();
+    if (!ok || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::isLoginAddressOf(uint32_t id, const std::string& address)
+{
+    SqlStatement s(m_db, "SELECT 1 FROM login_addresses WHERE user_id = ?1 AND address = ?2");
+    s.bind(1, id).bind(2, address);
+    return s.step();
+}
+
+bool AccountStore::isLoginAddress(const std::string& address)
+{
+    SqlStatement s(m_db, "SELECT 1 FROM login_addresses WHERE address = ?1 LIMIT 1");
+    s.bind(1, address);
+    return s.step();
 }
 
 }

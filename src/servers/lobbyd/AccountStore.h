@@ -1,7 +1,7 @@
 #pragma once
 // The accounts of the community in one SQLite file (WAL mode): name and
 // Argon2id password hash, nickname, wealth, coupons, experience, figure and
-// results; the short messages and friend lists the web pages keep; and, per
+// results; the addresses each account logged in from lately; the short messages and friend lists the web pages keep; and, per
 // game server, the number of the last hand report applied, so that a report
 // sent again after a lost link is not counted twice.
 //
@@ -81,6 +81,16 @@ public:
     std::optional<Account> findByName(const std::string& name);
     std::optional<Account> findById(uint32_t id);
     size_t accountCount();
+    // A new hash of the same password (made at another cost).
+    bool setPasswordHash(uint32_t id, const std::string& passwordHash);
+
+    // The addresses an account logged in from lately (the newest few are
+    // kept), so that its owner is told apart from guessers after a restart.
+    static constexpr size_t kLoginAddressesKept = 8;
+    bool rememberLoginAddress(uint32_t id, const std::string& address);
+    bool isLoginAddressOf(uint32_t id, const std::string& address);
+    // Whether anybody logged in from the address lately.
+    bool isLoginAddress(const std::string& address);
 
     // Applies one hand report in one transaction. False when the report (source,
     // sequence) was applied before or the write failed; applied tells which.

@@ -1,6 +1,7 @@
 #pragma once
 // Settings of one lobbyd process, from its command line.
 
+#include "servers/lobbyd/PasswordHash.h"
 #include "servers/common/FrameLimits.h"
 
 #include <cstdint>
@@ -36,7 +37,9 @@ struct LobbyConfig {
     // Threads that help write a presence change to a whole room.
     uint32_t fanOutThreads = 3;
     uint32_t maxFramesPerSecond = 200;
-    bool fastHash = false;         // minimal Argon2id cost (tests and benchmarks only)
+    // Of every password hash made, and what a stored hash is made again at
+    // when weaker; set by the program, not its command line.
+    HashCost hashCost = HashCost::interactive();
     bool quiet = false;
     bool requireLink = true;       // refuse seats (1002) while the game's server has no link
     servers::FrameLimits limits = lobbyLimits();

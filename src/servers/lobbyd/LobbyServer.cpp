@@ -20,10 +20,6 @@ constexpr uint32_t kMaxFailedLogins = 5;
 // Refusals of odd input one connection may earn before it is dropped.
 constexpr uint32_t kMaxRefusals = 64;
 constexpr uint32_t kLoginPollMs = 2;
-constexpr size_t kMaxLoginsQueued = 4096;
-// Password checks one address may have waiting; players behind it log in one
-// by one anyway.
-constexpr size_t kMaxLoginsQueuedPerAddress = 8;
 }
 
 LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store, const CgLocationMgr& tree,
@@ -31,9 +27,7 @@ LobbyServer::LobbyServer(LobbyConfig config, std::unique_ptr<AccountStore> store
     : m_config(std::move(config)), m_store(std::move(store)), m_tree(tree), m_occupancy(tree), m_key(std::move(key)),
       m_gamed(std::move(gamed)),
       m_frames(*this, servers::FrameServerOptions{"lobbyd", m_config.maxFramesPerSecond, m_config.quiet, m_config.limits,
-                                                      m_config.fanOutThreads}),
-      m_workers(m_config.loginThreads, kMaxLoginsQueued, kMaxLoginsQueuedPerAddress),
-      m_hashCost(m_config.fastHash ? HashCost::minimal() : HashCost::interactive())
+                                                      m_config.fanOutThreads})
 {
 }
 
@@ -129,23 +123,29 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
 {
     std::string name = login.userName.utf8();
     std::string address = platform::net::dottedAddress(conn.peerAddress);
-    if (m_guesses->waitFor(name, address).count() > 0) {
+    std::optional<Account> account = m_store->findByName(name);
+    bool ownersAddress = account && m_store->isLoginAddressOf(account->id, address);
+    if (m_guesses->admit(name, address, ownersAddress).count() > 0) {
         login.password.text().assign(login.password.length(), u'\0');
         refuse(conn, login.requestId, kBusy, "wrong passwords too often; the next check must wait");
         if (++session.refusals > kMaxRefusals)
             dropConnection(conn, "too many refusals");
         return;
     }
-    std::optional<Account> account = m_store->findByName(name);
     PendingLogin pending{conn.id, login.requestId, account.value_or(Account{}), name, address};
+    if (!account || account->robot) {
+        login.password.text().assign(login.password.length(), u'\0');
+        refuseUnchecked(session, std::move(pending));
+        return;
+    }
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
-    // An unknown name is checked against a decoy hash, so it answers no faster.
-    job.hash = account && !account->robot ? account->passwordHash : PasswordHash::decoy(m_hashCost);
+    job.known = ownersAddress || m_store->isLoginAddress(address);
+    job.hash = account->passwordHash;
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');
-    switch (m_workers.submit(std::move(job))) {
+    switch (workers().submit(std::move(job))) {
     case LoginWorkers::Submitted::Full:
         refuse(conn, login.requestId, kBusy, "login queue full");
         return;
@@ -164,6 +164,20 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     }
 }
 
+LoginWorkers& LobbyServer::workers()
+{
+    if (!m_workers)
+        m_workers = std::make_shared<LoginWorkers>(m_config.loginThreads, m_config.hashCost);
+    return *m_workers;
+}
+
+void LobbyServer::refuseUnchecked(Session& session, PendingLogin pending)
+{
+    session.role = Session::Role::LoggingIn;
+    auto delay = static_cast<uint32_t>(std::max<int64_t>(1, workers().typicalCheck().count()));
+    m_frames.schedule(delay, [this, pending = std::move(pending)] { finishLogin(pending, false); });
+}
+
 bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& name)
 {
     std::optional<Account> account = m_store->findByName(name);
@@ -177,21 +191,24 @@ bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& nam
 void LobbyServer::pollLogins()
 {
     m_pollArmed = false;
-    for (LoginWorkers::Job& job : m_workers.takeDone()) {
+    for (LoginWorkers::Job& job : workers().takeDone()) {
         auto it = m_pending.find(job.ticket);
         if (it == m_pending.end())
             continue;
         PendingLogin pending = std::move(it->second);
         m_pending.erase(it);
         bool ok = job.ok && pending.account.id != 0;
-        // Counted even when the guesser has gone meanwhile.
-        if (ok)
+        // A wrong guess was counted when it was let through, even if the
+        // guesser has gone meanwhile; a good one is taken back.
+        if (ok) {
             m_guesses->succeeded(pending.name, pending.address);
-        else
-            m_guesses->failed(pending.name, pending.address);
+            m_store->rememberLoginAddress(pending.account.id, pending.address);
+            if (!job.newHash.empty())
+                m_store->setPasswordHash(pending.account.id, job.newHash);
+        }
         finishLogin(pending, ok);
     }
-    if (m_workers.outstanding() > 0) {
+    if (workers().outstanding() > 0) {
         m_pollArmed = true;
         m_frames.schedule(kLoginPollMs, [this] { pollLogins(); });
     }
@@ -282,7 +299,7 @@ void LobbyServer::onClosed(Connection& conn)
     Session& session = sessionOf(conn);
     session.closing = true;
     // A password nobody waits for any more is not checked.
-    if (session.role == Session::Role::LoggingIn && m_workers.cancel(session.loginJob))
+    if (session.role == Session::Role::LoggingIn && workers().cancel(session.loginJob))
         m_pending.erase(session.loginJob);
     if (session.role == Session::Role::Player) {
         if (session.location != 0)

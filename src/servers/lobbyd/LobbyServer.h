@@ -79,6 +79,9 @@ public:
     // token form shares the count.
     void shareGuesses(std::shared_ptr<GuessLimiter> guesses) { m_guesses = std::move(guesses); }
     GuessLimiter& guesses() { return *m_guesses; }
+    // The password checks, which the web service's token form shares: one
+    // bound on the hashes running at once for both doors.
+    void shareLoginWorkers(std::shared_ptr<LoginWorkers> workers) { m_workers = std::move(workers); }
 
     // In-process only (the fuzz target and the benchmarks): signs the connection
     // in as the named account without a password check. False when there is none.
@@ -105,6 +108,9 @@ private:
     void handleLogin(Connection& conn, Session& session, CmLogin& login);
     void pollLogins();
     void finishLogin(const PendingLogin& pending, bool ok);
+    LoginWorkers& workers();
+    // A name with no password to check is refused after as long as a check takes.
+    void refuseUnchecked(Session& session, PendingLogin pending);
     void dropConnection(Connection& conn, const char* why);
     void refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why);
     Session& sessionOf(Connection& conn);
@@ -159,8 +165,7 @@ private:
     servers::TicketKey m_key;
     std::map<std::string, GamedEndpoint> m_gamed;
     servers::FrameServer m_frames;
-    LoginWorkers m_workers;
-    HashCost m_hashCost;
+    std::shared_ptr<LoginWorkers> m_workers;
     std::shared_ptr<GuessLimiter> m_guesses = std::make_shared<GuessLimiter>();
     bool m_pollArmed = false;
     uint64_t m_nextJob = 1;

@@ -1,16 +1,27 @@
 #pragma once
-// Password checks off the lobby's loop thread: an Argon2id check takes tens
-// of milliseconds and a lot of memory on purpose, so a few worker threads do
-// them while the loop goes on serving everyone else. The loop submits a job
-// and collects finished ones with takeDone(). The queue is bounded in all and
-// per address, and the workers take the addresses in turn, so one address
-// that sends many logins waits behind its own jobs, not everyone else's. The
-// job of a connection that closed is cancelled, not checked.
+// Password checks for both doors (the lobby port and the web service's token
+// form), on a few threads of their own: an Argon2id check takes tens of
+// milliseconds and 64 MiB on purpose, so the threads bound the memory and CPU
+// that checks take however many arrive. The lobby's loop submits a job and
+// collects finished ones with takeDone(); a web worker waits on check().
+//
+// The queue is bounded in all and per address, and the workers take the
+// addresses in turn, so one address that sends many logins waits behind its
+// own jobs, not everyone else's. Addresses somebody logged in from before go
+// first. A waiting job may be cancelled when nobody waits for it any more.
+//
+// A good password whose stored hash was made at another cost is hashed again
+// at the workers' cost while it is at hand (Job::newHash).
 
+#include "servers/lobbyd/PasswordHash.h"
+
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -20,21 +31,32 @@ namespace lobbyd {
 
 class LoginWorkers {
 public:
+    using Clock = std::chrono::steady_clock;
     struct Job {
         uint64_t ticket = 0;  // the caller's own number for the job
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
+        bool known = false;   // somebody logged in from the address before: served first
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;
+        std::string newHash;  // the password hashed at the workers' cost, when the stored hash was not
+        Clock::time_point queuedAt{};
+        std::function<void(Job&)> finished; // instead of takeDone()
     };
     enum class Submitted { Queued, Full, AddressFull };
+    static constexpr size_t kMaxQueued = 4096;
+    // Players behind one address log in one by one anyway.
+    static constexpr size_t kMaxQueuedPerAddress = 8;
 
-    LoginWorkers(unsigned threads, size_t maxQueued, size_t maxQueuedPerAddress);
+    LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued = kMaxQueued,
+                 size_t maxQueuedPerAddress = kMaxQueuedPerAddress);
     ~LoginWorkers();
     LoginWorkers(const LoginWorkers&) = delete;
     LoginWorkers& operator=(const LoginWorkers&) = delete;
 
     Submitted submit(Job job);
+    // Submits and waits for the answer; nothing when the queue refused it.
+    std::optional<Job> check(Job job);
     // Drops the job if it is still waiting; a job being checked finishes and
     // comes back from takeDone() as usual.
     bool cancel(uint64_t ticket);
@@ -42,22 +64,38 @@ public:
     size_t outstanding() const;
     // Jobs waiting (not yet being checked).
     size_t queued() const;
+    HashCost cost() const { return m_cost; }
+    // Password checks run so far.
+    uint64_t checksRun() const;
+    // How long a check takes lately from submit to answer: a name that has
+    // no hash to check is answered after as long, so it tells nothing.
+    std::chrono::milliseconds typicalCheck() const;
 
 private:
+    struct Line {
+        std::deque<Job> jobs;
+        bool known = false;
+    };
     void work();
     bool takeNext(Job& job);
+    void run(Job& job);
     static void wipe(Job& job);
 
+    const HashCost m_cost;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    // Waiting jobs by address, and the addresses in the order of their turns.
-    std::unordered_map<uint32_t, std::deque<Job>> m_queues;
+    // Waiting jobs by address, and the addresses in the order of their turns:
+    // those known first.
+    std::unordered_map<uint32_t, Line> m_queues;
+    std::deque<uint32_t> m_knownTurns;
     std::deque<uint32_t> m_turns;
     size_t m_queued = 0;
     std::vector<Job> m_done;
     size_t m_running = 0;
     size_t m_maxQueued;
     size_t m_maxPerAddress;
+    double m_typicalMs = 0;
+    uint64_t m_checksRun = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };

@@ -1,6 +1,5 @@
 #include "servers/lobbyd/PasswordHash.h"
 
-#include <mutex>
 #include <sodium.h>
 
 namespace lobbyd {
@@ -35,16 +34,14 @@ bool PasswordHash::verify(const std::string& hash, const std::string& password)
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-const std::string& PasswordHash::decoy(HashCost cost)
+bool PasswordHash::needsRehash(const std::string& hash, HashCost cost)
 {
-    static std::once_flag once;
-    static std::string hash;
-    std::call_once(once, [cost] {
-        unsigned char random[16];
-        randombytes_buf(random, sizeof random);
-        hash = make(std::string(reinterpret_cast<char*>(random), sizeof random), cost);
-    });
-    return hash;
+    if (sodium_init() < 0 || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    if (cost.ops == 0)
+        cost = HashCost::interactive();
+    // -1 (not a hash of ours) is left alone: it cannot be remade from here either.
+    return crypto_pwhash_str_needs_rehash(hash.c_str(), cost.ops, cost.memory) == 1;
 }
 
 }

@@ -20,9 +20,9 @@ public:
     // Empty on failure (out of memory).
     static std::string make(const std::string& password, HashCost cost);
     static bool verify(const std::string& hash, const std::string& password);
-    // A hash of a random password, verified against when the account does not
-    // exist, so that a wrong name costs as much time as a wrong password.
-    static const std::string& decoy(HashCost cost);
+    // Whether the hash was made at another cost than this one (weaker ones
+    // are made again at a good login, while the password is at hand).
+    static bool needsRehash(const std::string& hash, HashCost cost);
 };
 
 }

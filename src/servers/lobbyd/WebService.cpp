@@ -3,12 +3,15 @@
 #include "servers/lobbyd/AccountRules.h"
 #include "updater/UpdateManifest.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace lobbyd {
 
@@ -56,6 +59,16 @@ std::string hidden(const std::string& name, const std::string& value)
     return "<input type=\"hidden\" name=\"" + htmlEscape(name) + "\" value=\"" + htmlEscape(value) + "\">";
 }
 
+// An IPv4 address as the lobby port numbers it, so both doors share its turn
+// among the password checks; any other text by its hash.
+uint32_t addressKey(const std::string& address)
+{
+    in_addr a{};
+    if (::inet_pton(AF_INET, address.c_str(), &a) == 1)
+        return a.s_addr; // network order, as the lobby port keeps it
+    return static_cast<uint32_t>(std::hash<std::string>{}(address));
+}
+
 std::string timeText(int64_t t)
 {
     std::time_t tt = static_cast<std::time_t>(t);
@@ -74,6 +87,8 @@ WebService::WebService(std::unique_ptr<AccountStore> store, WebOptions options)
 {
     if (!m_options.guesses)
         m_options.guesses = std::make_shared<GuessLimiter>();
+    if (!m_options.checks)
+        m_options.checks = std::make_shared<LoginWorkers>(2, m_options.hashCost);
 }
 
 WebServiceAllowance::Clock::time_point WebService::now() const
@@ -213,37 +228,56 @@ Response WebService::updateFile(const Request&)
 
 Response WebService::issueToken(const Request& r)
 {
+    const std::string name = r.formParam("username");
+    std::optional<Account> a;
+    bool ownersAddress = false, knownAddress = false;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        a = m_store->findByName(name);
+        ownersAddress = a && m_store->isLoginAddressOf(a->id, r.remoteAddress);
+        knownAddress = ownersAddress || m_store->isLoginAddress(r.remoteAddress);
+    }
     GuessLimiter& guesses = *m_options.guesses;
-    if (auto wait = guesses.waitFor(r.formParam("username"), r.remoteAddress); wait.count() > 0) {
+    auto busy = [](std::chrono::milliseconds wait) {
         Response out;
         out.status = 429;
         out.contentType = "text/plain; charset=utf-8";
         out.headers.emplace_back("Retry-After", std::to_string((wait.count() + 999) / 1000));
         out.body = "429 Too Many Requests\n";
         return out;
-    }
-    std::optional<Account> a;
-    {
-        std::lock_guard<std::mutex> guard(m_storeLock);
-        a = m_store->findByName(r.formParam("username"));
-    }
-    // The password counts only from the form body: an address ends up in logs and histories.
-    const std::string password = r.formParam("password");
-    // The hash is checked outside the lock: it takes the longest.
-    bool ok = a ? PasswordHash::verify(a->passwordHash, password)
-                : (PasswordHash::verify(PasswordHash::decoy(m_options.hashCost), password), false);
-    if (ok)
-        guesses.succeeded(r.formParam("username"), r.remoteAddress);
-    else
-        guesses.failed(r.formParam("username"), r.remoteAddress);
+    };
+    if (auto wait = guesses.admit(name, r.remoteAddress, ownersAddress); wait.count() > 0)
+        return busy(wait);
     Response out;
     out.contentType = "text/plain; charset=utf-8";
     out.headers.emplace_back("Cache-Control", "no-store");
-    if (!ok || a->robot) {
-        out.status = 403;
-        out.body = "403 Forbidden\n";
+    out.status = 403;
+    out.body = "403 Forbidden\n";
+    LoginWorkers& checks = *m_options.checks;
+    if (!a || a->robot) {
+        // Nothing to check: answered no sooner than a check would be.
+        std::this_thread::sleep_for(checks.typicalCheck());
         return out;
     }
+    LoginWorkers::Job job;
+    job.address = addressKey(r.remoteAddress);
+    job.known = knownAddress;
+    job.hash = a->passwordHash;
+    // The password counts only from the form body: an address ends up in logs and histories.
+    job.password = r.formParam("password");
+    std::optional<LoginWorkers::Job> done = checks.check(std::move(job));
+    if (!done)
+        return busy(std::chrono::seconds(1));
+    if (!done->ok)
+        return out;
+    guesses.succeeded(name, r.remoteAddress);
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        m_store->rememberLoginAddress(a->id, r.remoteAddress);
+        if (!done->newHash.empty())
+            m_store->setPasswordHash(a->id, done->newHash);
+    }
+    out.status = 200;
     out.body = m_tokens.issueToken(a->id);
     return out;
 }

@@ -13,6 +13,7 @@
 
 #include "servers/lobbyd/AccountStore.h"
 #include "servers/lobbyd/GuessLimiter.h"
+#include "servers/lobbyd/LoginWorkers.h"
 #include "servers/lobbyd/PageTokens.h"
 #include "servers/lobbyd/WebServiceAllowance.h"
 
@@ -36,6 +37,9 @@ struct WebOptions {
     // Shared with the lobby port, so both doors count the same guesses; one
     // of its own when none is given.
     std::shared_ptr<GuessLimiter> guesses;
+    // The password checks, shared with the lobby port likewise; a small pool
+    // of its own at hashCost when none is given.
+    std::shared_ptr<LoginWorkers> checks;
     // Accounts one address may register: a few at once, then one per ten minutes.
     AllowanceRule registrationsPerAddress{5, std::chrono::minutes(10)};
     // Short messages: one account ten at once, then one per six seconds; one

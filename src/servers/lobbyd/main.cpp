@@ -17,6 +17,13 @@
 #include <iostream>
 
 namespace {
+// The whole-system tests build this program once more with the cheapest
+// hashes; what ships hashes at the interactive cost.
+#ifdef LOBBYD_TEST_HASH_COST
+const lobbyd::HashCost kHashCost = lobbyd::HashCost::minimal();
+#else
+const lobbyd::HashCost kHashCost = lobbyd::HashCost::interactive();
+#endif
 lobbyd::LobbyServer* g_server = nullptr;
 
 void onSignal(int)
@@ -32,7 +39,7 @@ const char* kUsage =
     "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT] [--release FOLDER] [--welcome TEXT]\n"
     "              [--ticket-seconds N] [--login-threads N] [--fan-out-threads N] [--max-frames N] [--quiet]\n"
     "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
-    "              [--no-link-needed] [--fast-hash]\n"
+    "              [--no-link-needed]\n"
     "       lobbyd --add-user NAME [--database FILE]   (the password is read from standard input)\n"
     "  --port N          the lobby port (default 1717); game servers link to it too\n"
     "  --bind ADDRESS    address of the lobby port (default 127.0.0.1)\n"
@@ -53,7 +60,8 @@ const char* kUsage =
     "                    the files they list\n"
     "  --welcome TEXT    the system message each player gets after logging in\n"
     "  --ticket-seconds N  how long a seat or chat ticket stays good (default 600)\n"
-    "  --login-threads N threads that check passwords (default 2)\n"
+    "  --login-threads N threads that check passwords, for the lobby port and the web\n"
+    "                    service together (default 2; each check takes 64 MiB)\n"
     "  --fan-out-threads N  threads beside the loop that write a room's presence\n"
     "                    changes (default 3; 0: the loop alone)\n"
     "  --max-frames N    frames a connection may send a second (default 200)\n"
@@ -63,7 +71,6 @@ const char* kUsage =
     "  --max-connections N  connections in all (default 10000)\n"
     "  --max-per-address N  connections from one address (default 256)\n"
     "  --no-link-needed  hand out seats even while a game server has no link\n"
-    "  --fast-hash       cheapest password hashing (tests and benchmarks only)\n"
     "  --add-user NAME   create an account (the password on standard input) and exit\n"
     "  --help            this text\n";
 
@@ -75,7 +82,7 @@ int addUser(const lobbyd::LobbyConfig& config, lobbyd::AccountStore& store)
         password.pop_back();
     std::string reason;
     uint32_t id = 0;
-    auto cost = config.fastHash ? lobbyd::HashCost::minimal() : lobbyd::HashCost::interactive();
+    auto cost = config.hashCost;
     // The operator may name staff accounts with the reserved words.
     switch (store.create(config.addUser, password, cost, &id, &reason, false, true)) {
     case lobbyd::AccountStore::CreateResult::Created:
@@ -103,6 +110,7 @@ int main(int argc, char** argv)
             return 0;
         }
     lobbyd::LobbyConfig config;
+    config.hashCost = kHashCost;
     // The demo password comes by the environment, which other users cannot read
     // (a command line they can); nothing this process starts inherits it.
     if (const char* demoPassword = std::getenv("LOBBYD_DEMO_PASSWORD")) {
@@ -122,7 +130,7 @@ int main(int argc, char** argv)
     if (!config.addUser.empty())
         return addUser(config, *store);
 
-    lobbyd::HashCost cost = config.fastHash ? lobbyd::HashCost::minimal() : lobbyd::HashCost::interactive();
+    lobbyd::HashCost cost = config.hashCost;
     if (!lobbyd::seedAccounts(*store, config.demoName, config.demoPassword, cost, error)) {
         std::fprintf(stderr, "lobbyd: %s\n", error.c_str());
         return 1;
@@ -147,13 +155,16 @@ int main(int argc, char** argv)
 
     auto webStore = lobbyd::AccountStore::open(config.database, error);
     std::string version = config.version.empty() ? NzFoundation::kSuiteVersion : config.version;
-    // Both doors that check passwords count wrong ones together.
+    // Both doors that check passwords count wrong ones together, and share
+    // one bound on the hashes running at once.
     auto guesses = std::make_shared<lobbyd::GuessLimiter>();
+    auto checks = std::make_shared<lobbyd::LoginWorkers>(config.loginThreads, cost);
     lobbyd::WebOptions options;
     options.version = version;
     options.hashCost = cost;
     options.releaseFolder = config.release;
     options.guesses = guesses;
+    options.checks = checks;
     lobbyd::WebService web(std::move(webStore), std::move(options));
     platform::http::HttpServerOptions webOptions;
     if (config.webWantsTls()) {
@@ -174,6 +185,7 @@ int main(int argc, char** argv)
 
     lobbyd::LobbyServer server(config, std::move(store), tree, *key, gamed);
     server.shareGuesses(guesses);
+    server.shareLoginWorkers(checks);
     if (!server.listen(&error)) {
         std::fprintf(stderr, "lobbyd: %s\n", error.c_str());
         return 1;

@@ -124,7 +124,7 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
     const Row rows[] = {
         {LOBBYD_PATH,
          [](int argc, char** argv, std::string& e) { return lobbyd::LobbyConfig().parse(argc, argv, e); },
-         with({"--quiet", "--fast-hash", "--no-link-needed", "--bind", "--web-bind", "--database", "--locations",
+         with({"--quiet", "--no-link-needed", "--bind", "--web-bind", "--database", "--locations",
                "--ticket-key", "--gamed", "--tls-cert", "--tls-key", "--version", "--demo-name", "--demo-password",
                "--add-user", "--welcome", "--port", "--web-port", "--ticket-seconds", "--login-threads",
                "--fan-out-threads", "--max-frames", "--release"})},
@@ -153,6 +153,13 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
             std::string error;
             row.parser(3, argv, error);
             EXPECT_EQ(error.find("unknown option " + name), std::string::npos) << error;
+        }
+        // Switches of tests live in test builds only.
+        for (const char* testOnly : {"--fast-hash"}) {
+            std::string a0 = "prog", a1 = testOnly;
+            char* argv[] = {a0.data(), a1.data()};
+            std::string error;
+            EXPECT_FALSE(row.parser(2, argv, error)) << testOnly;
         }
         ProgramRun unknown = runIn(dir, row.program, "--no-such-option 1");
         EXPECT_EQ(unknown.code, 2);

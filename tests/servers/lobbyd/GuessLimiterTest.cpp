@@ -1,6 +1,7 @@
-// The wait after wrong passwords: none for the first few, then doubling up
-// to a ceiling; forgotten after a quiet spell; counted per account and per
-// address; the owner's own address is held only to its own count.
+// The wait before a password check: none for the first few guesses, then
+// doubling up to a ceiling, short for an account and longer for an address;
+// a guess counts as soon as it is let through; the owner's own addresses are
+// held only to their own count; counts are forgotten after a quiet spell.
 #include "servers/lobbyd/GuessLimiter.h"
 
 #include <gtest/gtest.h>
@@ -10,59 +11,94 @@ namespace {
 using lobbyd::GuessLimiter;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
-using std::chrono::seconds;
 
-TEST(GuessLimiterTest, TheWaitGrowsWithEachWrongPasswordUpToItsCeiling)
+TEST(GuessLimiterTest, TheWaitGrowsWithEachGuessUpToItsCeiling)
 {
-    // Default policy for an account: 3 free, then 1 s doubling, at most 60 s.
+    // An account: 3 free, then 1 s doubling, at most 5 s. An address: 10 free,
+    // then 1 s doubling, at most 60 s.
     struct Row {
-        int failures;
-        milliseconds wait;
+        const char* name;
+        bool oneAddress; // the guesses come from one address at many names, else at one name from many
+        int guesses;
+        milliseconds wait; // before the next
     };
     const Row rows[] = {
-        {1, milliseconds(0)},     {3, milliseconds(0)},     {4, milliseconds(1000)},  {5, milliseconds(2000)},
-        {6, milliseconds(4000)},  {9, milliseconds(32000)}, {10, milliseconds(60000)}, {40, milliseconds(60000)},
+        {"account, 2", false, 2, milliseconds(0)},       {"account, 3", false, 3, milliseconds(1000)},
+        {"account, 4", false, 4, milliseconds(2000)},    {"account, 5", false, 5, milliseconds(4000)},
+        {"account, 6", false, 6, milliseconds(5000)},    {"account, 40", false, 40, milliseconds(5000)},
+        {"address, 9", true, 9, milliseconds(0)},        {"address, 10", true, 10, milliseconds(1000)},
+        {"address, 13", true, 13, milliseconds(8000)},   {"address, 40", true, 40, milliseconds(60000)},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.failures);
+        SCOPED_TRACE(r.name);
         GuessLimiter limiter;
         auto t = GuessLimiter::Clock::now();
+        auto name = [&](int i) { return r.oneAddress ? "name" + std::to_string(i) : std::string("Alice"); };
+        auto from = [&](int i) { return r.oneAddress ? std::string("10.0.0.1") : "10.0.1." + std::to_string(i); };
         limiter.setNow(t);
-        // Each from another address: only the account's count grows.
-        for (int i = 0; i < r.failures; ++i)
-            limiter.failed("Alice", "10.0.0." + std::to_string(i));
-        EXPECT_EQ(limiter.waitFor("alice", "10.1.0.1"), r.wait);
+        for (int i = 0; i < r.guesses; ++i)
+            // Each guess comes again once its wait is over.
+            for (milliseconds wait; (wait = limiter.admit(name(i), from(i), false)).count() > 0;) {
+                t += wait;
+                limiter.setNow(t);
+            }
+        const std::string nextName = r.oneAddress ? "somebody" : "alice";
+        const std::string nextFrom = r.oneAddress ? "10.0.0.1" : "10.2.0.1";
+        EXPECT_EQ(limiter.admit(nextName, nextFrom, false), r.wait);
+        if (r.wait.count() == 0)
+            continue; // that one went through
+        limiter.setNow(t + r.wait - milliseconds(1));
+        EXPECT_EQ(limiter.admit(nextName, nextFrom, false), milliseconds(1));
         limiter.setNow(t + r.wait);
-        EXPECT_EQ(limiter.waitFor("alice", "10.1.0.1"), milliseconds(0)) << "the wait ends";
+        EXPECT_EQ(limiter.admit(nextName, nextFrom, false), milliseconds(0)) << "the wait ends";
     }
 }
 
-TEST(GuessLimiterTest, CountsPerAddressAreForgottenAndTheOwnerIsNotLockedOut)
+TEST(GuessLimiterTest, GuessesSentAtOnceAreCountedAsTheyAreLetThrough)
+{
+    GuessLimiter limiter;
+    limiter.setNow(GuessLimiter::Clock::now());
+    int through = 0;
+    for (int i = 0; i < 64; ++i)
+        through += limiter.admit("alice", "127.0.0." + std::to_string(i + 1), false).count() == 0;
+    EXPECT_EQ(through, 3);
+}
+
+TEST(GuessLimiterTest, GuessesFromElsewhereNeverHoldTheOwnerLong)
 {
     GuessLimiter limiter;
     auto t = GuessLimiter::Clock::now();
     limiter.setNow(t);
-    limiter.succeeded("alice", "10.0.0.5"); // the owner's address
-    // One address guessing many names: 10 free, then the address waits.
-    for (int i = 0; i < 11; ++i)
-        limiter.failed("name" + std::to_string(i), "10.0.0.9");
-    EXPECT_EQ(limiter.waitFor("somebody", "10.0.0.9"), milliseconds(1000));
-    EXPECT_EQ(limiter.waitFor("somebody", "10.0.0.8"), milliseconds(0)) << "other addresses are not held";
-    // Guesses at alice from everywhere hold everyone but her own address.
-    for (int i = 0; i < 8; ++i)
-        limiter.failed("alice", "10.2.0." + std::to_string(i));
-    EXPECT_GT(limiter.waitFor("alice", "10.3.0.1"), milliseconds(0));
-    EXPECT_EQ(limiter.waitFor("alice", "10.0.0.5"), milliseconds(0));
-    // A login that works clears the account's count.
+    // Many guesses at alice from ever new addresses.
+    for (int i = 0; i < 200; ++i) {
+        t += limiter.admit("alice", "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250), false);
+        limiter.setNow(t);
+    }
+    // From his own address the owner is checked at once; from any other,
+    // after the account's short ceiling at most.
+    EXPECT_EQ(limiter.admit("alice", "10.0.0.5", true), milliseconds(0));
     limiter.succeeded("alice", "10.0.0.5");
-    EXPECT_EQ(limiter.waitFor("alice", "10.3.0.1"), milliseconds(0));
-    // A quiet spell forgets the counts.
+    for (int i = 0; i < 200; ++i)
+        limiter.admit("alice", "10.3.0." + std::to_string(i % 250), false);
+    EXPECT_LE(limiter.admit("alice", "10.4.0.1", false), milliseconds(5000));
+    limiter.setNow(t + milliseconds(5000));
+    EXPECT_EQ(limiter.admit("alice", "10.4.0.1", false), milliseconds(0));
+    // The good login took its count back: his address has its free guesses still.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(limiter.admit("name" + std::to_string(i), "10.0.0.5", false), milliseconds(0)) << i;
+}
+
+TEST(GuessLimiterTest, AQuietSpellForgetsTheCounts)
+{
+    GuessLimiter limiter;
+    auto t = GuessLimiter::Clock::now();
+    limiter.setNow(t);
     for (int i = 0; i < 40; ++i)
-        limiter.failed("bob", "10.0.0.7");
+        limiter.admit("bob", "10.0.0.7", false);
+    EXPECT_GT(limiter.admit("bob", "10.0.0.7", false), milliseconds(0));
     limiter.setNow(t + minutes(15));
-    EXPECT_EQ(limiter.waitFor("bob", "10.0.0.7"), milliseconds(0));
-    limiter.failed("bob", "10.0.0.7");
-    EXPECT_EQ(limiter.waitFor("bob", "10.0.0.7"), milliseconds(0)) << "counting starts anew";
+    EXPECT_EQ(limiter.admit("bob", "10.0.0.7", false), milliseconds(0));
+    EXPECT_EQ(limiter.admit("bob", "10.0.0.7", false), milliseconds(0)) << "counting starts anew";
 }
 
 }

@@ -118,7 +118,7 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
 // a few, and another address's player takes his turn among them.
 TEST_F(LobbyBudgetTest, HitAndRunLoginsDoNotHoldUpAnotherAddress)
 {
-    m_config.fastHash = false; // unknown names are checked at the full cost
+    m_config.hashCost = lobbyd::HashCost::interactive(); // checks at the full cost
     m_config.loginThreads = 2;
     start();
     constexpr uint32_t kAttacker = 0x7F000201, kPlayer = 0x7F000202;
@@ -183,8 +183,7 @@ TEST_F(LobbyBudgetTest, PasswordGuessesAreSlowedOnBothDoorsButTheOwnerGetsIn)
         {"first wrong guess", false, kGuesser, "guess1", LobbyServer::kBadLogin, 0},
         {"second, on the web", true, kGuesser, "guess2", 0, 403},
         {"third, from elsewhere", false, kOtherGuesser, "guess3", LobbyServer::kBadLogin, 0},
-        {"fourth, on the web from elsewhere", true, kOtherGuesser, "guess4", 0, 403},
-        {"the next must wait", false, kGuesser, "guess5", LobbyServer::kBusy, 0},
+        {"the next must wait", false, kGuesser, "guess4", LobbyServer::kBusy, 0},
         {"on the web too", true, kOtherGuesser, "guess5", 0, 429},
         {"even the right password waits", false, kGuesser, password(), LobbyServer::kBusy, 0},
         {"the owner gets in", false, kOwner, password(), 0, 0},

@@ -15,7 +15,7 @@ void LobbyFixture::SetUp()
     ASSERT_TRUE(m_tree.load(main.c_str(), m_dir.path().string()));
     m_config.port = 0;
     m_config.database = m_dir.file("lobbyd.db");
-    m_config.fastHash = true;
+    m_config.hashCost = lobbyd::HashCost::minimal();
     m_config.quiet = true;
     m_config.requireLink = false;
     m_config.maxFramesPerSecond = 100000;

@@ -1,5 +1,7 @@
-// The password-check queue: addresses are served in turn, one address can
-// queue only a few checks, and a cancelled check is never run.
+// The password-check queue: addresses are served in turn, those somebody
+// logged in from before first; one address can queue only a few checks; a
+// cancelled check is never run; a good password whose hash was made at
+// another cost is hashed again.
 #include "servers/lobbyd/LoginWorkers.h"
 
 #include "servers/lobbyd/PasswordHash.h"
@@ -49,7 +51,7 @@ std::vector<uint64_t> finishOrder(LoginWorkers& workers)
 
 TEST(LoginWorkersTest, AddressesAreServedInTurn)
 {
-    LoginWorkers workers(1, 100, 50);
+    LoginWorkers workers(1, HashCost::minimal(), 100, 50);
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002)), LoginWorkers::Submitted::Queued);
     ASSERT_EQ(workers.submit(job(1000, 0x7F000003)), LoginWorkers::Submitted::Queued);
@@ -63,7 +65,7 @@ TEST(LoginWorkersTest, AddressesAreServedInTurn)
 TEST(LoginWorkersTest, OneAddressQueuesOnlyAFewChecks)
 {
     constexpr size_t kPerAddress = 3;
-    LoginWorkers workers(1, 100, kPerAddress);
+    LoginWorkers workers(1, HashCost::minimal(), 100, kPerAddress);
     // The worker may take one before the next comes: one more fits then.
     size_t queued = 0;
     LoginWorkers::Submitted last = LoginWorkers::Submitted::Queued;
@@ -79,7 +81,7 @@ TEST(LoginWorkersTest, OneAddressQueuesOnlyAFewChecks)
 
 TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
 {
-    LoginWorkers workers(1, 100, 50);
+    LoginWorkers workers(1, HashCost::minimal(), 100, 50);
     for (uint64_t t = 1; t <= 30; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002 + t % 3)), LoginWorkers::Submitted::Queued);
     std::vector<uint64_t> cancelled;
@@ -92,6 +94,55 @@ TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
     EXPECT_EQ(order.size(), 30 - cancelled.size());
     for (uint64_t t : cancelled)
         EXPECT_EQ(std::count(order.begin(), order.end(), t), 0) << t;
+}
+
+TEST(LoginWorkersTest, AddressesSomebodyLoggedInFromGoFirst)
+{
+    LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    for (uint64_t t = 1; t <= 40; ++t)
+        ASSERT_EQ(workers.submit(job(t, 0x7F000100 + t)), LoginWorkers::Submitted::Queued);
+    LoginWorkers::Job player = job(1000, 0x7F000002);
+    player.known = true;
+    ASSERT_EQ(workers.submit(std::move(player)), LoginWorkers::Submitted::Queued);
+    std::vector<uint64_t> order = finishOrder(workers);
+    ASSERT_EQ(order.size(), 41u);
+    // Only the check already running when it came may finish before it.
+    auto at = std::find(order.begin(), order.end(), 1000u) - order.begin();
+    EXPECT_LE(at, 1);
+}
+
+TEST(LoginWorkersTest, AGoodPasswordIsHashedAgainWhenItsHashWasMadeAtAnotherCost)
+{
+    LoginWorkers workers(1, HashCost::interactive());
+    const std::string weak = PasswordHash::make("secret99", HashCost::minimal());
+    const std::string strong = PasswordHash::make("secret99", HashCost::interactive());
+    struct Row {
+        const char* name;
+        const std::string& stored;
+        const char* password;
+        bool ok;
+        bool remade;
+    };
+    const Row rows[] = {
+        {"weak hash, good password", weak, "secret99", true, true},
+        {"weak hash, wrong password", weak, "secret98", false, false},
+        {"hash at the current cost", strong, "secret99", true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        LoginWorkers::Job j = job(1, 0x7F000002);
+        j.hash = r.stored;
+        j.password = r.password;
+        std::optional<LoginWorkers::Job> done = workers.check(std::move(j));
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ok, r.ok);
+        EXPECT_TRUE(done->password.empty()) << "wiped once checked";
+        ASSERT_EQ(!done->newHash.empty(), r.remade);
+        if (r.remade) {
+            EXPECT_TRUE(PasswordHash::verify(done->newHash, "secret99"));
+            EXPECT_FALSE(PasswordHash::needsRehash(done->newHash, HashCost::interactive()));
+        }
+    }
 }
 
 }

@@ -1,0 +1,286 @@
+// Password guessing and hashing load on both doors that check a password (the
+// lobby port and the web token form), which share one guess count and one
+// pool of password checks: guesses sent at once are held to the limit, the
+// owner gets in while his account is guessed at (and after a restart), a name
+// without an account costs no hash, a weak stored hash is remade at a good
+// login, and a player who logged in before is served while many addresses
+// hold wrong logins open.
+#include "LobbyFixture.h"
+
+#include "servers/lobbyd/WebService.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "platform/os/Net.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+namespace {
+
+using lobbyd::LobbyServer;
+using Clock = std::chrono::steady_clock;
+
+// Each door with an account of its own, so that one's guesses do not count at the other.
+struct Door {
+    const char* name;
+    bool web;
+    const char* account;
+};
+const Door kDoors[] = {{"lobby port", false, "alice"}, {"web token form", true, "bob_1"}};
+
+std::string dotted(uint32_t address)
+{
+    return platform::net::dottedAddress(htonl(address));
+}
+
+class LobbyGuessingTest : public LobbyFixture {
+protected:
+    // Starts the server with the doors' shared count and checks.
+    void startShared()
+    {
+        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost);
+        start();
+        m_server->shareGuesses(m_guesses);
+        m_server->shareLoginWorkers(m_checks);
+        std::string error;
+        lobbyd::WebOptions options;
+        options.version = "1";
+        options.hashCost = m_config.hashCost;
+        options.guesses = m_guesses;
+        options.checks = m_checks;
+        m_web = std::make_unique<lobbyd::WebService>(lobbyd::AccountStore::open(m_config.database, error), options);
+    }
+    void restart()
+    {
+        m_web.reset();
+        stopServer();
+        m_guesses = std::make_shared<lobbyd::GuessLimiter>(); // what was counted in memory is gone
+        m_guesses->setNow(m_now);
+        startShared();
+    }
+    std::unique_ptr<LobbyTestClient> clientFrom(uint32_t address)
+    {
+        auto c = std::make_unique<LobbyTestClient>(m_port);
+        EXPECT_TRUE(c->connectFrom(address));
+        return c;
+    }
+    // The lobby port's answer: 0 logged in, else the refusal.
+    uint32_t lobbyLogin(const std::string& name, const std::string& pass, uint32_t from)
+    {
+        auto c = clientFrom(from);
+        uint32_t refusal = 0;
+        return c->login(name, pass, &refusal) != 0 ? 0 : refusal;
+    }
+    int token(const std::string& name, const std::string& pass, uint32_t from)
+    {
+        platform::http::Request r;
+        r.method = "POST";
+        r.path = "/login/token";
+        r.params = {{"username", name}, {"password", pass}};
+        r.form = r.params; // in the body, as the lobby posts it
+        r.remoteAddress = dotted(from);
+        return m_web->handle(r).status;
+    }
+    // Wrong guesses at the account from ever new addresses, one a second
+    // (on the limiter's clock): the account ends up waiting.
+    void guessAt(const std::string& name, int count)
+    {
+        for (int i = 0; i < count; ++i, ++m_nextGuesser) {
+            advance(std::chrono::milliseconds(1000));
+            lobbyLogin(name, "guess" + std::to_string(i), m_nextGuesser);
+        }
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        m_now += by;
+        m_guesses->setNow(m_now);
+    }
+
+    Clock::time_point m_now = Clock::now();
+    std::shared_ptr<lobbyd::GuessLimiter> m_guesses = std::make_shared<lobbyd::GuessLimiter>();
+    std::shared_ptr<lobbyd::LoginWorkers> m_checks;
+    std::unique_ptr<lobbyd::WebService> m_web;
+    uint32_t m_nextGuesser = 0x7F020001;
+};
+
+TEST_F(LobbyGuessingTest, WrongLoginsSentAtOnceForOneAccountAreCheckedOnlyUpToTheLimit)
+{
+    m_guesses->setNow(m_now); // all arrive within the same moment
+    startShared();
+    constexpr int kAtOnce = 64, kLimit = 3;
+    for (const Door& r : kDoors) {
+        SCOPED_TRACE(r.name);
+        int checked = 0, held = 0;
+        if (r.web) {
+            std::atomic<bool> go{false};
+            std::vector<std::future<int>> answers;
+            for (int i = 0; i < kAtOnce; ++i)
+                answers.push_back(std::async(std::launch::async, [&, i] {
+                    while (!go)
+                        std::this_thread::yield();
+                    return token(r.account, "wrongpass", 0x7F000001 + i);
+                }));
+            go = true;
+            for (auto& a : answers) {
+                int status = a.get();
+                checked += status == 403;
+                held += status == 429;
+            }
+        } else {
+            // Each from its own address; every login is sent before any answer is read.
+            std::vector<std::unique_ptr<LobbyTestClient>> clients;
+            std::vector<uint32_t> requests;
+            for (int i = 0; i < kAtOnce; ++i)
+                clients.push_back(clientFrom(0x7F000001 + i));
+            for (auto& c : clients) {
+                CmLogin login;
+                login.userName = NzFoundation::CzString(r.account);
+                login.password = NzFoundation::CzString("wrongpass");
+                requests.push_back(c->send(login, 0));
+            }
+            for (int i = 0; i < kAtOnce; ++i) {
+                uint32_t code = refusalCode(clients[i]->reply(requests[i], 30000));
+                checked += code == LobbyServer::kBadLogin;
+                held += code == LobbyServer::kBusy;
+            }
+        }
+        EXPECT_EQ(checked, kLimit);
+        EXPECT_EQ(held, kAtOnce - kLimit);
+    }
+}
+
+TEST_F(LobbyGuessingTest, TheOwnerGetsInWhileHisAccountIsGuessedAtAndAfterARestart)
+{
+    constexpr uint32_t kOwner = 0x7F000105, kOwnerElsewhere = 0x7F000177;
+    startShared();
+    ASSERT_EQ(lobbyLogin("alice", password(), kOwner), 0u); // his usual address
+    m_guesses->setNow(m_now);
+    struct Row {
+        const char* name;
+        bool restartFirst;
+        bool web;
+        uint32_t from;
+        std::chrono::milliseconds after; // since the guesses
+        uint32_t lobbyAnswer;            // 0: logged in
+        int webStatus;
+    };
+    using std::chrono::milliseconds;
+    const Row rows[] = {
+        {"from elsewhere he waits like a guesser", false, false, kOwnerElsewhere, milliseconds(0), LobbyServer::kBusy, 0},
+        {"from his usual address he gets in", false, false, kOwner, milliseconds(0), 0, 0},
+        {"on the web too", false, true, kOwner, milliseconds(0), 0, 200},
+        {"after a restart", true, false, kOwner, milliseconds(0), 0, 0},
+        {"after a restart, on the web", true, true, kOwner, milliseconds(0), 0, 200},
+        // However long the guessing went on, the account's wait is short.
+        {"from elsewhere, a little later", false, false, kOwnerElsewhere, milliseconds(5000), 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.restartFirst)
+            restart();
+        guessAt("alice", 40);
+        advance(r.after);
+        if (r.web)
+            EXPECT_EQ(token("alice", password(), r.from), r.webStatus);
+        else
+            EXPECT_EQ(lobbyLogin("alice", password(), r.from), r.lobbyAnswer);
+    }
+}
+
+TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
+{
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 1;
+    startShared();
+    const auto typical = m_checks->typicalCheck();
+    ASSERT_GT(typical.count(), 0);
+    const uint64_t before = m_checks->checksRun();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto began = Clock::now();
+        EXPECT_EQ(lobbyLogin("nobody" + std::to_string(i), "guess", 0x7F000301 + i), uint32_t(LobbyServer::kBadLogin));
+        EXPECT_GE(Clock::now() - began, typical / 2);
+        began = Clock::now();
+        EXPECT_EQ(token("nobody_web" + std::to_string(i), "guess", 0x7F000311 + i), 403);
+        EXPECT_GE(Clock::now() - began, typical / 2);
+    }
+    EXPECT_EQ(m_checks->checksRun(), before);
+    EXPECT_EQ(lobbyLogin("alice", "wrongpass", 0x7F000321), uint32_t(LobbyServer::kBadLogin));
+    EXPECT_EQ(m_checks->checksRun(), before + 1) << "a real account is checked";
+    EXPECT_EQ(token("bob_1", "wrongpass", 0x7F000322), 403);
+    EXPECT_EQ(m_checks->checksRun(), before + 2) << "the web form's checks run among the same few";
+}
+
+TEST_F(LobbyGuessingTest, AGoodLoginRemakesAHashWeakerThanTheServersCost)
+{
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    startShared();
+    // The fixture's accounts were hashed at the cheapest cost.
+    for (const Door& r : kDoors) {
+        SCOPED_TRACE(r.name);
+        auto store = openStore();
+        ASSERT_TRUE(lobbyd::PasswordHash::needsRehash(store->findByName(r.account)->passwordHash,
+                                                      lobbyd::HashCost::interactive()));
+        if (r.web)
+            ASSERT_EQ(token(r.account, password(), 0x7F000401), 200);
+        else
+            ASSERT_EQ(lobbyLogin(r.account, password(), 0x7F000401), 0u);
+        std::string stored = store->findByName(r.account)->passwordHash;
+        EXPECT_FALSE(lobbyd::PasswordHash::needsRehash(stored, lobbyd::HashCost::interactive()));
+        EXPECT_TRUE(lobbyd::PasswordHash::verify(stored, password()));
+    }
+}
+
+// Many addresses each hold a few wrong logins open, at the full hashing cost:
+// a player who logged in from his address before is still answered well
+// within the lobby's 30 s.
+TEST_F(LobbyGuessingTest, APlayerIsServedWhileManyAddressesHoldWrongLoginsOpen)
+{
+    constexpr int kAddresses = 150, kPerAddress = 4;
+    constexpr uint32_t kPlayer = 0x7F000502;
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 2;
+    {
+        // Accounts to guess at, all with one real hash (made once: it is slow).
+        auto store = openStore();
+        std::string hash = lobbyd::PasswordHash::make("victim-pass1", m_config.hashCost);
+        for (int i = 0; i < kAddresses * kPerAddress / 2; ++i)
+            ASSERT_EQ(store->insertHashed("victim" + std::to_string(i), hash),
+                      lobbyd::AccountStore::CreateResult::Created);
+    }
+    startShared();
+    ASSERT_EQ(lobbyLogin("carol", password(), kPlayer), 0u); // he played from here before
+    const uint64_t checksBefore = m_checks->checksRun();
+    std::vector<std::unique_ptr<LobbyTestClient>> attackers;
+    int victim = 0, nobody = 0;
+    for (int a = 0; a < kAddresses; ++a)
+        for (int k = 0; k < kPerAddress; ++k) {
+            attackers.push_back(clientFrom(0x7F030001 + a));
+            CmLogin login;
+            // Half at real accounts, half at names nobody has.
+            std::string name = k % 2 ? "victim" + std::to_string(victim++) : "new" + std::to_string(nobody++);
+            login.userName = NzFoundation::CzString(name.c_str());
+            login.password = NzFoundation::CzString("guess");
+            attackers.back()->send(login, 0);
+        }
+    auto began = Clock::now();
+    auto player = clientFrom(kPlayer);
+    uint32_t refusal = 0;
+    uint32_t user = player->login("carol", password(), &refusal);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    uint64_t checksMeanwhile = m_checks->checksRun() - checksBefore - 1; // less his own
+    std::printf("%d addresses x %d open wrong logins, one check ~%lld ms on %u threads: the player logged in after "
+                "%.0f ms; %llu checks run meanwhile\n",
+                kAddresses, kPerAddress, static_cast<long long>(m_checks->typicalCheck().count()), m_config.loginThreads,
+                ms, static_cast<unsigned long long>(checksMeanwhile));
+    EXPECT_NE(user, 0u) << refusal; // the client gives up after 20 s
+    // He went ahead of the queue, not behind a turn of every address.
+    EXPECT_LT(checksMeanwhile, uint64_t(kAddresses * 3 / 4));
+}
+
+}
