@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -34,6 +35,33 @@ LoginWorkers::Job job(uint64_t ticket, uint32_t address)
     return j;
 }
 
+// A first job that holds the pool's only worker until released, so that what
+// is queued behind it is ordered by the queue alone, however slow the machine.
+class HeldWorker {
+public:
+    explicit HeldWorker(LoginWorkers& workers)
+    {
+        LoginWorkers::Job first = job(0, 0x7F0000FF);
+        std::shared_future<void> gate = m_release.get_future().share();
+        first.finished = [gate](LoginWorkers::Job&) { gate.wait(); };
+        EXPECT_EQ(workers.submit(std::move(first)), LoginWorkers::Submitted::Queued);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (workers.queued() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HeldWorker() { release(); }
+    void release()
+    {
+        if (!m_released)
+            m_release.set_value();
+        m_released = true;
+    }
+
+private:
+    std::promise<void> m_release;
+    bool m_released = false;
+};
+
 // Every finished job's ticket, in the order they finished.
 std::vector<uint64_t> finishOrder(LoginWorkers& workers)
 {
@@ -52,14 +80,16 @@ std::vector<uint64_t> finishOrder(LoginWorkers& workers)
 TEST(LoginWorkersTest, AddressesAreServedInTurn)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    HeldWorker held(workers);
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002)), LoginWorkers::Submitted::Queued);
     ASSERT_EQ(workers.submit(job(1000, 0x7F000003)), LoginWorkers::Submitted::Queued);
+    held.release();
     std::vector<uint64_t> order = finishOrder(workers);
     ASSERT_EQ(order.size(), 41u);
-    // At most one job of the busy address ran before it and one is its turn.
+    // At most one job of the busy address ran before it: it is its turn next.
     auto at = std::find(order.begin(), order.end(), 1000u) - order.begin();
-    EXPECT_LE(at, 2);
+    EXPECT_LE(at, 1);
 }
 
 TEST(LoginWorkersTest, OneAddressQueuesOnlyAFewChecks)
@@ -99,16 +129,17 @@ TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
 TEST(LoginWorkersTest, AddressesSomebodyLoggedInFromGoFirst)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    HeldWorker held(workers);
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000100 + t)), LoginWorkers::Submitted::Queued);
     LoginWorkers::Job player = job(1000, 0x7F000002);
     player.known = true;
     ASSERT_EQ(workers.submit(std::move(player)), LoginWorkers::Submitted::Queued);
+    held.release();
     std::vector<uint64_t> order = finishOrder(workers);
     ASSERT_EQ(order.size(), 41u);
-    // Only the check already running when it came may finish before it.
-    auto at = std::find(order.begin(), order.end(), 1000u) - order.begin();
-    EXPECT_LE(at, 1);
+    // Only the held check was running when it came: it is next.
+    EXPECT_EQ(order.front(), 1000u);
 }
 
 TEST(LoginWorkersTest, AGoodPasswordIsHashedAgainWhenItsHashWasMadeAtAnotherCost)
