@@ -45,13 +45,18 @@ struct Response {
 using Handler = std::function<Response(const Request&)>;
 
 struct HttpServerOptions {
+    // Whatever the framing: an announced length over it is answered 413 at
+    // once, a chunked body that passes it has its connection closed at once
+    // (the library answers nothing while a body still arrives), and a post
+    // with neither length nor chunks is answered 411.
     size_t maxBodyBytes = 64 * 1024;
+    // Threads that run the handler on complete requests.
     int workers = 16;
     // A request's head and body must arrive whole within this, however the
     // bytes trickle in; so must the answer be taken.
     int requestDeadlineMs = 10000;
-    // How long a connection may stay silent (whole seconds), and a kept-alive
-    // one wait for its next request.
+    // How long a connection may stay silent (rounded up to whole seconds),
+    // and a kept-alive one wait for its next request.
     int idleMs = 5000;
     // Connections open at once, in all and from one address.
     int maxConnections = 512;
