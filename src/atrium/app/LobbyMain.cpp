@@ -32,9 +32,8 @@ int runLobby(int argc, char** argv, CuLobbyDriver* driver)
     const std::string programFolder = platform::os::moduleFolder();
 
     const NzFoundation::AtriumConfig config = NzFoundation::AtriumConfig::load();
+    // The community's forms and pages off loopback go through TLS, trusting the lobby's CA.
     toolkit::useConfiguredCommunityServer(config);
-    // The community's forms off loopback go through TLS, trusting the lobby's CA.
-    CuCommunityForms::setTrustedCa(config.caFile);
     CuLobbyCore core(config);
     // The run folder is the installation: its configuration, location files,
     // version files and updater.

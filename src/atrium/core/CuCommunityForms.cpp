@@ -3,26 +3,14 @@
 #include "atrium/core/CzHttpCli.h"
 #include "foundation/core/CzLog.h"
 #include "platform/os/Net.h"
+#include "platform/os/TrustedCa.h"
 #include "foundation/core/LogModules.h"
 
-#include <arpa/inet.h>
-#include <mutex>
 
 namespace {
 
 constexpr NzFoundation::CzLogCategory kFormsLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Lobby, NzFoundation::LogModule::HttpForms);
-
-struct TrustedCa {
-    std::mutex lock;
-    std::string file;
-};
-
-TrustedCa& trustedCa()
-{
-    static TrustedCa ca;
-    return ca;
-}
 
 // A token is a short run of URL-safe characters; anything else is no token.
 bool plausibleToken(const std::string& text)
@@ -37,29 +25,13 @@ bool plausibleToken(const std::string& text)
 
 }
 
-void CuCommunityForms::setTrustedCa(const std::string& caFile)
-{
-    std::lock_guard<std::mutex> guard(trustedCa().lock);
-    trustedCa().file = caFile;
-}
-
-bool CuCommunityForms::isLoopbackHost(const std::string& host)
-{
-    const uint32_t address = platform::net::resolveIPv4(host);
-    return address != 0xFFFFFFFFu && (ntohl(address) >> 24) == 127;
-}
-
 std::string CuCommunityForms::post(const std::string& path, const CzParamMap& form, int* status)
 {
     if (status)
         *status = 0;
     CzHttpCli http;
-    if (m_server.tls || !isLoopbackHost(m_server.host)) {
-        std::string ca = m_server.caFile;
-        if (ca.empty()) {
-            std::lock_guard<std::mutex> guard(trustedCa().lock);
-            ca = trustedCa().file;
-        }
+    if (m_server.tls || !platform::net::isLoopbackHost(m_server.host)) {
+        const std::string ca = m_server.caFile.empty() ? platform::net::trustedCaFile() : m_server.caFile;
         if (ca.empty()) {
             NZ_WARN(kFormsLog, "[Warning] CuCommunityForms::post(); no CA file for the TLS of %s: nothing sent\n",
                     m_server.host.c_str());

@@ -21,7 +21,7 @@ struct CuCommunityServer {
     std::string host;
     uint16_t port = 0;
     int timeoutMs = 5000;
-    std::string caFile; // empty: the one set by setTrustedCa()
+    std::string caFile; // empty: the configured one (platform/os/TrustedCa.h)
     bool tls = false;   // TLS even on loopback (a service bound there with TLS)
 };
 
@@ -30,11 +30,6 @@ public:
     static constexpr const char* kTokenPath = "/login/token";
 
     explicit CuCommunityForms(CuCommunityServer server) : m_server(std::move(server)) {}
-
-    // The CA file (PEM) of the lobby's configuration, for servers that name none.
-    static void setTrustedCa(const std::string& caFile);
-    // The host is this machine (127.0.0.0/8 or a name that resolves there).
-    static bool isLoopbackHost(const std::string& host);
 
     // A single-use page token; empty when the name or password is refused or
     // the service cannot be reached.

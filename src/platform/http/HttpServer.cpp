@@ -1,10 +1,20 @@
 #include "platform/http/HttpServer.h"
 
-#include "platform/http/BoundedServer.h"
+#include "platform/http/RequestDeadlines.h"
+#include "platform/http/WorkerPool.h"
+#include "platform/os/Net.h"
+#include "platform/os/TlsStream.h"
+
+#include <microhttpd.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
-#include <httplib.h>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
 
 namespace platform::http {
 
@@ -26,77 +36,244 @@ std::string Request::header(const std::string& lowerName) const
     return it == headers.end() ? std::string() : it->second;
 }
 
-struct HttpServer::Impl {
-    std::unique_ptr<BoundedServer> server;
-    Handler handler;
+namespace {
 
-    void serve(const httplib::Request& in, const std::string& body, httplib::Response& out)
+// Only TLS 1.3, as on the lobby port.
+constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3";
+// Request heads and the loop's buffers of one connection live in this.
+constexpr size_t kConnectionMemory = 32 * 1024;
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string addressText(const sockaddr* a)
+{
+    char text[INET6_ADDRSTRLEN] = "";
+    if (a && a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a && a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+bool readFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return in.good() || in.eof();
+}
+
+Response plain(int status, const char* text)
+{
+    Response r;
+    r.status = status;
+    r.contentType = "text/plain";
+    r.body = text;
+    return r;
+}
+
+// One connection's own state beside the loop's.
+struct Link {
+    RequestDeadlines::Entry* timing = nullptr;
+    std::string uri; // of its request under way, as sent (query and all)
+};
+
+// One request from its head to its answer.
+struct Exchange {
+    Request request;
+    std::string body;
+    bool handed = false;
+    std::optional<Response> answer; // set by a worker before it resumes the connection
+};
+
+}
+
+struct HttpServer::Impl {
+    Handler handler;
+    HttpServerOptions options;
+    std::string certPem, keyPem;
+    int listenFd = -1;
+    MHD_Daemon* daemon = nullptr;
+    std::unique_ptr<RequestDeadlines> deadlines;
+    std::unique_ptr<WorkerPool> workers;
+    std::mutex gate; // orders handing requests over against stopping
+    bool stopping = false;
+
+    static Link* linkOf(MHD_Connection* connection)
     {
-        Request request;
-        request.method = in.method;
-        request.path = in.path;
-        request.remoteAddress = in.remote_addr;
-        for (const auto& [name, value] : in.headers) {
-            std::string lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            request.headers.emplace(std::move(lower), value);
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<Link*>(info->socket_context) : nullptr;
+    }
+
+    static void onConnection(void* cls, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code)
+    {
+        auto* self = static_cast<Impl*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            auto* link = new Link;
+            link->timing = fd ? self->deadlines->opened(fd->connect_fd) : nullptr;
+            *context = link;
+        } else if (auto* link = static_cast<Link*>(*context)) {
+            self->deadlines->closed(link->timing);
+            delete link;
+            *context = nullptr;
         }
-        // Parameters come from our own parser, for the query and a form body alike.
-        size_t query = in.target.find('?');
-        if (query != std::string::npos)
-            parseForm(std::string_view(in.target).substr(query + 1), request.params);
-        std::string type = in.get_header_value("Content-Type");
-        if (in.method == "POST" && type.rfind("application/x-www-form-urlencoded", 0) == 0) {
-            parseForm(body, request.form);
+    }
+
+    static void* onUri(void* cls, const char* uri, MHD_Connection* connection)
+    {
+        if (Link* link = linkOf(connection)) {
+            link->uri = uri;
+            static_cast<Impl*>(cls)->deadlines->requestBegins(link->timing);
+        }
+        return nullptr;
+    }
+
+    static void onCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
+    {
+        delete static_cast<Exchange*>(*state);
+        *state = nullptr;
+        if (Link* link = linkOf(connection))
+            static_cast<Impl*>(cls)->deadlines->answered(link->timing);
+    }
+
+    static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                                const char*, const char* upload, size_t* uploadSize, void** state)
+    {
+        auto* self = static_cast<Impl*>(cls);
+        auto* exchange = static_cast<Exchange*>(*state);
+        if (!exchange) {
+            exchange = new Exchange;
+            *state = exchange;
+            if (auto refusal = self->begin(connection, url, method, exchange->request))
+                return self->answer(connection, *refusal);
+            return MHD_YES;
+        }
+        if (*uploadSize > 0) {
+            if (exchange->body.size() + *uploadSize > self->options.maxBodyBytes) {
+                // The loop cannot answer while a body still arrives: the
+                // connection is closed before another byte is read.
+                return MHD_NO;
+            }
+            exchange->body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        if (exchange->answer)
+            return self->answer(connection, *exchange->answer);
+        if (exchange->handed)
+            return MHD_YES;
+        return self->handOver(connection, exchange);
+    }
+
+    // The head is in: refuses at once what no body could mend.
+    std::optional<Response> begin(MHD_Connection* connection, const char* url, const char* method, Request& request)
+    {
+        request.method = method;
+        request.path = url;
+        const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        request.remoteAddress = client ? addressText(client->client_addr) : std::string();
+        MHD_get_connection_values(
+            connection, MHD_HEADER_KIND,
+            [](void* headers, MHD_ValueKind, const char* name, const char* value) {
+                static_cast<std::map<std::string, std::string>*>(headers)->emplace(lower(name), value ? value : "");
+                return MHD_YES;
+            },
+            &request.headers);
+        if (Link* link = linkOf(connection)) {
+            // Parameters come from our own parser, for the query and a form body alike.
+            size_t query = link->uri.find('?');
+            if (query != std::string::npos)
+                parseForm(std::string_view(link->uri).substr(query + 1), request.params);
+        }
+        if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+            return plain(405, "405 Method Not Allowed\n");
+        const std::string length = request.header("content-length");
+        const bool chunked = lower(request.header("transfer-encoding")).find("chunked") != std::string::npos;
+        if (request.method == "POST" && length.empty() && !chunked)
+            return plain(411, "411 Length Required\n");
+        if (!length.empty() && !chunked) {
+            // The loop has refused a malformed length already.
+            unsigned long long announced = std::strtoull(length.c_str(), nullptr, 10);
+            if (announced > options.maxBodyBytes)
+                return plain(413, "413 Payload Too Large\n");
+        }
+        return std::nullopt;
+    }
+
+    MHD_Result handOver(MHD_Connection* connection, Exchange* exchange)
+    {
+        std::lock_guard<std::mutex> guard(gate);
+        if (stopping)
+            return answer(connection, plain(503, "503 Service Unavailable\n"));
+        exchange->handed = true;
+        if (Link* link = linkOf(connection))
+            deadlines->handedOver(link->timing);
+        MHD_suspend_connection(connection);
+        workers->post([this, connection, exchange] {
+            exchange->answer = serve(*exchange);
+            MHD_resume_connection(connection);
+        });
+        return MHD_YES;
+    }
+
+    Response serve(Exchange& exchange)
+    {
+        {
+            std::lock_guard<std::mutex> guard(gate);
+            if (stopping)
+                return plain(503, "503 Service Unavailable\n");
+        }
+        Request& request = exchange.request;
+        if (request.method == "POST"
+            && request.header("content-type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+            parseForm(exchange.body, request.form);
             request.params.insert(request.form.begin(), request.form.end());
         }
+        try {
+            return handler(request);
+        } catch (const std::exception&) {
+            return plain(500, "500 Internal Server Error\n");
+        }
+    }
 
-        Response response = handler(request);
-        out.status = response.status;
+    MHD_Result answer(MHD_Connection* connection, const Response& response)
+    {
+        MHD_Response* out = MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
+                                                            MHD_RESPMEM_MUST_COPY);
+        if (!out)
+            return MHD_NO;
         for (const auto& [name, value] : response.headers)
-            out.set_header(name, value);
-        out.set_header("X-Content-Type-Options", "nosniff");
-        out.set_content(response.body, response.contentType.c_str());
+            MHD_add_response_header(out, name.c_str(), value.c_str());
+        MHD_add_response_header(out, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
+        MHD_add_response_header(out, "X-Content-Type-Options", "nosniff");
+        if (Link* link = linkOf(connection))
+            deadlines->answering(link->timing);
+        MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), out);
+        MHD_destroy_response(out);
+        return queued;
     }
 };
 
 HttpServer::HttpServer(Handler handler, HttpServerOptions options) : m_impl(std::make_unique<Impl>())
 {
     m_impl->handler = std::move(handler);
-    std::shared_ptr<net::TlsContext> tls;
+    m_impl->options = options;
     if (!options.tlsCertFile.empty() || !options.tlsKeyFile.empty()) {
-        tls = net::TlsContext::server(options.tlsCertFile, options.tlsKeyFile, m_error);
-        if (!tls && m_error.empty())
+        // Checked here so a bad pair is told before anything is bound.
+        if (!net::TlsContext::server(options.tlsCertFile, options.tlsKeyFile, m_error) && m_error.empty())
             m_error = "cannot use the TLS certificate and key";
+        else if (m_error.empty() && !MHD_is_feature_supported(MHD_FEATURE_TLS))
+            m_error = "this libmicrohttpd has no TLS";
+        else if (m_error.empty()
+                 && (!readFile(options.tlsCertFile, m_impl->certPem) || !readFile(options.tlsKeyFile, m_impl->keyPem)))
+            m_error = "cannot read the TLS certificate and key";
     }
-    ConnectionDeadlines deadlines;
-    deadlines.request = std::chrono::milliseconds(std::max(100, options.requestDeadlineMs));
-    deadlines.idle = std::chrono::milliseconds(std::max(100, options.idleMs));
-    m_impl->server = std::make_unique<BoundedServer>(deadlines, std::move(tls));
-    httplib::Server& s = *m_impl->server;
-    s.set_payload_max_length(options.maxBodyBytes);
-    int workers = std::max(1, options.workers);
-    s.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
-    Impl* impl = m_impl.get();
-    s.Get(".*", [impl](const httplib::Request& in, httplib::Response& out) { impl->serve(in, in.body, out); });
-    // A post's body is read here, not by cpp-httplib's form reader, which
-    // refuses form bodies over 8 KiB whatever the server's own cap: the cap is
-    // maxBodyBytes alone.
-    s.Post(".*", [impl](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
-        std::string body;
-        const bool whole = reader([&body](const char* data, size_t length) {
-            body.append(data, length);
-            return true;
-        });
-        if (!whole) {
-            // Over maxBodyBytes (cpp-httplib said 413) or cut short.
-            out.status = out.status == 413 ? 413 : 400;
-            out.set_content(out.status == 413 ? "413 Payload Too Large\n" : "400 Bad Request\n", "text/plain");
-            return;
-        }
-        impl->serve(in, body, out);
-    });
 }
 
 bool HttpServer::valid(std::string* error) const
@@ -109,35 +286,80 @@ bool HttpServer::valid(std::string* error) const
 HttpServer::~HttpServer()
 {
     stop();
+    if (m_impl->listenFd >= 0)
+        net::closeSocket(m_impl->listenFd);
 }
 
 bool HttpServer::listen(const std::string& address, uint16_t port)
 {
-    if (!m_error.empty())
+    if (!m_error.empty() || m_impl->listenFd >= 0)
         return false;
-    if (port == 0) {
-        int bound = m_impl->server->bind_to_any_port(address);
-        if (bound <= 0)
-            return false;
-        m_port = static_cast<uint16_t>(bound);
-        return true;
-    }
-    if (!m_impl->server->bind_to_port(address, port))
+    const uint32_t host = net::resolveIPv4(address);
+    if (host == 0xFFFFFFFFu && address != "255.255.255.255")
         return false;
-    m_port = port;
+    m_impl->listenFd = net::listenTcp(host, port);
+    if (m_impl->listenFd < 0)
+        return false;
+    m_port = net::localPort(m_impl->listenFd);
     return true;
 }
 
-void HttpServer::start()
+bool HttpServer::start()
 {
-    m_thread = std::thread([this] { m_impl->server->listen_after_bind(); });
+    Impl& d = *m_impl;
+    if (d.listenFd < 0 || d.daemon)
+        return false;
+    const HttpServerOptions& o = d.options;
+    d.stopping = false;
+    d.deadlines = std::make_unique<RequestDeadlines>(std::chrono::milliseconds(std::max(100, o.requestDeadlineMs)),
+                                                     std::chrono::milliseconds(std::max(100, o.idleMs)));
+    d.workers = std::make_unique<WorkerPool>(std::max(1, o.workers));
+    std::vector<MHD_OptionItem> items = {
+        {MHD_OPTION_LISTEN_SOCKET, d.listenFd, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, std::max(1, o.maxConnections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, o.maxConnectionsPerAddress), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, std::max(1, (o.idleMs + 999) / 1000), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemory), nullptr},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Impl::onConnection), &d},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Impl::onUri), &d},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Impl::onCompleted), &d},
+    };
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+    if (!d.certPem.empty()) {
+        flags |= MHD_USE_TLS;
+        items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(d.certPem.c_str())});
+        items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(d.keyPem.c_str())});
+        items.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
+    }
+    items.push_back({MHD_OPTION_END, 0, nullptr});
+    d.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Impl::onRequest, &d, MHD_OPTION_ARRAY, items.data(),
+                                MHD_OPTION_END);
+    if (!d.daemon) {
+        d.workers.reset();
+        d.deadlines.reset();
+        return false;
+    }
+    // The loop owns the socket now and closes it when it stops.
+    d.listenFd = -1;
+    return true;
 }
 
 void HttpServer::stop()
 {
-    m_impl->server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    Impl& d = *m_impl;
+    if (!d.daemon)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(d.gate);
+        d.stopping = true;
+    }
+    // Every request handed over is answered and its connection resumed
+    // before the loop stops: the loop must not stop with one suspended.
+    d.workers->finish();
+    MHD_stop_daemon(d.daemon);
+    d.daemon = nullptr;
+    d.workers.reset();
+    d.deadlines.reset();
 }
 
 }

@@ -1,9 +1,11 @@
 #pragma once
-// An HTTP/1.1 server on a pool of worker threads, in plain TCP or TLS 1.3:
-// every GET or POST goes to one handler with its path, parameters (query and
-// form body together, and the form body alone) and headers. Bodies are capped
-// and every request must arrive whole within its deadline, so a page request
-// cannot hold memory or a worker for long.
+// An HTTP/1.1 server in plain TCP or TLS 1.3 (libmicrohttpd): its event loop
+// reads every request, and a pool of worker threads runs the one handler on
+// each complete GET or POST with its path, parameters (query and form body
+// together, and the form body alone) and headers. No worker waits on a
+// client: an idle or half-sent request costs a connection, and connections
+// are capped in all and per address. Bodies are capped whatever their
+// framing, and every request must arrive whole within its deadline.
 
 #include "platform/http/FormData.h"
 
@@ -12,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform::http {
@@ -44,13 +45,22 @@ struct Response {
 using Handler = std::function<Response(const Request&)>;
 
 struct HttpServerOptions {
+    // Whatever the framing: an announced length over it is answered 413 at
+    // once, a chunked body that passes it has its connection closed at once
+    // (the library answers nothing while a body still arrives), and a post
+    // with neither length nor chunks is answered 411.
     size_t maxBodyBytes = 64 * 1024;
+    // Threads that run the handler on complete requests.
     int workers = 16;
     // A request's head and body must arrive whole within this, however the
     // bytes trickle in; so must the answer be taken.
     int requestDeadlineMs = 10000;
-    // How long a kept-alive connection may wait for its next request.
+    // How long a connection may stay silent (rounded up to whole seconds),
+    // and a kept-alive one wait for its next request.
     int idleMs = 5000;
+    // Connections open at once, in all and from one address.
+    int maxConnections = 512;
+    int maxConnectionsPerAddress = 32;
     // PEM files of the certificate and key: with both, the server speaks TLS 1.3.
     std::string tlsCertFile;
     std::string tlsKeyFile;
@@ -68,15 +78,15 @@ public:
     // Binds address:port (0 picks one); false when it cannot.
     bool listen(const std::string& address, uint16_t port);
     uint16_t port() const { return m_port; }
-    // Serves on a thread of its own until stop() or destruction.
-    void start();
+    // Serves on threads of its own until stop() or destruction; false when
+    // the server cannot start (nothing bound, or the TLS pair refused).
+    bool start();
     void stop();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     uint16_t m_port = 0;
-    std::thread m_thread;
     std::string m_error;
 };
 

@@ -136,6 +136,12 @@ bool waitReadable(int fd, int timeoutMs)
     return ::poll(&p, 1, timeoutMs) > 0;
 }
 
+bool isLoopbackHost(const std::string& host)
+{
+    const uint32_t address = resolveIPv4(host);
+    return address != 0xFFFFFFFFu && (ntohl(address) >> 24) == 127;
+}
+
 uint32_t resolveIPv4(const std::string& host)
 {
     in_addr a{};

@@ -40,6 +40,8 @@ bool waitReadable(int fd, int timeoutMs);
 uint32_t resolveIPv4(const std::string& host);
 std::string dottedAddress(uint32_t addressNetOrder);
 uint32_t loopbackAddress();
+// The host is this machine (127.0.0.0/8 or a name that resolves there).
+bool isLoopbackHost(const std::string& host);
 
 // Listening socket on address:port (port 0 picks one); -1 on failure.
 int listenTcp(uint32_t addressNetOrder, uint16_t port, int backlog = 128);

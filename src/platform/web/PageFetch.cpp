@@ -1,5 +1,6 @@
 #include "platform/web/PageFetch.h"
 
+#include "platform/os/TrustedCa.h"
 #include "platform/web/CommunitySite.h"
 
 #include <curl/curl.h>
@@ -59,6 +60,15 @@ bool PageFetch::fetch(const std::string& url, std::string& body, std::string& er
         error = "not a page of the community server";
         return false;
     }
+    // Off loopback the page is https (isCommunityUrl holds the scheme to the
+    // host's): the certificate is checked against the configured CA, and
+    // without one nothing is sent.
+    const bool tls = url.rfind("https:", 0) == 0;
+    const std::string caFile = tls ? net::trustedCaFile() : std::string();
+    if (tls && caFile.empty()) {
+        error = "no CA file to check the community server's certificate";
+        return false;
+    }
     initCurl();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -67,7 +77,14 @@ bool PageFetch::fetch(const std::string& url, std::string& body, std::string& er
     }
     Sink sink{&body, false};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, tls ? "https" : "http");
+    if (tls) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_3));
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);

@@ -1,8 +1,9 @@
 #pragma once
 // Fetches one page of the community web server with libcurl on a thread of
 // its own, so the UI thread only polls. Addresses outside the community
-// server (CommunitySite.h) are refused before anything is sent; redirects are
-// not followed and bodies over kMaxBytes fail.
+// server (CommunitySite.h) are refused before anything is sent, and so is an
+// https page while no CA file is configured; redirects are not followed and
+// bodies over kMaxBytes fail.
 //
 // start, poll, cancel and the destructor: the owner's thread (the UI thread).
 

@@ -34,6 +34,10 @@ bool LobbyConfig::parse(int argc, char** argv, std::string& error)
                   .number("--login-threads", 1, 64, loginThreads)
                   .number("--fan-out-threads", 0, 64, fanOutThreads)
                   .number("--max-frames", 1, 100000, maxFramesPerSecond)
+                  .number("--web-max-connections", 1, 100000, webMaxConnections)
+                  .number("--web-max-per-address", 1, 100000, webMaxPerAddress)
+                  .number("--web-idle-ms", 1000, 600000, webIdleMs)
+                  .number("--web-request-ms", 100, 600000, webRequestMs)
                   .parse(argc, argv, error);
     if (allowNoLink)
         requireLink = false;

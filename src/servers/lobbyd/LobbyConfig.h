@@ -43,6 +43,12 @@ struct LobbyConfig {
     bool quiet = false;
     bool requireLink = true;       // refuse seats (1002) while the game's server has no link
     servers::FrameLimits limits = lobbyLimits();
+    // The web service's connections: in all, from one address, how long one
+    // may stay silent, and how long a request may take to arrive whole.
+    uint32_t webMaxConnections = 512;
+    uint32_t webMaxPerAddress = 32;
+    uint32_t webIdleMs = 5000;
+    uint32_t webRequestMs = 10000;
 
     static servers::FrameLimits lobbyLimits()
     {

@@ -39,6 +39,7 @@ const char* kUsage =
     "              [--demo-name NAME] [--demo-password TEXT] [--version TEXT] [--release FOLDER] [--welcome TEXT]\n"
     "              [--ticket-seconds N] [--login-threads N] [--fan-out-threads N] [--max-frames N] [--quiet]\n"
     "              [--max-input-bytes N] [--frame-deadline-ms N] [--max-connections N] [--max-per-address N]\n"
+    "              [--web-max-connections N] [--web-max-per-address N] [--web-idle-ms N] [--web-request-ms N]\n"
     "              [--no-link-needed]\n"
     "       lobbyd --add-user NAME [--database FILE]   (the password is read from standard input)\n"
     "  --port N          the lobby port (default 1717); game servers link to it too\n"
@@ -70,6 +71,10 @@ const char* kUsage =
     "  --frame-deadline-ms N  time a frame may take to arrive whole (default 10000)\n"
     "  --max-connections N  connections in all (default 10000)\n"
     "  --max-per-address N  connections from one address (default 256)\n"
+    "  --web-max-connections N  web service connections in all (default 512)\n"
+    "  --web-max-per-address N  web service connections from one address (default 32)\n"
+    "  --web-idle-ms N   time a web connection may stay silent (rounded up to seconds; default 5000)\n"
+    "  --web-request-ms N  time a page request may take to arrive whole (default 10000)\n"
     "  --no-link-needed  hand out seats even while a game server has no link\n"
     "  --add-user NAME   create an account (the password on standard input) and exit\n"
     "  --help            this text\n";
@@ -167,6 +172,10 @@ int main(int argc, char** argv)
     options.checks = checks;
     lobbyd::WebService web(std::move(webStore), std::move(options));
     platform::http::HttpServerOptions webOptions;
+    webOptions.maxConnections = static_cast<int>(config.webMaxConnections);
+    webOptions.maxConnectionsPerAddress = static_cast<int>(config.webMaxPerAddress);
+    webOptions.idleMs = static_cast<int>(config.webIdleMs);
+    webOptions.requestDeadlineMs = static_cast<int>(config.webRequestMs);
     if (config.webWantsTls()) {
         // Its forms carry passwords: off loopback, only through TLS, as the lobby port.
         webOptions.tlsCertFile = config.tlsCert;
@@ -190,7 +199,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lobbyd: %s\n", error.c_str());
         return 1;
     }
-    http.start();
+    if (!http.start()) {
+        std::fprintf(stderr, "lobbyd: cannot start the web service\n");
+        return 1;
+    }
     g_server = &server;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);

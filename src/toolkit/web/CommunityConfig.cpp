@@ -1,5 +1,6 @@
 #include "toolkit/web/CommunityConfig.h"
 
+#include "platform/os/TrustedCa.h"
 #include "platform/web/CommunitySite.h"
 
 namespace toolkit {
@@ -7,6 +8,7 @@ namespace toolkit {
 void useConfiguredCommunityServer(const NzFoundation::AtriumConfig& config)
 {
     platform::web::setCommunityServer(config.communityHost(), config.communityPort());
+    platform::net::setTrustedCaFile(config.caFile);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The programs' start: the page views fetch from, and link to, the community
-// web service the configuration file names.
+// web service the configuration file names, through TLS off loopback with the
+// configuration's CA file.
 
 #include "foundation/xml/AtriumConfig.h"
 

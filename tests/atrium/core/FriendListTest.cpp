@@ -224,7 +224,7 @@ TEST(CommunityFormsTest, OnlyThisMachineCountsAsLoopback)
                         {"10.0.0.1", false}, {"192.168.1.5", false}, {"128.0.0.1", false}, {"8.8.8.8", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.host);
-        EXPECT_EQ(CuCommunityForms::isLoopbackHost(row.host), row.loopback);
+        EXPECT_EQ(platform::net::isLoopbackHost(row.host), row.loopback);
     }
 }
 

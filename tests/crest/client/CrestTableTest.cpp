@@ -327,7 +327,7 @@ TEST_F(CrestTable, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
     platform::web::setCommunityServer("10.2.3.4", 8080);
     std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
-    EXPECT_EQ(opened, std::vector<std::string>{"http://10.2.3.4:8080/recharge.html"});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://10.2.3.4:8080/recharge.html"});
 }
 
 TEST_F(CrestTable, TheHistoryButtonRestsUntilTheHistoryWindowsOk)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform::web;
 
 TEST(WebText, EscapeLeavesNoMarkup)
@@ -81,15 +84,35 @@ TEST(WebText, ParseWebUrl)
     }
 }
 
-TEST(CommunitySite, OnlyTheConfiguredHostAndPort)
+TEST(CommunitySite, OnlyTheConfiguredHostPortAndScheme)
 {
-    setCommunityServer("10.1.2.3", 8080);
-    EXPECT_EQ(communityUrl("/p?q=1"), "http://10.1.2.3:8080/p?q=1");
-    EXPECT_TRUE(isCommunityUrl("http://10.1.2.3:8080/ZURuvuRudore/x.zr"));
-    EXPECT_FALSE(isCommunityUrl("http://10.1.2.3/x"));
-    EXPECT_FALSE(isCommunityUrl("http://10.1.2.4:8080/x"));
-    EXPECT_FALSE(isCommunityUrl("https://10.1.2.3:8080/x"));
-    EXPECT_FALSE(isCommunityUrl("http://10.1.2.3:8080@evil/x"));
+    // Off loopback the service speaks only TLS: its pages are https alone.
+    struct Row {
+        const char* host;
+        const char* url;                    // communityUrl("/p?q=1")
+        std::vector<std::string> community; // isCommunityUrl holds
+        std::vector<std::string> foreign;   // it does not
+    };
+    const Row rows[] = {
+        {"10.1.2.3",
+         "https://10.1.2.3:8080/p?q=1",
+         {"https://10.1.2.3:8080/ZURuvuRudore/x.zr"},
+         {"http://10.1.2.3:8080/x", "https://10.1.2.3/x", "https://10.1.2.4:8080/x", "https://10.1.2.3:8080@evil/x"}},
+        {"127.0.0.1",
+         "http://127.0.0.1:8080/p?q=1",
+         {"http://127.0.0.1:8080/ZURuvuRudore/x.zr"},
+         {"https://127.0.0.1:8080/x", "http://127.0.0.1/x", "http://127.0.0.2:8080/x"}},
+        {"localhost", "http://localhost:8080/p?q=1", {"http://localhost:8080/x"}, {"https://localhost:8080/x"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.host);
+        setCommunityServer(row.host, 8080);
+        EXPECT_EQ(communityUrl("/p?q=1"), row.url);
+        for (const std::string& url : row.community)
+            EXPECT_TRUE(isCommunityUrl(url)) << url;
+        for (const std::string& url : row.foreign)
+            EXPECT_FALSE(isCommunityUrl(url)) << url;
+    }
     setCommunityServer("127.0.0.1", 8080);
 }
 

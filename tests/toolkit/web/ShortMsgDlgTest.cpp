@@ -38,12 +38,12 @@ TEST_F(ShortMsgDlgTest, MessageListAddressIsEncoded)
         std::string url;
     };
     const Row rows[] = {
-        {"no recipient", u"alice", u"", "http://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=alice"},
-        {"recipient", u"alice", u"bob", "http://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=alice&toname=bob"},
+        {"no recipient", u"alice", u"", "https://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=alice"},
+        {"recipient", u"alice", u"bob", "https://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=alice&toname=bob"},
         {"chinese", u"张三", u"李四",
-         "http://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=%E5%BC%A0%E4%B8%89&toname=%E6%9D%8E%E5%9B%9B"},
+         "https://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=%E5%BC%A0%E4%B8%89&toname=%E6%9D%8E%E5%9B%9B"},
         {"key injection", u"a&toname=x", u"b#c d",
-         "http://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=a%26toname%3Dx&toname=b%23c%20d"},
+         "https://10.0.0.5:8080/ZURuvuRudore/servlet/messageList.zr?username=a%26toname%3Dx&toname=b%23c%20d"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -84,7 +84,7 @@ TEST_F(ShortMsgDlgTest, PageDialogSizes)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CuShortMsgDlg dlg(CzString(u""), CzString(u""), 216, 0);
-        dlg.setPage(CzString(u"http://10.0.0.5:8080/ZURuvuRudore/csMatch/csMatchLogin.zr"), r.rect);
+        dlg.setPage(CzString(u"https://10.0.0.5:8080/ZURuvuRudore/csMatch/csMatchLogin.zr"), r.rect);
         dlg.setTitle(CzString(r.title));
         ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
         platform::window::WindowRect w = dlg.windowRect();
