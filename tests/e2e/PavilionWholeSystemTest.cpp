@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -59,22 +60,28 @@ protected:
 
     // The three other players' panels, every seat taken: each one's picture
     // shows whole, and its name stands on the felt, not under a pane's white.
+    struct Panel {
+        const char* who;
+        int x, y, avatarX, avatarY;
+    };
+    static constexpr int kAvatarW = 77, kAvatarH = 91, kNameW = 77, kNameH = 22;
+    static constexpr uint32_t kAvatarGreen = 0x50C873;
+    // The other players' panels: left, opposite, right.
+    static std::array<Panel, 3> rivalPanels(int viewWidth, int h)
+    {
+        const int sideY = (h - 180) / 2 - 150;
+        return {{{"left", 5, sideY, 0, 62},
+                 {"opposite", (viewWidth - 220) / 2, 3, 28, 0},
+                 {"right", viewWidth - 15 - 87, sideY, 10, 62}}};
+    }
+
     static void expectRivalsUncovered(const e2e::Picture& picture, int viewWidth, int h)
     {
-        struct Panel {
-            const char* who;
-            int x, y, avatarX, avatarY;
-        };
-        const int sideY = (h - 180) / 2 - 150;
-        const Panel panels[] = {{"left", 5, sideY, 0, 62},
-                                {"opposite", (viewWidth - 220) / 2, 3, 28, 0},
-                                {"right", viewWidth - 15 - 87, sideY, 10, 62}};
-        constexpr int kAvatarW = 77, kAvatarH = 91, kNameW = 77, kNameH = 22;
-        for (const Panel& p : panels) {
+        for (const Panel& p : rivalPanels(viewWidth, h)) {
             SCOPED_TRACE(p.who);
             const int ax = p.x + p.avatarX, ay = p.y + p.avatarY;
             // The picture's light green ground shows over most of its box.
-            EXPECT_GT(picture.near(ax, ay, kAvatarW, kAvatarH, 0x50C873, 16), kAvatarW * kAvatarH * 2 / 5) << "the picture";
+            EXPECT_GT(picture.near(ax, ay, kAvatarW, kAvatarH, kAvatarGreen, 16), kAvatarW * kAvatarH * 2 / 5) << "the picture";
             const int nx = p.avatarY ? p.x : p.x + 120, ny = p.avatarY ? p.y : p.y + 25;
             EXPECT_LT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 4), kNameW * kNameH / 3) << "pane over the name";
             EXPECT_GT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 60), 10) << "the name's letters";
@@ -301,4 +308,76 @@ TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
     EXPECT_NE(seen.sent, seen.wild2);
     EXPECT_EQ(seen.echoed, seen.sent) << "the server took another tile";
     EXPECT_FALSE(seen.echoFirst) << "the server played for the absent player";
+}
+
+// The game server dies mid-hand (SIGKILL) and comes back on its port without
+// the table. The client asks whether to reconnect (the test policy answers
+// yes), joins again and is seated afresh: the lost hand's tiles leave the
+// table. The new table's first hand is again the player's to deal in the
+// East round, and as a new table it offers him the sit (坐庄).
+TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersTheDealersChoice)
+{
+    const std::vector<std::string> fast = {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"};
+    ASSERT_TRUE(startGamed("mahjong", fast));
+    ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options;
+    options.clientPath = PAVILION_PATH;
+    options.loginName = "tester";
+    options.launchParameter = "param";
+    options.userId = 5150;
+    options.serverAddress = platform::net::loopbackAddress();
+    options.serverPort = m_port;
+    options.tableId = 23;
+    options.seatIndex = 0; // the first hand's dealer, at either table
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+
+    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    };
+    e2e::Picture dealt;
+    waitForPicture("table", dealt);
+    ASSERT_EQ(dealt.width, 1028u) << "no picture of the dealt table";
+    const int viewWidth = 1028 - 51, h = int(dealt.height);
+    // The own hand's band: below the wall, above the control bar.
+    const uint32_t ivory = 0xF6F1E1;
+    const int handTop = h * 3 / 4, handHeight = h / 4 - 90;
+    const int handBefore = dealt.near(0, handTop, viewWidth, handHeight, ivory, 40);
+    ASSERT_GT(handBefore, 20000) << "own hand";
+
+    // The server goes mid-hand and is back on the same port; its players sit
+    // down more slowly now, so the table waits a while with the player alone.
+    const uint16_t port = m_port;
+    ASSERT_TRUE(killGamed());
+    std::vector<std::string> slower = fast;
+    slower[1] = "2000";
+    ASSERT_TRUE(startGamed("mahjong", slower, port));
+
+    // Seated again: nothing of the lost hand lies on the table.
+    e2e::Picture rejoined;
+    waitForPicture("rejoined", rejoined);
+    ASSERT_TRUE(lobby.isAlive()) << "pavilion ended";
+    ASSERT_EQ(rejoined.width, 1028u) << "no picture of the table seated again";
+    EXPECT_LT(rejoined.near(0, handTop, viewWidth, handHeight, ivory, 40), handBefore / 10) << "the lost hand's tiles";
+    // Nor its players, who are not at the new table yet.
+    for (const Panel& p : rivalPanels(viewWidth, h)) {
+        SCOPED_TRACE(p.who);
+        EXPECT_LT(rejoined.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16), 100);
+    }
+
+    // The new table's first hand: the dealer's choice, 坐庄 beside 过, under the middle.
+    e2e::Picture doubling;
+    waitForPicture("doubling", doubling);
+    ASSERT_EQ(doubling.width, 1028u) << "no picture of the doubling choice";
+    const int dialogX = viewWidth / 2 - 242 / 2, dialogY = 2 * h / 3;
+    const uint32_t sitButton = 0xB08A20;
+    EXPECT_GT(doubling.near(dialogX + 3, dialogY + 4, 176, 56, sitButton, 24), 176 * 56 / 3) << "坐庄";
+    if (std::getenv("E2E_KEEP"))
+        std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
 }

@@ -115,8 +115,10 @@ void CMainFrame::onFrameMove(uint32_t)
     m_followUp = false;
     bool changed = false;
     for (CuMJWorkItem& item : m_thread.take()) {
-        if (item.kind == CuMJWorkItem::Kind::Closed)
+        if (item.kind == CuMJWorkItem::Kind::Closed) {
+            m_linkLost = true;
             m_thread.allowReconnect(m_core.onClosed());
+        }
         else
             m_core.process(item);
         changed = true;
@@ -134,20 +136,31 @@ void CMainFrame::onFrameMove(uint32_t)
         m_followUp = true; // what the commands set in motion (a start press, a take-over) is done next frame
     }
     m_view.tick();
-    // Whole-system tests picture the table once the deal lies on it.
-    if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
+    if (m_shots.enabled())
+        requestPictures();
+    m_shots.onFrame();
+}
+
+void CMainFrame::requestPictures()
+{
+    // The table once the deal lies on it.
+    if (m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
         m_shots.request("table", {this});
     // Then the side views once every seated player has a row.
-    if (m_shots.enabled() && m_shots.taken("table") && m_table.sideViewsFilled())
+    if (m_shots.taken("table") && m_table.sideViewsFilled())
         m_shots.request("side", {this});
     // And the result of the first hand played to its end, once its movie holds the rows.
     CuSetRecordListView* result = m_table.dialogs().resultPopup();
-    if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
-        && m_table.dialogs().resultShown()) {
+    if (m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending() && m_table.dialogs().resultShown()) {
         m_shots.request("result", {result}, {CuSetRecordListView::recordsDrawn()});
         NZ_TRACE(kFrameLog, "CMainFrame::onFrameMove()-> the result popup is pictured \n");
     }
-    m_shots.onFrame();
+    // After a lost link: the table seated again, and the next hand's doubling choice.
+    const CuMJGameContext& context = m_core.context();
+    if (m_linkLost && context.waitingVerify && !context.gameInProgress)
+        m_shots.request("rejoined", {this});
+    if (m_linkLost && m_shots.taken("rejoined") && m_table.dialogs().doublingDialog().GetVisible())
+        m_shots.request("doubling", {this});
 }
 
 void CMainFrame::playTile(uint8_t slot)

@@ -290,6 +290,11 @@ void CuMJHandlers::clearLostHand()
     m_viewWindCode = kNoWindCode;
     m_context.gameInProgress = false;
     m_context.myTurn = false;
+    // Its players too: the new seat list brings whoever sits now.
+    for (uint32_t id : m_context.seatUserIds)
+        if (id != 0 && id != m_context.ownUserId)
+            m_context.playerMgr.removeUser(id);
+    clearTable();
 }
 
 void CuMJHandlers::clearTable()
