@@ -24,15 +24,167 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "XStacking.h" // after gtest: Xlib's macros
+
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// A top-level window of the program as the X server sees it: where it
+// stands on the screen (with the window manager's frame: that frame's
+// corner) and the size of its client area, whom it is transient for, its
+// type and size hints.
+class XTopLevels {
+public:
+    struct Geometry {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Geometry&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Geometry& g)
+        {
+            return out << g.x << "," << g.y << " " << g.w << "x" << g.h;
+        }
+    };
+
+    XTopLevels() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
+    ~XTopLevels()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+    Display* display() { return m_display; }
+
+    // The managed (or, without a manager, top-level) window with that title; 0 if none.
+    ::Window byTitle(const std::string& title)
+    {
+        for (::Window w : xstacking::order(m_display))
+            if (property(w, "_NET_WM_NAME", "UTF8_STRING") == title)
+                return w;
+        return 0;
+    }
+    Geometry geometry(::Window w)
+    {
+        XSync(m_display, False);
+        Geometry g;
+        XWindowAttributes a;
+        ::Window child;
+        if (XGetWindowAttributes(m_display, w, &a))
+            g.w = a.width, g.h = a.height;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &g.x, &g.y, &child);
+        // _NET_FRAME_EXTENTS: left, right, top, bottom.
+        const std::vector<long> extents = cardinals(w, "_NET_FRAME_EXTENTS");
+        if (extents.size() == 4)
+            g.x -= int(extents[0]), g.y -= int(extents[2]);
+        return g;
+    }
+    bool viewable(::Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
+    }
+    ::Window transientFor(::Window w)
+    {
+        ::Window owner = 0;
+        return XGetTransientForHint(m_display, w, &owner) ? owner : 0;
+    }
+    bool hasType(::Window w, const char* type)
+    {
+        const Atom wanted = XInternAtom(m_display, type, False);
+        for (Atom a : atoms(w, "_NET_WM_WINDOW_TYPE"))
+            if (a == wanted)
+                return true;
+        return false;
+    }
+    // The size hints leave the size free (no fixed minimum equal to the maximum).
+    bool sizable(::Window w)
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(m_display, w, &hints, &supplied))
+            return true;
+        const bool fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width
+                           && hints.min_height == hints.max_height;
+        return !fixed;
+    }
+
+private:
+    std::string property(::Window w, const char* name, const char* type)
+    {
+        Atom actual;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string out;
+        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 1024, False,
+                               XInternAtom(m_display, type, False), &actual, &format, &count, &after, &data)
+                == Success
+            && data)
+            out.assign(reinterpret_cast<char*>(data), count);
+        if (data)
+            XFree(data);
+        return out;
+    }
+    std::vector<Atom> atoms(::Window w, const char* name)
+    {
+        Atom actual;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> out;
+        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 64, False, XA_ATOM, &actual,
+                               &format, &count, &after, &data)
+                == Success
+            && data)
+            out.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+        if (data)
+            XFree(data);
+        return out;
+    }
+
+    std::vector<long> cardinals(::Window w, const char* name)
+    {
+        Atom actual;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> out;
+        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 16, False, XA_CARDINAL, &actual,
+                               &format, &count, &after, &data)
+                == Success
+            && data)
+            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data)
+            XFree(data);
+        return out;
+    }
+
+    Display* m_display;
+};
+
+// Polls until done() holds or the deadline passes.
+bool pollFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 class PavilionWholeSystem : public e2e::GamedRun {
 protected:
@@ -173,23 +325,25 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 
-    // Above the table: the chat pane's white log at the top left corner and
-    // the player list at the top right, with a row of dark text for each of
+    // The panes beside the table, windows of their own: the chat pane's
+    // white log, and the player list with a row of dark text for each of
     // the four players.
-    e2e::Picture side;
+    e2e::Picture side, chat, list;
     waitForPicture("side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+    ASSERT_TRUE(chat.load(m_folder + "/tester-side-1.ppm")) << "no picture of the chat pane";
+    ASSERT_TRUE(list.load(m_folder + "/tester-side-2.ppm")) << "no picture of the player list";
     if (std::getenv("E2E_KEEP"))
         std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
     const uint32_t white = 0xFFFFFF, ink = 0x000000;
-    EXPECT_GT(side.near(6, 4, 230, 90, white, 4), 230 * 90 * 9 / 10) << "chat log";
-    const int listLeft = viewWidth - 243 + 4, listTop = 2 + 20; // the list's place, its edge and its header
+    EXPECT_GT(chat.near(4, 4, 230, 90, white, 4), 230 * 90 * 9 / 10) << "chat log";
+    const int listLeft = 4, listTop = 2 + 20; // the list's edge and its header
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
-        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
+        EXPECT_GT(list.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
+        EXPECT_GT(list.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
     }
-    EXPECT_LT(side.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
+    EXPECT_LT(list.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
     expectRivalsUncovered(side, viewWidth, h);
 
     // The lobby asks the player to leave: during a hand the client confirms
@@ -380,4 +534,88 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
     EXPECT_GT(doubling.near(dialogX + 3, dialogY + 4, 176, 56, sitButton, 24), 176 * 56 / 3) << "坐庄";
     if (std::getenv("E2E_KEEP"))
         std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
+}
+
+// The chat pane and the player list are tool windows of the table's frame:
+// transient for it, of the utility type, with a sizing frame. They first show
+// at the table view's top corners; the player moves one and resizes the
+// other through the window manager, then resizes the table: both stay as he
+// left them.
+TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereThePlayerPutsThem)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options;
+    options.clientPath = PAVILION_PATH;
+    options.loginName = "tester";
+    options.launchParameter = "param";
+    options.userId = 5150;
+    options.serverAddress = platform::net::loopbackAddress();
+    options.serverPort = m_port;
+    options.tableId = 24;
+    options.seatIndex = 1;
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    };
+    // Both panes show, and the list has a row for every seated player.
+    e2e::Picture side;
+    waitForPicture("side", side);
+    ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+
+    XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    ::Window frame = 0, chat = 0, list = 0;
+    ASSERT_TRUE(pollFor([&] {
+        frame = x.byTitle("澄川麻将"), chat = x.byTitle("澄川麻将聊天"), list = x.byTitle("玩家列表");
+        return frame && chat && list && x.viewable(chat) && x.viewable(list);
+    })) << "the table's windows";
+    struct Pane {
+        const char* name;
+        ::Window window;
+        int left, width, height; // left: from the view's left edge
+    };
+    // The view's corner: the frame's client area's.
+    XTopLevels::Geometry table;
+    ::Window child;
+    XTranslateCoordinates(x.display(), frame, DefaultRootWindow(x.display()), 0, 0, &table.x, &table.y, &child);
+    table.w = x.geometry(frame).w;
+    const int viewWidth = table.w - 51;
+    const Pane panes[] = {{"chat", chat, 2, 240, 233}, {"player list", list, viewWidth - 243, 245, 490}};
+    for (const Pane& p : panes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(x.transientFor(p.window), frame) << "owned by the table";
+        EXPECT_TRUE(x.hasType(p.window, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
+        EXPECT_TRUE(x.sizable(p.window)) << "a sizing frame";
+        const XTopLevels::Geometry first{table.x + p.left, table.y, p.width, p.height};
+        EXPECT_TRUE(pollFor([&] { return x.geometry(p.window) == first; }))
+            << "at " << x.geometry(p.window) << ", not " << first;
+    }
+    if (!xstacking::underWindowManager())
+        return; // moving and resizing are the window manager's
+
+    // The player drags the chat elsewhere and makes the list shorter and wider.
+    XTopLevels::Geometry moved = x.geometry(chat), resized = x.geometry(list);
+    moved.x += 150, moved.y += 120;
+    resized.w = 300, resized.h = 320;
+    XMoveWindow(x.display(), chat, moved.x, moved.y);
+    XResizeWindow(x.display(), list, resized.w, resized.h);
+    XFlush(x.display());
+    ASSERT_TRUE(pollFor([&] { return x.geometry(chat) == moved && x.geometry(list) == resized; }))
+        << "the window manager moved and resized the panes";
+
+    // He resizes the table; once it is laid out at its new size the panes are where he left them.
+    XResizeWindow(x.display(), frame, 900, 640);
+    XFlush(x.display());
+    e2e::Picture after;
+    waitForPicture("resized", after);
+    ASSERT_EQ(after.width, 900u) << "no picture of the resized table";
+    EXPECT_EQ(x.geometry(chat), moved);
+    EXPECT_EQ(x.geometry(list), resized);
 }

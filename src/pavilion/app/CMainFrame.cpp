@@ -2,6 +2,7 @@
 
 #include "cardgame/client/TableChrome.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/ui/WindowResize.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
@@ -66,6 +67,8 @@ bool CMainFrame::create(uint32_t style)
     int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
     if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
         return false;
+    // The player may resize the table (headless frames have no frame to drag).
+    setWindowResizable(*this, true, 0, 0);
     if ((m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
     const WindowId frameId = id();
@@ -148,7 +151,10 @@ void CMainFrame::requestPictures()
         m_shots.request("table", {this});
     // Then the side views once every seated player has a row.
     if (m_shots.taken("table") && m_table.sideViewsFilled())
-        m_shots.request("side", {this});
+        m_shots.request("side", {this, &m_table.chatWindow(), &m_table.listWindow()});
+    // The table at another width than it was made with, laid out again.
+    if (m_shots.taken("side") && clientRect().width() != kFrameWidth && !isMinimized())
+        m_shots.request("resized", {this});
     // And the result of the first hand played to its end, once its movie holds the rows.
     CuSetRecordListView* result = m_table.dialogs().resultPopup();
     if (m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending() && m_table.dialogs().resultShown()) {
@@ -175,7 +181,6 @@ void CMainFrame::layOutView()
     const WindowRect client = clientRect();
     if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0) {
         m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
-        m_table.placeSideViews(client.width() - kSidePanelWidth, client.height());
         if (m_panel.isAlive())
             m_panel.moveWindow({client.width() - kSidePanelWidth, 0, client.width(), client.height()});
     }
@@ -232,6 +237,10 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case MsgWindowPosChanged:
         layOutView();
+        return 0;
+    case MsgSize:
+        // The panes the table owns hide while it is minimised.
+        m_table.followFrame();
         return 0;
     case platform::window::MsgHotKey:
         m_table.onHotKey(wParam);
