@@ -121,55 +121,31 @@ public:
     }
 
 private:
+    // A property's items of type T (char, Atom, long as Xlib hands them out).
+    template <class T>
+    std::vector<T> read(::Window w, const char* name, Atom type)
+    {
+        Atom actual;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<T> out;
+        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 1024, False, type, &actual,
+                               &format, &count, &after, &data)
+                == Success
+            && data)
+            out.assign(reinterpret_cast<T*>(data), reinterpret_cast<T*>(data) + count);
+        if (data)
+            XFree(data);
+        return out;
+    }
     std::string property(::Window w, const char* name, const char* type)
     {
-        Atom actual;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string out;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 1024, False,
-                               XInternAtom(m_display, type, False), &actual, &format, &count, &after, &data)
-                == Success
-            && data)
-            out.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return out;
+        const std::vector<char> text = read<char>(w, name, XInternAtom(m_display, type, False));
+        return {text.begin(), text.end()};
     }
-    std::vector<Atom> atoms(::Window w, const char* name)
-    {
-        Atom actual;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<Atom> out;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 64, False, XA_ATOM, &actual,
-                               &format, &count, &after, &data)
-                == Success
-            && data)
-            out.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
-        if (data)
-            XFree(data);
-        return out;
-    }
-
-    std::vector<long> cardinals(::Window w, const char* name)
-    {
-        Atom actual;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> out;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, name, False), 0, 16, False, XA_CARDINAL, &actual,
-                               &format, &count, &after, &data)
-                == Success
-            && data)
-            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        if (data)
-            XFree(data);
-        return out;
-    }
+    std::vector<Atom> atoms(::Window w, const char* name) { return read<Atom>(w, name, XA_ATOM); }
+    std::vector<long> cardinals(::Window w, const char* name) { return read<long>(w, name, XA_CARDINAL); }
 
     Display* m_display;
 };
@@ -212,6 +188,33 @@ protected:
 
     // The three other players' panels, every seat taken: each one's picture
     // shows whole, and its name stands on the felt, not under a pane's white.
+    // The lobby's side of a pavilion for player 5150 ("tester") at a table and seat.
+    pipeharness::HarnessOptions pavilionAt(uint32_t table, uint32_t seat, uint16_t port = 0) const
+    {
+        pipeharness::HarnessOptions options;
+        options.clientPath = PAVILION_PATH;
+        options.loginName = "tester";
+        options.launchParameter = "param";
+        options.userId = 5150;
+        options.serverAddress = platform::net::loopbackAddress();
+        options.serverPort = port ? port : m_port;
+        options.tableId = table;
+        options.seatIndex = seat;
+        return options;
+    }
+
+    // A picture the program writes, waited for while the lobby's side is read.
+    void waitForPicture(pipeharness::LobbyPipeHarness& lobby, const std::string& name, e2e::Picture& out,
+                        int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    }
+
     struct Panel {
         const char* who;
         int x, y, avatarX, avatarY;
@@ -248,15 +251,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 {
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = 5150;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = m_port;
-    options.tableId = 21;
-    options.seatIndex = 2;
+    pipeharness::HarnessOptions options = pavilionAt(21, 2);
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
 
@@ -287,17 +282,8 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The table once dealt: the own hand's ivory faces in a row across the
     // bottom, the wall's green backs around the middle, the felt between.
-    // A picture the program writes, waited for while the lobby's side is read.
-    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
-                return;
-        }
-    };
     e2e::Picture table;
-    waitForPicture("table", table);
+    waitForPicture(lobby, "table", table);
     ASSERT_TRUE(lobby.isAlive()) << "pavilion ended early";
     ASSERT_GT(table.width, 0u) << "no picture of the dealt table";
     ASSERT_EQ(table.width, 1028u);
@@ -329,7 +315,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     // white log, and the player list with a row of dark text for each of
     // the four players.
     e2e::Picture side, chat, list;
-    waitForPicture("side", side);
+    waitForPicture(lobby, "side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
     ASSERT_TRUE(chat.load(m_folder + "/tester-side-1.ppm")) << "no picture of the chat pane";
     ASSERT_TRUE(list.load(m_folder + "/tester-side-2.ppm")) << "no picture of the player list";
@@ -422,15 +408,8 @@ TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
                            });
     ASSERT_TRUE(cutter.ok());
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = kPlayer;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = cutter.port();
-    options.tableId = 22;
-    options.seatIndex = 0; // the first hand's dealer
+    // Seat 0: the first hand's dealer.
+    pipeharness::HarnessOptions options = pavilionAt(22, 0, cutter.port());
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
 
@@ -475,28 +454,13 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
     ASSERT_TRUE(startGamed("mahjong", fast));
     ::setenv("PAVILION_AUTOPLAY", "start", 1);
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = 5150;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = m_port;
-    options.tableId = 23;
-    options.seatIndex = 0; // the first hand's dealer, at either table
+    // Seat 0: the first hand's dealer, at either table.
+    pipeharness::HarnessOptions options = pavilionAt(23, 0);
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
 
-    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
-                return;
-        }
-    };
     e2e::Picture dealt;
-    waitForPicture("table", dealt);
+    waitForPicture(lobby, "table", dealt);
     ASSERT_EQ(dealt.width, 1028u) << "no picture of the dealt table";
     const int viewWidth = 1028 - 51, h = int(dealt.height);
     // The own hand's band: below the wall, above the control bar.
@@ -515,7 +479,7 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
 
     // Seated again: nothing of the lost hand lies on the table.
     e2e::Picture rejoined;
-    waitForPicture("rejoined", rejoined);
+    waitForPicture(lobby, "rejoined", rejoined);
     ASSERT_TRUE(lobby.isAlive()) << "pavilion ended";
     ASSERT_EQ(rejoined.width, 1028u) << "no picture of the table seated again";
     EXPECT_LT(rejoined.near(0, handTop, viewWidth, handHeight, ivory, 40), handBefore / 10) << "the lost hand's tiles";
@@ -527,7 +491,7 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
 
     // The new table's first hand: the dealer's choice, 坐庄 beside 过, under the middle.
     e2e::Picture doubling;
-    waitForPicture("doubling", doubling);
+    waitForPicture(lobby, "doubling", doubling);
     ASSERT_EQ(doubling.width, 1028u) << "no picture of the doubling choice";
     const int dialogX = viewWidth / 2 - 242 / 2, dialogY = 2 * h / 3;
     const uint32_t sitButton = 0xB08A20;
@@ -545,28 +509,12 @@ TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereTh
 {
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = 5150;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = m_port;
-    options.tableId = 24;
-    options.seatIndex = 1;
+    pipeharness::HarnessOptions options = pavilionAt(24, 1);
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
-    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
-                return;
-        }
-    };
     // Both panes show, and the list has a row for every seated player.
     e2e::Picture side;
-    waitForPicture("side", side);
+    waitForPicture(lobby, "side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
 
     XTopLevels x;
@@ -614,8 +562,30 @@ TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereTh
     XResizeWindow(x.display(), frame, 900, 640);
     XFlush(x.display());
     e2e::Picture after;
-    waitForPicture("resized", after);
+    waitForPicture(lobby, "resized", after);
     ASSERT_EQ(after.width, 900u) << "no picture of the resized table";
     EXPECT_EQ(x.geometry(chat), moved);
     EXPECT_EQ(x.geometry(list), resized);
+}
+
+// In a match room (麻将比赛20区) the other players' names and wealth stay
+// hidden, but each seated player shows his panel with a picture.
+TEST_F(PavilionWholeSystem, InAMatchRoomEverySeatedRivalShowsHisPicture)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"}));
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // A table of room 320, the twentieth match room.
+    pipeharness::HarnessOptions options = pavilionAt(320, 3);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    e2e::Picture table;
+    waitForPicture(lobby, "table", table);
+    ASSERT_EQ(table.width, 1028u) << "no picture of the dealt table";
+    const int viewWidth = 1028 - 51, h = int(table.height);
+    for (const Panel& p : rivalPanels(viewWidth, h)) {
+        SCOPED_TRACE(p.who);
+        EXPECT_GT(table.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16),
+                  kAvatarW * kAvatarH * 2 / 5)
+            << "the picture";
+    }
 }

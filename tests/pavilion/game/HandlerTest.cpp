@@ -183,6 +183,20 @@ public:
         m_core.process(item);
     }
 
+    // The lobby names the server (port 4321) and orders the join to chair 50001.
+    void orderJoin(const char* ticket)
+    {
+        CmSrvInfo where;
+        where.m_srvAddress = platform::net::loopbackAddress();
+        where.srvPort = 4321;
+        lobby(where);
+        CmJoinGameCmd order;
+        order.m_nChairId = 50001;
+        order.m_index = 1;
+        order.m_checkString = NzFoundation::CzString(ticket);
+        lobby(order);
+    }
+
     void seatEveryone()
     {
         CmArrangeInfoOp seats;
@@ -212,15 +226,7 @@ TEST_F(MjHandlerTest, JoinVerifyAndReconnectFollowTheLobbyAndTheServer)
     NzFoundation::CzLog::instance().setConsoleSink([&](std::string_view line) { logged += line; });
     const char* ticket = "7.50001.99999999999.secretsecretsecret";
 
-    CmSrvInfo where;
-    where.m_srvAddress = platform::net::loopbackAddress();
-    where.srvPort = 4321;
-    lobby(where);
-    CmJoinGameCmd order;
-    order.m_nChairId = 50001;
-    order.m_index = 1;
-    order.m_checkString = NzFoundation::CzString(ticket);
-    lobby(order);
+    orderJoin(ticket);
     EXPECT_EQ(m_serverPort, 4321);
     EXPECT_EQ(m_core.context().locationId, 50001u);
     EXPECT_EQ(m_core.context().roomLocationId, 5u);
@@ -478,14 +484,7 @@ TEST_F(MjHandlerTest, TheDoublingStartOffersAChoiceOrHidesItsClock)
 // not taken for the same wind as the lost one.
 TEST_F(MjHandlerTest, ANewJoinClearsTheLostHandAndItsWind)
 {
-    CmSrvInfo where;
-    where.m_srvAddress = platform::net::loopbackAddress();
-    where.srvPort = 4321;
-    lobby(where);
-    CmJoinGameCmd order;
-    order.m_nChairId = 50001;
-    order.m_index = 1;
-    lobby(order);
+    orderJoin("");
     connectServer();
     CmJoinGameCmdOp seats;
     uint32_t ids[4] = {kOwn, kRight, kFront, kLeft};
