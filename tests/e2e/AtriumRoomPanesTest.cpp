@@ -18,11 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include "XStacking.h" // after gtest: Xlib's macros
+#include "XTopLevels.h" // after gtest: Xlib's macros
 
 #include <algorithm>
 #include <chrono>
@@ -42,50 +38,7 @@ using atriume2e::readPpm;
 
 using xstacking::underWindowManager;
 
-// The programs' top-level windows as the X server and the window manager see them.
-class XWindows {
-public:
-    // Windows come and go while they are read: an error is a window gone, not the end.
-    XWindows() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
-    ~XWindows()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    bool ok() const { return m_display != nullptr; }
-
-    // The managed windows (or the root's children without a manager), bottom to top.
-    std::vector<::Window> stacking() { return xstacking::order(m_display); }
-    std::string title(::Window w)
-    {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string out;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
-                               XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after, &data)
-                == Success
-            && data)
-            out.assign(reinterpret_cast<char*>(data), count);
-        if (data)
-            XFree(data);
-        return out;
-    }
-    bool viewable(::Window w)
-    {
-        XWindowAttributes a;
-        return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
-    }
-    ::Window transientFor(::Window w)
-    {
-        ::Window owner = 0;
-        return XGetTransientForHint(m_display, w, &owner) ? owner : 0;
-    }
-
-private:
-    Display* m_display;
-};
+using XWindows = xtest::XTopLevels;
 
 class AtriumRoomPanes : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -57,13 +58,15 @@ protected:
         std::system(("rm -rf " + m_folder).c_str());
     }
 
-    // Starts gamed for the game; true once it has written the port it listens on.
-    bool startGamed(const std::string& game, const std::vector<std::string>& extra)
+    // Starts gamed for the game, on the port given or (0) one of its
+    // choosing; true once it has written the port it listens on.
+    bool startGamed(const std::string& game, const std::vector<std::string>& extra, uint16_t port = 0)
     {
         std::string portFile = m_folder + "/port";
+        std::remove(portFile.c_str());
         std::vector<std::string> args = {"/bin/sh", "-c",
-                                         std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
-                                         "--game", game, "--port", "0", "--port-file", portFile,
+                                         std::string("exec \"$0\" \"$@\" >>") + m_logPath + " 2>&1", GAMED_PATH,
+                                         "--game", game, "--port", std::to_string(port), "--port-file", portFile,
                                          "--ticket-key", m_keyPath};
         args.insert(args.end(), extra.begin(), extra.end());
         m_pid = platform::os::spawn("/bin/sh", args, {});
@@ -80,6 +83,17 @@ protected:
             NzFoundation::CzThread::sleep(25);
         }
         return false;
+    }
+
+    // Ends gamed at once, as a crash would (SIGKILL), and reaps it.
+    bool killGamed()
+    {
+        if (m_pid <= 0)
+            return false;
+        platform::os::terminateNow(m_pid);
+        const bool ended = platform::os::waitExit(m_pid, 10000) != -1;
+        m_pid = -1;
+        return ended;
     }
 
     std::string m_folder, m_keyPath, m_logPath;

@@ -24,14 +24,32 @@
 
 #include <gtest/gtest.h>
 
+#include "XTopLevels.h" // after gtest: Xlib's macros
+
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Polls until done() holds or the deadline passes.
+bool pollFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 class PavilionWholeSystem : public e2e::GamedRun {
 protected:
@@ -59,22 +77,55 @@ protected:
 
     // The three other players' panels, every seat taken: each one's picture
     // shows whole, and its name stands on the felt, not under a pane's white.
+    // The lobby's side of a pavilion for player 5150 ("tester") at a table and seat.
+    pipeharness::HarnessOptions pavilionAt(uint32_t table, uint32_t seat, uint16_t port = 0) const
+    {
+        pipeharness::HarnessOptions options;
+        options.clientPath = PAVILION_PATH;
+        options.loginName = "tester";
+        options.launchParameter = "param";
+        options.userId = 5150;
+        options.serverAddress = platform::net::loopbackAddress();
+        options.serverPort = port ? port : m_port;
+        options.tableId = table;
+        options.seatIndex = seat;
+        return options;
+    }
+
+    // A picture the program writes, waited for while the lobby's side is read.
+    void waitForPicture(pipeharness::LobbyPipeHarness& lobby, const std::string& name, e2e::Picture& out,
+                        int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return;
+        }
+    }
+
+    struct Panel {
+        const char* who;
+        int x, y, avatarX, avatarY;
+    };
+    static constexpr int kAvatarW = 77, kAvatarH = 91, kNameW = 77, kNameH = 22;
+    static constexpr uint32_t kAvatarGreen = 0x50C873;
+    // The other players' panels: left, opposite, right.
+    static std::array<Panel, 3> rivalPanels(int viewWidth, int h)
+    {
+        const int sideY = (h - 180) / 2 - 150;
+        return {{{"left", 5, sideY, 0, 62},
+                 {"opposite", (viewWidth - 220) / 2, 3, 28, 0},
+                 {"right", viewWidth - 15 - 87, sideY, 10, 62}}};
+    }
+
     static void expectRivalsUncovered(const e2e::Picture& picture, int viewWidth, int h)
     {
-        struct Panel {
-            const char* who;
-            int x, y, avatarX, avatarY;
-        };
-        const int sideY = (h - 180) / 2 - 150;
-        const Panel panels[] = {{"left", 5, sideY, 0, 62},
-                                {"opposite", (viewWidth - 220) / 2, 3, 28, 0},
-                                {"right", viewWidth - 15 - 87, sideY, 10, 62}};
-        constexpr int kAvatarW = 77, kAvatarH = 91, kNameW = 77, kNameH = 22;
-        for (const Panel& p : panels) {
+        for (const Panel& p : rivalPanels(viewWidth, h)) {
             SCOPED_TRACE(p.who);
             const int ax = p.x + p.avatarX, ay = p.y + p.avatarY;
             // The picture's light green ground shows over most of its box.
-            EXPECT_GT(picture.near(ax, ay, kAvatarW, kAvatarH, 0x50C873, 16), kAvatarW * kAvatarH * 2 / 5) << "the picture";
+            EXPECT_GT(picture.near(ax, ay, kAvatarW, kAvatarH, kAvatarGreen, 16), kAvatarW * kAvatarH * 2 / 5) << "the picture";
             const int nx = p.avatarY ? p.x : p.x + 120, ny = p.avatarY ? p.y : p.y + 25;
             EXPECT_LT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 4), kNameW * kNameH / 3) << "pane over the name";
             EXPECT_GT(picture.near(nx, ny, kNameW, kNameH, 0xFFFFFF, 60), 10) << "the name's letters";
@@ -89,15 +140,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 {
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = 5150;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = m_port;
-    options.tableId = 21;
-    options.seatIndex = 2;
+    pipeharness::HarnessOptions options = pavilionAt(21, 2);
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
 
@@ -128,17 +171,8 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The table once dealt: the own hand's ivory faces in a row across the
     // bottom, the wall's green backs around the middle, the felt between.
-    // A picture the program writes, waited for while the lobby's side is read.
-    auto waitForPicture = [&](const std::string& name, e2e::Picture& out) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
-                return;
-        }
-    };
     e2e::Picture table;
-    waitForPicture("table", table);
+    waitForPicture(lobby, "table", table);
     ASSERT_TRUE(lobby.isAlive()) << "pavilion ended early";
     ASSERT_GT(table.width, 0u) << "no picture of the dealt table";
     ASSERT_EQ(table.width, 1028u);
@@ -166,23 +200,25 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     for (uint32_t code : codes)
         EXPECT_TRUE(code == 3028 || code == 2008) << code;
 
-    // Above the table: the chat pane's white log at the top left corner and
-    // the player list at the top right, with a row of dark text for each of
+    // The panes beside the table, windows of their own: the chat pane's
+    // white log, and the player list with a row of dark text for each of
     // the four players.
-    e2e::Picture side;
-    waitForPicture("side", side);
+    e2e::Picture side, chat, list;
+    waitForPicture(lobby, "side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+    ASSERT_TRUE(chat.load(m_folder + "/tester-side-1.ppm")) << "no picture of the chat pane";
+    ASSERT_TRUE(list.load(m_folder + "/tester-side-2.ppm")) << "no picture of the player list";
     if (std::getenv("E2E_KEEP"))
         std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
     const uint32_t white = 0xFFFFFF, ink = 0x000000;
-    EXPECT_GT(side.near(6, 4, 230, 90, white, 4), 230 * 90 * 9 / 10) << "chat log";
-    const int listLeft = viewWidth - 243 + 4, listTop = 2 + 20; // the list's place, its edge and its header
+    EXPECT_GT(chat.near(4, 4, 230, 90, white, 4), 230 * 90 * 9 / 10) << "chat log";
+    const int listLeft = 4, listTop = 2 + 20; // the list's edge and its header
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
-        EXPECT_GT(side.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
+        EXPECT_GT(list.near(listLeft, listTop + 18 * row, 225, 18, white, 4), 225 * 18 / 2) << "row background";
+        EXPECT_GT(list.near(listLeft, listTop + 18 * row, 225, 18, ink, 90), 40) << "row text";
     }
-    EXPECT_LT(side.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
+    EXPECT_LT(list.near(listLeft, listTop + 18 * 4 + 2, 225, 16, ink, 90), 10) << "no fifth row";
     expectRivalsUncovered(side, viewWidth, h);
 
     // The lobby asks the player to leave: during a hand the client confirms
@@ -261,15 +297,8 @@ TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
                            });
     ASSERT_TRUE(cutter.ok());
     pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options;
-    options.clientPath = PAVILION_PATH;
-    options.loginName = "tester";
-    options.launchParameter = "param";
-    options.userId = kPlayer;
-    options.serverAddress = platform::net::loopbackAddress();
-    options.serverPort = cutter.port();
-    options.tableId = 22;
-    options.seatIndex = 0; // the first hand's dealer
+    // Seat 0: the first hand's dealer.
+    pipeharness::HarnessOptions options = pavilionAt(22, 0, cutter.port());
     std::string error;
     ASSERT_TRUE(lobby.start(options, error)) << error;
 
@@ -301,4 +330,151 @@ TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
     EXPECT_NE(seen.sent, seen.wild2);
     EXPECT_EQ(seen.echoed, seen.sent) << "the server took another tile";
     EXPECT_FALSE(seen.echoFirst) << "the server played for the absent player";
+}
+
+// The game server dies mid-hand (SIGKILL) and comes back on its port without
+// the table. The client asks whether to reconnect (the test policy answers
+// yes), joins again and is seated afresh: the lost hand's tiles leave the
+// table. The new table's first hand is again the player's to deal in the
+// East round, and as a new table it offers him the sit (坐庄).
+TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersTheDealersChoice)
+{
+    const std::vector<std::string> fast = {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"};
+    ASSERT_TRUE(startGamed("mahjong", fast));
+    ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // Seat 0: the first hand's dealer, at either table.
+    pipeharness::HarnessOptions options = pavilionAt(23, 0);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+
+    e2e::Picture dealt;
+    waitForPicture(lobby, "table", dealt);
+    ASSERT_EQ(dealt.width, 1028u) << "no picture of the dealt table";
+    const int viewWidth = 1028 - 51, h = int(dealt.height);
+    // The own hand's band: below the wall, above the control bar.
+    const uint32_t ivory = 0xF6F1E1;
+    const int handTop = h * 3 / 4, handHeight = h / 4 - 90;
+    const int handBefore = dealt.near(0, handTop, viewWidth, handHeight, ivory, 40);
+    ASSERT_GT(handBefore, 20000) << "own hand";
+
+    // The server goes mid-hand and is back on the same port; its players sit
+    // down more slowly now, so the table waits a while with the player alone.
+    const uint16_t port = m_port;
+    ASSERT_TRUE(killGamed());
+    std::vector<std::string> slower = fast;
+    slower[1] = "2000";
+    ASSERT_TRUE(startGamed("mahjong", slower, port));
+
+    // Seated again: nothing of the lost hand lies on the table.
+    e2e::Picture rejoined;
+    waitForPicture(lobby, "rejoined", rejoined);
+    ASSERT_TRUE(lobby.isAlive()) << "pavilion ended";
+    ASSERT_EQ(rejoined.width, 1028u) << "no picture of the table seated again";
+    EXPECT_LT(rejoined.near(0, handTop, viewWidth, handHeight, ivory, 40), handBefore / 10) << "the lost hand's tiles";
+    // Nor its players, who are not at the new table yet.
+    for (const Panel& p : rivalPanels(viewWidth, h)) {
+        SCOPED_TRACE(p.who);
+        EXPECT_LT(rejoined.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16), 100);
+    }
+
+    // The new table's first hand: the dealer's choice, 坐庄 beside 过, under the middle.
+    e2e::Picture doubling;
+    waitForPicture(lobby, "doubling", doubling);
+    ASSERT_EQ(doubling.width, 1028u) << "no picture of the doubling choice";
+    const int dialogX = viewWidth / 2 - 242 / 2, dialogY = 2 * h / 3;
+    const uint32_t sitButton = 0xB08A20;
+    EXPECT_GT(doubling.near(dialogX + 3, dialogY + 4, 176, 56, sitButton, 24), 176 * 56 / 3) << "坐庄";
+    if (std::getenv("E2E_KEEP"))
+        std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
+}
+
+// The chat pane and the player list are tool windows of the table's frame:
+// transient for it, of the utility type, with a sizing frame. They first show
+// at the table view's top corners; the player moves one and resizes the
+// other through the window manager, then resizes the table: both stay as he
+// left them.
+TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereThePlayerPutsThem)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options = pavilionAt(24, 1);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    // Both panes show, and the list has a row for every seated player.
+    e2e::Picture side;
+    waitForPicture(lobby, "side", side);
+    ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
+
+    xtest::XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    ::Window frame = 0, chat = 0, list = 0;
+    ASSERT_TRUE(pollFor([&] {
+        frame = x.byTitle("澄川麻将"), chat = x.byTitle("澄川麻将聊天"), list = x.byTitle("玩家列表");
+        return frame && chat && list && x.viewable(chat) && x.viewable(list);
+    })) << "the table's windows";
+    struct Pane {
+        const char* name;
+        ::Window window;
+        int left, width, height; // left: from the view's left edge
+    };
+    // The view's corner: the frame's client area's.
+    xtest::XTopLevels::Geometry table;
+    ::Window child;
+    XTranslateCoordinates(x.display(), frame, DefaultRootWindow(x.display()), 0, 0, &table.x, &table.y, &child);
+    table.w = x.geometry(frame).w;
+    const int viewWidth = table.w - 51;
+    const Pane panes[] = {{"chat", chat, 2, 240, 233}, {"player list", list, viewWidth - 243, 245, 490}};
+    for (const Pane& p : panes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(x.transientFor(p.window), frame) << "owned by the table";
+        EXPECT_TRUE(x.hasType(p.window, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
+        EXPECT_TRUE(x.sizable(p.window)) << "a sizing frame";
+        const xtest::XTopLevels::Geometry first{table.x + p.left, table.y, p.width, p.height};
+        EXPECT_TRUE(pollFor([&] { return x.geometry(p.window) == first; }))
+            << "at " << x.geometry(p.window) << ", not " << first;
+    }
+    if (!xstacking::underWindowManager())
+        return; // moving and resizing are the window manager's
+
+    // The player drags the chat elsewhere and makes the list shorter and wider.
+    xtest::XTopLevels::Geometry moved = x.geometry(chat), resized = x.geometry(list);
+    moved.x += 150, moved.y += 120;
+    resized.w = 300, resized.h = 320;
+    XMoveWindow(x.display(), chat, moved.x, moved.y);
+    XResizeWindow(x.display(), list, resized.w, resized.h);
+    XFlush(x.display());
+    ASSERT_TRUE(pollFor([&] { return x.geometry(chat) == moved && x.geometry(list) == resized; }))
+        << "the window manager moved and resized the panes";
+
+    // He resizes the table; once it is laid out at its new size the panes are where he left them.
+    XResizeWindow(x.display(), frame, 900, 640);
+    XFlush(x.display());
+    e2e::Picture after;
+    waitForPicture(lobby, "resized", after);
+    ASSERT_EQ(after.width, 900u) << "no picture of the resized table";
+    EXPECT_EQ(x.geometry(chat), moved);
+    EXPECT_EQ(x.geometry(list), resized);
+}
+
+// In a match room (麻将比赛20区) the other players' names and wealth stay
+// hidden, but each seated player shows his panel with a picture.
+TEST_F(PavilionWholeSystem, InAMatchRoomEverySeatedRivalShowsHisPicture)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"}));
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // A table of room 320, the twentieth match room.
+    pipeharness::HarnessOptions options = pavilionAt(320, 3);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    e2e::Picture table;
+    waitForPicture(lobby, "table", table);
+    ASSERT_EQ(table.width, 1028u) << "no picture of the dealt table";
+    const int viewWidth = 1028 - 51, h = int(table.height);
+    for (const Panel& p : rivalPanels(viewWidth, h)) {
+        SCOPED_TRACE(p.who);
+        EXPECT_GT(table.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16),
+                  kAvatarW * kAvatarH * 2 / 5)
+            << "the picture";
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "cardgame/client/TableChrome.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/ui/WindowResize.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
@@ -66,6 +67,8 @@ bool CMainFrame::create(uint32_t style)
     int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
     if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
         return false;
+    // The player may resize the table (headless frames have no frame to drag).
+    setWindowResizable(*this, true, 0, 0);
     if ((m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
     const WindowId frameId = id();
@@ -115,8 +118,10 @@ void CMainFrame::onFrameMove(uint32_t)
     m_followUp = false;
     bool changed = false;
     for (CuMJWorkItem& item : m_thread.take()) {
-        if (item.kind == CuMJWorkItem::Kind::Closed)
+        if (item.kind == CuMJWorkItem::Kind::Closed) {
+            m_linkLost = true;
             m_thread.allowReconnect(m_core.onClosed());
+        }
         else
             m_core.process(item);
         changed = true;
@@ -134,20 +139,34 @@ void CMainFrame::onFrameMove(uint32_t)
         m_followUp = true; // what the commands set in motion (a start press, a take-over) is done next frame
     }
     m_view.tick();
-    // Whole-system tests picture the table once the deal lies on it.
-    if (m_shots.enabled() && m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
+    if (m_shots.enabled())
+        requestPictures();
+    m_shots.onFrame();
+}
+
+void CMainFrame::requestPictures()
+{
+    // The table once the deal lies on it.
+    if (m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
         m_shots.request("table", {this});
     // Then the side views once every seated player has a row.
-    if (m_shots.enabled() && m_shots.taken("table") && m_table.sideViewsFilled())
-        m_shots.request("side", {this});
+    if (m_shots.taken("table") && m_table.sideViewsFilled())
+        m_shots.request("side", {this, &m_table.chatWindow(), &m_table.listWindow()});
+    // The table at another width than it was made with, laid out again.
+    if (m_shots.taken("side") && clientRect().width() != kFrameWidth && !isMinimized())
+        m_shots.request("resized", {this});
     // And the result of the first hand played to its end, once its movie holds the rows.
     CuSetRecordListView* result = m_table.dialogs().resultPopup();
-    if (m_shots.enabled() && m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending()
-        && m_table.dialogs().resultShown()) {
+    if (m_shots.taken("table") && !m_shots.taken("result") && !m_shots.pending() && m_table.dialogs().resultShown()) {
         m_shots.request("result", {result}, {CuSetRecordListView::recordsDrawn()});
         NZ_TRACE(kFrameLog, "CMainFrame::onFrameMove()-> the result popup is pictured \n");
     }
-    m_shots.onFrame();
+    // After a lost link: the table seated again, and the next hand's doubling choice.
+    const CuMJGameContext& context = m_core.context();
+    if (m_linkLost && context.waitingVerify && !context.gameInProgress)
+        m_shots.request("rejoined", {this});
+    if (m_linkLost && m_shots.taken("rejoined") && m_table.dialogs().doublingDialog().GetVisible())
+        m_shots.request("doubling", {this});
 }
 
 void CMainFrame::playTile(uint8_t slot)
@@ -162,7 +181,6 @@ void CMainFrame::layOutView()
     const WindowRect client = clientRect();
     if (!isMinimized() && client.width() > kSidePanelWidth && client.height() > 0) {
         m_view.moveWindow({0, 0, client.width() - kSidePanelWidth, client.height()});
-        m_table.placeSideViews(client.width() - kSidePanelWidth, client.height());
         if (m_panel.isAlive())
             m_panel.moveWindow({client.width() - kSidePanelWidth, 0, client.width(), client.height()});
     }
@@ -219,6 +237,10 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case MsgWindowPosChanged:
         layOutView();
+        return 0;
+    case MsgSize:
+        // The panes the table owns hide while it is minimised.
+        m_table.followFrame();
         return 0;
     case platform::window::MsgHotKey:
         m_table.onHotKey(wParam);

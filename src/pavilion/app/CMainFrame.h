@@ -48,6 +48,8 @@ private:
     // The player clicked a tile of the own hand.
     void playTile(uint8_t slot);
     void layOutView();
+    // Whole-system tests' pictures, each asked for once what it shows is on the table.
+    void requestPictures();
     // Whether the frame and the short-message window have the foreground.
     bool tableInFront();
     bool panelInFront();
@@ -59,6 +61,7 @@ private:
     CuMJPanelView m_panel;
     toolkit::TableShots m_shots;
     bool m_takeOverAsked = false;
+    bool m_linkLost = false;
     // One more frame is due: commands ran or input came since the last one.
     bool m_followUp = true;
     bool m_inFront = false, m_panelInFront = false;

@@ -117,6 +117,9 @@ private:
     void sendJoin();
     void setChat(uint32_t room);
     void clearTable();
+    // Tiles, discards, markers, dialogs and the clock of a hand the player
+    // will not finish, and the wind stored with it.
+    void clearLostHand();
 
     // Play.
     // Kongs, a win and (when asked) the drawn game, on a new own tile.

@@ -191,6 +191,9 @@ void CuMJHandlers::joinReply(CmJoinGameCmdOp& c)
     m_context.chatRoomId = c.m_chatRoomId;
     bool own = c.m_userId == m_context.ownUserId;
     if (own) {
+        // A fresh seat (also a server that lost the table): the hand the
+        // player was in is over for him.
+        clearLostHand();
         table().showStartButton(true);
         m_context.request->toAtrium_joinGameOp(c.m_userId, c.m_chairId, c.m_chatRoomId, c.m_seats);
     }
@@ -274,6 +277,24 @@ void CuMJHandlers::thrownMsg(CmThrownMsg& c)
     // Only the codes the lobby acts on go on to it (a refused move's 3090 does not).
     if (CuMJRequest::lobbyActsOn(c.m_msgId))
         m_context.request->toAtrium_thrownMsg(c.m_msgId, c.text1, c.text2);
+}
+
+void CuMJHandlers::clearLostHand()
+{
+    table().reset();
+    table().resetWhenOneQuit();
+    table().hideDoubleWeight();
+    table().showReconnectNotice(false);
+    table().setTableState(0);
+    // A new table's first hand is no continuation of the lost one's wind.
+    m_viewWindCode = kNoWindCode;
+    m_context.gameInProgress = false;
+    m_context.myTurn = false;
+    // Its players too: the new seat list brings whoever sits now.
+    for (uint32_t id : m_context.seatUserIds)
+        if (id != 0 && id != m_context.ownUserId)
+            m_context.playerMgr.removeUser(id);
+    clearTable();
 }
 
 void CuMJHandlers::clearTable()

@@ -38,16 +38,16 @@ bool CuMJHandlers::onMJDoubleWeightBegin(CmMJDoubleWeightBegin& c, const CgMjRun
     table().startTurnClock(clockSeconds(c.m_timeOutSec, 2), 2);
     table().flashTaskbar();
     table().setDealerWallSide(c.m_hostId);
-    if (c.m_hostId == m_context.ownUserId) {
-        if (c.m_windCode != m_viewWindCode) {
-            if (!m_context.inMatchRoom())
-                table().offerZuoZhuang();
-        } else {
-            // The dealer keeps the deal: nothing to decide.
-            table().hideDoubleWeight();
-            table().hideTurnClock();
-        }
-    } else if (!m_context.inMatchRoom()) {
+    // The dealer keeps the deal when the wind stays: nothing to decide. In a
+    // match room nobody is offered a choice either. With nothing to press
+    // neither the dialog nor the clock shows.
+    const bool dealer = c.m_hostId == m_context.ownUserId;
+    if (m_context.inMatchRoom() || (dealer && c.m_windCode == m_viewWindCode)) {
+        table().hideDoubleWeight();
+        table().hideTurnClock();
+    } else if (dealer) {
+        table().offerZuoZhuang();
+    } else {
         table().offerLaZhuang();
     }
     table().setSeatWinds(c.m_windCode, m_context.ownSeatIndex());

@@ -8,8 +8,6 @@
 #include "platform/window/WindowAttention.h"
 #include "toolkit/CuAppModule.h"
 
-#include <algorithm>
-
 using platform::window::Message;
 using platform::window::ShowState;
 using platform::window::Window;
@@ -25,6 +23,8 @@ CuMJSideTable::~CuMJSideTable()
     m_settingsDialog.destroy();
     m_chat.destroy();
     m_userList.destroy();
+    m_chatPane.window.destroy();
+    m_listPane.window.destroy();
 }
 
 void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequest& request)
@@ -46,48 +46,55 @@ void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequ
     m_sound.setBgMusicPlaying(false);
 }
 
-namespace {
-// The pane's foot: above the side players' panels, never below the pane's own height.
-int32_t paneBottom(int32_t tableHeight, int32_t height)
-{
-    constexpr int32_t kSidePanelHeight = 180, kSidePanelRaise = 150, kGap = 2;
-    const int32_t sidePanelTop = (tableHeight - kSidePanelHeight) / 2 - kSidePanelRaise;
-    return std::max(1, std::min(height, sidePanelTop - kGap));
-}
-}
-
-WindowRect CuMJSideTable::chatRect(int32_t w, int32_t h)
-{
-    (void)w;
-    return {2, 0, 2 + kChatWidth, paneBottom(h, kChatHeight)};
-}
-
-WindowRect CuMJSideTable::listRect(int32_t w, int32_t h)
-{
-    return {w - 243, 0, w - 243 + kListWidth, paneBottom(h, kListHeight)};
-}
-
 void CuMJSideTable::createSideViews(Window& view)
 {
-    const WindowRect table = view.clientRect();
-    if (!m_chat.isAlive()) {
-        m_chat.create(view, chatRect(table.width(), table.height()), platform::window::StyleChild);
+    using namespace platform::window;
+    m_view = &view;
+    if (!m_chatPane.window.isAlive() && m_chatPane.window.create(view, placeOf(m_chatPane), u"澄川麻将聊天")
+        && m_chat.create(m_chatPane.window, m_chatPane.window.paneRect())) {
         m_chat.setOwner(nullptr);
+        m_chatPane.window.setPane(&m_chat);
     }
-    if (!m_userList.isAlive())
-        m_userList.create(view, listRect(table.width(), table.height()), platform::window::StyleChild);
+    if (!m_listPane.window.isAlive() && m_listPane.window.create(view, placeOf(m_listPane), u"玩家列表")
+        && m_userList.create(m_listPane.window, m_listPane.window.paneRect(), StyleChild | StyleVisible))
+        m_listPane.window.setPane(&m_userList);
     if (!m_filterLoop && (m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
 }
 
-void CuMJSideTable::placeSideViews(int32_t w, int32_t h)
+WindowRect CuMJSideTable::placeOf(const SidePane& pane) const
 {
-    if (w <= 0 || h <= 0)
+    if (!m_view || !m_view->isAlive())
+        return {};
+    const WindowRect frame = m_view->topLevel()->windowRect(), at = m_view->rectInTopLevel();
+    const WindowRect r = &pane == &m_chatPane ? chatRect(at.width()) : listRect(at.width());
+    const int32_t x = frame.left + at.left, y = frame.top + at.top;
+    return {x + r.left, y + r.top, x + r.right, y + r.bottom};
+}
+
+void CuMJSideTable::showPane(SidePane& pane, bool show)
+{
+    pane.wanted = show;
+    if (!pane.window.isAlive())
         return;
-    if (m_chat.isAlive())
-        m_chat.moveWindow(chatRect(w, h));
-    if (m_userList.isAlive())
-        m_userList.moveWindow(listRect(w, h));
+    if (!show || (m_frame && m_frame->isMinimized())) {
+        pane.window.showWindow(ShowState::Hidden);
+        return;
+    }
+    // Shown already, or minimised by the player where it is.
+    if (pane.window.showState() != ShowState::Hidden)
+        return;
+    if (!pane.placed) {
+        pane.window.moveWindow(placeOf(pane));
+        pane.placed = true;
+    }
+    pane.window.showWindow(ShowState::Normal);
+}
+
+void CuMJSideTable::followFrame()
+{
+    showPane(m_chatPane, m_chatPane.wanted);
+    showPane(m_listPane, m_listPane.wanted);
 }
 
 bool CuMJSideTable::registerHotKey()
@@ -133,17 +140,9 @@ void CuMJSideTable::setMatchPageRunner(CuMJMatchDialog::Runner runner)
         m_matchDialog = std::make_unique<CuMJMatchDialog>(*m_context, *m_request, std::move(runner));
 }
 
-void CuMJSideTable::showChatWindow(bool show)
-{
-    if (m_chat.isAlive())
-        m_chat.showWindow(show ? ShowState::Normal : ShowState::Hidden);
-}
+void CuMJSideTable::showChatWindow(bool show) { showPane(m_chatPane, show); }
 
-void CuMJSideTable::showUserList(bool show)
-{
-    if (m_userList.isAlive())
-        m_userList.showWindow(show ? ShowState::Normal : ShowState::Hidden);
-}
+void CuMJSideTable::showUserList(bool show) { showPane(m_listPane, show); }
 
 bool CuMJSideTable::sideViewsFilled()
 {

@@ -15,6 +15,7 @@
 #include "pavilion/sound/CuMJSpeakers.h"
 
 #include "toolkit/CuMessageLoop.h"
+#include "toolkit/CuToolWindow.h"
 #include "toolkit/chat/CuChatView.h"
 
 #include <memory>
@@ -23,12 +24,11 @@ class CuMJRequest;
 
 class CuMJSideTable : public CuMJTablePicture, public IuMessageFilter {
 public:
-    // The chat pane at the table's top left corner, the player list at its
-    // top right; each ends above the side players' panels, which stand
-    // (height - 180) / 2 - 150 from the top, so no pane covers a player.
+    // Where the chat pane and the player list first show, beside the table
+    // view's top corners (view coordinates; w is the view's width).
     static constexpr int32_t kChatWidth = 240, kChatHeight = 233, kListWidth = 245, kListHeight = 490;
-    static platform::window::WindowRect chatRect(int32_t tableWidth, int32_t tableHeight);
-    static platform::window::WindowRect listRect(int32_t tableWidth, int32_t tableHeight);
+    static platform::window::WindowRect chatRect(int32_t) { return {2, 0, 2 + kChatWidth, kChatHeight}; }
+    static platform::window::WindowRect listRect(int32_t w) { return {w - 243, 0, w - 243 + kListWidth, kListHeight}; }
     static constexpr uint32_t kMinimiseHotKey = 1000;
 
     CuMJSideTable();
@@ -37,11 +37,13 @@ public:
     // Binds the table to the program and starts the music paused, so nothing
     // sounds before the frame's first check of the foreground.
     void attachSide(platform::window::Window& frame, CuMJGameContext& context, CuMJRequest& request);
-    // The chat pane and the player list, hidden children of the table view;
-    // keys typed on the table go to the chat from then on.
+    // The chat pane ("澄川麻将聊天") and the player list ("玩家列表"), hidden
+    // tool windows owned by the table view's frame; keys typed on the table
+    // go to the chat from then on. Each takes its place beside the view when
+    // first shown; after that it stays where the player puts it.
     void createSideViews(platform::window::Window& view);
-    // Places the two panes for the table view's size.
-    void placeSideViews(int32_t tableWidth, int32_t tableHeight);
+    // The frame was minimised or restored: the panes hide and come back with it.
+    void followFrame();
     // Alt+Q for the frame; released with unregisterHotKey or the frame's end.
     bool registerHotKey();
     void unregisterHotKey();
@@ -68,6 +70,8 @@ public:
     CuMJSettings& settings() { return m_settings; }
     CuChatView& chatPane() { return m_chat; }
     CuUserListView& userList() { return m_userList; }
+    CuToolWindow& chatWindow() { return m_chatPane.window; }
+    CuToolWindow& listWindow() { return m_listPane.window; }
 
     void flashTaskbar() override;
     void openMatchDialog(uint32_t boxId, const std::u16string& order, const std::u16string& query,
@@ -86,7 +90,18 @@ public:
     void rivalSlang(MjRival rival, const std::u16string& text, uint8_t index) override;
 
 private:
+    struct SidePane {
+        CuToolWindow window;
+        bool wanted = false; // shown by the table (while the frame is not minimised)
+        bool placed = false;
+    };
+    // Shown while wanted and the frame is up; placed when first shown.
+    void showPane(SidePane& pane, bool show);
+    // Where the pane first shows, on the screen.
+    platform::window::WindowRect placeOf(const SidePane& pane) const;
+
     platform::window::Window* m_frame = nullptr;
+    platform::window::Window* m_view = nullptr;
     CuMJGameContext* m_context = nullptr;
     CuMJRequest* m_request = nullptr;
     CuMJSoundMgr m_sound;
@@ -94,6 +109,7 @@ private:
     std::unique_ptr<CuMJSpeakers> m_speakers;
     std::unique_ptr<CuMJMatchDialog> m_matchDialog;
     CuSittingDlg m_settingsDialog{m_settings, [this] { reloadSettings(); }};
+    SidePane m_chatPane, m_listPane;
     CuChatView m_chat;
     CuUserListView m_userList;
     CuMessageLoop* m_filterLoop = nullptr;

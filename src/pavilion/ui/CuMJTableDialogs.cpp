@@ -500,12 +500,9 @@ void CuMJTableDialogs::barLabels(const std::u16string& name, int64_t wealth, uin
 void CuMJTableDialogs::rivalLabels(MjRival r, const std::u16string& name, int64_t wealth, uint32_t honour,
                                    int32_t model)
 {
+    // A seated player always shows his panel and picture; in a match room
+    // his name and wealth are left out (empty name, 0).
     CuMJRivalPanel& p = rivalPanel(r);
-    if (name.empty()) {
-        p.resetLabels();
-        p.setPanelVisible(false);
-        return;
-    }
     p.setNickname(name);
     p.setWealth(NzFoundation::utf8ToUtf16(std::to_string(wealth)));
     p.setHonour(static_cast<int32_t>(honour));

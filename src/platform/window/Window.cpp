@@ -42,6 +42,8 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         // Made hidden: the window manager reads owner and name when the window maps.
         uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+        if (style & StyleTool)
+            flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
         SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
         if (!sdl)
             return false;

@@ -23,6 +23,7 @@ enum WindowStyle : uint32_t {
     StyleVisible = 0x10000000,
     StyleHeadless = 0x00000001, // top-level window without a native window
     StyleHidden = 0x00000002,   // top-level window created hidden
+    StyleTool = 0x00000080,     // top-level tool window: a utility window, off the taskbar
 };
 
 class Window {

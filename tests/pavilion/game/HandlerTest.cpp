@@ -43,6 +43,7 @@ public:
     void messageBox(const std::u16string&, const std::u16string&) override { calls.push_back("messageBox"); }
     bool askReconnect() override { calls.push_back("askReconnect"); return reconnectAnswer; }
     void reset() override { calls.push_back("reset"); }
+    void resetWhenOneQuit() override { calls.push_back("resetWhenOneQuit"); }
     void setTakeOver(bool on, bool forced) override
     {
         calls.push_back("setTakeOver(" + std::to_string(on) + "," + std::to_string(forced) + ")");
@@ -182,6 +183,20 @@ public:
         m_core.process(item);
     }
 
+    // The lobby names the server (port 4321) and orders the join to chair 50001.
+    void orderJoin(const char* ticket)
+    {
+        CmSrvInfo where;
+        where.m_srvAddress = platform::net::loopbackAddress();
+        where.srvPort = 4321;
+        lobby(where);
+        CmJoinGameCmd order;
+        order.m_nChairId = 50001;
+        order.m_index = 1;
+        order.m_checkString = NzFoundation::CzString(ticket);
+        lobby(order);
+    }
+
     void seatEveryone()
     {
         CmArrangeInfoOp seats;
@@ -211,15 +226,7 @@ TEST_F(MjHandlerTest, JoinVerifyAndReconnectFollowTheLobbyAndTheServer)
     NzFoundation::CzLog::instance().setConsoleSink([&](std::string_view line) { logged += line; });
     const char* ticket = "7.50001.99999999999.secretsecretsecret";
 
-    CmSrvInfo where;
-    where.m_srvAddress = platform::net::loopbackAddress();
-    where.srvPort = 4321;
-    lobby(where);
-    CmJoinGameCmd order;
-    order.m_nChairId = 50001;
-    order.m_index = 1;
-    order.m_checkString = NzFoundation::CzString(ticket);
-    lobby(order);
+    orderJoin(ticket);
     EXPECT_EQ(m_serverPort, 4321);
     EXPECT_EQ(m_core.context().locationId, 50001u);
     EXPECT_EQ(m_core.context().roomLocationId, 5u);
@@ -434,6 +441,92 @@ TEST_F(MjHandlerTest, TheDealerIsOfferedTheSitUnlessTheLastHandHadHisWindCode)
         EXPECT_EQ(m_table.has("offerZuoZhuang"), row.offered);
         EXPECT_EQ(m_table.has("hideDoubleWeight"), !row.offered);
     }
+}
+
+// What the doubling start offers and whether its clock stays: the rows run in
+// order on one client, so "the same wind" is the row before's.
+TEST_F(MjHandlerTest, TheDoublingStartOffersAChoiceOrHidesItsClock)
+{
+    seatEveryone();
+    struct Row {
+        const char* name;
+        uint32_t dealer;
+        uint16_t wind;
+        bool matchRoom;
+        const char* offer; // null: none
+    } rows[] = {
+        {"another player deals", kRight, 0, false, "offerLaZhuang"},
+        {"the player deals with a new wind", kOwn, 1, false, "offerZuoZhuang"},
+        {"the player keeps the deal in the same wind", kOwn, 1, false, nullptr},
+        {"another player keeps the deal in the same wind", kRight, 1, false, "offerLaZhuang"},
+        {"another player deals in a match room", kRight, 2, true, nullptr},
+        {"the player deals with a new wind in a match room", kOwn, 3, true, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_core.context().roomLocationId = row.matchRoom ? 320 : 5;
+        m_table.calls.clear();
+        CmMJDoubleWeightBegin begin;
+        begin.m_hostId = row.dealer;
+        begin.m_windCode = row.wind;
+        begin.m_timeOutSec = 26;
+        server(begin);
+        for (const char* offer : {"offerLaZhuang", "offerZuoZhuang"})
+            EXPECT_EQ(m_table.has(offer), row.offer && std::string(row.offer) == offer) << offer;
+        // Nothing to press: neither the dialog nor the clock shows.
+        EXPECT_EQ(m_table.has("hideDoubleWeight"), row.offer == nullptr);
+        EXPECT_EQ(m_table.has("hideTurnClock"), row.offer == nullptr);
+    }
+}
+
+// The server lost the table (it restarted) and seats the returning player
+// anew: the lost hand leaves the table, and the new table's first hand is
+// not taken for the same wind as the lost one.
+TEST_F(MjHandlerTest, ANewJoinClearsTheLostHandAndItsWind)
+{
+    orderJoin("");
+    connectServer();
+    CmJoinGameCmdOp seats;
+    uint32_t ids[4] = {kOwn, kRight, kFront, kLeft};
+    std::copy(ids, ids + 4, seats.m_seats);
+    seats.m_userId = kOwn;
+    seats.m_chairId = 50001;
+    auto seated = [&] {
+        ASSERT_TRUE(clientSent("CmJoinGameCmd"));
+        server(seats, m_lastJoinRequest);
+    };
+    seated();
+
+    // A hand runs with the player dealing in the East round.
+    CmBeginGameProcess go;
+    server(go);
+    CmMJDoubleWeightBegin begin;
+    begin.m_hostId = kOwn;
+    begin.m_windCode = 0;
+    begin.m_timeOutSec = 26;
+    server(begin);
+    ASSERT_TRUE(m_table.has("offerZuoZhuang"));
+    CmMJDoubleWeightEnd end;
+    server(end);
+    ASSERT_TRUE(m_core.context().gameInProgress);
+
+    // The link breaks, the server comes back without the table and seats him afresh.
+    m_core.context().joinAnswered = false;
+    m_sent.clear();
+    m_table.calls.clear();
+    m_core.handlers().onConnected();
+    seated();
+    EXPECT_TRUE(m_table.has("reset")) << "tiles and discards";
+    EXPECT_TRUE(m_table.has("resetWhenOneQuit")) << "markers and clock";
+    EXPECT_TRUE(m_table.has("hideDoubleWeight"));
+    EXPECT_FALSE(m_core.context().gameInProgress);
+
+    // The new table's first hand, again East dealing in the East round.
+    m_table.calls.clear();
+    server(go);
+    server(begin);
+    EXPECT_TRUE(m_table.has("offerZuoZhuang"));
+    EXPECT_FALSE(m_table.has("hideTurnClock"));
 }
 
 TEST_F(MjHandlerTest, ClocksBelowTheirMarginGetNoTime)

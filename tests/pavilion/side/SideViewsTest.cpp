@@ -22,10 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace platform::window;
 
 namespace {
+
+// left,top right,bottom
+std::string str(const WindowRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
 
 constexpr uint32_t kOwn = 7, kRight = 8, kFront = 9, kLeft = 10;
 
@@ -174,6 +182,50 @@ TEST_F(SideViewsTest, MatchRoomsListOnlyThePlayer)
     record(kRight, u"对手", 60, 3);
     m_table.userList().refresh();
     EXPECT_EQ(rows(), (std::vector<std::string>{"我|50|2"}));
+}
+
+// The chat pane and the player list are hidden tool windows of the frame
+// until the table shows them; then each first stands beside the view's top
+// corners, and keeps the place the player gave it when shown again, and
+// while the frame is minimised it hides.
+TEST_F(SideViewsTest, TheChatAndTheListAreToolWindowsOfTheFramePlacedWhenFirstShown)
+{
+    struct Row {
+        const char* title;
+        CuToolWindow& window;
+        std::function<void(bool)> show;
+        WindowRect first;
+    } rows[] = {
+        {"澄川麻将聊天", m_table.chatWindow(), [&](bool on) { m_table.showChatWindow(on); }, {2, 0, 242, 233}},
+        {"玩家列表", m_table.listWindow(), [&](bool on) { m_table.showUserList(on); }, {1028 - 243, 0, 1028 - 243 + 245, 490}},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        ASSERT_TRUE(row.window.isTopLevel());
+        EXPECT_EQ(row.window.owner(), &m_frame);
+        EXPECT_EQ(row.window.windowText(), row.title);
+        EXPECT_FALSE(row.window.isVisible()) << "hidden at first";
+        row.show(true);
+        EXPECT_TRUE(row.window.isVisible());
+        EXPECT_EQ(str(row.window.windowRect()), str(row.first));
+
+        // The player moves and resizes it; hidden and shown again, it stays there.
+        const WindowRect given{400, 300, 700, 520};
+        row.window.moveWindow(given);
+        row.show(false);
+        EXPECT_FALSE(row.window.isVisible());
+        row.show(true);
+        EXPECT_EQ(str(row.window.windowRect()), str(given));
+
+        // It goes and comes back with the frame.
+        m_frame.showWindow(ShowState::Minimized);
+        m_table.followFrame();
+        EXPECT_FALSE(row.window.isVisible());
+        m_frame.showWindow(ShowState::Normal);
+        m_table.followFrame();
+        EXPECT_TRUE(row.window.isVisible());
+        EXPECT_EQ(str(row.window.windowRect()), str(given));
+    }
 }
 
 TEST_F(SideViewsTest, AltQMinimisesTheTable)

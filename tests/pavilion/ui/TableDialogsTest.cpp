@@ -396,6 +396,13 @@ TEST_F(TableDialogsTest, RivalPanels)
     EXPECT_EQ(right.avatarId(), 1);
     EXPECT_TRUE(right.panel().GetVisible());
 
+    // A match room's rival: no name and no wealth, but his panel and the first picture.
+    CuMJRivalPanel& left = dialogs().rivalPanel(MjRival::Left);
+    left.setPanelVisible(false);
+    table->rivalLabels(MjRival::Left, u"", 0, 0, -1);
+    EXPECT_TRUE(left.panel().GetVisible());
+    EXPECT_EQ(left.avatarId(), 1);
+
     // A phrase bubble fades 4 steps every tick until its timer hides it.
     table->rivalSlang(MjRival::Front, u"快点吧", 2);
     CuMJRivalPanel& front = dialogs().rivalPanel(MjRival::Front);

@@ -214,80 +214,102 @@ TEST_F(GamedMahjongTest, APlayerWhoDropsIsPlayedForAndComesBackFromTheSnapshot)
 TEST_F(GamedMahjongTest, AReturningPlayersSnapshotShowsEveryMeldAndTheWallAsTheTableHasThem)
 {
     start(fastConfig());
-    Players p = fullTable(6, 601);
-    for (MahjongTestClient* c : p)
-        c->mayWin = false; // longer hands, more kongs
-    auto concealedKongSeat = [&]() -> int {
-        for (size_t s = 0; s < p.size(); ++s)
-            for (const pavilion::CgMjLaidSet& set : p[s]->hand().sets)
-                if (set.kind == pavilion::MjSetKind::ConcealedKong && p[s]->handRunning())
-                    return static_cast<int>(s);
-        return -1;
+    // The returning player sees the tile of his own concealed kong, never
+    // that of another's.
+    struct Case {
+        const char* name;
+        bool kongsOwnerReturns;
+        uint32_t table;
     };
-    // Once a concealed kong is down, nobody takes a turn: the table stops on
-    // the next seat to move, with every seat having heard the same moves.
-    ASSERT_TRUE(pollAll(p, [&] {
-        if (concealedKongSeat() >= 0)
-            for (MahjongTestClient* c : p)
-                c->holdTurn = true;
-        return concealedKongSeat() >= 0 &&
-               std::any_of(p.begin(), p.end(), [](auto* c) { return c->holding(); }) &&
-               std::all_of(p.begin(), p.end(), [&](auto* c) { return c->tableEvents == p[0]->tableEvents; });
-    }, 60000));
-    int kongSeat = concealedKongSeat();
-    int turnSeat = static_cast<int>(std::find_if(p.begin(), p.end(), [](auto* c) { return c->holding(); }) - p.begin());
-    int away = 0;
-    while (away == kongSeat || away == turnSeat)
-        ++away;
-    SCOPED_TRACE(testing::Message() << "kong seat " << kongSeat << ", turn seat " << turnSeat << ", away " << away);
+    const Case cases[] = {{"another seat returns", false, 6}, {"the kong's own seat returns", true, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Players p = fullTable(c.table, c.table * 100 + 1);
+        for (MahjongTestClient* player : p)
+            player->mayWin = false; // longer hands, more kongs
+        int kongSeat = -1;
+        auto findConcealedKong = [&] {
+            for (size_t s = 0; s < p.size() && kongSeat < 0; ++s)
+                for (const pavilion::CgMjLaidSet& set : p[s]->hand().sets)
+                    if (set.kind == pavilion::MjSetKind::ConcealedKong && p[s]->handRunning())
+                        kongSeat = static_cast<int>(s);
+        };
+        // Which seat holds its turn: with the kong's own player coming back,
+        // the kong's player plays on until another seat's turn.
+        auto turnSeat = [&] {
+            for (size_t s = 0; s < p.size(); ++s)
+                if (p[s]->holding() && !(c.kongsOwnerReturns && static_cast<int>(s) == kongSeat))
+                    return static_cast<int>(s);
+            return -1;
+        };
+        // Once a concealed kong is down, nobody takes a turn: the table stops on
+        // the next seat to move, with every seat having heard the same moves.
+        ASSERT_TRUE(pollAll(p, [&] {
+            if (kongSeat < 0)
+                findConcealedKong();
+            if (kongSeat >= 0)
+                for (size_t s = 0; s < p.size(); ++s)
+                    p[s]->holdTurn = !(c.kongsOwnerReturns && static_cast<int>(s) == kongSeat);
+            return kongSeat >= 0 && turnSeat() >= 0 &&
+                   std::all_of(p.begin(), p.end(), [&](auto* x) { return x->tableEvents == p[0]->tableEvents; });
+        }, 60000));
+        const int turn = turnSeat();
+        int away = 0;
+        if (c.kongsOwnerReturns)
+            away = kongSeat;
+        else
+            while (away == kongSeat || away == turn)
+                ++away;
+        SCOPED_TRACE(testing::Message() << "kong seat " << kongSeat << ", turn seat " << turn << ", away " << away);
 
-    MahjongTestClient* gone = p[static_cast<size_t>(away)];
-    gone->disconnect();
-    MahjongTestClient* back = player(gone->userId(), 6, static_cast<uint32_t>(away));
-    back->holdTurn = true;
-    Players all = p;
-    all[static_cast<size_t>(away)] = back;
-    ASSERT_TRUE(pollAll(all, [&] { return back->snapshots >= 1; }));
+        MahjongTestClient* gone = p[static_cast<size_t>(away)];
+        gone->disconnect();
+        MahjongTestClient* back = player(gone->userId(), c.table, static_cast<uint32_t>(away));
+        back->holdTurn = true;
+        Players all = p;
+        all[static_cast<size_t>(away)] = back;
+        ASSERT_TRUE(pollAll(all, [&] { return back->snapshots >= 1; }));
 
-    // Each seat's melds as its own player laid them; another seat's concealed
-    // kong shows its kind but not its tile.
-    for (int s = 0; s < 4; ++s) {
-        SCOPED_TRACE(testing::Message() << "seat " << s);
-        const auto& sets = p[static_cast<size_t>(s)]->hand().sets;
-        for (size_t k = 0; k < 4; ++k) {
-            uint8_t kind = static_cast<uint8_t>(pavilion::MjSetKind::None);
-            uint8_t tile = pavilion::CgMjTile::kNone;
-            if (k < sets.size()) {
-                kind = static_cast<uint8_t>(sets[k].kind);
-                bool hidden = sets[k].kind == pavilion::MjSetKind::ConcealedKong && s != away;
-                tile = hidden ? pavilion::CgMjTile::kNone : sets[k].tile;
+        // Each seat's melds as its own player laid them; another seat's concealed
+        // kong shows its kind but not its tile.
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(testing::Message() << "seat " << s);
+            const auto& sets = p[static_cast<size_t>(s)]->hand().sets;
+            for (size_t k = 0; k < 4; ++k) {
+                uint8_t kind = static_cast<uint8_t>(pavilion::MjSetKind::None);
+                uint8_t tile = pavilion::CgMjTile::kNone;
+                if (k < sets.size()) {
+                    kind = static_cast<uint8_t>(sets[k].kind);
+                    bool hidden = sets[k].kind == pavilion::MjSetKind::ConcealedKong && s != away;
+                    tile = hidden ? pavilion::CgMjTile::kNone : sets[k].tile;
+                }
+                EXPECT_EQ(back->lastSnapshotSets[8 * s + 2 * k], kind) << "set " << k;
+                EXPECT_EQ(back->lastSnapshotSets[8 * s + 2 * k + 1], tile) << "set " << k;
             }
-            EXPECT_EQ(back->lastSnapshotSets[8 * s + 2 * k], kind) << "set " << k;
-            EXPECT_EQ(back->lastSnapshotSets[8 * s + 2 * k + 1], tile) << "set " << k;
         }
-    }
-    // The wall comes back as the seats at the table see it.
-    const pavilion::CgMjWall& seen = p[static_cast<size_t>(turnSeat)]->wall();
-    EXPECT_GE(seen.takenFromEnd(), 1u);
-    EXPECT_EQ(back->wall().takenFromStart(), seen.takenFromStart());
-    EXPECT_EQ(back->wall().takenFromEnd(), seen.takenFromEnd());
-    EXPECT_EQ(back->wall().isThereHaveCardToDeliver(), seen.isThereHaveCardToDeliver());
+        // The wall comes back as the seats at the table see it.
+        const pavilion::CgMjWall& seen = p[static_cast<size_t>(turn)]->wall();
+        EXPECT_GE(seen.takenFromEnd(), 1u);
+        EXPECT_EQ(back->wall().takenFromStart(), seen.takenFromStart());
+        EXPECT_EQ(back->wall().takenFromEnd(), seen.takenFromEnd());
+        EXPECT_EQ(back->wall().isThereHaveCardToDeliver(), seen.isThereHaveCardToDeliver());
 
-    // The hand plays out with the returned player in it.
-    std::vector<int> scored;
-    for (MahjongTestClient* c : all) {
-        c->holdTurn = false;
-        scored.push_back(c->recordLists);
+        // The hand plays out with the returned player in it.
+        std::vector<int> scored;
+        for (MahjongTestClient* x : all) {
+            x->holdTurn = false;
+            scored.push_back(x->recordLists);
+        }
+        ASSERT_TRUE(pollAll(all, [&] {
+            for (size_t s = 0; s < all.size(); ++s)
+                if (all[s]->recordLists <= scored[s])
+                    return false;
+            return true;
+        }));
+        EXPECT_EQ(back->leaks, 0);
+        EXPECT_EQ(back->lastScores, p[static_cast<size_t>(turn)]->lastScores);
+        EXPECT_EQ(refusals(*back), 0);
     }
-    ASSERT_TRUE(pollAll(all, [&] {
-        for (size_t s = 0; s < all.size(); ++s)
-            if (all[s]->recordLists <= scored[s])
-                return false;
-        return true;
-    }));
-    EXPECT_EQ(back->leaks, 0);
-    EXPECT_EQ(back->lastScores, p[static_cast<size_t>(turnSeat)]->lastScores);
-    EXPECT_EQ(refusals(*back), 0);
 }
 
 TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)

@@ -1,0 +1,37 @@
+#include "toolkit/CuToolWindow.h"
+
+#include "foundation/core/Utf8.h"
+#include "platform/ui/WindowResize.h"
+
+using namespace platform::window;
+
+bool CuToolWindow::create(Window& owner, const WindowRect& rect, const std::u16string& title)
+{
+    Window* top = owner.topLevel();
+    const uint32_t style = StyleHidden | StyleTool | (top && top->nativeWindow() ? 0 : StyleHeadless);
+    if (!createTopLevel(NzFoundation::utf16ToUtf8(title), rect, style, top))
+        return false;
+    // The sizing frame (headless windows have none).
+    setWindowResizable(*this, true, 0, 0);
+    return true;
+}
+
+void CuToolWindow::setPane(Window* pane)
+{
+    m_pane = pane;
+    if (m_pane && m_pane->isAlive())
+        m_pane->moveWindow(paneRect());
+}
+
+intptr_t CuToolWindow::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    if (msg == MsgClose) {
+        // Never closed: minimised in place, or back from the minimised state.
+        showWindow(showState() == ShowState::Minimized ? ShowState::Normal : ShowState::Minimized);
+        handled = true;
+        return 0;
+    }
+    if (msg == MsgWindowPosChanged && m_pane && m_pane->isAlive())
+        m_pane->moveWindow(paneRect());
+    return Window::handleMessage(msg, wParam, lParam, handled);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A tool window of another window's top-level window: the window manager
+// draws its caption (the title) and a sizing frame, keeps it above its owner
+// and off the taskbar, and the player moves and resizes it there. It holds
+// one pane, which fills its client area whatever size it is given. A close
+// from the window manager never closes it: it is minimised where it is, or
+// restored when minimised. Headless when its owner is. UI thread only.
+
+#include "platform/window/Window.h"
+
+#include <string>
+
+class CuToolWindow : public platform::window::Window {
+public:
+    // Hidden at rect (screen coordinates), owned by owner's top-level window.
+    bool create(platform::window::Window& owner, const platform::window::WindowRect& rect, const std::u16string& title);
+    // The pane it holds, a child created in it; it follows the window's size.
+    void setPane(platform::window::Window* pane);
+    // Where the pane lies: the whole client area.
+    platform::window::WindowRect paneRect() const { return clientRect(); }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    platform::window::Window* m_pane = nullptr;
+};
