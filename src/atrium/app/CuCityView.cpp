@@ -205,8 +205,8 @@ void CuCityView::chooseRoom(int32_t roomId)
         return;
     }
     if (CuGameRecord* game = hall.gameList.findGameByRoom(room);
-        game && game->state == CuGameRecord::NotChecked && !checkGame(*game))
-        return; // still out of date after the updater ran
+        game && game->state != CuGameRecord::UpToDate && !checkGame(*game))
+        return; // still out of date (or not there) after the updater ran
     uint32_t current = 0;
     if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         current = own->locationId;
@@ -253,7 +253,7 @@ void CuCityView::chooseGame(const std::u16string& name)
     }
     auto& games = m_frame.core().hall().gameList.games();
     for (CuGameRecord& game : games) {
-        if (game.clientPath.text() != name || game.state == CuGameRecord::NotInstalled) // no program, nothing to check
+        if (game.clientPath.text() != name)
             continue;
         if (!checkGame(game))
             return;
