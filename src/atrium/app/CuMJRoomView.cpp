@@ -12,6 +12,7 @@
 #include "toolkit/CuDeviceManager.h"
 
 #include <algorithm>
+#include <utility>
 
 using NzFoundation::CzString;
 using namespace platform::gfx;
@@ -62,6 +63,7 @@ bool CuMJRoomView::create()
     for (uint32_t i = 0; i < 4; ++i) {
         ok = ok && m_moveButtons[i].create(*this, {0, 0, kMoveShort, kMoveShort}, MoveUp + i);
         m_moveButtons[i].setText(arrows[i]);
+        m_moveButtons[i].onPress = [this] { onMoveButtonPress(); };
     }
     m_bulletin = createFlexView();
     const CzString bulletin(u"Flash/BulletinBar.swf");
@@ -310,9 +312,9 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
         if (controls::commandCode(wParam) != controls::NotifyButtonClicked)
             return 0;
         const uint32_t id = controls::commandId(wParam);
-        const Vec3 steps[4] = {{0, 0, kButtonStep}, {0, 0, -kButtonStep}, {-kButtonStep, 0, 0}, {kButtonStep, 0, 0}};
-        if (id >= MoveUp && id <= MoveRight)
-            moveCamera(steps[id - MoveUp]);
+        // The release of a press the frames already moved for moves no more.
+        if (id >= MoveUp && id <= MoveRight && !std::exchange(m_moveRepeated, false))
+            moveByButton(id);
         return 0;
     }
     case MsgKeyDown:
@@ -329,12 +331,7 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
     case MsgLButtonDown:
         handled = true;
         setFocus();
-        wakeClock();
-        // The press is read now: a click shorter than a frame still picks.
-        if (m_input) {
-            m_input->update();
-            handleMouse();
-        }
+        onPress();
         return 0;
     case CuMJRoomMiniMapView::MsgMiniMapClick: {
         handled = true;
