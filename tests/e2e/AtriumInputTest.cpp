@@ -8,10 +8,12 @@
 // (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
+#include "XCursorImage.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -138,6 +140,71 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     m_x.shortClick(back.x + x, back.y + y);
     EXPECT_EQ(finish(atrium), 0) << "one press on 离开 leaves the room\n" << log();
     EXPECT_EQ(count(log(), "atrium script: wait-view done"), 4u) << log();
+}
+
+// The up move button held for one second with real X input: the camera goes
+// a step of 0.48 towards +z every frame of the lobby's 20 a second, not one
+// step for the whole press. The frames a loaded machine runs in that second
+// may be fewer; they are never more than 20 and the release adds none.
+TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
+{
+    const pid_t atrium = start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+                               "wait-view 5;where up;wait-camera;quit");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    m_x.shortClick(main.x + x, main.y + y, 1000); // the hold itself
+    ASSERT_TRUE(logged("atrium script: wait-camera done")) << log();
+    float eye[2][4] = {};
+    const std::string all = log();
+    size_t at = 0;
+    for (auto& e : eye) {
+        at = all.find("atrium script: camera ", at);
+        ASSERT_NE(at, std::string::npos) << all;
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "atrium script: camera %f %f %f %f", &e[0], &e[1], &e[2], &e[3]), 4);
+        ++at;
+    }
+    const float moved = eye[1][1] - eye[0][1];
+    EXPECT_FLOAT_EQ(eye[1][0], eye[0][0]) << "straight ahead";
+    EXPECT_NEAR(eye[1][3] - eye[0][3], moved, 1e-3f) << "eye and look-at together";
+    const float steps = moved / 0.48f;
+    EXPECT_NEAR(steps, std::round(steps), 1e-2f) << moved;
+    EXPECT_GE(steps, 3.0f) << "more than one step for a held button: " << moved;
+    EXPECT_LE(steps, 21.0f) << moved;
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// The pointer in the room: the hand over a chair, the arrow over the floor,
+// as the X server shows it.
+TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
+{
+    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+          "wait-view 5;aim 4;where floor;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int chairX = 0, chairY = 0, floorX = 0, floorY = 0;
+    ASSERT_TRUE(toldPoint(1, chairX, chairY)) << log();
+    ASSERT_TRUE(toldPoint(2, floorX, floorY)) << log();
+    const XPlayer::Area main = mainWindow();
+    const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2),
+                         arrow = xcursor::fontShape(m_x.display(), XC_left_ptr);
+    ASSERT_NE(hand, arrow);
+    const struct {
+        const char* name;
+        int x, y;
+        const xcursor::Image& shows;
+    } rows[] = {
+        {"over the chair", chairX, chairY, hand},
+        {"over the floor", floorX, floorY, arrow},
+        {"over the chair again", chairX, chairY, hand},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Two steps, as a hand moves: the lobby hears motion inside its window.
+        m_x.moveTo(main.x + row.x + 3, main.y + row.y + 3);
+        m_x.moveTo(main.x + row.x, main.y + row.y);
+        EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000));
+    }
 }
 
 // Another program in front: the first click on the lobby's login window

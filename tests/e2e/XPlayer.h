@@ -46,6 +46,7 @@ public:
     XPlayer& operator=(const XPlayer&) = delete;
 
     bool ok() const { return m_display != nullptr; }
+    Display* display() const { return m_display; }
 
     // The test's own connection to the display; a server busy taking in the
     // connections of the programs just started can refuse one for a moment.

@@ -285,13 +285,18 @@ bool CMainFrame::quickJoin() { return m_viewId == RoomView && m_room->isQuickJoi
 
 bool CMainFrame::onSwitched(CuViewStackMgr&, int32_t, uint32_t)
 {
+    WindowSystem::setCursor(PointerShape::Arrow);
     killTimer(kPendingSwitchTimer);
     return false;
 }
 
 void CMainFrame::onHidePending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
 
-void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t)
+{
+    WindowSystem::setCursor(PointerShape::Wait);
+    setTimer(kPendingSwitchTimer, kPendingSwitchMs);
+}
 
 void CMainFrame::onTimer(uint32_t timerId)
 {

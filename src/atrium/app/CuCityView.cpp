@@ -16,6 +16,7 @@
 #include "platform/movie/CityMapMovie.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "foundation/core/LogModules.h"
 
@@ -70,6 +71,7 @@ bool CuCityView::create()
     const CzString movie(kMovie);
     if (!m_movie->create(this, clientRect(), this, &movie))
         NZ_ERROR(kCityLog, "[Error] CuCityView::OnCreate(); the city map movie did not load\n");
+    WindowSystem::setCursor(PointerShape::Wait); // until the view stack shows a view
     // The system message runs over the map's top bar, right of the nickname.
     return m_systemLine.create(*this, {300, 14, CMainFrame::kWidth - 380, 36}, 100);
 }

@@ -294,7 +294,7 @@ void CuMJRoomView::restClockWhenIdle()
     // A room out of sight draws nothing, so what waits to be drawn keeps no
     // clock running (showing the room wakes it again).
     if (!m_clockRunning
-        || (isVisible() && (m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())))
+        || (isVisible() && (m_flyIn || m_mouseWasDown || m_moveHeld || needsDrawing() || m_miniMap.needsDrawing())))
         return;
     killTimer(FrameTimer);
     m_clockRunning = false;
@@ -333,6 +333,11 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
         setFocus();
         onPress();
         return 0;
+    case MsgMouseMove:
+        // The frames follow a held button; a free pointer gets its shape at once.
+        if (!(wParam & MkLButton))
+            showIdleCursor(pointX(lParam), pointY(lParam));
+        return CuD3dView::handleMessage(msg, wParam, lParam, handled);
     case CuMJRoomMiniMapView::MsgMiniMapClick: {
         handled = true;
         const float x = float(static_cast<intptr_t>(wParam)) * 0.01f, z = float(lParam) * 0.01f;

@@ -205,6 +205,8 @@ private:
     // A press on the room: read at once, then every frame while held.
     void onPress();
     void onMoveButtonPress();
+    // The cursor's shape for a client point while no button is held.
+    void showIdleCursor(int32_t x, int32_t y);
     void wakeClock();
     // Stops the clock once nothing moves, nothing is held and nothing waits to be drawn.
     void restClockWhenIdle();
@@ -265,6 +267,7 @@ private:
     bool m_clockRunning = false;
     bool m_mouseWasDown = false;
     bool m_moveRepeated = false; // the held move button already moved this press
+    bool m_moveHeld = false;     // a move button is held: the clock keeps running
     bool m_gameStarted = false;
     bool m_tablesReady = false;
     bool m_modelsPlaced = false;

@@ -116,11 +116,13 @@ void CuMJRoomView::handleMouse()
     const WindowRect r = clientRect();
     const bool inside = known && x > 0 && y > 0 && x < r.width() && y < r.height();
     const bool over = !inside || isOverPane(x, y);
+    m_moveHeld = false;
     if (m_input->isMouseButtonDown(0) && (m_mouseWasDown || !over)) {
+        WindowSystem::setCursor(PointerShape::Hand);
         // A held move button moves the camera every frame.
         if (const uint32_t id = moveButtonAt(x, y)) {
             moveByButton(id);
-            m_moveRepeated = true;
+            m_moveRepeated = m_moveHeld = true;
             return;
         }
         if (!m_mouseWasDown) {
@@ -137,6 +139,19 @@ void CuMJRoomView::handleMouse()
         return;
     }
     m_mouseWasDown = false;
+    if (known)
+        showIdleCursor(x, y);
+}
+
+void CuMJRoomView::showIdleCursor(int32_t x, int32_t y)
+{
+    // The hand over a chair, the arrow elsewhere; over a pane the arrow too,
+    // as the pane's own window shows it.
+    const WindowRect r = clientRect();
+    int table = -1, chair = -1;
+    const bool onChair = x > 0 && y > 0 && x < r.width() && y < r.height() && !isOverPane(x, y)
+        && pickChair(x, y, table, chair);
+    WindowSystem::setCursor(onChair ? PointerShape::Hand : PointerShape::Arrow);
 }
 
 bool CuMJRoomView::preTranslateMessage(Message& message)

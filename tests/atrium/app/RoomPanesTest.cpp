@@ -426,7 +426,8 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
 // A held move button moves the camera a step of 0.48 every frame: twenty
 // frames, a second of the lobby's clock, carry eye and look-at 9.6 along the
 // button's way, and no further when it is let go; the room's clamp stops a
-// longer hold. A click that no frame saw moves one step.
+// longer hold. A click that no frame saw moves one step. The hand shows while
+// the button is pressed, the arrow once it is free again (no chair under it).
 TEST_F(RoomPanes, AHeldMoveButtonMovesTheCameraEveryFrame)
 {
     enterRoom();
@@ -464,9 +465,13 @@ TEST_F(RoomPanes, AHeldMoveButtonMovesTheCameraEveryFrame)
         button.sendMessage(MsgLButtonDown, MkLButton, packPoint(5, 5));
         for (int f = 0; f < row.frames; ++f)
             room.onFrameMove(CuMJRoomView::kFrameMs);
+        if (row.frames)
+            EXPECT_EQ(WindowSystem::cursor(), PointerShape::Hand) << "the hand while pressing";
         input.setButton(0, false);
         button.sendMessage(MsgLButtonUp, 0, packPoint(5, 5));
         pumpUntil([] { return false; }, 200); // the release and later frames move nothing more
+        room.onFrameMove(CuMJRoomView::kFrameMs);
+        EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow) << "no chair under the free pointer";
         const Vec3 eye = room.camera().eye(), at = room.camera().lookAt();
         EXPECT_NEAR(eye.x, row.eye.x, 1e-3f);
         EXPECT_NEAR(eye.y, row.eye.y, 1e-3f);

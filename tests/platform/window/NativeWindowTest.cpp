@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XCursorImage.h"
 #include "XStacking.h" // after gtest: Xlib's macros
 
 #include <chrono>
@@ -300,6 +301,52 @@ TEST_F(NativeWindowTest, AClickWithoutMotionBeforeItMovesThePointerThereFirst)
         EXPECT_TRUE(pumpUntil([&] { return button.seen.size() >= r.seen.size(); }));
         EXPECT_EQ(button.seen, r.seen);
     }
+}
+
+// The cursor call shows the system's own shapes on the program's windows:
+// the X server's pointer over the window wears the cursor font's hand, watch
+// and arrow as they are set; a window of the program the pointer comes into
+// shows the arrow until it is told otherwise.
+TEST_F(NativeWindowTest, TheCursorCallShowsTheSystemsShapesOverTheWindow)
+{
+    using platform::window::PointerShape;
+    PlainWindow lobby, other;
+    PointerLog inLobby, inOther;
+    ASSERT_TRUE(lobby.createTopLevel("lobby", {0, 0, 300, 200}));
+    ASSERT_TRUE(other.createTopLevel("other", {400, 0, 600, 200}));
+    ASSERT_TRUE(inLobby.createChild(lobby, {0, 0, 300, 200}));
+    ASSERT_TRUE(inOther.createChild(other, {0, 0, 200, 200}));
+    const xcursor::Image arrow = xcursor::fontShape(m_display, XC_left_ptr);
+    // The pointer into a window, until the window system has seen it there.
+    auto pointInto = [&](PWindow& top, PointerLog& log) {
+        log.seen.clear();
+        XWarpPointer(m_display, None, xid(top), 0, 0, 0, 0, 100, 100);
+        XSync(m_display, False);
+        return pumpUntil([&] { return !log.seen.empty(); });
+    };
+    ASSERT_TRUE(pointInto(lobby, inLobby));
+    struct Row {
+        const char* name;
+        PointerShape shape;
+        unsigned int font;
+    } rows[] = {
+        {"hand", PointerShape::Hand, XC_hand2},
+        {"wait", PointerShape::Wait, XC_watch},
+        {"arrow", PointerShape::Arrow, XC_left_ptr},
+        {"hand again", PointerShape::Hand, XC_hand2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const xcursor::Image expected = xcursor::fontShape(m_display, row.font);
+        ASSERT_GT(expected.width, 0);
+        ASSERT_TRUE(pointInto(lobby, inLobby));
+        WindowSystem::setCursor(row.shape);
+        EXPECT_EQ(WindowSystem::cursor(), row.shape);
+        EXPECT_TRUE(pumpUntil([&] { return xcursor::current(m_display) == expected; }));
+    }
+    ASSERT_TRUE(pointInto(other, inOther));
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow);
+    EXPECT_TRUE(pumpUntil([&] { return xcursor::current(m_display) == arrow; })) << "the arrow in the other window";
 }
 
 TEST(Latin1Fallback, KeepsLatin1AndMarksTheRest)

@@ -4,7 +4,11 @@
 // client coordinates, as "atrium script: at X Y" lines.
 //   aim N            turn the camera onto the N-th chair's table (from 0); once the
 //                    room is drawn and its clock rests, tell where that chair shows
-//   where BUTTON     tell where the room bar's button shows (exit)
+//   where BUTTON     tell where the room bar's button shows (exit), or the up move
+//                    button (up: once the room stands still, after telling the camera),
+//                    or a point of the floor with no chair near it (floor)
+//   wait-camera      until the camera moved since it was last told and stands still;
+//                    tell it ("atrium script: camera EYE.X EYE.Z AT.X AT.Z")
 
 #include <string>
 
