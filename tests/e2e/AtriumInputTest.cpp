@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -205,6 +206,107 @@ TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
         m_x.moveTo(main.x + row.x, main.y + row.y);
         EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000));
     }
+}
+
+// Another program's window over the room's player list and gone again: the
+// whole pane is drawn again as it was, the strip right of its tabs too;
+// nothing of the other window stays.
+TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncovered)
+{
+    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;"
+          "sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
+    XPlayer::Area list;
+    ASSERT_TRUE(m_x.waitWindow("玩家列表", list)) << m_x.titles();
+    // The caption and the tabs' row, which no refresh of the list changes.
+    const int band = 20 + 2 + 22;
+    auto bandOf = [&](const Picture& p) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < band; ++y)
+            for (int x = 0; x < list.width; ++x)
+                out.push_back(p.at(uint32_t(x), uint32_t(y)));
+        return out;
+    };
+    // Drawn and still: two looks a moment apart agree.
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(m_x.picture(list));
+        const bool still = now == before && std::count(now.begin(), now.end(), 0u) < now.size() / 2;
+        before = now;
+        return still;
+    }));
+    // A window over the right part of the pane's top, as a game window's corner lies there.
+    XPlayer::Area corner = list;
+    corner.x += list.width / 2, corner.width -= list.width / 2, corner.height = band + 30;
+    ASSERT_TRUE(m_x.cover(corner, 0xFF00FF));
+    m_x.uncover();
+    size_t differ = 0;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(shot(list, "input-list.ppm"));
+        differ = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            differ += now[i] != before[i];
+        return differ == 0;
+    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn again (input-list.ppm)";
+}
+
+// The mahjong hall's list, longer than the panel: a scroll bar shows beside
+// it; the wheel scrolls the rooms under their heading, which stays where it
+// is, clear of the recent rooms; a press on the track below the thumb pages
+// down, the thumb going with it.
+TEST_F(AtriumInput, TheHallsLongListScrollsUnderItsHeadingWithAScrollBar)
+{
+    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;map MJ;where list;"
+          "sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int listX = 0, listY = 0, trackX = 0, trackY = 0;
+    ASSERT_TRUE(toldPoint(1, listX, listY)) << log();
+    ASSERT_TRUE(toldPoint(2, trackX, trackY)) << log();
+    int band[4] = {}, track[4] = {};
+    const std::string all = log();
+    ASSERT_EQ(std::sscanf(all.c_str() + all.find("atrium script: band "), "atrium script: band %d %d %d %d", &band[0],
+                          &band[1], &band[2], &band[3]), 4) << all;
+    ASSERT_EQ(std::sscanf(all.c_str() + all.find("atrium script: track "), "atrium script: track %d %d %d %d",
+                          &track[0], &track[1], &track[2], &track[3]), 4) << all;
+    const XPlayer::Area main = mainWindow();
+    auto pixels = [](const Picture& p, const int r[4]) {
+        std::vector<uint32_t> out;
+        for (int y = r[1]; y < r[3]; ++y)
+            for (int x = r[0]; x < r[2]; ++x)
+                out.push_back(p.at(uint32_t(x), uint32_t(y)));
+        return out;
+    };
+    const int listArea[4] = {band[0], band[3], track[0], track[3]};
+    // The thumb's top row in the track, -1 while no thumb shows.
+    auto thumbTop = [&](const Picture& p) {
+        for (int y = track[1]; y < track[3]; ++y)
+            for (int x = track[0]; x < track[2]; ++x)
+                if (p.at(uint32_t(x), uint32_t(y)) == 0x7A7466)
+                    return y;
+        return -1;
+    };
+    Picture first;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        first = m_x.picture(main);
+        return thumbTop(first) == track[1];
+    })) << "a scroll bar beside the list, its thumb at the top";
+    writePpm(m_dir.file("input-list-top.ppm"), first);
+
+    m_x.shortClick(main.x + trackX, main.y + trackY, 20);
+    Picture paged;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        paged = m_x.picture(main);
+        return thumbTop(paged) > track[1];
+    })) << "a press on the track below the thumb pages down";
+    writePpm(m_dir.file("input-list-paged.ppm"), paged);
+    EXPECT_TRUE(pixels(paged, listArea) != pixels(first, listArea)) << "the rooms scrolled";
+    EXPECT_TRUE(pixels(paged, band) == pixels(first, band)) << "the recent rooms and the heading stay as they were";
+
+    m_x.wheel(main.x + listX, main.y + listY, -10);
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const Picture p = m_x.picture(main);
+        return thumbTop(p) == track[1];
+    })) << "the wheel brings the list back to its top";
 }
 
 // Another program in front: the first click on the lobby's login window

@@ -1,12 +1,15 @@
 #include "CuInputScript.h"
 
 #include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCityView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "platform/movie/CityMapMovie.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 using namespace platform::window;
+using platform::movie::CityMapMovie;
 
 namespace {
 
@@ -60,6 +63,25 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
             return false;
         }
         tellPoint(room, x, y);
+        return true;
+    }
+    if (verb == "where" && arg == "list") {
+        // The city map's open list: a point of it, its scroll track below the
+        // thumb, and the panel's band of recent rooms and heading.
+        CuCityView& city = frame.cityView();
+        platform::movie::CityMapMovie* map = city.cityMap();
+        if (!city.isVisible() || !map || map->rows().empty())
+            return false;
+        const WindowRect at = city.rectInTopLevel();
+        const platform::gfx::Rect row = map->rowRect(map->firstRow()), track = map->scrollTrack(),
+                                  thumb = map->scrollThumb(), heading = map->headingRect();
+        std::fprintf(stderr, "atrium script: at %d %d\n", at.left + (row.left + row.right) / 2, at.top + row.bottom + 40);
+        std::fprintf(stderr, "atrium script: at %d %d\n", at.left + (track.left + track.right) / 2,
+                     at.top + (thumb.bottom + track.bottom) / 2);
+        std::fprintf(stderr, "atrium script: band %d %d %d %d\n", at.left + map->width() - CityMapMovie::kPanelWidth,
+                     at.top + CityMapMovie::kTopBar, at.left + map->width(), at.top + heading.bottom);
+        std::fprintf(stderr, "atrium script: track %d %d %d %d\n", at.left + track.left, at.top + track.top,
+                     at.left + track.right, at.top + track.bottom);
         return true;
     }
     if (verb == "where" && arg == "floor") {
