@@ -209,12 +209,13 @@ TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
 }
 
 // Another program's window over the room's player list and gone again: the
-// whole pane is drawn again as it was, the strip right of its tabs too;
-// nothing of the other window stays.
-TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncovered)
+// whole pane is drawn again as it was, the strip right of its tabs too. And
+// the list shown again (the room left and entered again) over what lay there:
+// drawn whole, nothing of the other picture stays in it.
+TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
 {
     start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;"
-          "sleep 29000;sleep 29000");
+          "sleep 6000;leave-room;wait-view 3;sleep 4000;room 1001;wait-view 5;sleep 29000;sleep 29000");
     ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
     XPlayer::Area list;
     ASSERT_TRUE(m_x.waitWindow("玩家列表", list)) << m_x.titles();
@@ -238,7 +239,8 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncovered)
     // A window over the right part of the pane's top, as a game window's corner lies there.
     XPlayer::Area corner = list;
     corner.x += list.width / 2, corner.width -= list.width / 2, corner.height = band + 30;
-    ASSERT_TRUE(m_x.cover(corner, 0xFF00FF));
+    constexpr uint32_t kMagenta = 0xFF00FF;
+    ASSERT_TRUE(m_x.cover(corner, kMagenta));
     m_x.uncover();
     size_t differ = 0;
     EXPECT_TRUE(XPlayer::waitFor([&] {
@@ -248,6 +250,21 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncovered)
             differ += now[i] != before[i];
         return differ == 0;
     }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn again (input-list.ppm)";
+
+    // Out of the room the list goes, the city map shows where it was; back in
+    // the room the list shows again over the map, whole.
+    ASSERT_TRUE(logged("atrium script: leave-room done")) << log();
+    ASSERT_TRUE(logged("atrium script: wait-view done", 5)) << log();
+    XPlayer::Area again;
+    ASSERT_TRUE(m_x.waitWindow("玩家列表", again)) << m_x.titles();
+    ASSERT_EQ(again.width, list.width);
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(shot(again, "input-list-again.ppm"));
+        differ = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            differ += now[i] != before[i];
+        return differ == 0;
+    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn (input-list-again.ppm)";
 }
 
 // The mahjong hall's list, longer than the panel: a scroll bar shows beside

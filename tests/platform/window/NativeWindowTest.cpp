@@ -2,6 +2,7 @@
 // whom a window belongs to, the names it carries, the stacking of owned
 // windows, and the pixels of a window after it was covered or minimised.
 // Runs on bare Xvfb and once more under openbox (ATRIUM_WM=openbox).
+#include "platform/controls/PushButton.h"
 #include "platform/ui/WindowShape.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
@@ -430,6 +431,55 @@ TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
         std::string shot = std::string("uncovered-") + (r.needsManager ? "restored" : "covered") + "-"
                            + (underWindowManager() ? "openbox" : "bare") + ".png";
         run("import -window root " + shot + " 2>&1");
+    }
+}
+
+// A window of controls whose own area no control covers (a strip beside a
+// row of tabs): uncovered, or shown again over another window, that strip
+// is drawn again with the rest, the background colour and nothing of what
+// lay there.
+TEST_F(NativeWindowTest, AWindowsAreaBesideItsControlsIsDrawnAgainWhenUncovered)
+{
+    constexpr uint32_t kBackground = 0xF0F0F0, kMagenta = 0xFF00FF;
+    PlainWindow pane;
+    PWindow list;
+    platform::controls::PushButton tab;
+    ASSERT_TRUE(pane.createTopLevel("pane", {60, 60, 360, 260}));
+    ASSERT_TRUE(list.createChild(pane, {0, 20, 300, 200}));
+    ASSERT_TRUE(tab.create(list, {0, 2, 100, 24}, 1));
+    tab.setText(u"玩家列表");
+    auto strip = [&] { return pixel(DefaultRootWindow(m_display), 60 + 250, 60 + 20 + 10); };
+    ASSERT_TRUE(pumpUntil([&] { return strip() == kBackground; })) << std::hex << strip();
+    struct Row {
+        const char* name;
+        bool hidePane;
+    } rows[] = {{"uncovered", false}, {"shown again over another window", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.hidePane) {
+            pane.showWindow(ShowState::Hidden);
+            pumpUntil([] { return false; }, 200);
+        }
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = kMagenta;
+        const ::Window other = XCreateWindow(m_display, DefaultRootWindow(m_display), 60 + 150, 60, 150, 80, 0,
+                                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+        XMapRaised(m_display, other);
+        XSync(m_display, False);
+        ASSERT_TRUE(pumpUntil([&] { return strip() == kMagenta; }));
+        if (row.hidePane) {
+            XLowerWindow(m_display, other);
+            XSync(m_display, False);
+            pane.showWindow(ShowState::Normal);
+            pane.bringToTop();
+        } else {
+            XDestroyWindow(m_display, other);
+        }
+        XSync(m_display, False);
+        EXPECT_TRUE(pumpUntil([&] { return strip() == kBackground; })) << std::hex << strip();
+        if (row.hidePane)
+            XDestroyWindow(m_display, other);
     }
 }
 
