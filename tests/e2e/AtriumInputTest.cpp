@@ -23,6 +23,9 @@ using namespace e2e;
 
 class AtriumInput : public AtriumProcess {
 protected:
+    // The demo player logged in, on the city map.
+    static inline const std::string kToTheCity = "wait-view 1;name demo;password demo-pass1;click login;wait-view 3;";
+
     void SetUp() override
     {
         AtriumProcess::SetUp();
@@ -115,7 +118,7 @@ protected:
 // landlord client; the client's window closed, one tap on "离开" leaves.
 TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 {
-    const pid_t atrium = start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+    const pid_t atrium = start(kToTheCity + "room 1001;"
                                "wait-view 5;aim 4;wait-game;where exit;wait-view 3;quit");
     ASSERT_TRUE(logged("atrium script: aim done")) << log();
     int x = 0, y = 0;
@@ -149,7 +152,7 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 // may be fewer; they are never more than 20 and the release adds none.
 TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
 {
-    const pid_t atrium = start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+    const pid_t atrium = start(kToTheCity + "room 1001;"
                                "wait-view 5;where up;wait-camera;quit");
     ASSERT_TRUE(logged("atrium script: where done")) << log();
     int x = 0, y = 0;
@@ -180,7 +183,7 @@ TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
 // as the X server shows it.
 TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
 {
-    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+    start(kToTheCity + "room 1001;"
           "wait-view 5;aim 4;where floor;sleep 29000;sleep 29000");
     ASSERT_TRUE(logged("atrium script: where done")) << log();
     int chairX = 0, chairY = 0, floorX = 0, floorY = 0;
@@ -214,7 +217,7 @@ TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
 // drawn whole, nothing of the other picture stays in it.
 TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
 {
-    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;wait-view 5;"
+    start(kToTheCity + "room 1001;wait-view 5;"
           "sleep 6000;leave-room;wait-view 3;sleep 4000;room 1001;wait-view 5;sleep 29000;sleep 29000");
     ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
     XPlayer::Area list;
@@ -273,7 +276,7 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
 // down, the thumb going with it.
 TEST_F(AtriumInput, TheHallsLongListScrollsUnderItsHeadingWithAScrollBar)
 {
-    start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;map MJ;where list;"
+    start(kToTheCity + "map MJ;where list;"
           "sleep 29000;sleep 29000");
     ASSERT_TRUE(logged("atrium script: where done")) << log();
     int listX = 0, listY = 0, trackX = 0, trackY = 0;
