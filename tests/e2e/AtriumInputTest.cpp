@@ -176,6 +176,7 @@ TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
     EXPECT_NEAR(steps, std::round(steps), 1e-2f) << moved;
     EXPECT_GE(steps, 3.0f) << "more than one step for a held button: " << moved;
     EXPECT_LE(steps, 21.0f) << moved;
+    std::printf("held one second: %.2f along z, %.0f steps\n", moved, steps);
     EXPECT_EQ(finish(atrium), 0) << log();
 }
 
