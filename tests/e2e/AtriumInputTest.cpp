@@ -8,10 +8,13 @@
 // (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
+#include "XCursorImage.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -20,6 +23,9 @@ using namespace e2e;
 
 class AtriumInput : public AtriumProcess {
 protected:
+    // The demo player logged in, on the city map.
+    static inline const std::string kToTheCity = "wait-view 1;name demo;password demo-pass1;click login;wait-view 3;";
+
     void SetUp() override
     {
         AtriumProcess::SetUp();
@@ -112,7 +118,7 @@ protected:
 // landlord client; the client's window closed, one tap on "离开" leaves.
 TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 {
-    const pid_t atrium = start("wait-view 1;name demo;password demo-pass1;click login;wait-view 3;room 1001;"
+    const pid_t atrium = start(kToTheCity + "room 1001;"
                                "wait-view 5;aim 4;wait-game;where exit;wait-view 3;quit");
     ASSERT_TRUE(logged("atrium script: aim done")) << log();
     int x = 0, y = 0;
@@ -138,6 +144,190 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     m_x.shortClick(back.x + x, back.y + y);
     EXPECT_EQ(finish(atrium), 0) << "one press on 离开 leaves the room\n" << log();
     EXPECT_EQ(count(log(), "atrium script: wait-view done"), 4u) << log();
+}
+
+// The up move button held for one second with real X input: the camera goes
+// a step of 0.48 towards +z every frame of the lobby's 20 a second, not one
+// step for the whole press. The frames a loaded machine runs in that second
+// may be fewer; they are never more than 20 and the release adds none.
+TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
+{
+    const pid_t atrium = start(kToTheCity + "room 1001;"
+                               "wait-view 5;where up;wait-camera;quit");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    m_x.shortClick(main.x + x, main.y + y, 1000); // the hold itself
+    ASSERT_TRUE(logged("atrium script: wait-camera done")) << log();
+    float eye[2][4] = {};
+    const std::string all = log();
+    size_t at = 0;
+    for (auto& e : eye) {
+        at = all.find("atrium script: camera ", at);
+        ASSERT_NE(at, std::string::npos) << all;
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "atrium script: camera %f %f %f %f", &e[0], &e[1], &e[2], &e[3]), 4);
+        ++at;
+    }
+    const float moved = eye[1][1] - eye[0][1];
+    EXPECT_FLOAT_EQ(eye[1][0], eye[0][0]) << "straight ahead";
+    EXPECT_NEAR(eye[1][3] - eye[0][3], moved, 1e-3f) << "eye and look-at together";
+    const float steps = moved / 0.48f;
+    EXPECT_NEAR(steps, std::round(steps), 1e-2f) << moved;
+    EXPECT_GE(steps, 3.0f) << "more than one step for a held button: " << moved;
+    EXPECT_LE(steps, 21.0f) << moved;
+    std::printf("held one second: %.2f along z, %.0f steps\n", moved, steps);
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// The pointer in the room: the hand over a chair, the arrow over the floor,
+// as the X server shows it.
+TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
+{
+    start(kToTheCity + "room 1001;"
+          "wait-view 5;aim 4;where floor;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int chairX = 0, chairY = 0, floorX = 0, floorY = 0;
+    ASSERT_TRUE(toldPoint(1, chairX, chairY)) << log();
+    ASSERT_TRUE(toldPoint(2, floorX, floorY)) << log();
+    const XPlayer::Area main = mainWindow();
+    const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2),
+                         arrow = xcursor::fontShape(m_x.display(), XC_left_ptr);
+    ASSERT_NE(hand, arrow);
+    const struct {
+        const char* name;
+        int x, y;
+        const xcursor::Image& shows;
+    } rows[] = {
+        {"over the chair", chairX, chairY, hand},
+        {"over the floor", floorX, floorY, arrow},
+        {"over the chair again", chairX, chairY, hand},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Two steps, as a hand moves: the lobby hears motion inside its window.
+        m_x.moveTo(main.x + row.x + 3, main.y + row.y + 3);
+        m_x.moveTo(main.x + row.x, main.y + row.y);
+        EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000));
+    }
+}
+
+// Another program's window over the room's player list and gone again: the
+// whole pane is drawn again as it was, the strip right of its tabs too. And
+// the list shown again (the room left and entered again) over what lay there:
+// drawn whole, nothing of the other picture stays in it.
+TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
+{
+    start(kToTheCity + "room 1001;wait-view 5;"
+          "sleep 6000;leave-room;wait-view 3;sleep 4000;room 1001;wait-view 5;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
+    XPlayer::Area list;
+    ASSERT_TRUE(m_x.waitWindow("玩家列表", list)) << m_x.titles();
+    // The caption and the tabs' row, which no refresh of the list changes.
+    const int band = 20 + 2 + 22;
+    auto bandOf = [&](const Picture& p) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < band; ++y)
+            for (int x = 0; x < list.width; ++x)
+                out.push_back(p.at(uint32_t(x), uint32_t(y)));
+        return out;
+    };
+    // Drawn and still: two looks a moment apart agree.
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(m_x.picture(list));
+        const bool still = now == before && std::count(now.begin(), now.end(), 0u) < now.size() / 2;
+        before = now;
+        return still;
+    }));
+    // A window over the right part of the pane's top, as a game window's corner lies there.
+    XPlayer::Area corner = list;
+    corner.x += list.width / 2, corner.width -= list.width / 2, corner.height = band + 30;
+    constexpr uint32_t kMagenta = 0xFF00FF;
+    ASSERT_TRUE(m_x.cover(corner, kMagenta));
+    m_x.uncover();
+    size_t differ = 0;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(shot(list, "input-list.ppm"));
+        differ = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            differ += now[i] != before[i];
+        return differ == 0;
+    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn again (input-list.ppm)";
+
+    // Out of the room the list goes, the city map shows where it was; back in
+    // the room the list shows again over the map, whole.
+    ASSERT_TRUE(logged("atrium script: leave-room done")) << log();
+    ASSERT_TRUE(logged("atrium script: wait-view done", 5)) << log();
+    XPlayer::Area again;
+    ASSERT_TRUE(m_x.waitWindow("玩家列表", again)) << m_x.titles();
+    ASSERT_EQ(again.width, list.width);
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const std::vector<uint32_t> now = bandOf(shot(again, "input-list-again.ppm"));
+        differ = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            differ += now[i] != before[i];
+        return differ == 0;
+    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn (input-list-again.ppm)";
+}
+
+// The mahjong hall's list, longer than the panel: a scroll bar shows beside
+// it; the wheel scrolls the rooms under their heading, which stays where it
+// is, clear of the recent rooms; a press on the track below the thumb pages
+// down, the thumb going with it.
+TEST_F(AtriumInput, TheHallsLongListScrollsUnderItsHeadingWithAScrollBar)
+{
+    start(kToTheCity + "map MJ;where list;"
+          "sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int listX = 0, listY = 0, trackX = 0, trackY = 0;
+    ASSERT_TRUE(toldPoint(1, listX, listY)) << log();
+    ASSERT_TRUE(toldPoint(2, trackX, trackY)) << log();
+    int band[4] = {}, track[4] = {};
+    const std::string all = log();
+    ASSERT_EQ(std::sscanf(all.c_str() + all.find("atrium script: band "), "atrium script: band %d %d %d %d", &band[0],
+                          &band[1], &band[2], &band[3]), 4) << all;
+    ASSERT_EQ(std::sscanf(all.c_str() + all.find("atrium script: track "), "atrium script: track %d %d %d %d",
+                          &track[0], &track[1], &track[2], &track[3]), 4) << all;
+    const XPlayer::Area main = mainWindow();
+    auto pixels = [](const Picture& p, const int r[4]) {
+        std::vector<uint32_t> out;
+        for (int y = r[1]; y < r[3]; ++y)
+            for (int x = r[0]; x < r[2]; ++x)
+                out.push_back(p.at(uint32_t(x), uint32_t(y)));
+        return out;
+    };
+    const int listArea[4] = {band[0], band[3], track[0], track[3]};
+    // The thumb's top row in the track, -1 while no thumb shows.
+    auto thumbTop = [&](const Picture& p) {
+        for (int y = track[1]; y < track[3]; ++y)
+            for (int x = track[0]; x < track[2]; ++x)
+                if (p.at(uint32_t(x), uint32_t(y)) == 0x7A7466)
+                    return y;
+        return -1;
+    };
+    Picture first;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        first = m_x.picture(main);
+        return thumbTop(first) == track[1];
+    })) << "a scroll bar beside the list, its thumb at the top";
+    writePpm(m_dir.file("input-list-top.ppm"), first);
+
+    m_x.shortClick(main.x + trackX, main.y + trackY, 20);
+    Picture paged;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        paged = m_x.picture(main);
+        return thumbTop(paged) > track[1];
+    })) << "a press on the track below the thumb pages down";
+    writePpm(m_dir.file("input-list-paged.ppm"), paged);
+    EXPECT_TRUE(pixels(paged, listArea) != pixels(first, listArea)) << "the rooms scrolled";
+    EXPECT_TRUE(pixels(paged, band) == pixels(first, band)) << "the recent rooms and the heading stay as they were";
+
+    m_x.wheel(main.x + listX, main.y + listY, -10);
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const Picture p = m_x.picture(main);
+        return thumbTop(p) == track[1];
+    })) << "the wheel brings the list back to its top";
 }
 
 // Another program in front: the first click on the lobby's login window

@@ -46,6 +46,7 @@ public:
     XPlayer& operator=(const XPlayer&) = delete;
 
     bool ok() const { return m_display != nullptr; }
+    Display* display() const { return m_display; }
 
     // The test's own connection to the display; a server busy taking in the
     // connections of the programs just started can refuse one for a moment.
@@ -213,6 +214,17 @@ public:
         XSync(m_display, False);
     }
 
+    // The wheel turned notches towards the player (down a list), or away when negative.
+    void wheel(int x, int y, int notches)
+    {
+        moveTo(x, y);
+        for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+            XTestFakeButtonEvent(m_display, notches < 0 ? 4 : 5, True, 0);
+            XTestFakeButtonEvent(m_display, notches < 0 ? 4 : 5, False, 0);
+        }
+        XSync(m_display, False);
+    }
+
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void close(const Area& a)
     {
@@ -254,6 +266,32 @@ public:
         XSetInputFocus(m_display, m_other, RevertToParent, CurrentTime);
         XSync(m_display, False);
     }
+    // A plain window of one colour (0xRRGGBB) over the area, as another
+    // program's window covers it; it goes with uncover(). The screen shows
+    // it before this returns (false when it never did).
+    bool cover(const Area& a, unsigned long rgb)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True; // where it is put, undecorated
+        attributes.background_pixel = rgb;
+        m_cover = XCreateWindow(m_display, DefaultRootWindow(m_display), a.x, a.y, unsigned(a.width), unsigned(a.height),
+                                0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                &attributes);
+        XMapRaised(m_display, m_cover);
+        XSync(m_display, False);
+        return waitFor([&] {
+            const atriume2e::Picture p = picture(a);
+            return p.count(0, 0, p.width, p.height, [rgb](uint32_t c) { return c == rgb; }) == size_t(a.width) * a.height;
+        }, 10000);
+    }
+    void uncover()
+    {
+        if (m_cover)
+            XDestroyWindow(m_display, m_cover);
+        m_cover = 0;
+        XSync(m_display, False);
+    }
+
     // Whether the test's own window has the keyboard.
     bool awayHasFocus() { return m_other && inputFocus() == m_other; }
     // The window that has the keyboard (0 for none, 1 for the one under the pointer).
@@ -327,6 +365,7 @@ public:
 private:
     Display* m_display;
     ::Window m_other = 0;
+    ::Window m_cover = 0;
 };
 
 // Writes a picture as binary PPM (for a look at it, and the report).

@@ -179,8 +179,11 @@ void CMainFrame::showView(uint32_t viewId)
         if (m_core.hall().users.getUser(m_core.hall().ownUserId, own))
             nickname = own.data.nickname.text();
         std::u16string place;
+        uint32_t ownPlace = 0;
+        if (auto* user = dynamic_cast<CuHallUser*>(m_core.hall().users.findUser(m_core.hall().ownUserId)))
+            ownPlace = user->locationId;
         if (viewId == RoomView)
-            place = m_room->roomName();
+            place = locationPathText(m_core.hall().locations, ownPlace ? ownPlace : m_room->roomId()).text();
         else if (viewId == MatchRoomView && m_matchRoom->roomId() >= 0)
             place = locationPathText(m_core.hall().locations, static_cast<uint32_t>(m_matchRoom->roomId())).text();
         m_title = nickname + u" Orvane社区 " + place;
@@ -231,7 +234,8 @@ void CMainFrame::enterAfterLogin()
         }
         enterRoom(room);
         m_room->focusTable(own);
-        m_room->onUserLocationChanged(own);
+        // The seat is asked for again: the answer restarts the table's game client.
+        m_room->sitAtChair(own);
         return;
     }
     if (auto* user = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
@@ -281,13 +285,18 @@ bool CMainFrame::quickJoin() { return m_viewId == RoomView && m_room->isQuickJoi
 
 bool CMainFrame::onSwitched(CuViewStackMgr&, int32_t, uint32_t)
 {
+    WindowSystem::setCursor(PointerShape::Arrow);
     killTimer(kPendingSwitchTimer);
     return false;
 }
 
 void CMainFrame::onHidePending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
 
-void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t) { setTimer(kPendingSwitchTimer, kPendingSwitchMs); }
+void CMainFrame::onShowPending(CuViewStackMgr&, int32_t, uint32_t)
+{
+    WindowSystem::setCursor(PointerShape::Wait);
+    setTimer(kPendingSwitchTimer, kPendingSwitchMs);
+}
 
 void CMainFrame::onTimer(uint32_t timerId)
 {

@@ -28,7 +28,7 @@ class CuExitLotteryDlg;
 class CuSysMsgView;
 class CuHallPanelView;
 
-class CMainFrame : public CuControlView, public IuMainFrm, private IuStackViewMgrListener {
+class CMainFrame : public CuControlView, public IuMainFrm, public IuStackViewMgrListener {
 public:
     static constexpr uint32_t kPendingSwitchTimer = 11;
     static constexpr uint32_t kPendingSwitchMs = 50;

@@ -16,6 +16,7 @@
 #include "platform/movie/CityMapMovie.h"
 #include "platform/movie/MovieHost.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "foundation/core/LogModules.h"
 
@@ -70,6 +71,7 @@ bool CuCityView::create()
     const CzString movie(kMovie);
     if (!m_movie->create(this, clientRect(), this, &movie))
         NZ_ERROR(kCityLog, "[Error] CuCityView::OnCreate(); the city map movie did not load\n");
+    WindowSystem::setCursor(PointerShape::Wait); // until the view stack shows a view
     // The system message runs over the map's top bar, right of the nickname.
     return m_systemLine.create(*this, {300, 14, CMainFrame::kWidth - 380, 36}, 100);
 }
@@ -205,8 +207,8 @@ void CuCityView::chooseRoom(int32_t roomId)
         return;
     }
     if (CuGameRecord* game = hall.gameList.findGameByRoom(room);
-        game && game->state == CuGameRecord::NotChecked && !checkGame(*game))
-        return; // still out of date after the updater ran
+        game && game->state != CuGameRecord::UpToDate && !checkGame(*game))
+        return; // still out of date (or not there) after the updater ran
     uint32_t current = 0;
     if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
         current = own->locationId;
@@ -253,7 +255,7 @@ void CuCityView::chooseGame(const std::u16string& name)
     }
     auto& games = m_frame.core().hall().gameList.games();
     for (CuGameRecord& game : games) {
-        if (game.clientPath.text() != name || game.state == CuGameRecord::NotInstalled) // no program, nothing to check
+        if (game.clientPath.text() != name)
             continue;
         if (!checkGame(game))
             return;

@@ -10,6 +10,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "ui/controls/CuBitmapDlg.h"
@@ -261,6 +262,7 @@ void CuLoginDlg::onNameTyped()
 {
     const std::u16string typed = m_name.getText(kMaxTyped);
     m_lastName = typed;
+    WindowSystem::setCursor(PointerShape::Arrow);
     m_name.resetContent();
     if (m_accounts.contains(typed)) {
         m_password.setText(m_accounts.passwordOf(typed));

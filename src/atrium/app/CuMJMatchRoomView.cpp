@@ -17,6 +17,7 @@
 #include "platform/movie/MovieHost.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "foundation/core/LogModules.h"
@@ -65,6 +66,7 @@ bool CuMJMatchRoomView::create()
     const CzString movie(kMovie);
     if (!m_movie->create(this, clientRect(), this, &movie))
         NZ_ERROR(kMatchLog, "[Error] CuMJMatchRoomView::OnCreate(); the match room movie did not load\n");
+    WindowSystem::setCursor(PointerShape::Wait); // until the view stack shows a view
     m_matchLogin = std::make_unique<CuShortMsgDlg>(CzString(u" "), CzString(), kLoginDialogId, kLoginDialogFlag);
     return true;
 }

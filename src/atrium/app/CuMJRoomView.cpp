@@ -12,6 +12,7 @@
 #include "toolkit/CuDeviceManager.h"
 
 #include <algorithm>
+#include <utility>
 
 using NzFoundation::CzString;
 using namespace platform::gfx;
@@ -62,6 +63,7 @@ bool CuMJRoomView::create()
     for (uint32_t i = 0; i < 4; ++i) {
         ok = ok && m_moveButtons[i].create(*this, {0, 0, kMoveShort, kMoveShort}, MoveUp + i);
         m_moveButtons[i].setText(arrows[i]);
+        m_moveButtons[i].onPress = [this] { onMoveButtonPress(); };
     }
     m_bulletin = createFlexView();
     const CzString bulletin(u"Flash/BulletinBar.swf");
@@ -292,7 +294,7 @@ void CuMJRoomView::restClockWhenIdle()
     // A room out of sight draws nothing, so what waits to be drawn keeps no
     // clock running (showing the room wakes it again).
     if (!m_clockRunning
-        || (isVisible() && (m_flyIn || m_mouseWasDown || needsDrawing() || m_miniMap.needsDrawing())))
+        || (isVisible() && (m_flyIn || m_mouseWasDown || m_moveHeld || needsDrawing() || m_miniMap.needsDrawing())))
         return;
     killTimer(FrameTimer);
     m_clockRunning = false;
@@ -310,9 +312,9 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
         if (controls::commandCode(wParam) != controls::NotifyButtonClicked)
             return 0;
         const uint32_t id = controls::commandId(wParam);
-        const Vec3 steps[4] = {{0, 0, kButtonStep}, {0, 0, -kButtonStep}, {-kButtonStep, 0, 0}, {kButtonStep, 0, 0}};
-        if (id >= MoveUp && id <= MoveRight)
-            moveCamera(steps[id - MoveUp]);
+        // The release of a press the frames already moved for moves no more.
+        if (id >= MoveUp && id <= MoveRight && !std::exchange(m_moveRepeated, false))
+            moveByButton(id);
         return 0;
     }
     case MsgKeyDown:
@@ -329,13 +331,13 @@ intptr_t CuMJRoomView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
     case MsgLButtonDown:
         handled = true;
         setFocus();
-        wakeClock();
-        // The press is read now: a click shorter than a frame still picks.
-        if (m_input) {
-            m_input->update();
-            handleMouse();
-        }
+        onPress();
         return 0;
+    case MsgMouseMove:
+        // The frames follow a held button; a free pointer gets its shape at once.
+        if (!(wParam & MkLButton))
+            showIdleCursor(pointX(lParam), pointY(lParam));
+        return CuD3dView::handleMessage(msg, wParam, lParam, handled);
     case CuMJRoomMiniMapView::MsgMiniMapClick: {
         handled = true;
         const float x = float(static_cast<intptr_t>(wParam)) * 0.01f, z = float(lParam) * 0.01f;

@@ -41,6 +41,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +94,17 @@ public:
     CuMJRoomViewPane& listPane() { return m_listPane; }
     CuMJRoomViewPane& chatFrame() { return m_chatPane; }
     CuLobbyChatView& chatPane() { return m_chat; }
-    // Move button 1 (up) to 4 (right).
-    platform::controls::PushButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
+    // Move button 1 (up) to 4 (right). A held button moves the camera one
+    // step every frame (the room's clock reads it); a click shorter than a
+    // frame, or the space key, moves it one step.
+    class MoveButton : public platform::controls::PushButton {
+    public:
+        std::function<void()> onPress;
+
+    protected:
+        intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    };
+    MoveButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
     const platform::controls::StaticText& statusLine() const { return m_status; }
     // The bulletin bar above the right end of the control bar.
     IuFlashView* bulletinBar() const { return m_bulletin; }
@@ -192,12 +202,20 @@ private:
     void askChairs(std::deque<uint32_t>& queue, const std::vector<int>& tables);
     void startTimers(bool foreground);
     void handleMouse();
+    // A press on the room: read at once, then every frame while held.
+    void onPress();
+    void onMoveButtonPress();
+    // The cursor's shape for a client point while no button is held.
+    void showIdleCursor(int32_t x, int32_t y);
     void wakeClock();
     // Stops the clock once nothing moves, nothing is held and nothing waits to be drawn.
     void restClockWhenIdle();
     // The occupancy timers' pace follows whether the lobby is in front.
     void checkForeground();
     bool isOverPane(int32_t x, int32_t y) const;
+    // The move button under a client point (MoveUp to MoveRight), 0 for none.
+    uint32_t moveButtonAt(int32_t x, int32_t y) const;
+    void moveByButton(uint32_t id);
     bool keyMove(uint32_t key);
     void clampCamera();
     void setCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
@@ -236,7 +254,7 @@ private:
     CuLobbyChatView m_chat;
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;
     NzFoundation::CzString m_chatServer;
-    std::array<platform::controls::PushButton, 4> m_moveButtons;
+    std::array<MoveButton, 4> m_moveButtons;
     CuDxInput* m_input = nullptr;
     IuFlashView* m_bulletin = nullptr;
     uint32_t m_roomId = 0;
@@ -248,6 +266,8 @@ private:
     bool m_fastTimers = true;
     bool m_clockRunning = false;
     bool m_mouseWasDown = false;
+    bool m_moveRepeated = false; // the held move button already moved this press
+    bool m_moveHeld = false;     // a move button is held: the clock keeps running
     bool m_gameStarted = false;
     bool m_tablesReady = false;
     bool m_modelsPlaced = false;

@@ -44,9 +44,54 @@ bool CuMJRoomView::chairScreenPoint(size_t table, uint32_t chair, int32_t& x, in
     return x > 0 && y > 0 && x < r.width() && y < r.height() && !isOverPane(x, y);
 }
 
+uint32_t CuMJRoomView::moveButtonAt(int32_t x, int32_t y) const
+{
+    for (uint32_t id = MoveUp; id <= MoveRight; ++id) {
+        const Window& button = m_moveButtons[id - MoveUp];
+        if (button.isVisible() && button.windowRect().contains(x, y))
+            return id;
+    }
+    return 0;
+}
+
+void CuMJRoomView::moveByButton(uint32_t id)
+{
+    const Vec3 steps[4] = {{0, 0, kButtonStep}, {0, 0, -kButtonStep}, {-kButtonStep, 0, 0}, {kButtonStep, 0, 0}};
+    moveCamera(steps[id - MoveUp]);
+}
+
+intptr_t CuMJRoomView::MoveButton::controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    const intptr_t result = PushButton::controlMessage(msg, wParam, lParam, handled);
+    if (msg == MsgLButtonDown && onPress)
+        onPress();
+    return result;
+}
+
+void CuMJRoomView::onMoveButtonPress()
+{
+    // The frames move the camera while the button is held; a press too short
+    // for any frame to see moves it once on its release.
+    m_moveRepeated = false;
+    wakeClock();
+}
+
+void CuMJRoomView::onPress()
+{
+    wakeClock();
+    // The press is read now: a click shorter than a frame still picks.
+    if (m_input) {
+        m_input->update();
+        handleMouse();
+    }
+}
+
 bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
 {
     const WindowRect r = clientRect();
+    // The move buttons stand in the edge strips and are no part of them.
+    if (moveButtonAt(x, y))
+        return false;
     if (y >= r.height() - kStripHeight || y < 30)
         return true;
     const CuHallCtrlBarDlg::Layout bar = CuHallCtrlBarDlg::layoutFor(r.width(), kBarHeight);
@@ -71,7 +116,15 @@ void CuMJRoomView::handleMouse()
     const WindowRect r = clientRect();
     const bool inside = known && x > 0 && y > 0 && x < r.width() && y < r.height();
     const bool over = !inside || isOverPane(x, y);
+    m_moveHeld = false;
     if (m_input->isMouseButtonDown(0) && (m_mouseWasDown || !over)) {
+        WindowSystem::setCursor(PointerShape::Hand);
+        // A held move button moves the camera every frame.
+        if (const uint32_t id = moveButtonAt(x, y)) {
+            moveByButton(id);
+            m_moveRepeated = m_moveHeld = true;
+            return;
+        }
         if (!m_mouseWasDown) {
             int table = -1, chair = -1;
             if (pickChair(x, y, table, chair)) {
@@ -86,6 +139,19 @@ void CuMJRoomView::handleMouse()
         return;
     }
     m_mouseWasDown = false;
+    if (known)
+        showIdleCursor(x, y);
+}
+
+void CuMJRoomView::showIdleCursor(int32_t x, int32_t y)
+{
+    // The hand over a chair, the arrow elsewhere; over a pane the arrow too,
+    // as the pane's own window shows it.
+    const WindowRect r = clientRect();
+    int table = -1, chair = -1;
+    const bool onChair = x > 0 && y > 0 && x < r.width() && y < r.height() && !isOverPane(x, y)
+        && pickChair(x, y, table, chair);
+    WindowSystem::setCursor(onChair ? PointerShape::Hand : PointerShape::Arrow);
 }
 
 bool CuMJRoomView::preTranslateMessage(Message& message)

@@ -408,6 +408,9 @@ void GlDevice::Impl::keepOwnFrame(const window::WindowRect* needed)
 
 void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presenter, const window::WindowRect* wanted)
 {
+    // Shown, uncovered or restored: the screen holds nothing of the last frame.
+    if (top.takeWholePresent())
+        loseWindowFrame(sdl);
     int winW = 0, winH = 0;
     SDL_GL_GetDrawableSize(sdl, &winW, &winH);
     std::vector<Layer> layers;

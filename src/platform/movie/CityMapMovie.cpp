@@ -21,6 +21,8 @@ constexpr gfx::Color kText = 0xFF202020;
 constexpr gfx::Color kLight = 0xFFFFFFFF;
 constexpr gfx::Color kRoomRow = 0xFFE2ECF6;
 constexpr gfx::Color kGameRow = 0xFFC9B98F;
+constexpr gfx::Color kScrollTrack = 0xFFD5D0C4;
+constexpr gfx::Color kScrollThumb = 0xFF7A7466;
 constexpr int32_t kRecentRows = 6;
 constexpr int32_t kLakeHeight = 90;
 
@@ -153,35 +155,74 @@ gfx::Rect CityMapMovie::recentRect(size_t i) const
     return {left, top, width() - 8, top + kRowHeight - 2};
 }
 
+int32_t CityMapMovie::listTop() const { return kTopBar + 28 + kRecentRows * kRowHeight + 32; }
+
 gfx::Rect CityMapMovie::rowRect(size_t i) const
 {
-    // Rows above the first one shown lie above the list's top.
+    // Rows above the first one shown lie above the list's top; the scroll bar keeps its strip.
     const int32_t left = width() - kPanelWidth + 8;
-    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32
-        + (static_cast<int32_t>(i) - static_cast<int32_t>(m_firstRow)) * kRowHeight;
-    return {left, top, width() - 8, top + kRowHeight - 2};
+    const int32_t top = listTop() + (static_cast<int32_t>(i) - static_cast<int32_t>(m_firstRow)) * kRowHeight;
+    const gfx::Rect track = scrollTrack();
+    const int32_t right = track.right > track.left ? track.left - 2 : width() - 8;
+    return {left, top, right, top + kRowHeight - 2};
+}
+
+gfx::Rect CityMapMovie::headingRect() const
+{
+    const int32_t top = listTop();
+    return {width() - kPanelWidth + 8, top - 28, width() - 8, top - 4};
 }
 
 size_t CityMapMovie::visibleRows() const
 {
-    const int32_t top = kTopBar + 28 + kRecentRows * kRowHeight + 32;
+    const int32_t top = listTop();
     return height() > top ? static_cast<size_t>((height() - top) / kRowHeight) : 0;
+}
+
+size_t CityMapMovie::lastFirstRow() const
+{
+    const size_t shown = visibleRows();
+    return m_rows.size() > shown ? m_rows.size() - shown : 0;
+}
+
+gfx::Rect CityMapMovie::scrollTrack() const
+{
+    const size_t shown = visibleRows();
+    if (m_rows.size() <= shown)
+        return {};
+    const int32_t top = listTop();
+    return {width() - 8 - kScrollWidth, top, width() - 8, top + static_cast<int32_t>(shown) * kRowHeight - 2};
+}
+
+gfx::Rect CityMapMovie::scrollThumb() const
+{
+    const gfx::Rect track = scrollTrack();
+    const int32_t trackH = track.bottom - track.top;
+    if (trackH <= 0)
+        return {};
+    // As long as the part of the list shown, at least a finger's width.
+    const int32_t thumbH = std::max<int32_t>(16, static_cast<int32_t>(int64_t(trackH) * visibleRows() / m_rows.size()));
+    const size_t first = std::min(m_firstRow, lastFirstRow()); // a list that shrank
+    const int32_t top = track.top + static_cast<int32_t>(int64_t(trackH - thumbH) * first / lastFirstRow());
+    return {track.left, top, track.right, top + thumbH};
+}
+
+bool CityMapMovie::scrollTo(int64_t first)
+{
+    const size_t next = static_cast<size_t>(std::clamp<int64_t>(first, 0, static_cast<int64_t>(lastFirstRow())));
+    if (next == m_firstRow)
+        return false;
+    m_firstRow = next;
+    changed();
+    return true;
 }
 
 bool CityMapMovie::wheel(int32_t x, int32_t y, int32_t delta)
 {
     if (x < width() - kPanelWidth || y < kTopBar || delta == 0)
         return false;
-    const size_t shown = visibleRows();
-    const size_t last = m_rows.size() > shown ? m_rows.size() - shown : 0;
     const int32_t steps = -delta * 3 / window::kWheelDelta; // away from the player: up the list
-    const int64_t next = std::clamp<int64_t>(static_cast<int64_t>(m_firstRow) + (steps == 0 ? (delta > 0 ? -1 : 1) : steps),
-                                             0, static_cast<int64_t>(last));
-    if (static_cast<size_t>(next) == m_firstRow)
-        return false;
-    m_firstRow = static_cast<size_t>(next);
-    changed();
-    return true;
+    return scrollTo(static_cast<int64_t>(m_firstRow) + (steps == 0 ? (delta > 0 ? -1 : 1) : steps));
 }
 
 int CityMapMovie::rowOfRoom(int32_t roomId) const
@@ -218,9 +259,7 @@ void CityMapMovie::draw(MovieCanvas& canvas)
     canvas.text({w - kPanelWidth + 8, kTopBar + 2, w, kTopBar + 26}, "最近玩过", line, kText, 16);
     for (size_t i = 0; i < m_recent.size() && i < size_t(kRecentRows); ++i)
         canvas.text(recentRect(i), m_recent[i].game + "  " + m_recent[i].room, line, kText, 14);
-    const gfx::Rect title = rowRect(0);
-    canvas.text({title.left, title.top - 28, title.right, title.top - 4},
-                m_open >= 0 && m_open < Lake ? kQuarters[m_open].name : "请选择一个街区", line, kText, 16);
+    canvas.text(headingRect(), m_open >= 0 && m_open < Lake ? kQuarters[m_open].name : "请选择一个街区", line, kText, 16);
     for (size_t i = m_firstRow; i < m_rows.size(); ++i) {
         const gfx::Rect r = rowRect(i);
         if (r.bottom > h)
@@ -232,6 +271,10 @@ void CityMapMovie::draw(MovieCanvas& canvas)
             text += "  (" + std::to_string(row.players) + "/" + std::to_string(row.capacity) + "人)";
         canvas.text({r.left + 4, r.top, r.right, r.bottom}, text, line, kText, 14);
     }
+    if (const gfx::Rect track = scrollTrack(); track.right > track.left) {
+        canvas.fill(track, kScrollTrack);
+        canvas.fill(scrollThumb(), kScrollThumb);
+    }
     if (m_waiting) {
         const gfx::Rect box{w / 2 - 120, h / 2 - 30, w / 2 + 120, h / 2 + 30};
         canvas.fill(box, 0xE0202020);
@@ -241,8 +284,31 @@ void CityMapMovie::draw(MovieCanvas& canvas)
 
 bool CityMapMovie::mouse(uint32_t msg, int32_t x, int32_t y)
 {
+    if (m_dragging && msg == window::MsgMouseMove) {
+        const gfx::Rect track = scrollTrack(), thumb = scrollThumb();
+        const int32_t room = (track.bottom - track.top) - (thumb.bottom - thumb.top);
+        if (room > 0)
+            scrollTo(static_cast<int64_t>(m_dragFirst) + int64_t(y - m_dragY) * int64_t(lastFirstRow()) / room);
+        return true;
+    }
+    if (msg == window::MsgLButtonUp && m_dragging) {
+        m_dragging = false;
+        return true;
+    }
     if (msg != window::MsgLButtonDown)
         return false;
+    if (inside(scrollTrack(), x, y)) {
+        const gfx::Rect thumb = scrollThumb();
+        if (inside(thumb, x, y)) {
+            m_dragging = true;
+            m_dragY = y;
+            m_dragFirst = m_firstRow;
+        } else {
+            const int64_t page = static_cast<int64_t>(visibleRows());
+            scrollTo(static_cast<int64_t>(m_firstRow) + (y < thumb.top ? -page : page));
+        }
+        return true;
+    }
     for (int q = 0; q < QuarterCount; ++q)
         if (inside(quarterRect(q), x, y)) {
             if (q != Lake) {

@@ -50,7 +50,9 @@ public:
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void draw(MovieCanvas& canvas) override;
     bool mouse(uint32_t msg, int32_t x, int32_t y) override;
-    // Over the list: scrolls it, three rows a notch.
+    // Over the list: scrolls it, three rows a notch. A list longer than the
+    // panel shows a scroll bar at its right: a press on its track above or
+    // below the thumb scrolls a page, the thumb follows a drag.
     bool wheel(int32_t x, int32_t y, int32_t delta) override;
 
     // The lists as read (also for tests and the fuzzer): false and empty when the XML does not parse.
@@ -74,6 +76,12 @@ public:
     size_t firstRow() const { return m_firstRow; }
     size_t visibleRows() const;
     bool isRowShown(size_t i) const { return i >= m_firstRow && i < m_firstRow + visibleRows(); }
+    // The list's heading (the open quarter's name), above the rows wherever they are scrolled.
+    gfx::Rect headingRect() const;
+    // The scroll bar's track and thumb; empty while every row fits.
+    static constexpr int32_t kScrollWidth = 14;
+    gfx::Rect scrollTrack() const;
+    gfx::Rect scrollThumb() const;
 
 private:
     std::vector<Row> m_rows;
@@ -84,6 +92,13 @@ private:
     int m_open = -1;
     bool m_waiting = false;
     size_t m_firstRow = 0;
+    bool m_dragging = false; // the thumb held
+    int32_t m_dragY = 0;
+    size_t m_dragFirst = 0;
+
+    int32_t listTop() const;
+    size_t lastFirstRow() const;
+    bool scrollTo(int64_t first);
 };
 
 }

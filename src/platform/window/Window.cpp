@@ -281,6 +281,8 @@ Window* Window::owner() const
 
 void Window::invalidateTree()
 {
+    if (isTopLevel())
+        m_wholePresent = true;
     invalidate();
     for (Window* c : m_children)
         c->invalidateTree();

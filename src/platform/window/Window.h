@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::window {
@@ -81,8 +82,12 @@ public:
     void setOwner(Window* owner);
     Window* owner() const;
     // Marks this window and every window below it for a full paint: what an
-    // uncovered, restored or newly shown top-level window shows again.
+    // uncovered, restored or newly shown top-level window shows again. A
+    // top-level window so marked keeps nothing of its last frame on the
+    // screen: takeWholePresent() then answers true once, and its next present
+    // shows it whole (what no window paints of its own area included).
     void invalidateTree();
+    bool takeWholePresent() { return std::exchange(m_wholePresent, false); }
 
     // A disabled window, and every window below it, gets no keyboard or
     // mouse input from dispatchMessage (sent messages still arrive). A change
@@ -153,6 +158,7 @@ private:
     WindowRect m_update; // what the next paint draws again, in client coordinates
     WindowRect m_paint;  // the update rectangle of the last paint message
     bool m_enabled = true;
+    bool m_wholePresent = false;
     std::map<uint32_t, Timer> m_timers;
     void* m_native = nullptr;
     void* m_glContext = nullptr;

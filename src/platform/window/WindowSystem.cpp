@@ -448,6 +448,8 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     } else {
         target = hitTest(&top, x, y, lx, ly);
     }
+    if (msg == MsgMouseMove && state().pointerTop != top.id() && !state().capture)
+        setCursor(PointerShape::Arrow);
     pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
 }

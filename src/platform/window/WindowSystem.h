@@ -16,6 +16,8 @@ namespace platform::window {
 
 class Window;
 
+enum class PointerShape { Arrow, Hand, Wait };
+
 class WindowSystem {
 public:
     // Takes the next message. With remove false the message stays queued
@@ -50,6 +52,12 @@ public:
     // Milliseconds of a monotonic clock (wraps after 49 days) and a plain sleep.
     static uint32_t tickCount();
     static void sleepMs(uint32_t ms);
+
+    // The pointer's shape over every window of the program, from the
+    // system's own cursors; without native windows only remembered. A window
+    // the pointer comes into shows the arrow until its view sets another.
+    static void setCursor(PointerShape shape);
+    static PointerShape cursor();
 
     static Window* focus();
     static Window* capture();

@@ -104,7 +104,7 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     ASSERT_TRUE(pumpUntil([&] { return city.cityMap()->rows()[row].players == 5u; }));
     ASSERT_TRUE(city.clickRoomOnMap(1001));
     ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
-    EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 斗地主1区");
+    EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 扑克 > 斗地主 > 斗地主1区") << "the room's place from the top of the tree";
     CuMJRoomView& room = m_frame->roomView();
     EXPECT_TRUE(room.isVisible());
     EXPECT_FALSE(m_frame->cityView().isVisible());
@@ -162,6 +162,44 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);
+}
+
+// A login whose reply still seats the player (he left the lobby at a table):
+// straight into that room, the table turned to, and that chair asked for
+// again, which the server gives with the seat for the game client.
+class StillSeated : public LobbyViews {
+protected:
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        if (auto* login = dynamic_cast<CmLogin*>(&command)) {
+            CmLoginOp ok;
+            ok.userId = 300;
+            ok.nickname = CzString(u"演示");
+            ok.locationId = 10010002;
+            out.push_back(lobbytest::answer(ok, login->requestId));
+            return;
+        }
+        LobbyViews::serverScript(command, userId, out);
+    }
+};
+
+TEST_F(StillSeated, TheLoginTakesThePlayerBackToHisChair)
+{
+    m_frame->loginView().nameBox().setText(u"demo");
+    m_frame->loginView().passwordBox().setText(u"secret");
+    m_frame->loginView().loginButton().click();
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    CuMJRoomView& room = m_frame->roomView();
+    EXPECT_EQ(room.roomId(), 1001u);
+    EXPECT_EQ(m_core->hall().reconnectRoomId, 1001u);
+    EXPECT_EQ(m_frame->title(), u"演示 Orvane社区 扑克 > 斗地主 > 斗地主1区");
+    ASSERT_TRUE(pumpUntil([&] { return room.ownChair() == 10010002u; })) << "the chair asked for and given";
+    const auto frames = framesReceived();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLocationChange"; }), 1)
+        << "one request, for the chair";
+    // The game client was asked for (its program is not installed here).
+    EXPECT_TRUE(pumpUntil([&] { return !m_messages.empty(); }));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
 }
 
 TEST_F(LobbyViews, ChoosingWhatIsNoRoomTellsItIsClosed)

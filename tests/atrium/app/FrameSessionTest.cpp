@@ -94,8 +94,6 @@ TEST_F(FrameSession, AGameWhoseProgramIsMissingIsListedAsNotInstalled)
         {u"斗地主", CuGameRecord::NotChecked, u"label=\"斗地主1区\"", u"(未装)"},
         {u"拱猪", CuGameRecord::NotInstalled, u"label=\"拱猪(未装)\" state=\"needInstall\"", u"拱猪1区"},
     };
-    // Choosing a game on the map checks only a game that is there.
-    m_frame->cityView().chooseGame(u"missing\\pig.exe");
     for (const auto& row : rows) {
         SCOPED_TRACE(NzFoundation::utf16ToUtf8(row.game));
         const CuGameRecord* game = nullptr;
@@ -109,6 +107,35 @@ TEST_F(FrameSession, AGameWhoseProgramIsMissingIsListedAsNotInstalled)
         const std::u16string menu = one.buildGameMenuXml(u"POKER", u".");
         EXPECT_NE(menu.find(row.listed), std::u16string::npos) << NzFoundation::utf16ToUtf8(menu);
         EXPECT_EQ(menu.find(row.notListed), std::u16string::npos) << NzFoundation::utf16ToUtf8(menu);
+    }
+}
+
+// A game that is not installed goes to the updater as one not yet checked
+// does, whether its room or the game itself is chosen on the map: with no
+// update service to ask, the check passes and the game counts as current.
+TEST_F(FrameSession, AGameThatIsNotInstalledIsHandedToTheUpdater)
+{
+    logIn();
+    const struct {
+        const char* name;
+        uint32_t stateBefore;
+        bool byRoom;
+    } rows[] = {
+        {"not checked, its room chosen", CuGameRecord::NotChecked, true},
+        {"not installed, its room chosen", CuGameRecord::NotInstalled, true},
+        {"not checked, the game chosen", CuGameRecord::NotChecked, false},
+        {"not installed, the game chosen", CuGameRecord::NotInstalled, false},
+    };
+    CuGameRecord* pig = m_core->hall().gameList.findGameByRoom(1101);
+    ASSERT_NE(pig, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pig->state = row.stateBefore;
+        if (row.byRoom)
+            m_frame->cityView().chooseRoom(1101);
+        else
+            m_frame->cityView().chooseGame(u"missing\\pig.exe");
+        EXPECT_EQ(pig->state, uint32_t(CuGameRecord::UpToDate));
     }
 }
 

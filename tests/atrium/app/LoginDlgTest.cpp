@@ -6,7 +6,10 @@
 #include "LobbyViewsFixture.h"
 #include "PathHttpServer.h"
 
+#include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLoginAccounts.h"
+#include "atrium/app/CuMJMatchRoomView.h"
+#include "atrium/app/CuViewStackMgr.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/web/HtmlPage.h"
 #include "toolkit/web/CuHtmlContentView.h"
@@ -17,6 +20,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 using platform::settings::SettingsStore;
 using NzFoundation::CzString;
@@ -163,6 +167,51 @@ TEST_F(LoginDlg, TypingListsTheNamesThatBeginSoAndFillsAnExactOne)
     EXPECT_EQ(login().accounts().size(), 2u);
     restart();
     EXPECT_EQ(listed(), (std::vector<std::u16string>{u"abd", u"xyz"}));
+}
+
+// The pointer's shape as the frame and its views set it: the wait cursor
+// while a view switch waits for its view, and when the city map and the
+// match room are made; the arrow once a switch is done and after a name is typed.
+TEST_F(LoginDlg, TheCursorWaitsWhileAViewSwitchIsPendingAndTypingShowsTheArrow)
+{
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow) << "the login shown";
+    struct LateView : IuStackView {
+        Window window_;
+        bool ready = false;
+        void show(uint32_t) override {}
+        bool mayShow() override { return ready; }
+        Window& window() override { return window_; }
+        uint32_t viewId() const override { return 9; }
+    } late;
+    ASSERT_TRUE(late.window_.createChild(*m_frame, {0, 0, 10, 10}));
+    CuViewStackMgr stack;
+    stack.setListener(m_frame.get());
+    ASSERT_TRUE(stack.addView(late));
+    EXPECT_FALSE(stack.switchView(9, 0));
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Wait) << "the switch pending";
+    late.ready = true;
+    EXPECT_TRUE(stack.continuePending());
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow) << "the switch done";
+
+    WindowSystem::setCursor(PointerShape::Wait);
+    login().nameBox().editBox()->setFocus();
+    type(u"a");
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow) << "a name typed";
+
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } views[] = {
+        {"the city map", [&] { return std::make_unique<CuCityView>(*m_frame)->create(); }},
+        {"the match room", [&] { return std::make_unique<CuMJMatchRoomView>(*m_frame)->create(); }},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        WindowSystem::setCursor(PointerShape::Arrow);
+        ASSERT_TRUE(view.make());
+        EXPECT_EQ(WindowSystem::cursor(), PointerShape::Wait) << "made: it waits for the view stack's switch";
+    }
+    WindowSystem::setCursor(PointerShape::Arrow);
 }
 
 TEST_F(LoginDlg, TheSecondAreaSendsDomainTwoAndNamesTheRecordSo)

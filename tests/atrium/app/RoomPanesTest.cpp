@@ -8,6 +8,8 @@
 #include "atrium/app/CuCityView.h"
 #include "atrium/app/CuLobbyChatView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "atrium/room/CuDxInput.h"
+#include "ScriptedInput.h"
 #include "atrium/commands/LocationListCommands.h"
 #include "platform/movie/MovieHost.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -418,6 +421,64 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
     EXPECT_EQ(at.top, h - 84);
     EXPECT_EQ(at.width(), 433);
     EXPECT_EQ(at.height(), 24);
+}
+
+// A held move button moves the camera a step of 0.48 every frame: twenty
+// frames, a second of the lobby's clock, carry eye and look-at 9.6 along the
+// button's way, and no further when it is let go; the room's clamp stops a
+// longer hold. A click that no frame saw moves one step. The hand shows while
+// the button is pressed, the arrow once it is free again (no chair under it).
+TEST_F(RoomPanes, AHeldMoveButtonMovesTheCameraEveryFrame)
+{
+    enterRoom();
+    CuMJRoomView& room = m_frame->roomView();
+    ASSERT_TRUE(pumpUntil([&] { return !room.isFlyingIn(); }));
+    auto hand = std::make_unique<ScriptedInput>();
+    ScriptedInput& input = *hand;
+    CuDxInput::instance(room).setDevice(std::move(hand));
+    using platform::gfx::Vec3;
+    const Vec3 eye0 = room.camera().eye(), at0 = room.camera().lookAt();
+    ASSERT_NEAR(eye0.z, -8.55f, 1e-4f);
+    ASSERT_NEAR(at0.z, 0.7f, 1e-4f);
+    const struct {
+        const char* name;
+        uint32_t button;
+        int frames;
+        Vec3 eye, at; // where the camera ends
+    } rows[] = {
+        {"up, one second", CuMJRoomView::MoveUp, 20, {0, 4, -8.55f + 9.6f}, {0, 0, 0.7f + 9.6f}},
+        {"down, one second", CuMJRoomView::MoveDown, 20, {0, 4, -8.55f - 9.6f}, {0, 0, 0.7f - 9.6f}},
+        {"left, one second", CuMJRoomView::MoveLeft, 20, {-9.6f, 4, -8.55f}, {-9.6f, 0, 0.7f}},
+        {"right, one second", CuMJRoomView::MoveRight, 20, {9.6f, 4, -8.55f}, {9.6f, 0, 0.7f}},
+        {"up, a click no frame saw", CuMJRoomView::MoveUp, 0, {0, 4, -8.55f + 0.48f}, {0, 0, 0.7f + 0.48f}},
+        // (last: the clamp changes the distance between eye and look-at)
+        {"up, two seconds: clamped", CuMJRoomView::MoveUp, 40, {0, 4, 5.06f}, {0, 0, 13.06f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        room.moveCamera({eye0.x - room.camera().eye().x, 0, eye0.z - room.camera().eye().z});
+        ASSERT_NEAR(room.camera().eye().z, eye0.z, 1e-4f);
+        platform::controls::PushButton& button = room.moveButton(row.button);
+        const WindowRect b = button.windowRect();
+        input.moveTo((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        input.setButton(0, true);
+        button.sendMessage(MsgLButtonDown, MkLButton, packPoint(5, 5));
+        for (int f = 0; f < row.frames; ++f)
+            room.onFrameMove(CuMJRoomView::kFrameMs);
+        if (row.frames)
+            EXPECT_EQ(WindowSystem::cursor(), PointerShape::Hand) << "the hand while pressing";
+        input.setButton(0, false);
+        button.sendMessage(MsgLButtonUp, 0, packPoint(5, 5));
+        pumpUntil([] { return false; }, 200); // the release and later frames move nothing more
+        room.onFrameMove(CuMJRoomView::kFrameMs);
+        EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow) << "no chair under the free pointer";
+        const Vec3 eye = room.camera().eye(), at = room.camera().lookAt();
+        EXPECT_NEAR(eye.x, row.eye.x, 1e-3f);
+        EXPECT_NEAR(eye.y, row.eye.y, 1e-3f);
+        EXPECT_NEAR(eye.z, row.eye.z, 1e-3f);
+        EXPECT_NEAR(at.x, row.at.x, 1e-3f);
+        EXPECT_NEAR(at.z, row.at.z, 1e-3f);
+    }
 }
 
 // The player list and the chat are tool windows of the lobby's main window,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::movie;
 
 namespace {
@@ -124,6 +126,73 @@ TEST_F(CityMap, BrokenOrLongListsAreCutOrDropped)
     many += "</menuitem></root>";
     ASSERT_TRUE(map->readRoomList(many));
     EXPECT_EQ(map->rows().size(), CityMapMovie::kMaxRooms);
+}
+
+// A hall of more rooms than the panel shows: the heading stays above the
+// rows however far they are scrolled, clear of the recent rooms; a scroll
+// bar shows, its thumb from top to bottom, and its track and thumb reach
+// every room; a short list shows none.
+TEST_F(CityMap, ALongListScrollsUnderItsHeadingWithAScrollBar)
+{
+    click(map->quarterRect(CityMapMovie::Mahjong));
+    std::string menu = "<root><menuitem label=\"麻将\" state=\"new\" path=\"mj.exe\">";
+    constexpr int kRooms = 60;
+    for (int i = 1; i <= kRooms; ++i)
+        menu += "<menuitem label=\"麻将比赛" + std::to_string(i) + "区\" id=\"" + std::to_string(300 + i)
+            + "\" ischild=\"1\" curNum=\"0\" fullNum=\"400\"/>";
+    menu += "</menuitem></root>";
+    call("getRoomList", MovieValue::ofString(menu));
+    ASSERT_EQ(map->rows().size(), size_t(kRooms + 1));
+    const size_t shown = map->visibleRows();
+    ASSERT_LT(shown, map->rows().size());
+    const size_t last = map->rows().size() - shown;
+    const platform::gfx::Rect heading = map->headingRect(), track = map->scrollTrack();
+    EXPECT_GE(heading.top, map->recentRect(5).bottom) << "below the sixth recent room";
+    EXPECT_EQ(track.top, map->rowRect(0).top);
+    EXPECT_GT(track.bottom - track.top, 0);
+    auto scrollBy = [&](int notches) { host.wheel(track.left - 20, track.top + 10, -notches * platform::window::kWheelDelta); };
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        size_t first;
+    } rows[] = {
+        {"at the top", [] {}, 0},
+        {"a notch down", [&] { scrollBy(1); }, 3},
+        {"a press on the track below the thumb", [&] { click({track.left, map->scrollThumb().bottom + 1, track.right,
+                                                               map->scrollThumb().bottom + 2}); }, 3 + shown},
+        {"far down", [&] { scrollBy(20); }, last},
+        {"a press on the track above the thumb", [&] { click({track.left, track.top, track.right, track.top + 1}); },
+         last - shown},
+        {"the thumb dragged to the bottom", [&] {
+             const platform::gfx::Rect thumb = map->scrollThumb();
+             const int x = (thumb.left + thumb.right) / 2, y = (thumb.top + thumb.bottom) / 2;
+             host.mouse(platform::window::MsgLButtonDown, x, y);
+             host.mouse(platform::window::MsgMouseMove, x, y + (track.bottom - track.top));
+             host.mouse(platform::window::MsgLButtonUp, x, y + (track.bottom - track.top));
+         }, last},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        EXPECT_EQ(map->firstRow(), row.first);
+        EXPECT_EQ(map->headingRect().top, heading.top) << "the heading stays";
+        EXPECT_EQ(map->headingRect().bottom, heading.bottom);
+        const platform::gfx::Rect thumb = map->scrollThumb();
+        EXPECT_GE(thumb.top, track.top);
+        EXPECT_LE(thumb.bottom, track.bottom);
+        if (row.first == 0)
+            EXPECT_EQ(thumb.top, track.top);
+        if (row.first == last)
+            EXPECT_EQ(thumb.bottom, track.bottom);
+        EXPECT_LE(map->rowRect(row.first).right, track.left) << "rows leave the bar its strip";
+    }
+    EXPECT_TRUE(map->isRowShown(map->rows().size() - 1)) << "the last room reached";
+
+    // A list that fits: no bar, the rows as wide as the panel.
+    call("getRoomList", MovieValue::ofString(kMenu));
+    const platform::gfx::Rect none = map->scrollTrack();
+    EXPECT_EQ(none.right - none.left, 0);
+    EXPECT_EQ(map->rowRect(0).right, 1020 - 8);
 }
 
 }

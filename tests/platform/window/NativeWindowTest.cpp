@@ -2,6 +2,7 @@
 // whom a window belongs to, the names it carries, the stacking of owned
 // windows, and the pixels of a window after it was covered or minimised.
 // Runs on bare Xvfb and once more under openbox (ATRIUM_WM=openbox).
+#include "platform/controls/PushButton.h"
 #include "platform/ui/WindowShape.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
@@ -14,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XCursorImage.h"
 #include "XStacking.h" // after gtest: Xlib's macros
 
 #include <chrono>
@@ -302,6 +304,52 @@ TEST_F(NativeWindowTest, AClickWithoutMotionBeforeItMovesThePointerThereFirst)
     }
 }
 
+// The cursor call shows the system's own shapes on the program's windows:
+// the X server's pointer over the window wears the cursor font's hand, watch
+// and arrow as they are set; a window of the program the pointer comes into
+// shows the arrow until it is told otherwise.
+TEST_F(NativeWindowTest, TheCursorCallShowsTheSystemsShapesOverTheWindow)
+{
+    using platform::window::PointerShape;
+    PlainWindow lobby, other;
+    PointerLog inLobby, inOther;
+    ASSERT_TRUE(lobby.createTopLevel("lobby", {0, 0, 300, 200}));
+    ASSERT_TRUE(other.createTopLevel("other", {400, 0, 600, 200}));
+    ASSERT_TRUE(inLobby.createChild(lobby, {0, 0, 300, 200}));
+    ASSERT_TRUE(inOther.createChild(other, {0, 0, 200, 200}));
+    const xcursor::Image arrow = xcursor::fontShape(m_display, XC_left_ptr);
+    // The pointer into a window, until the window system has seen it there.
+    auto pointInto = [&](PWindow& top, PointerLog& log) {
+        log.seen.clear();
+        XWarpPointer(m_display, None, xid(top), 0, 0, 0, 0, 100, 100);
+        XSync(m_display, False);
+        return pumpUntil([&] { return !log.seen.empty(); });
+    };
+    ASSERT_TRUE(pointInto(lobby, inLobby));
+    struct Row {
+        const char* name;
+        PointerShape shape;
+        unsigned int font;
+    } rows[] = {
+        {"hand", PointerShape::Hand, XC_hand2},
+        {"wait", PointerShape::Wait, XC_watch},
+        {"arrow", PointerShape::Arrow, XC_left_ptr},
+        {"hand again", PointerShape::Hand, XC_hand2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const xcursor::Image expected = xcursor::fontShape(m_display, row.font);
+        ASSERT_GT(expected.width, 0);
+        ASSERT_TRUE(pointInto(lobby, inLobby));
+        WindowSystem::setCursor(row.shape);
+        EXPECT_EQ(WindowSystem::cursor(), row.shape);
+        EXPECT_TRUE(pumpUntil([&] { return xcursor::current(m_display) == expected; }));
+    }
+    ASSERT_TRUE(pointInto(other, inOther));
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Arrow);
+    EXPECT_TRUE(pumpUntil([&] { return xcursor::current(m_display) == arrow; })) << "the arrow in the other window";
+}
+
 TEST(Latin1Fallback, KeepsLatin1AndMarksTheRest)
 {
     struct Row {
@@ -383,6 +431,55 @@ TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
         std::string shot = std::string("uncovered-") + (r.needsManager ? "restored" : "covered") + "-"
                            + (underWindowManager() ? "openbox" : "bare") + ".png";
         run("import -window root " + shot + " 2>&1");
+    }
+}
+
+// A window of controls whose own area no control covers (a strip beside a
+// row of tabs): uncovered, or shown again over another window, that strip
+// is drawn again with the rest, the background colour and nothing of what
+// lay there.
+TEST_F(NativeWindowTest, AWindowsAreaBesideItsControlsIsDrawnAgainWhenUncovered)
+{
+    constexpr uint32_t kBackground = 0xF0F0F0, kMagenta = 0xFF00FF;
+    PlainWindow pane;
+    PWindow list;
+    platform::controls::PushButton tab;
+    ASSERT_TRUE(pane.createTopLevel("pane", {60, 60, 360, 260}));
+    ASSERT_TRUE(list.createChild(pane, {0, 20, 300, 200}));
+    ASSERT_TRUE(tab.create(list, {0, 2, 100, 24}, 1));
+    tab.setText(u"玩家列表");
+    auto strip = [&] { return pixel(DefaultRootWindow(m_display), 60 + 250, 60 + 20 + 10); };
+    ASSERT_TRUE(pumpUntil([&] { return strip() == kBackground; })) << std::hex << strip();
+    struct Row {
+        const char* name;
+        bool hidePane;
+    } rows[] = {{"uncovered", false}, {"shown again over another window", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.hidePane) {
+            pane.showWindow(ShowState::Hidden);
+            pumpUntil([] { return false; }, 200);
+        }
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = kMagenta;
+        const ::Window other = XCreateWindow(m_display, DefaultRootWindow(m_display), 60 + 150, 60, 150, 80, 0,
+                                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+        XMapRaised(m_display, other);
+        XSync(m_display, False);
+        ASSERT_TRUE(pumpUntil([&] { return strip() == kMagenta; }));
+        if (row.hidePane) {
+            XLowerWindow(m_display, other);
+            XSync(m_display, False);
+            pane.showWindow(ShowState::Normal);
+            pane.bringToTop();
+        } else {
+            XDestroyWindow(m_display, other);
+        }
+        XSync(m_display, False);
+        EXPECT_TRUE(pumpUntil([&] { return strip() == kBackground; })) << std::hex << strip();
+        if (row.hidePane)
+            XDestroyWindow(m_display, other);
     }
 }
 

@@ -1,12 +1,15 @@
 #include "CuInputScript.h"
 
 #include "atrium/app/CMainFrame.h"
+#include "atrium/app/CuCityView.h"
 #include "atrium/app/CuMJRoomView.h"
+#include "platform/movie/CityMapMovie.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 using namespace platform::window;
+using platform::movie::CityMapMovie;
 
 namespace {
 
@@ -15,6 +18,15 @@ void tellPoint(CuMJRoomView& room, int32_t x, int32_t y)
 {
     const WindowRect r = room.rectInTopLevel();
     std::fprintf(stderr, "atrium script: at %d %d\n", r.left + x, r.top + y);
+}
+
+platform::gfx::Vec3 s_toldEye;
+
+void tellCamera(CuMJRoomView& room)
+{
+    s_toldEye = room.camera().eye();
+    const platform::gfx::Vec3 at = room.camera().lookAt();
+    std::fprintf(stderr, "atrium script: camera %.3f %.3f %.3f %.3f\n", s_toldEye.x, s_toldEye.z, at.x, at.z);
 }
 
 }
@@ -53,13 +65,65 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         tellPoint(room, x, y);
         return true;
     }
+    if (verb == "where" && arg == "list") {
+        // The city map's open list: a point of it, its scroll track below the
+        // thumb, and the panel's band of recent rooms and heading.
+        CuCityView& city = frame.cityView();
+        platform::movie::CityMapMovie* map = city.cityMap();
+        if (!city.isVisible() || !map || map->rows().empty())
+            return false;
+        const WindowRect at = city.rectInTopLevel();
+        const platform::gfx::Rect row = map->rowRect(map->firstRow()), track = map->scrollTrack(),
+                                  thumb = map->scrollThumb(), heading = map->headingRect();
+        std::fprintf(stderr, "atrium script: at %d %d\n", at.left + (row.left + row.right) / 2, at.top + row.bottom + 40);
+        std::fprintf(stderr, "atrium script: at %d %d\n", at.left + (track.left + track.right) / 2,
+                     at.top + (thumb.bottom + track.bottom) / 2);
+        std::fprintf(stderr, "atrium script: band %d %d %d %d\n", at.left + map->width() - CityMapMovie::kPanelWidth,
+                     at.top + CityMapMovie::kTopBar, at.left + map->width(), at.top + heading.bottom);
+        std::fprintf(stderr, "atrium script: track %d %d %d %d\n", at.left + track.left, at.top + track.top,
+                     at.left + track.right, at.top + track.bottom);
+        return true;
+    }
+    if (verb == "where" && arg == "floor") {
+        // A point of the floor in the room's left middle, no chair under it.
+        const WindowRect r = room.clientRect();
+        if (!room.isVisible() || room.isFlyingIn())
+            return false;
+        for (int32_t y = r.height() / 3; y < 2 * r.height() / 3; y += 8)
+            for (int32_t x = r.width() / 5; x < r.width() / 2; x += 8) {
+                int table = -1, chair = -1;
+                if (!room.pickChair(x, y, table, chair) && !room.pickChair(x + 12, y, table, chair)
+                    && !room.pickChair(x, y + 12, table, chair)) {
+                    tellPoint(room, x, y);
+                    return true;
+                }
+            }
+        failed = true;
+        return false;
+    }
     if (verb == "where") {
-        failed = arg != "exit";
+        failed = arg != "exit" && arg != "up";
         if (failed || !room.isVisible())
             return false;
-        const WindowRect b = room.ctrlBar().button(CuHallCtrlBarDlg::Exit).rectInTopLevel();
+        if (arg == "up") {
+            // Once the room stands still: the camera where the hold begins.
+            if (room.isFlyingIn() || room.needsDrawing() || room.isClockRunning())
+                return false;
+            tellCamera(room);
+        }
+        const Window& button = arg == "up" ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveUp))
+                                           : room.ctrlBar().button(CuHallCtrlBarDlg::Exit);
+        const WindowRect b = button.rectInTopLevel();
         const WindowRect r = room.rectInTopLevel();
         tellPoint(room, (b.left + b.right) / 2 - r.left, (b.top + b.bottom) / 2 - r.top);
+        return true;
+    }
+    if (verb == "wait-camera") {
+        // Until the camera has moved and stands still again.
+        const platform::gfx::Vec3 eye = room.camera().eye();
+        if (eye.z == s_toldEye.z || room.isClockRunning() || room.needsDrawing())
+            return false;
+        tellCamera(room);
         return true;
     }
     handled = false;

@@ -4,7 +4,14 @@
 // client coordinates, as "atrium script: at X Y" lines.
 //   aim N            turn the camera onto the N-th chair's table (from 0); once the
 //                    room is drawn and its clock rests, tell where that chair shows
-//   where BUTTON     tell where the room bar's button shows (exit)
+//   where BUTTON     tell where the room bar's button shows (exit), or the up move
+//                    button (up: once the room stands still, after telling the camera),
+//                    or a point of the floor with no chair near it (floor); for the
+//                    city map's open list (list): a point of the list, a point of its
+//                    scroll track below the thumb, and "band L T R B" (the recent rooms
+//                    and the heading) and "track L T R B" lines
+//   wait-camera      until the camera moved since it was last told and stands still;
+//                    tell it ("atrium script: camera EYE.X EYE.Z AT.X AT.Z")
 
 #include <string>
 
