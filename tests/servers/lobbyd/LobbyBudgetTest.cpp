@@ -78,23 +78,36 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     double worst = 0;
     int unanswered = 0;
     int sent = 0;
+    long answered = 0; // the attacker's questions answered before the close
+    auto countAnswers = [&](int waitMs) {
+        while (attacker->nextOf<CmUserInfoOp>(waitMs))
+            ++answered;
+    };
     auto began = Clock::now();
     // At most 50 frames, at most 20 s: the attack the lobby must survive.
     for (; sent < 50 && Clock::now() - began < std::chrono::seconds(20); ++sent) {
         if (attacker->sendMessage(flood) != 0)
             break;
-        while (attacker->next(0)) {
-        }
+        countAnswers(0);
         double ms = roundTrip(*honest);
         if (ms < 0)
             ++unanswered;
         worst = std::max(worst, ms);
     }
-    std::printf("user question flood: %d frames of 800 sent; the other player's worst round trip %.1f ms, %d unanswered\n",
-                sent, worst, unanswered);
-    EXPECT_TRUE(attacker->waitClosed(5000));
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); !attacker->waitClosed(0) && Clock::now() < deadline;)
+        countAnswers(50);
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::printf("user question flood: %d frames of 800 sent, %ld answered; the other player's worst round trip %.1f ms, "
+                "%d unanswered\n",
+                sent, answered, worst, unanswered);
+    EXPECT_TRUE(attacker->waitClosed(0));
     EXPECT_LT(sent, 50);
     EXPECT_EQ(unanswered, 0);
+    // Each question about somebody not online costs its command's unit and 16
+    // for the store: the attacker gets no more answers than the burst and what
+    // refilled while the attack ran buy at that price.
+    const double rate = m_config.limits.workPerSecond;
+    EXPECT_LE(answered, static_cast<long>((2 * rate + rate * seconds) / (1 + 16)));
     // Questions about online players come from memory and cost no look-up:
     // a full room's worth in one frame is within the budget.
     NzMessaging::CzMessage room;
