@@ -61,8 +61,12 @@ protected:
     bool startGamed(const std::string& game, const std::vector<std::string>& extra)
     {
         std::string portFile = m_folder + "/port";
+        // The open-files limits it starts with, when the test sets them.
+        std::string limits = m_openFilesHard == 0 ? std::string()
+                                                  : "ulimit -Sn " + std::to_string(m_openFilesSoft) + " && ulimit -Hn "
+                + std::to_string(m_openFilesHard) + " && ";
         std::vector<std::string> args = {"/bin/sh", "-c",
-                                         std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
+                                         limits + "exec \"$0\" \"$@\" >" + m_logPath + " 2>&1", GAMED_PATH,
                                          "--game", game, "--port", "0", "--port-file", portFile,
                                          "--ticket-key", m_keyPath};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -86,6 +90,7 @@ protected:
     std::unique_ptr<servers::TicketKey> m_key;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
+    unsigned m_openFilesSoft = 0, m_openFilesHard = 0; // 0: as the test runs
 };
 
 }

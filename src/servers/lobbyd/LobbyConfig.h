@@ -47,6 +47,13 @@ struct LobbyConfig {
         // The lobby connects when it starts, before its player types a
         // password; it cannot connect again once the server has closed.
         limits.settleDeadlineMs = 10 * 60 * 1000;
+        // So a room of players behind one router (a café) all reach the
+        // login screen; the cap on all of one address's connections and the
+        // oldest-first closing of those not logged in keep one address from
+        // filling the server.
+        limits.maxUnsettledPerAddress = limits.maxConnectionsPerAddress;
+        // The web service's connections and the database share the process's descriptors.
+        limits.otherDescriptors = 1024;
         // A room's or a friend list's user records come in bursts.
         limits.workPerSecond = 4096;
         return limits;

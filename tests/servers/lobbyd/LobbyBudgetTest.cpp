@@ -55,6 +55,53 @@ TEST_F(LobbyBudgetTest, LoggedInPlayersOutliveTheLoginDeadlineSilentConnectionsD
     EXPECT_GE(roundTrip(*alice), 0);
 }
 
+// Silent connections from many addresses, more than the server holds: a
+// player still logs in (the oldest of them make room), and one already in
+// stays served.
+TEST_F(LobbyBudgetTest, APlayerLogsInWhileSilentConnectionsFillTheServer)
+{
+    m_config.limits.maxConnections = 40;
+    m_config.limits.reservedForSettled = 10;
+    start();
+    auto alice = player("alice");
+    std::vector<std::unique_ptr<LobbyTestClient>> silent;
+    for (uint32_t address = 0; address < 4; ++address)
+        for (int i = 0; i < 15; ++i)
+            silent.push_back(clientFrom(0x7F000401 + address));
+    auto bob = clientFrom(0x7F000410);
+    EXPECT_NE(bob->login("bob_1", password()), 0u);
+    EXPECT_GE(roundTrip(*alice), 0);
+    EXPECT_TRUE(silent.front()->waitClosed(10000));
+}
+
+// Two hundred players behind one router each reach the login screen and any
+// of them logs in; the same address still cannot take more than its share.
+TEST_F(LobbyBudgetTest, ARoomBehindOneAddressLogsInButCannotFillTheServer)
+{
+    start();
+    constexpr uint32_t kCafe = 0x7F000501, kElsewhere = 0x7F000502;
+    std::vector<std::unique_ptr<LobbyTestClient>> room;
+    for (int i = 0; i < 200; ++i)
+        room.push_back(clientFrom(kCafe));
+    EXPECT_NE(room.back()->login("alice", password()), 0u);
+    EXPECT_NE(room.front()->login("bob_1", password()), 0u);
+    const uint32_t share = m_config.limits.maxConnectionsPerAddress;
+    while (room.size() < share)
+        room.push_back(clientFrom(kCafe));
+    auto over = clientFrom(kCafe);
+    EXPECT_TRUE(over->waitClosed(10000));
+    auto other = clientFrom(kElsewhere);
+    EXPECT_NE(other->login("carol", password()), 0u);
+    // Each of the room's connections is still open (a close would be read now).
+    int closed = 0;
+    for (auto& c : room) {
+        c->drop();
+        c->next(0);
+        closed += c->waitClosed(0);
+    }
+    EXPECT_EQ(closed, 0);
+}
+
 // One frame may carry hundreds of questions, each a look-up in the account
 // store when the user is not online; a connection that keeps asking more than
 // its budget is closed, and another player's questions are answered meanwhile.
