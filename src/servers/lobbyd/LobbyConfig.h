@@ -3,11 +3,16 @@
 
 #include "servers/common/FrameLimits.h"
 
+#include "atrium/commands/LobbyCommands.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 namespace lobbyd {
+
+// Work units of one look-up in the account store (a command costs one).
+inline constexpr uint32_t kStoreLookupCost = 16;
 
 struct GamedEndpoint {
     std::string host;
@@ -54,8 +59,10 @@ struct LobbyConfig {
         limits.maxUnsettledPerAddress = limits.maxConnectionsPerAddress;
         // The web service's connections and the database share the process's descriptors.
         limits.otherDescriptors = 1024;
-        // A room's or a friend list's user records come in bursts.
-        limits.workPerSecond = 4096;
+        // A room's or a friend list's user records come in bursts: the
+        // lobby asks about its whole friend list at once, every friend
+        // perhaps offline and so a look-up, and a room's page beside it.
+        limits.workPerSecond = kMaxFriends * (1 + kStoreLookupCost) / 2 + 1024;
         return limits;
     }
 

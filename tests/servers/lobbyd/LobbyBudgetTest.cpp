@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -171,6 +172,37 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     while (answers < 400 && honest->nextOf<CmUserInfoOp>(5000))
         ++answers;
     EXPECT_EQ(answers, 400);
+}
+
+// The largest friend list the lobby keeps, asked about as the lobby asks (in
+// frames under the input cap, all at once), most of it offline: every
+// question is answered and the connection stays open.
+TEST_F(LobbyBudgetTest, TheLargestFriendListIsAnsweredInFull)
+{
+    start();
+    auto owner = player("alice");
+    auto online = player("bob_1");
+    constexpr uint32_t kFriends = 1000, kPerFrame = 512;
+    for (uint32_t first = 0; first < kFriends; first += kPerFrame) {
+        NzMessaging::CzMessage frame;
+        frame.userId = owner->userId;
+        for (uint32_t i = first; i < std::min(kFriends, first + kPerFrame); ++i) {
+            CmUserInfo ask;
+            ask.requestId = 1 + i;
+            ask.userId = i == 0 ? online->userId : 100000 + i; // the rest offline
+            ask.infoMask = CmUserInfoOp::Base | CmUserInfoOp::Group2 | CmUserInfoOp::Wealth | CmUserInfoOp::Group16;
+            frame.setCommand(ask);
+        }
+        ASSERT_EQ(owner->sendMessage(frame), 0);
+    }
+    std::set<uint32_t> answered;
+    while (answered.size() < kFriends)
+        if (auto a = owner->nextOf<CmUserInfoOp>(10000))
+            answered.insert(a->sourceId);
+        else
+            break;
+    EXPECT_EQ(answered.size(), kFriends);
+    EXPECT_GE(roundTrip(*owner), 0) << "the connection stays open";
 }
 
 // Logins sent from one address by connections that close at once cost the
