@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -89,9 +91,12 @@ TEST_F(GamedProcess, ASeatedPlayerJoinsWhileSilentConnectionsFillTheServer)
     ASSERT_GT(silent.size(), 160u);
     LordTestClient player(m_port, 4242, *m_key);
     ASSERT_TRUE(player.connect());
+    const auto asked = std::chrono::steady_clock::now();
     player.join(12, 2);
     player.ready();
     EXPECT_TRUE(player.pollUntil([&] { return player.handsStartedCount() >= 1; }, 60000));
+    std::printf("%zu silent connections; the seated player's hand began %.0f ms after the join\n", silent.size(),
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
     // The oldest silent connection was closed for the newer ones.
     EXPECT_TRUE(silent.front()->waitClosed(30000));
 }
