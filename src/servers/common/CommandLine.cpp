@@ -84,7 +84,7 @@ std::string CommandLine::frameLimitsHelp(const FrameLimits& d)
         {"--max-new-per-address N", "connections from one address that have not logged in or joined",
          d.maxUnsettledPerAddress},
         {"--reserved-for-players N", "connections kept for those logged in or joined; the oldest of the rest\n"
-                                     "                        closes for a new one when they reach the others' share",
+                                     "                            closes for a new one when they reach the others' share",
          d.reservedForSettled},
         {"--other-descriptors N", "descriptors kept from the open-files limit for all but connections",
          d.otherDescriptors},
