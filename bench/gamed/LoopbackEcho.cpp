@@ -1,5 +1,7 @@
 #include "LoopbackEcho.h"
 
+#include "ArrivalStamp.h"
+
 #include "platform/os/Net.h"
 
 #include <csignal>
@@ -59,6 +61,7 @@ bool LoopbackEcho::start(int core)
     if (m_fd < 0 || net::connectIPv4(m_fd, net::loopbackAddress(), port).status != net::IoStatus::Done)
         return false;
     net::setNonBlocking(m_fd, true);
+    testsupport::stampArrivals(m_fd); // timed as the moves are: to the kernel's stamp of the answer
     m_roundTrips.reserve(1u << 16);
     return true;
 }
@@ -72,16 +75,18 @@ void LoopbackEcho::maybePing(int64_t nowNs, int64_t intervalNs)
     if (net::sendSome(m_fd, ping, sizeof ping).status == net::IoStatus::Done) {
         m_outstanding = true;
         m_sentNs = nowNs;
+        m_sentWallNs = testsupport::wallClockNs();
     }
 }
 
 void LoopbackEcho::onReadable(int64_t nowNs, bool recording)
 {
     uint8_t answer[64];
-    net::IoResult r = net::recvSome(m_fd, answer, sizeof answer);
+    int64_t arrivalNs = 0;
+    net::IoResult r = testsupport::receiveStamped(m_fd, answer, sizeof answer, arrivalNs);
     if (r.status != net::IoStatus::Done || !m_outstanding)
         return;
     m_outstanding = false;
     if (recording)
-        m_roundTrips.push_back(nowNs - m_sentNs);
+        m_roundTrips.push_back(arrivalNs != 0 ? arrivalNs - m_sentWallNs : nowNs - m_sentNs);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The anchor of the load tool's latency figures: a child process on the
 // server's core that sends back every 8-byte ping it receives over loopback
-// TCP. Pinged from the load tool's own loop, it shows what a round trip costs
-// on this machine under the same load, with no game server work in it.
+// TCP. Pinged from the load tool's own loop and timed, as the moves are, to
+// the kernel's stamp of the answer's arrival, it shows what a round trip
+// costs on this machine under the same load, with no game server work in it.
 
 #include <cstdint>
 #include <sys/types.h>
@@ -30,5 +31,6 @@ private:
     int m_fd = -1;
     bool m_outstanding = false;
     int64_t m_sentNs = 0;
+    int64_t m_sentWallNs = 0; // the same moment on the scale of the arrival stamps
     std::vector<int64_t> m_roundTrips;
 };

@@ -1,7 +1,9 @@
 // gamed_load: one real gamed process on one core, thousands of landlord or
 // mahjong tables of scripted clients on loopback. Prints the server's memory
-// per table, its CPU use, the echo latency of moves to every seat, a
-// server-side player's move time, hands played, refusals and disconnects.
+// per table, its CPU use, the echo latency of moves to every seat (to the
+// kernel's stamp of the notice's arrival, so the tool's own loop is not in
+// it), a server-side player's move time, hands played, refusals and
+// disconnects.
 // Exits non-zero only when gamed fails to start or dies.
 //
 // --full-tables N seats a client at every seat of the first N tables (each
@@ -12,6 +14,7 @@
 //   gamed_load [--game lord|mahjong] [--gamed PATH] [--tables N] [--full-tables N|all] [--seconds N]
 //              [--bot-wait-ms N] [--bot-act-ms N] [--next-hand-ms N] [--seed N]
 //              [--setup-seconds N] [--batch N] [--core N] [--threads N]
+#include "ArrivalStamp.h"
 #include "GamedProcess.h"
 #include "LoopbackEcho.h"
 #include "LoopbackSource.h"
@@ -62,6 +65,7 @@ int64_t nowMs()
 {
     return nowNs() / 1000000;
 }
+
 
 struct Options {
     std::string game = "lord";
@@ -166,8 +170,9 @@ struct TableRun {
     // A move sent by the client at a seat and the seats that have seen its notice.
     struct Pending {
         bool active = false;
-        int64_t sentNs = 0;
+        int64_t sentNs = 0; // testsupport::wallClockNs()
         uint8_t seen = 0;
+        int64_t lastArrivalNs = 0; // of the notice at the seats that have it
     };
     std::array<Pending, kMaxSeats> pending{};
     // A server-side player's draw seen by the table's client, by seat.
@@ -177,6 +182,7 @@ struct TableRun {
 struct Latencies {
     bool measuring = false;
     int64_t windowStartNs = 0;
+    int64_t windowWallNs = 0; // the same moment by testsupport::wallClockNs()
     std::vector<int64_t> echoNs;
     uint64_t unanswered = 0; // a move replaced before every seat saw its notice
     // From a server-side player's draw to its discard, as a client sees them.
@@ -225,11 +231,15 @@ public:
             }
             table->clients.push_back(c);
             if (full) {
+                // A move is timed from its send to the kernel's stamp of its
+                // notice at the last seat: what gamed takes, not what this
+                // tool's loop takes to read thousands of sockets.
+                c->stampArrivals();
                 c->onMoveSent = [this, table, s](NzMessaging::CzCommand&) {
                     TableRun::Pending& p = table->pending[s];
                     if (p.active && m_latency.measuring)
                         ++m_latency.unanswered;
-                    p = {true, nowNs(), 0};
+                    p = {true, testsupport::wallClockNs(), 0, 0};
                 };
                 c->onCommand = [this, table, s](NzMessaging::CzCommand& command) { onNotice(*table, s, command); };
             } else if (mahjong()) {
@@ -308,6 +318,7 @@ public:
     {
         m_latency.measuring = true;
         m_latency.windowStartNs = nowNs();
+        m_latency.windowWallNs = testsupport::wallClockNs();
     }
     void stopMeasuring() { m_latency.measuring = false; }
 
@@ -369,10 +380,11 @@ private:
             if (!p.active)
                 return;
             p.seen = static_cast<uint8_t>(p.seen | (1u << seat));
+            p.lastArrivalNs = std::max(p.lastArrivalNs, table.clients[seat]->lastArrivalNs());
             if (p.seen == everySeat) {
                 p.active = false;
-                if (m_latency.measuring && p.sentNs >= m_latency.windowStartNs)
-                    m_latency.echoNs.push_back(nowNs() - p.sentNs);
+                if (m_latency.measuring && p.sentNs >= m_latency.windowWallNs)
+                    m_latency.echoNs.push_back(p.lastArrivalNs - p.sentNs);
             }
             return;
         }
@@ -718,7 +730,7 @@ int main(int argc, char** argv)
                 (schedEnd.second - schedStart.second) * 1000.0,
                 (ownSchedEnd.second - ownSchedStart.second + run.threadSchedSeconds().second) * 1000.0,
                 loadAverage().c_str());
-    std::printf("echo     %zu moves on tables with a client at every seat: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
+    std::printf("echo     %zu moves on tables with a client at every seat, send to arrival at the last seat: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 < 5 ms) %s\n",
                 echo.size(), percentileMs(echo, 0.50), percentileMs(echo, 0.99),
                 echo.empty() ? 0.0 : static_cast<double>(echo.back()) / 1e6,
                 !echo.empty() && percentileMs(echo, 0.99) < 5.0 ? "ok" : "MISSED");

@@ -1,6 +1,7 @@
 // The real gamed program: started as a player's machine would start it, one
 // hand played against it with server-side players, then stopped with SIGTERM.
 #include "GamedRun.h"
+#include "FrameTestClient.h"
 #include "LordTestClient.h"
 
 #include "servers/common/SeatTicket.h"
@@ -12,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -65,6 +69,36 @@ TEST_F(GamedProcess, PlaysAHandWithServerPlayersAndStopsCleanly)
     EXPECT_NE(log.find("gamed: stopped"), std::string::npos);
     // The ticket itself never reaches the log.
     EXPECT_EQ(log.find("99999999999"), std::string::npos);
+}
+
+// Started with a soft open-files limit far below its hard one, gamed takes
+// what the hard one allows; silent connections from many addresses that
+// would fill it make room, oldest first, for a seated player's join.
+TEST_F(GamedProcess, ASeatedPlayerJoinsWhileSilentConnectionsFillTheServer)
+{
+    m_openFilesSoft = 40;
+    m_openFilesHard = 160;
+    ASSERT_TRUE(startGamed({"--bot-wait-ms", "100", "--bot-act-ms", "10", "--settle-deadline-ms", "600000"}));
+    std::vector<std::unique_ptr<FrameTestClient>> silent;
+    // Eight addresses, each just under its cap of connections without a
+    // join: more than the descriptors of the server hold.
+    for (uint32_t address = 0; address < 8; ++address)
+        for (int i = 0; i < 30; ++i) {
+            auto c = std::make_unique<FrameTestClient>(m_port);
+            if (c->connectFrom(0x7F000A01 + address))
+                silent.push_back(std::move(c));
+        }
+    ASSERT_GT(silent.size(), 160u);
+    LordTestClient player(m_port, 4242, *m_key);
+    ASSERT_TRUE(player.connect());
+    const auto asked = std::chrono::steady_clock::now();
+    player.join(12, 2);
+    player.ready();
+    EXPECT_TRUE(player.pollUntil([&] { return player.handsStartedCount() >= 1; }, 60000));
+    std::printf("%zu silent connections; the seated player's hand began %.0f ms after the join\n", silent.size(),
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+    // The oldest silent connection was closed for the newer ones.
+    EXPECT_TRUE(silent.front()->waitClosed(30000));
 }
 
 }

@@ -64,8 +64,12 @@ protected:
     {
         std::string portFile = m_folder + "/port";
         std::remove(portFile.c_str());
+        // The open-files limits it starts with, when the test sets them.
+        std::string limits = m_openFilesHard == 0 ? std::string()
+                                                  : "ulimit -Sn " + std::to_string(m_openFilesSoft) + " && ulimit -Hn "
+                + std::to_string(m_openFilesHard) + " && ";
         std::vector<std::string> args = {"/bin/sh", "-c",
-                                         std::string("exec \"$0\" \"$@\" >>") + m_logPath + " 2>&1", GAMED_PATH,
+                                         limits + "exec \"$0\" \"$@\" >>" + m_logPath + " 2>&1", GAMED_PATH,
                                          "--game", game, "--port", std::to_string(port), "--port-file", portFile,
                                          "--ticket-key", m_keyPath};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -100,6 +104,7 @@ protected:
     std::unique_ptr<servers::TicketKey> m_key;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
+    unsigned m_openFilesSoft = 0, m_openFilesHard = 0; // 0: as the test runs
 };
 
 }

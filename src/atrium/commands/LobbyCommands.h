@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+// The most friends a player's list holds: the lobby asks the server about all
+// of them at once, and the server's work budget is sized to answer them.
+inline constexpr uint32_t kMaxFriends = 1000;
+
 // Lobby to server: str userName; str password; u16 domain (the login area, 1-based).
 class CmLogin : public NzMessaging::CzCommand {
     NZ_DECLARE_CLASS(CmLogin, NzMessaging::CzCommand)

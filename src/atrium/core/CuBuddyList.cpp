@@ -16,6 +16,8 @@ std::string CuBuddyList::key() const { return kKeyPrefix + NzFoundation::utf16To
 
 bool CuBuddyList::add(uint32_t userId)
 {
+    if (m_friends.size() >= kMaxValues && !contains(userId))
+        return false;
     m_friends.insert(userId);
     m_unchanged = false;
     return true;

@@ -7,6 +7,7 @@
 //
 // UI thread.
 
+#include "atrium/commands/LobbyCommands.h"
 #include "atrium/core/CzParamMap.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class SettingsStore;
 class CuBuddyList {
 public:
     static constexpr const char* kKeyPrefix = "Software\\Orvane\\Buddy\\";
-    static constexpr uint32_t kMaxValues = 1000;
+    static constexpr uint32_t kMaxValues = kMaxFriends;
     static constexpr const char* kUploadPath = "/ZURuvuRudore/servlet/updateInformation.zr";
 
     // The login name typed at login; set before load().
@@ -30,6 +31,7 @@ public:
     const std::u16string& owner() const { return m_owner; }
     std::string key() const;
 
+    // False, and nothing added, when the list already holds kMaxValues others.
     bool add(uint32_t userId);
     bool remove(uint32_t userId);
     bool contains(uint32_t userId) const { return m_friends.count(userId) != 0; }

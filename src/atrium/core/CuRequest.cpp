@@ -213,18 +213,26 @@ bool CuRequest::getUserInfo(const uint32_t* userIds, uint32_t count, uint32_t in
         NZ_WARN(kRequestLog, "[Warning] CuRequest::getUserInfo(); Parameters are wrong.\n");
         return false;
     }
-    CzMessage message;
-    message.userId = m_ownUserId;
-    for (uint32_t i = 0; i < count; ++i) {
-        CmUserInfo command;
-        command.requestId = CzCounters::next(0);
-        command.userId = userIds[i];
-        command.infoMask = infoMask;
-        command.reserved = reserved;
-        expect(command.requestId, callback, timeoutSeconds);
-        message.setCommand(command);
-    }
-    bool ok = sendToServer(message) == 0;
+    // A whole friend list is a thousand questions: they go in frames well
+    // under the 16 KiB a frame to the lobby server may hold.
+    constexpr uint32_t kQuestionsPerFrame = 512;
+    bool ok = true;
+    uint32_t first = 0;
+    do {
+        CzMessage message;
+        message.userId = m_ownUserId;
+        for (uint32_t i = first; i < count && i < first + kQuestionsPerFrame; ++i) {
+            CmUserInfo command;
+            command.requestId = CzCounters::next(0);
+            command.userId = userIds[i];
+            command.infoMask = infoMask;
+            command.reserved = reserved;
+            expect(command.requestId, callback, timeoutSeconds);
+            message.setCommand(command);
+        }
+        ok = sendToServer(message) == 0 && ok;
+        first += kQuestionsPerFrame;
+    } while (first < count);
     NZ_TRACE(kRequestLog, "CuRequest::getUserInfo()->[%d] CmUserInfo commands were sent\n", static_cast<int>(count));
     return ok;
 }

@@ -5,6 +5,9 @@
 
 #include "servers/common/PortFile.h"
 
+#include "servers/common/CommandLine.h"
+#include "platform/os/FileLimit.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -32,27 +35,29 @@ const char* kUsage =
     "  --lines-per-second N  how fast that allowance comes back (default 5)\n"
     "  --max-frames N        frames a connection may send a second (default 200)\n"
     "  --quiet               no log line per connection\n"
-    "  --port-file FILE      write the port it listens on to FILE (for --port 0)\n"
-    "  --max-input-bytes N   bytes of an unfinished frame a connection may hold (default 16384)\n"
-    "  --frame-deadline-ms N time a frame may take to arrive whole (default 10000)\n"
-    "  --max-connections N   connections in all (default 10000)\n"
-    "  --max-per-address N   connections from one address (default 256)\n"
-    "  --help                this text\n";
+    "  --port-file FILE      write the port it listens on to FILE (for --port 0)\n";
+
+std::string usage()
+{
+    return kUsage + servers::CommandLine::frameLimitsHelp(chatd::ChatConfig().limits) + "  --help                    this text\n";
+}
 }
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
     chatd::ChatConfig config;
     std::string error;
     if (!config.parse(argc, argv, error)) {
-        std::fprintf(stderr, "chatd: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "chatd: %s\n%s", error.c_str(), usage().c_str());
         return 2;
     }
+    // One descriptor a connection: as many as the system lets this process have.
+    platform::os::raiseOpenFileLimit();
     registerCommonCommands();
 
     std::optional<servers::TicketKey> key;

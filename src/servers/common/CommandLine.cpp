@@ -1,6 +1,7 @@
 #include "servers/common/CommandLine.h"
 
 #include <cstdlib>
+#include <cstdio>
 
 namespace servers {
 
@@ -66,6 +67,37 @@ bool CommandLine::parse(int argc, char** argv, std::string& error) const
         option->setNumber(n);
     }
     return true;
+}
+
+std::string CommandLine::frameLimitsHelp(const FrameLimits& d)
+{
+    const struct {
+        const char* option;
+        const char* what;
+        uint64_t value;
+    } lines[] = {
+        {"--max-input-bytes N", "bytes of an unfinished frame a connection may hold", d.maxInputBytes},
+        {"--frame-deadline-ms N", "time a frame may take to arrive whole", d.frameDeadlineMs},
+        {"--max-connections N", "connections in all, fewer when the open-files limit holds less", d.maxConnections},
+        {"--max-per-address N", "connections from one address", d.maxConnectionsPerAddress},
+        {"--settle-deadline-ms N", "time a new connection has to log in or join", d.settleDeadlineMs},
+        {"--max-new-per-address N", "connections from one address that have not logged in or joined",
+         d.maxUnsettledPerAddress},
+        {"--reserved-for-players N", "connections kept for those logged in or joined; the oldest of the rest\n"
+                                     "                            closes for a new one when they reach the others' share",
+         d.reservedForSettled},
+        {"--other-descriptors N", "descriptors kept from the open-files limit for all but connections",
+         d.otherDescriptors},
+        {"--work-per-second N", "work a connection may ask for a second (a command is one)", d.workPerSecond},
+    };
+    std::string text;
+    char line[512];
+    for (const auto& l : lines) {
+        std::snprintf(line, sizeof line, "  %-26s%s (default %llu)\n", l.option, l.what,
+                      static_cast<unsigned long long>(l.value));
+        text += line;
+    }
+    return text;
 }
 
 }

@@ -24,15 +24,22 @@ public:
         return *this;
     }
 
-    // --max-input-bytes, --frame-deadline-ms, --max-connections, --max-per-address.
+    // Every setting of FrameLimits; their help lines are frameLimitsHelp().
     CommandLine& frameLimits(FrameLimits& limits)
     {
         return number("--max-input-bytes", 1024, NzMessaging::CzMessage::kHeaderSize + NzMessaging::CzMessage::kMaxPayload,
                       limits.maxInputBytes)
             .number("--frame-deadline-ms", 100, 600000, limits.frameDeadlineMs)
             .number("--max-connections", 1, 1000000, limits.maxConnections)
-            .number("--max-per-address", 1, 1000000, limits.maxConnectionsPerAddress);
+            .number("--max-per-address", 1, 1000000, limits.maxConnectionsPerAddress)
+            .number("--settle-deadline-ms", 100, 3600000, limits.settleDeadlineMs)
+            .number("--max-new-per-address", 1, 1000000, limits.maxUnsettledPerAddress)
+            .number("--reserved-for-players", 0, 1000000, limits.reservedForSettled)
+            .number("--other-descriptors", 0, 1000000, limits.otherDescriptors)
+            .number("--work-per-second", 1, 100000000, limits.workPerSecond);
     }
+    // The help lines of frameLimits(), with the defaults of these limits.
+    static std::string frameLimitsHelp(const FrameLimits& defaults);
     // False with a message in error on an unknown option or a bad value.
     bool parse(int argc, char** argv, std::string& error) const;
 

@@ -26,6 +26,14 @@ struct FrameLimits {
     // Connections from one address that have not logged in or joined yet:
     // silent ones must not crowd out the players behind that address.
     uint32_t maxUnsettledPerAddress = 32;
+    // Connections kept for those who have logged in or joined: the others
+    // together may hold all the server can take but this many (at most half
+    // of it). When they reach that, the oldest of them is closed for a new one.
+    uint32_t reservedForSettled = 1000;
+    // Descriptors the process needs beside this server's connections (its
+    // files, links, another service's connections): what the open-files
+    // limit leaves over caps the connections too.
+    uint32_t otherDescriptors = 64;
     // Work one connection may ask for per second: each command costs one
     // unit, handlers charge more for costly ones (FrameServer::charge). Twice
     // this may be spent in a burst; a connection that keeps asking for more

@@ -4,6 +4,7 @@
 #include "foundation/core/CzClassRegistry.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMessage.h"
+#include "platform/os/FileLimit.h"
 #include "platform/os/Net.h"
 #include "foundation/core/LogModules.h"
 
@@ -42,6 +43,13 @@ FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options
     : m_handler(handler), m_options(std::move(options))
 {
     m_poller.add(m_waker.fd(), kWakerWord);
+    const FrameLimits& limits = m_options.limits;
+    uint64_t capacity = limits.maxConnections;
+    if (uint64_t descriptors = platform::os::openFileLimit(); descriptors != 0)
+        capacity = std::min(capacity, descriptors > 2ull * limits.otherDescriptors ? descriptors - limits.otherDescriptors
+                                                                                  : descriptors / 2);
+    m_capacity = std::max<size_t>(1, capacity);
+    m_unsettledCap = std::max<size_t>(1, m_capacity - std::min<size_t>(limits.reservedForSettled, m_capacity / 2));
     if (m_options.fanOutThreads > 0)
         m_fanOut = std::make_unique<FanOutWriter>(m_options.fanOutThreads);
 }
@@ -125,6 +133,7 @@ void FrameServer::run()
 
 void FrameServer::accept()
 {
+    bool evicted = false;
     for (;;) {
         uint32_t peerAddress = 0;
         int error = 0;
@@ -132,10 +141,17 @@ void FrameServer::accept()
         if (fd < 0) {
             if (net::outOfDescriptors(error)) {
                 bump(m_stats.acceptFailures);
+                // Descriptors ran out before the caps did (other files, another
+                // service): a silent connection gives its own up, once per try.
+                if (!evicted && closeOldestUnsettled("out of descriptors")) {
+                    evicted = true;
+                    continue;
+                }
                 pauseAccepting();
             }
             return;
         }
+        evicted = false;
         if (!admit(peerAddress)) {
             net::closeSocket(fd);
             continue;
@@ -157,6 +173,7 @@ void FrameServer::accept()
         }
         ++m_connectionsByAddress[peerAddress];
         ++m_unsettledByAddress[peerAddress];
+        m_unsettled.insert(conn->id);
         if (!m_options.quiet)
             NZ_TRACE(kServerLog, "%s: connection %llu accepted (%s)\n", m_options.name.c_str(),
                      static_cast<unsigned long long>(conn->id), conn->peer.c_str());
@@ -167,14 +184,18 @@ void FrameServer::accept()
 bool FrameServer::admit(uint32_t peerAddress)
 {
     const char* why = nullptr;
-    if (m_connections.size() >= m_options.limits.maxConnections)
-        why = "too many connections";
-    else if (auto it = m_connectionsByAddress.find(peerAddress);
-             it != m_connectionsByAddress.end() && it->second >= m_options.limits.maxConnectionsPerAddress)
+    if (auto it = m_connectionsByAddress.find(peerAddress);
+        it != m_connectionsByAddress.end() && it->second >= m_options.limits.maxConnectionsPerAddress)
         why = "too many connections from one address";
     else if (auto it = m_unsettledByAddress.find(peerAddress);
              it != m_unsettledByAddress.end() && it->second >= m_options.limits.maxUnsettledPerAddress)
         why = "too many connections from one address that have not logged in";
+    else if (liveConnections() >= m_capacity || m_unsettled.size() >= m_unsettledCap) {
+        // The places kept for players stay theirs: a new connection takes the
+        // place of the one that has waited longest without logging in.
+        if (!closeOldestUnsettled("the oldest without a login, closed for a new connection"))
+            why = "too many connections";
+    }
     if (!why)
         return true;
     bump(m_stats.refusedConnections);
@@ -182,6 +203,20 @@ bool FrameServer::admit(uint32_t peerAddress)
         NZ_WARN(kServerLog, "[Warning] %s: refused a connection from %s: %s\n", m_options.name.c_str(),
                 net::dottedAddress(peerAddress).c_str(), why);
     return false;
+}
+
+bool FrameServer::closeOldestUnsettled(const char* why)
+{
+    if (m_unsettled.empty())
+        return false;
+    auto it = m_connections.find(*m_unsettled.begin());
+    if (it == m_connections.end()) {
+        m_unsettled.erase(m_unsettled.begin());
+        return false;
+    }
+    logRefusal(it->second.get(), why);
+    close(*it->second, "oldest without a login");
+    return true;
 }
 
 void FrameServer::pauseAccepting()
@@ -336,6 +371,7 @@ void FrameServer::settle(FrameConnection& conn)
     if (conn.settled)
         return;
     conn.settled = true;
+    m_unsettled.erase(conn.id);
     auto it = m_unsettledByAddress.find(conn.peerAddress);
     if (it != m_unsettledByAddress.end() && --it->second == 0)
         m_unsettledByAddress.erase(it);
@@ -606,6 +642,7 @@ void FrameServer::close(FrameConnection& conn, const char* why)
             return; // the write failed and closed it
     }
     conn.closing = true;
+    m_unsettled.erase(conn.id);
     if (!m_options.quiet)
         NZ_TRACE(kServerLog, "%s: connection %llu closed (%s)\n", m_options.name.c_str(),
                  static_cast<unsigned long long>(conn.id), why);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -95,6 +96,11 @@ public:
 private:
     void accept();
     bool admit(uint32_t peerAddress);
+    // Closes the connection that has waited longest without logging in or
+    // joining; false when every connection has.
+    bool closeOldestUnsettled(const char* why);
+    // Connections not closed yet.
+    size_t liveConnections() const { return m_connections.size() - m_closed.size(); }
     void pauseAccepting();
     void resumeAccepting();
     void readFrom(FrameConnection& conn);
@@ -142,6 +148,12 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
     std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
     std::unordered_map<uint32_t, uint32_t> m_unsettledByAddress;
+    // Ids of the open connections not settled yet, oldest first.
+    std::set<uint64_t> m_unsettled;
+    // Connections this server can hold (its cap, or what the open-files limit
+    // leaves), and how many of them may be unsettled.
+    size_t m_capacity = 0;
+    size_t m_unsettledCap = 0;
     std::vector<uint64_t> m_closed;
     // Out of descriptors: the listening socket is not watched until one frees.
     bool m_acceptPaused = false;

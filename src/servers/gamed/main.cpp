@@ -7,6 +7,9 @@
 
 #include "servers/common/PortFile.h"
 
+#include "servers/common/CommandLine.h"
+#include "platform/os/FileLimit.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -43,31 +46,33 @@ const char* kUsage =
     "  --quiet             no log line per connection\n"
     "  --port-file FILE    write the port it listens on to FILE (for --port 0)\n"
     "  --max-frames N      frames a connection may send a second (default 200)\n"
-    "  --max-input-bytes N bytes of an unfinished frame a connection may hold (default 16384)\n"
-    "  --frame-deadline-ms N  time a frame may take to arrive whole (default 10000)\n"
-    "  --max-connections N connections in all (default 10000)\n"
-    "  --max-per-address N connections from one address (default 256)\n"
     "  --lobby HOST:PORT   take users' wealth from the lobby server and report hands to it\n"
     "  --lobby-ca FILE     a lobby server not on loopback speaks TLS; its certificate's CA\n"
     "  --locations FILE    the lobby's location tree, which names the chairs\n"
     "  --rule-mode N       the tables' rule variant: pig 1 plays with two decks\n"
-    "  --trick-pause-ms N  how long clients show a finished trick before play goes on\n"
-    "  --help              this text\n";
+    "  --trick-pause-ms N  how long clients show a finished trick before play goes on\n";
+
+std::string usage()
+{
+    return kUsage + servers::CommandLine::frameLimitsHelp(gamed::ServerConfig().limits) + "  --help                    this text\n";
+}
 }
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
     gamed::ServerConfig config;
     std::string error;
     if (!config.parse(argc, argv, error)) {
-        std::fprintf(stderr, "gamed: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "gamed: %s\n%s", error.c_str(), usage().c_str());
         return 2;
     }
+    // One descriptor a connection: as many as the system lets this process have.
+    platform::os::raiseOpenFileLimit();
     if (!gamed::isHostedGame(config.game)) {
         std::fprintf(stderr, "gamed: no game named \"%s\"\n", config.game.c_str());
         return 2;

@@ -4,11 +4,16 @@
 #include "servers/lobbyd/PasswordHash.h"
 #include "servers/common/FrameLimits.h"
 
+#include "atrium/commands/LobbyCommands.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 
 namespace lobbyd {
+
+// Work units of one look-up in the account store (a command costs one).
+inline constexpr uint32_t kStoreLookupCost = 16;
 
 struct GamedEndpoint {
     std::string host;
@@ -56,8 +61,17 @@ struct LobbyConfig {
         // The lobby connects when it starts, before its player types a
         // password; it cannot connect again once the server has closed.
         limits.settleDeadlineMs = 10 * 60 * 1000;
-        // A room's or a friend list's user records come in bursts.
-        limits.workPerSecond = 4096;
+        // So a room of players behind one router (a café) all reach the
+        // login screen; the cap on all of one address's connections and the
+        // oldest-first closing of those not logged in keep one address from
+        // filling the server.
+        limits.maxUnsettledPerAddress = limits.maxConnectionsPerAddress;
+        // The web service's connections and the database share the process's descriptors.
+        limits.otherDescriptors = 1024;
+        // A room's or a friend list's user records come in bursts: the
+        // lobby asks about its whole friend list at once, every friend
+        // perhaps offline and so a look-up, and a room's page beside it.
+        limits.workPerSecond = kMaxFriends * (1 + kStoreLookupCost) / 2 + 1024;
         return limits;
     }
 

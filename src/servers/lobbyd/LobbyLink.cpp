@@ -150,6 +150,8 @@ void LobbyServer::handleLink(Connection& conn, Session& session, NzMessaging::Cz
 {
     if (auto* ask = dynamic_cast<CmLinkUserAsk*>(&command))
         linkUser(conn, *ask);
+    else if (auto* hello = dynamic_cast<CmLinkHello*>(&command))
+        linkHello(conn, session, *hello); // proven again only against a fresh challenge
     else if (auto* report = dynamic_cast<CmLinkHandReport*>(&command))
         linkReport(conn, session, *report);
     else if (auto* playing = dynamic_cast<CmLinkPlaying*>(&command))

@@ -13,11 +13,6 @@
 
 namespace lobbyd {
 
-namespace {
-// Work units of one look-up in the account store (a command costs one).
-constexpr uint32_t kStoreLookupCost = 16;
-}
-
 void LobbyServer::handleQuery(Connection& conn, Session& session, NzMessaging::CzCommand& command)
 {
     using NzMessaging::kMaxListEntries;

@@ -9,6 +9,9 @@
 #include "foundation/core/SuiteVersion.h"
 #include "platform/http/HttpServer.h"
 
+#include "servers/common/CommandLine.h"
+#include "platform/os/FileLimit.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,17 +70,17 @@ const char* kUsage =
     "                    changes (default 3; 0: the loop alone)\n"
     "  --max-frames N    frames a connection may send a second (default 200)\n"
     "  --quiet           no log line per connection\n"
-    "  --max-input-bytes N  bytes of an unfinished frame a connection may hold (default 16384)\n"
-    "  --frame-deadline-ms N  time a frame may take to arrive whole (default 10000)\n"
-    "  --max-connections N  connections in all (default 10000)\n"
-    "  --max-per-address N  connections from one address (default 256)\n"
     "  --web-max-connections N  web service connections in all (default 512)\n"
     "  --web-max-per-address N  web service connections from one address (default 32)\n"
     "  --web-idle-ms N   time a web connection may stay silent (rounded up to seconds; default 5000)\n"
     "  --web-request-ms N  time a page request may take to arrive whole (default 10000)\n"
     "  --no-link-needed  hand out seats even while a game server has no link\n"
-    "  --add-user NAME   create an account (the password on standard input) and exit\n"
-    "  --help            this text\n";
+    "  --add-user NAME   create an account (the password on standard input) and exit\n";
+
+std::string usage()
+{
+    return kUsage + servers::CommandLine::frameLimitsHelp(lobbyd::LobbyConfig().limits) + "  --help                    this text\n";
+}
 
 int addUser(const lobbyd::LobbyConfig& config, lobbyd::AccountStore& store)
 {
@@ -111,7 +114,7 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
     lobbyd::LobbyConfig config;
@@ -124,9 +127,11 @@ int main(int argc, char** argv)
     }
     std::string error;
     if (!config.parse(argc, argv, error)) {
-        std::fprintf(stderr, "lobbyd: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "lobbyd: %s\n%s", error.c_str(), usage().c_str());
         return 2;
     }
+    // One descriptor a connection: as many as the system lets this process have.
+    platform::os::raiseOpenFileLimit();
     auto store = lobbyd::AccountStore::open(config.database, error);
     if (!store) {
         std::fprintf(stderr, "lobbyd: cannot open the database %s: %s\n", config.database.c_str(), error.c_str());

@@ -73,6 +73,35 @@ TEST(FriendListTest, LoadsUpToTheFirstGapAndSavesRenumbered)
     EXPECT_TRUE(nobody.friends().empty());
 }
 
+// The list holds what the lobby can ask about at once and no more: adding
+// past it is refused, while removing and adding a friend already there work.
+TEST(FriendListTest, AddingPastTheLargestListIsRefused)
+{
+    CuBuddyList list;
+    for (uint32_t id = 1; id <= 1000; ++id)
+        ASSERT_TRUE(list.add(id));
+    struct Row {
+        const char* name;
+        bool remove; // else add
+        uint32_t id;
+        bool result;
+        size_t size;
+    };
+    const Row rows[] = {
+        {"the thousand and first", false, 5000, false, 1000},
+        {"one already there", false, 7, true, 1000},
+        {"one removed", true, 7, true, 999},
+        {"then another fits", false, 5000, true, 1000},
+        {"and the next does not", false, 5001, false, 1000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.remove ? list.remove(r.id) : list.add(r.id), r.result);
+        EXPECT_EQ(list.friends().size(), r.size);
+    }
+    EXPECT_FALSE(list.contains(5001));
+}
+
 TEST(FriendListTest, UploadFormListsNicknamesUpToTheFirstUnknownFriend)
 {
     CuHallUserMgr users;

@@ -163,6 +163,35 @@ TEST_F(RequestTest, UserInformationGoesInOneFrameWithOwnNumbers)
     EXPECT_EQ(owner.calls.size(), 1u);
 }
 
+// A whole friend list goes in frames the lobby server takes (16 KiB at
+// most), every friend asked once, in order, each question numbered.
+TEST_F(RequestTest, AThousandFriendsAreAskedInFramesUnderTheServersInputCap)
+{
+    std::vector<uint32_t> ids(1000);
+    for (uint32_t i = 0; i < ids.size(); ++i)
+        ids[i] = 5000 + i;
+    Recorder owner;
+    ASSERT_TRUE(request.getUserInfo(ids.data(), static_cast<uint32_t>(ids.size()), 21, 0, &owner, 10));
+    EXPECT_EQ(request.waitingCount(), 1000u);
+    std::vector<uint32_t> asked;
+    std::set<uint32_t> numbers;
+    while (asked.size() < ids.size()) {
+        CzMessage m;
+        ASSERT_TRUE(serverFrame(m));
+        NzFoundation::CzByteStream encoded(1024);
+        m.encode(encoded);
+        EXPECT_LE(encoded.size(), 16u * 1024);
+        while (CzCommandPtr c = m.takeCommand()) {
+            auto* info = dynamic_cast<CmUserInfo*>(c.get());
+            ASSERT_NE(info, nullptr);
+            asked.push_back(info->userId);
+            numbers.insert(info->requestId);
+        }
+    }
+    EXPECT_EQ(asked, ids);
+    EXPECT_EQ(numbers.size(), ids.size());
+}
+
 TEST_F(RequestTest, TimeOutsReachTheOwnerOnTheUiThreadOnly)
 {
     struct Row {

@@ -114,8 +114,9 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
         // What the parser takes, as read from its settings (and --help itself).
         std::set<std::string> options;
     };
-    const std::set<std::string> frame = {"--max-input-bytes", "--frame-deadline-ms", "--max-connections",
-                                         "--max-per-address"};
+    const std::set<std::string> frame = {"--max-input-bytes",       "--frame-deadline-ms",    "--max-connections",
+                                         "--max-per-address",       "--settle-deadline-ms",   "--max-new-per-address",
+                                         "--reserved-for-players",  "--other-descriptors",    "--work-per-second"};
     auto with = [&frame](std::set<std::string> s) {
         s.insert(frame.begin(), frame.end());
         s.insert("--help");

@@ -269,7 +269,7 @@ TEST_F(FrameServerTest, ConnectionsAreCappedPerAddressAndInAll)
         std::vector<std::unique_ptr<Client>> held;
         for (int i = 0; i < 3; ++i) {
             held.push_back(std::make_unique<Client>(m_server->port()));
-            ASSERT_TRUE(held.back()->echoes(100 + i));
+            ASSERT_TRUE(held.back()->echoes(kLoginCode)); // logged in: no new connection takes its place
         }
         Client extra(m_server->port());
         EXPECT_TRUE(extra.closedWithin(5000));
@@ -452,6 +452,30 @@ TEST_F(FrameServerTest, SilentConnectionsDoNotShutOthersOut)
         EXPECT_TRUE(served);
         stop();
     }
+}
+
+// Connections that have not logged in may hold all the server takes but the
+// places kept for those who have: once they fill their share, each new one
+// takes the place of the oldest of them, never of a logged-in one.
+TEST_F(FrameServerTest, ANewConnectionTakesTheOldestSilentOnesPlaceNotAPlayers)
+{
+    servers::FrameLimits limits;
+    limits.maxConnections = 12;
+    limits.reservedForSettled = 4; // silent ones may hold 8
+    limits.settleDeadlineMs = 600000;
+    start(limits);
+    Client settled(m_server->port());
+    ASSERT_TRUE(settled.echoes(kLoginCode));
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < 16; ++i) {
+        silent.push_back(std::make_unique<Client>(m_server->port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    Client player(m_server->port());
+    EXPECT_TRUE(player.echoes(kLoginCode, 10000));
+    EXPECT_TRUE(silent.front()->closedWithin(10000));
+    EXPECT_TRUE(silent.back()->echoes(9));
+    EXPECT_TRUE(settled.echoes(10));
 }
 
 // Work is counted per command, not per frame: a frame may carry many.

@@ -1,5 +1,7 @@
 #include "GamedTestClient.h"
 
+#include "ArrivalStamp.h"
+
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/messaging/CzByteQueue.h"
 #include "foundation/messaging/CzMessage.h"
@@ -105,6 +107,12 @@ void GamedTestClient::quit()
     send(quit);
 }
 
+bool GamedTestClient::stampArrivals()
+{
+    m_stamped = testsupport::stampArrivals(m_channel.fd());
+    return m_stamped;
+}
+
 bool GamedTestClient::poll()
 {
     if (m_closed)
@@ -113,7 +121,8 @@ bool GamedTestClient::poll()
     // clients from one loop, so each poll costs as few calls as it can.
     uint8_t buffer[16 * 1024];
     for (;;) {
-        platform::net::IoResult r = platform::net::recvSome(m_channel.fd(), buffer, sizeof buffer);
+        platform::net::IoResult r = m_stamped ? testsupport::receiveStamped(m_channel.fd(), buffer, sizeof buffer, m_lastArrivalNs)
+                                              : platform::net::recvSome(m_channel.fd(), buffer, sizeof buffer);
         if (r.status == platform::net::IoStatus::Done) {
             m_in.append(buffer, r.bytes);
             if (r.bytes < sizeof buffer)

@@ -53,6 +53,13 @@ public:
 
     bool autoPlay = true;
 
+    // Has the kernel stamp what arrives (CLOCK_REALTIME), so a load tool
+    // times a notice by when it reached the player, not by when its own busy
+    // loop got round to reading it. False when the socket refuses.
+    bool stampArrivals();
+    // When the bytes of the last read arrived, in ns of CLOCK_REALTIME; 0 when not stamped.
+    int64_t lastArrivalNs() const { return m_lastArrivalNs; }
+
     uint32_t userId() const { return m_userId; }
     uint32_t seat() const { return m_seat; }
     // The request number of the last join sent.
@@ -85,6 +92,8 @@ private:
     NzMessaging::CzByteQueue m_in{4096}; // received, not yet framed
     NzMessaging::CzMessage m_message;
     bool m_closed = false;
+    bool m_stamped = false;
+    int64_t m_lastArrivalNs = 0;
     uint32_t m_lastJoinRequest = 0;
     uint32_t m_nextRequest = 1;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -55,6 +56,53 @@ TEST_F(LobbyBudgetTest, LoggedInPlayersOutliveTheLoginDeadlineSilentConnectionsD
     EXPECT_GE(roundTrip(*alice), 0);
 }
 
+// Silent connections from many addresses, more than the server holds: a
+// player still logs in (the oldest of them make room), and one already in
+// stays served.
+TEST_F(LobbyBudgetTest, APlayerLogsInWhileSilentConnectionsFillTheServer)
+{
+    m_config.limits.maxConnections = 40;
+    m_config.limits.reservedForSettled = 10;
+    start();
+    auto alice = player("alice");
+    std::vector<std::unique_ptr<LobbyTestClient>> silent;
+    for (uint32_t address = 0; address < 4; ++address)
+        for (int i = 0; i < 15; ++i)
+            silent.push_back(clientFrom(0x7F000401 + address));
+    auto bob = clientFrom(0x7F000410);
+    EXPECT_NE(bob->login("bob_1", password()), 0u);
+    EXPECT_GE(roundTrip(*alice), 0);
+    EXPECT_TRUE(silent.front()->waitClosed(10000));
+}
+
+// Two hundred players behind one router each reach the login screen and any
+// of them logs in; the same address still cannot take more than its share.
+TEST_F(LobbyBudgetTest, ARoomBehindOneAddressLogsInButCannotFillTheServer)
+{
+    start();
+    constexpr uint32_t kCafe = 0x7F000501, kElsewhere = 0x7F000502;
+    std::vector<std::unique_ptr<LobbyTestClient>> room;
+    for (int i = 0; i < 200; ++i)
+        room.push_back(clientFrom(kCafe));
+    EXPECT_NE(room.back()->login("alice", password()), 0u);
+    EXPECT_NE(room.front()->login("bob_1", password()), 0u);
+    const uint32_t share = m_config.limits.maxConnectionsPerAddress;
+    while (room.size() < share)
+        room.push_back(clientFrom(kCafe));
+    auto over = clientFrom(kCafe);
+    EXPECT_TRUE(over->waitClosed(10000));
+    auto other = clientFrom(kElsewhere);
+    EXPECT_NE(other->login("carol", password()), 0u);
+    // Each of the room's connections is still open (a close would be read now).
+    int closed = 0;
+    for (auto& c : room) {
+        c->drop();
+        c->next(0);
+        closed += c->waitClosed(0);
+    }
+    EXPECT_EQ(closed, 0);
+}
+
 // One frame may carry hundreds of questions, each a look-up in the account
 // store when the user is not online; a connection that keeps asking more than
 // its budget is closed, and another player's questions are answered meanwhile.
@@ -78,23 +126,36 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     double worst = 0;
     int unanswered = 0;
     int sent = 0;
+    long answered = 0; // the attacker's questions answered before the close
+    auto countAnswers = [&](int waitMs) {
+        while (attacker->nextOf<CmUserInfoOp>(waitMs))
+            ++answered;
+    };
     auto began = Clock::now();
     // At most 50 frames, at most 20 s: the attack the lobby must survive.
     for (; sent < 50 && Clock::now() - began < std::chrono::seconds(20); ++sent) {
         if (attacker->sendMessage(flood) != 0)
             break;
-        while (attacker->next(0)) {
-        }
+        countAnswers(0);
         double ms = roundTrip(*honest);
         if (ms < 0)
             ++unanswered;
         worst = std::max(worst, ms);
     }
-    std::printf("user question flood: %d frames of 800 sent; the other player's worst round trip %.1f ms, %d unanswered\n",
-                sent, worst, unanswered);
-    EXPECT_TRUE(attacker->waitClosed(5000));
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); !attacker->waitClosed(0) && Clock::now() < deadline;)
+        countAnswers(50);
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::printf("user question flood: %d frames of 800 sent, %ld answered; the other player's worst round trip %.1f ms, "
+                "%d unanswered\n",
+                sent, answered, worst, unanswered);
+    EXPECT_TRUE(attacker->waitClosed(0));
     EXPECT_LT(sent, 50);
     EXPECT_EQ(unanswered, 0);
+    // Each question about somebody not online costs its command's unit and 16
+    // for the store: the attacker gets no more answers than the burst and what
+    // refilled while the attack ran buy at that price.
+    const double rate = m_config.limits.workPerSecond;
+    EXPECT_LE(answered, static_cast<long>((2 * rate + rate * seconds) / (1 + 16)));
     // Questions about online players come from memory and cost no look-up:
     // a full room's worth in one frame is within the budget.
     NzMessaging::CzMessage room;
@@ -111,6 +172,37 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     while (answers < 400 && honest->nextOf<CmUserInfoOp>(5000))
         ++answers;
     EXPECT_EQ(answers, 400);
+}
+
+// The largest friend list the lobby keeps, asked about as the lobby asks (in
+// frames under the input cap, all at once), most of it offline: every
+// question is answered and the connection stays open.
+TEST_F(LobbyBudgetTest, TheLargestFriendListIsAnsweredInFull)
+{
+    start();
+    auto owner = player("alice");
+    auto online = player("bob_1");
+    constexpr uint32_t kFriends = 1000, kPerFrame = 512;
+    for (uint32_t first = 0; first < kFriends; first += kPerFrame) {
+        NzMessaging::CzMessage frame;
+        frame.userId = owner->userId;
+        for (uint32_t i = first; i < std::min(kFriends, first + kPerFrame); ++i) {
+            CmUserInfo ask;
+            ask.requestId = 1 + i;
+            ask.userId = i == 0 ? online->userId : 100000 + i; // the rest offline
+            ask.infoMask = CmUserInfoOp::Base | CmUserInfoOp::Group2 | CmUserInfoOp::Wealth | CmUserInfoOp::Group16;
+            frame.setCommand(ask);
+        }
+        ASSERT_EQ(owner->sendMessage(frame), 0);
+    }
+    std::set<uint32_t> answered;
+    while (answered.size() < kFriends)
+        if (auto a = owner->nextOf<CmUserInfoOp>(10000))
+            answered.insert(a->sourceId);
+        else
+            break;
+    EXPECT_EQ(answered.size(), kFriends);
+    EXPECT_GE(roundTrip(*owner), 0) << "the connection stays open";
 }
 
 // Logins sent from one address by connections that close at once cost the

@@ -93,6 +93,21 @@ TEST_F(LobbyLinkTest, ARecordedHelloProvesNothingOnAnotherConnection)
     EXPECT_EQ(openStore()->findById(alice->userId)->wealth, lobbyd::AccountStore::kStartWealth + 5);
 }
 
+// A challenge is used up by the proof that answers it: the same proof sent
+// again on the same connection, once linked, is refused and ends the link.
+TEST_F(LobbyLinkTest, AChallengeIsGoodForOneProofOnTheSameConnection)
+{
+    start();
+    const std::string source = "lord@127.0.0.1:7101";
+    auto link = client();
+    const std::string challenge = challengeOf(*link, source);
+    ASSERT_FALSE(challenge.empty());
+    const std::string proof = linkProof(key(), source, challenge);
+    ASSERT_TRUE(dynamic_cast<CmLinkWelcome*>(helloWith(*link, source, proof).get()));
+    EXPECT_FALSE(dynamic_cast<CmLinkWelcome*>(helloWith(*link, source, proof).get()));
+    EXPECT_TRUE(link->waitClosed(5000));
+}
+
 // Two game servers serve landlord: both links stay, and each table is handed
 // to one of them, the same one for every chair of the table.
 TEST_F(LobbyLinkTest, SeveralGameServersOfOneGameKeepTheirLinksAndShareTheTables)
