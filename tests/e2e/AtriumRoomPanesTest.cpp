@@ -113,7 +113,7 @@ protected:
     {
         if (pid <= 0)
             return -2;
-        const int code = platform::os::waitExit(pid, 150000);
+        const int code = platform::os::waitExit(pid, 300000);
         if (code == -1)
             platform::os::terminate(pid), platform::os::waitExit(pid, 5000);
         return code;
@@ -131,7 +131,7 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     const pid_t demo = startAtrium(
         "demo", "wait-view 1;name demo;password demo-pass1" + enter
                     + "wait-short-messages 1;wait-player mate=在线;chat 你好，我是demo;wait-chat 我是mate;"
-                      "friend mate;wait-friend mate;sit 4;wait-game;wait-pipe CmJoinGameCmdOp;sleep 2500;quit");
+                      "friend mate;wait-friend mate;sit 4;wait-game;wait-pipe CmJoinGameCmdOp;wait-file " + shot + ";quit");
     const pid_t mate = startAtrium(
         "mate", "wait-view 1;name mate;password mate-pass1" + enter
                     + "wait-player demo=在线;wait-chat 我是demo;chat 你好，我是mate;friend demo;wait-friend demo;"
@@ -148,7 +148,7 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     auto done = [&] {
         return lists.size() >= 2 && chats.size() >= 2 && (!managed || (listsAbove.size() >= 2 && chatsAbove.size() >= 2));
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         const std::vector<::Window> order = x.stacking();
         for (size_t i = 0; i < order.size(); ++i) {

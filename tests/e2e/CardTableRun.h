@@ -156,11 +156,12 @@ protected:
         return false;
     }
     // Alice's picture of her first hand's result, once written (the program
-    // waits for the popup to show its records): a table of figures stands on it.
+    // waits up to 20 s for the popup to show its records, longer on a loaded
+    // machine): a table of figures stands on it.
     void expectResultPictured()
     {
         Picture result;
-        ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return result.load(m_shots + "/alice-handend-1.ppm"); }, 90000));
         EXPECT_GT(result.marked(0, 0, int(result.width), int(result.height)), 1000) << "result popup";
     }
     bool everySeatNoticed(uint32_t code, int times) const

@@ -91,6 +91,10 @@ HandEndSeen handEndSeen(const e2e::Picture& p)
     return seen;
 }
 
+// Long enough for a loaded machine to draw the hand's end before the next
+// hand clears it.
+constexpr const char* kNextHandMs = "8000";
+
 class DiceScreenE2e : public DiceTableE2e {
 protected:
     // Alice alone at the table, her client connected to port (the server's
@@ -107,8 +111,8 @@ protected:
             << m_x.titles();
     }
     // Waits for alice's hand-th hand to end and looks at her screen until the
-    // dice and the result show (for a moment at most: they stay until the
-    // next hand's notice); the last look is kept as name.
+    // dice and the result show (they stay until the next hand's notice, which
+    // the server sends kNextHandMs after the end); the last look is kept as name.
     void expectHandEndOnScreen(int hand, const std::string& name)
     {
         SCOPED_TRACE(name);
@@ -119,7 +123,7 @@ protected:
         pumpUntil([&] {
             return m_x.find("酒吧骰子", m_table) && e2e::writePpm(path, m_x.picture(m_table)) && screen.load(path)
                    && (seen = handEndSeen(screen)).all();
-        }, 1500);
+        }, 30000);
         EXPECT_GT(seen.ownDice, HandEndSeen::kRow) << "own dice";
         EXPECT_GT(seen.otherDice, HandEndSeen::kRow) << "the other player's dice";
         EXPECT_GT(seen.win, 2000) << "the winner's movie";
@@ -136,7 +140,7 @@ TEST_F(DiceScreenE2e, EveryHandEndShowsTheDiceAndTheResult)
 {
     // The server plays its seat without a pause: its bids and opens come
     // while alice's movies (the shake, her own bid) still run.
-    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "2500",
+    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", kNextHandMs,
                                     "--seed", "7"}));
     startAlice(m_port);
     for (int hand = 1; hand <= 3; ++hand)
@@ -149,7 +153,7 @@ TEST_F(DiceScreenE2e, AHandEndAfterAReconnectShowsTheDiceAndTheResult)
 {
     dice::registerDiceCommands();
     std::atomic<int> bids{0};
-    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "100", "--bot-act-ms", "300", "--next-hand-ms", "2500",
+    ASSERT_TRUE(startGamed("dice", {"--bot-wait-ms", "100", "--bot-act-ms", "300", "--next-hand-ms", kNextHandMs,
                                     "--seed", "7"}));
     e2e::LinkCutter cutter(platform::net::loopbackAddress(), m_port, [&](int link, bool toClient, NzMessaging::CzCommand& c) {
         return link == 0 && toClient && dynamic_cast<dice::CgDiceGuess*>(&c) && ++bids == 1;

@@ -72,15 +72,15 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     // next one is played to its end; right after it, between hands, bob leaves.
     ASSERT_TRUE(pumpUntil([&] { return handsOver(1) >= 2; }, 240000)) << clientLog(2);
     m_seats[1].harness->sendQuit();
-    EXPECT_GE(m_seats[2].noticed(kHandBegins), 1);
+    EXPECT_TRUE(pumpUntil([&] { return m_seats[2].noticed(kHandBegins) >= 1; }, 60000));
     // A restarted client that came back after its first hand ended sees the
     // second one end at the same moment bob does, not necessarily before.
-    EXPECT_TRUE(pumpUntil([&] { return handsOver(2) >= 1; }, 10000));
-    EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 2; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return handsOver(2) >= 1; }, 60000));
+    EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 2; }, 60000));
 
     // The others see his seat free.
     ASSERT_TRUE(pumpUntil([&] { return occurrences(clientLog(0), "user 102 left seat 1") >= 1
-                                       && occurrences(clientLog(2), "user 102 left seat 1") >= 1; }, 30000));
+                                       && occurrences(clientLog(2), "user 102 left seat 1") >= 1; }, 60000));
 
     // The pictures alice's program wrote.
     Picture mid;

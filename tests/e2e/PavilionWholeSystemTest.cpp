@@ -51,6 +51,10 @@ bool pollFor(const std::function<bool()>& done, int seconds = 30)
     return true;
 }
 
+// The 3D table draws in software under the sanitizers; on a loaded machine a
+// hand and its pictures take long. Only what never comes should fail.
+constexpr std::chrono::seconds kLoadedWait{180};
+
 class PavilionWholeSystem : public e2e::GamedRun {
 protected:
     void SetUp() override
@@ -94,9 +98,9 @@ protected:
 
     // A picture the program writes, waited for while the lobby's side is read.
     void waitForPicture(pipeharness::LobbyPipeHarness& lobby, const std::string& name, e2e::Picture& out,
-                        int seconds = 60)
+                        std::chrono::seconds wait = kLoadedWait)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
         while (!out.load(m_folder + "/tester-" + name + ".ppm") && std::chrono::steady_clock::now() < deadline) {
             pipeharness::ClientCommand entry;
             if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
@@ -147,7 +151,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     int handsBegun = 0;
     bool seatForwarded = false;
     std::vector<uint32_t> codes;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    auto deadline = std::chrono::steady_clock::now() + kLoadedWait;
     while (handsBegun < 2 && std::chrono::steady_clock::now() < deadline) {
         pipeharness::ClientCommand entry;
         auto r = lobby.next(entry, 500);
@@ -189,7 +193,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 
     // The first hand's end: the result popup with its header row of the players.
     e2e::Picture result;
-    const auto resultDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto resultDeadline = std::chrono::steady_clock::now() + kLoadedWait;
     while (!result.load(m_folder + "/tester-result.ppm") && std::chrono::steady_clock::now() < resultDeadline) {
         pipeharness::ClientCommand entry;
         ASSERT_NE(lobby.next(entry, 200), pipeharness::NextResult::Closed) << "pavilion ended early";

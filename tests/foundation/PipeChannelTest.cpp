@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +148,75 @@ TEST_F(PipeChannelTest, WriteIntoAFullPipeFails)
     EXPECT_EQ(pipe.send(out, 20), -1);
     os::closeFd(ends.readFd);
     os::closeFd(ends.writeFd);
+}
+
+// A join whose ticket is count copies of one wide character, numbered by its request.
+CzMessage joinFrame(uint32_t request, size_t count)
+{
+    CmJoinGameCmd join;
+    join.requestId = request;
+    join.m_nChairId = request * 10;
+    join.m_checkString = CzString(std::u16string(count, u'\u4E2D'));
+    CzMessage m;
+    m.setCommand(join);
+    return m;
+}
+
+// A frame several times the pipe's whole room, written after a frame that
+// leaves the pipe partly full: the writer has to go on after the first
+// partial write, and the reader gets every frame whole and in order.
+TEST_F(PipeChannelTest, AFrameLargerThanTheFreeRoomArrivesWhole)
+{
+    constexpr size_t kCapacity = 4096;
+    const struct {
+        const char* name;
+        bool drainOnceFull; // the reader starts only after the writer filled the pipe
+    } cases[] = {
+        {"drained while it is written", false},
+        {"drained once the pipe is full", true},
+    };
+    // (request, characters): about 1 KB, 12 KB (each character three bytes), then a small one.
+    const std::pair<uint32_t, size_t> frames[] = {{1, 300}, {2, 4000}, {3, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os::PipeEnds ends;
+        ASSERT_TRUE(os::createPipe(ends, true, kCapacity));
+        CzPipeChannel writer(ends.readFd, ends.writeFd);
+        CzMessage first = joinFrame(frames[0].first, frames[0].second);
+        ASSERT_EQ(writer.send(first, 1000), 0);
+
+        std::vector<std::pair<uint32_t, size_t>> received;
+        bool readerOk = true;
+        std::thread reader([&] {
+            if (c.drainOnceFull) {
+                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (os::waitWritable(ends.writeFd, 0) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            CzPipeChannel in(ends.readFd, 99); // a write end is needed but never used here
+            for (size_t i = 0; i < std::size(frames) && readerOk; ++i) {
+                CzMessage m;
+                readerOk = receiveWithin(in, m) == 0;
+                NzMessaging::CzCommandPtr command = readerOk ? m.takeCommand() : nullptr;
+                auto* join = dynamic_cast<CmJoinGameCmd*>(command.get());
+                readerOk = join != nullptr;
+                if (readerOk)
+                    received.emplace_back(join->requestId, join->m_checkString.length());
+            }
+        });
+        CzMessage big = joinFrame(frames[1].first, frames[1].second);
+        const int bigSent = writer.send(big, 20000);
+        CzMessage last = joinFrame(frames[2].first, frames[2].second);
+        const int lastSent = writer.send(last, 20000);
+        reader.join();
+        EXPECT_EQ(bigSent, 0) << "the large frame was not written whole";
+        EXPECT_EQ(lastSent, 0);
+        EXPECT_TRUE(readerOk);
+        const std::vector<std::pair<uint32_t, size_t>> expected(std::begin(frames), std::end(frames));
+        EXPECT_EQ(received, expected);
+        os::closeFd(ends.readFd);
+        os::closeFd(ends.writeFd);
+    }
 }
 
 TEST_F(PipeChannelTest, ChannelWithoutHandlesFails)

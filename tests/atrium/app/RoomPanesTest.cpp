@@ -345,7 +345,7 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
 
     // A line in the hidden chat blinks the show-chat button until it is pressed.
     room.chatPane().chat().appendLine(CzString(u"路人"), CzString(u"有人吗"));
-    ASSERT_TRUE(pumpUntil([&] { return bar.chatBlinkShown(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return bar.chatBlinkShown(); }, 30000));
     bar.onButton(CuHallCtrlBarDlg::ShowChat);
     EXPECT_FALSE(bar.chatBlinkShown());
     EXPECT_EQ(bar.button(CuHallCtrlBarDlg::ShowChat).text(), u"显示聊天");

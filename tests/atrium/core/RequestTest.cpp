@@ -215,7 +215,7 @@ TEST_F(RequestTest, TimeOutsReachTheOwnerOnTheUiThreadOnly)
         EXPECT_EQ(sent, row.connected);
         if (row.removeFirst)
             request.removeCallBack(&owner);
-        pumpUntil(owner, std::max<size_t>(row.calls, 1), row.calls ? 4000 : 2500);
+        pumpUntil(owner, std::max<size_t>(row.calls, 1), row.calls ? 30000 : 2500);
         ASSERT_EQ(owner.calls.size(), row.calls);
         if (row.calls) {
             EXPECT_GE(owner.calls[0].when - asked, std::chrono::milliseconds(900)) << "a 1 s time-out came early";

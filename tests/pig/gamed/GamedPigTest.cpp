@@ -24,9 +24,11 @@ constexpr uint32_t kRefused = gamed::GameServer::kNoticeRefused;
 
 class GamedPigTest : public gamedtest::GamedTest {
 protected:
-    void startPig(uint32_t ruleMode, uint32_t trickPauseMs = 0)
+    // Server-side players fill empty seats only when asked: four scripted
+    // players take every seat.
+    void startPig(uint32_t ruleMode, uint32_t trickPauseMs = 0, bool serverPlayers = false)
     {
-        gamed::ServerConfig config = fastConfig();
+        gamed::ServerConfig config = serverPlayers ? fastConfig() : fullTableConfig();
         config.ruleMode = ruleMode;
         config.trickPauseMs = trickPauseMs;
         start(config, "pig");
@@ -236,7 +238,7 @@ TEST_F(GamedPigTest, OnePlayerWithThreeServerPlayersFinishesHandsInBothModes)
 {
     for (uint32_t mode : {0u, 1u}) {
         SCOPED_TRACE(mode);
-        startPig(mode);
+        startPig(mode, 0, true);
         auto a = player<PigTestClient>(401, 4, 2);
         a->ready();
         ASSERT_TRUE(a->pollUntil([&] { return a->handsEnded >= 1; }, kHandTimeoutMs));
@@ -250,7 +252,7 @@ TEST_F(GamedPigTest, OnePlayerWithThreeServerPlayersFinishesHandsInBothModes)
 
 TEST_F(GamedPigTest, APlayerWhoLetsTheClockRunOutIsTakenOver)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.turnSeconds = 1;
     config.trickPauseMs = 0;
     start(config, "pig");
@@ -317,7 +319,7 @@ TEST_F(GamedPigTest, PlayerWhoDropsMidHandResumesFromTheSnapshot)
 
 TEST_F(GamedPigTest, HostileMovesAreRefusedAndChangeNothing)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.turnSeconds = 60;
     start(config, "pig");
     Players players = seatFour(7, 701);

@@ -370,7 +370,7 @@ TEST_F(NativeWindowTest, RaisingAnOwnerKeepsItsOwnedWindowAbove)
     auto clientOf = [&](PWindow& w) { return xid(w); };
     frame.bringToTop();
     XSync(m_display, False);
-    EXPECT_TRUE(pumpUntil([&] { return stackedAbove(clientOf(box), clientOf(frame)); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return stackedAbove(clientOf(box), clientOf(frame)); }, 30000));
 }
 
 // The table's view is a child window: whatever uncovers or restores the

@@ -132,7 +132,7 @@ TEST_F(GamedCrestTest, WholeDealsFollowEachPathInTheRulesOrder)
          true, false, true, false},
         {"shown call, cast-off, kicks and counter-kick", callShown, true, true, true, true},
     };
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     start(config, "crest");
     uint32_t table = 1;
     for (const PathRow& row : rows) {
@@ -198,7 +198,7 @@ TEST_F(GamedCrestTest, OnePlayerAndTwoServerPlayersFinishADeal)
 
 TEST_F(GamedCrestTest, PlayerWhoDropsResumesFromASnapshotOfWhatItMaySee)
 {
-    start(fastConfig(), "crest");
+    start(fullTableConfig(), "crest");
     auto a = player<CrestTestClient>(301, 3, 0), b = player<CrestTestClient>(302, 3, 1),
          c = player<CrestTestClient>(303, 3, 2);
     std::vector<CrestTestClient*> all{a.get(), b.get(), c.get()};
@@ -254,7 +254,7 @@ TEST_F(GamedCrestTest, PlayerWhoDropsResumesFromASnapshotOfWhatItMaySee)
 // and changes nothing; the deal then goes on.
 TEST_F(GamedCrestTest, HostileMovesAreRefusedAndTheDealGoesOn)
 {
-    start(fastConfig(), "crest");
+    start(fullTableConfig(), "crest");
     auto a = player<CrestTestClient>(401, 4, 0), b = player<CrestTestClient>(402, 4, 1),
          c = player<CrestTestClient>(403, 4, 2);
     std::vector<CrestTestClient*> all{a.get(), b.get(), c.get()};

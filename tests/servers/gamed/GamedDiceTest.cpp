@@ -42,7 +42,7 @@ void expectHiddenOther(const dice::CDiceAL& st, uint32_t own)
 
 TEST_F(GamedDiceTest, TwoPlayersPlayWholeHandsAndTheWinnerTakesThePot)
 {
-    startDice();
+    startDice(fullTableConfig());
     auto a = player<DiceTestClient>(101, 1, 0), b = player<DiceTestClient>(102, 1, 1);
     a->ready();
     b->ready();
@@ -92,7 +92,7 @@ TEST_F(GamedDiceTest, OnePlayerAgainstAServerPlayerFinishesAHand)
 
 TEST_F(GamedDiceTest, HostileBidsAndOpensAreRefusedAndChangeNothing)
 {
-    startDice();
+    startDice(fullTableConfig());
     auto a = player<DiceTestClient>(301, 3, 0), b = player<DiceTestClient>(302, 3, 1);
     for (DiceTestClient* p : {a.get(), b.get()}) {
         p->autoPlay = false;
@@ -138,7 +138,7 @@ TEST_F(GamedDiceTest, HostileBidsAndOpensAreRefusedAndChangeNothing)
 
 TEST_F(GamedDiceTest, NoOpenBeforeTheFirstBid)
 {
-    startDice();
+    startDice(fullTableConfig());
     auto a = player<DiceTestClient>(401, 4, 0), b = player<DiceTestClient>(402, 4, 1);
     for (DiceTestClient* p : {a.get(), b.get()}) {
         p->autoPlay = false;
@@ -155,7 +155,7 @@ TEST_F(GamedDiceTest, NoOpenBeforeTheFirstBid)
 
 TEST_F(GamedDiceTest, APlayerWhoDropsComesBackToAHiddenSnapshot)
 {
-    startDice();
+    startDice(fullTableConfig());
     auto a = player<DiceTestClient>(501, 5, 0), b = player<DiceTestClient>(502, 5, 1);
     for (DiceTestClient* p : {a.get(), b.get()}) {
         p->autoPlay = false;

@@ -51,7 +51,7 @@ std::array<int64_t, 4> penaltiesOf(const ladder::LadderGameState& st)
 
 TEST_F(GamedLadderTest, FourPlayersPlayTwoWholeHandsAndPayByTheirPenalties)
 {
-    startLadder();
+    startLadder(fullTableConfig());
     auto players = fourAt(1, 101);
     for (auto* p : raw(players))
         p->ready();
@@ -114,7 +114,7 @@ TEST_F(GamedLadderTest, OnePlayerAndThreeServerPlayersFinishAHand)
 
 TEST_F(GamedLadderTest, HostileMovesAreRefusedAndChangeNothing)
 {
-    startLadder();
+    startLadder(fullTableConfig());
     auto players = fourAt(3, 301);
     for (auto* p : raw(players)) {
         p->autoPlay = false;
@@ -164,7 +164,7 @@ TEST_F(GamedLadderTest, HostileMovesAreRefusedAndChangeNothing)
 
 TEST_F(GamedLadderTest, APlayerWhoLetsTheClockRunOutIsTakenOverByTheServer)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.turnSeconds = 0; // only the grace period
     startLadder(config);
     auto players = fourAt(4, 401);
@@ -173,15 +173,21 @@ TEST_F(GamedLadderTest, APlayerWhoLetsTheClockRunOutIsTakenOverByTheServer)
         p->ready();
     }
     uint32_t firstMover = 0;
+    size_t spadesAfterFirstMove = 0; // read as the move arrives: later moves may share its frame
     players[0]->onCommand = [&](NzMessaging::CzCommand& command) {
-        if (auto* play = dynamic_cast<ladder::CmLadderDiscard*>(&command); play && firstMover == 0)
+        if (auto* play = dynamic_cast<ladder::CmLadderDiscard*>(&command); play && firstMover == 0) {
             firstMover = play->m_userId;
+            spadesAfterFirstMove = players[0]->state().rows[0].count();
+        }
     };
     ASSERT_TRUE(pollAll(raw(players), [&] { return firstMover != 0; }, kHandTimeoutMs));
-    // The leader said nothing: the server laid the seven of spades and took the seat over.
-    EXPECT_EQ(players[0]->state().rows[0].count(), 1u);
-    EXPECT_TRUE(std::find(players[0]->entrustedOn.begin(), players[0]->entrustedOn.end(), firstMover)
-                != players[0]->entrustedOn.end());
+    // The leader said nothing: the server laid the seven of spades and took
+    // the seat over (the take-over notice may come in a later frame).
+    EXPECT_EQ(spadesAfterFirstMove, 1u);
+    auto& entrusted = players[0]->entrustedOn;
+    EXPECT_TRUE(pollAll(raw(players), [&] {
+        return std::find(entrusted.begin(), entrusted.end(), firstMover) != entrusted.end();
+    }, kHandTimeoutMs)) << "no take-over of user " << firstMover;
     for (auto* p : raw(players))
         p->autoPlay = true;
     ASSERT_TRUE(pollAll(raw(players), [&] { return players[0]->scoresSeen >= 1; }, kHandTimeoutMs));
@@ -189,7 +195,7 @@ TEST_F(GamedLadderTest, APlayerWhoLetsTheClockRunOutIsTakenOverByTheServer)
 
 TEST_F(GamedLadderTest, APlayerWhoDropsIsPlayedForAndResumesFromAHiddenSnapshot)
 {
-    startLadder();
+    startLadder(fullTableConfig());
     auto players = fourAt(5, 501);
     for (auto* p : raw(players))
         p->ready();

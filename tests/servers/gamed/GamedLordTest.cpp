@@ -28,7 +28,7 @@ void expectZeroSum(const LordTestClient& c)
 
 TEST_F(GamedLordTest, ThreePlayersPlayTwoWholeHands)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     auto a = player(101, 1, 0), b = player(102, 1, 1), c = player(103, 1, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
@@ -48,7 +48,7 @@ TEST_F(GamedLordTest, ThreePlayersPlayTwoWholeHands)
 
 TEST_F(GamedLordTest, AfterTheLastPlayEveryPlayerSeesTheRemainingHandsFaceUp)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     auto a = player(111, 4, 0), b = player(112, 4, 1), c = player(113, 4, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
@@ -116,7 +116,7 @@ void expectOnlyOwnOrPublicCards(const lord::LordGameState& snap, uint32_t seat)
 
 TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     start(config);
     auto a = player(301, 3, 0), b = player(302, 3, 1), c = player(303, 3, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
@@ -187,7 +187,7 @@ TEST_F(GamedLordTest, PlayerWhoDropsMidHandIsPlayedForAndResumesFromTheSnapshot)
 // return as a fresh record of the player.
 TEST_F(GamedLordTest, AReturningSeatLeavesTheOthersTakeOverAlone)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     auto a = player(1101, 11, 0), b = player(1102, 11, 1), c = player(1103, 11, 2);
     for (auto* p : {a.get(), b.get(), c.get()})
         p->ready();
@@ -236,7 +236,7 @@ TEST_F(GamedLordTest, AReturningSeatLeavesTheOthersTakeOverAlone)
 // only when its client says so: the server never refuses a bid or a pass.
 TEST_F(GamedLordTest, BiddingFollowsTheOrderTheClientsInfer)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.turnSeconds = 1; // a stalled bid turn shows soon
     start(config);
     auto a = player(941, 25, 0), b = player(942, 25, 1), c = player(943, 25, 2);
@@ -317,9 +317,13 @@ TEST_F(GamedLordTest, BadInputIsRefusedAndTheTablePlaysOn)
         ASSERT_TRUE(intruder.connect());
         intruder.autoPlay = false;
         tc.act(intruder, this);
-        bool closed = !intruder.pollUntil([] { return false; }, 300) && !intruder.connected();
-        EXPECT_EQ(closed, tc.expectClosed);
-        if (!tc.expectClosed) {
+        // Each ends in a close or in a refusal notice, however long the server takes.
+        if (tc.expectClosed) {
+            intruder.pollUntil([&] { return !intruder.connected(); }, kHandTimeoutMs);
+            EXPECT_FALSE(intruder.connected()) << "the connection stays open";
+        } else {
+            EXPECT_TRUE(intruder.pollUntil([&] { return !intruder.notices.empty(); }, kHandTimeoutMs));
+            EXPECT_TRUE(intruder.connected());
             EXPECT_EQ(intruder.notices, std::vector<uint32_t>{3011});
         }
     }
@@ -331,7 +335,7 @@ TEST_F(GamedLordTest, BadInputIsRefusedAndTheTablePlaysOn)
 
 TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     start(config);
     auto a = player(501, 5, 0), b = player(502, 5, 1), c = player(503, 5, 2);
     std::vector<LordTestClient*> all{a.get(), b.get(), c.get()};
@@ -341,7 +345,7 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     // Everyone holds still while the test looks at the hand.
     for (auto* p : all)
         p->autoPlay = false;
-    ASSERT_TRUE(pollAll(all, [&] { return !a->moveInFlight() && !b->moveInFlight() && !c->moveInFlight(); }, 5000));
+    ASSERT_TRUE(pollAll(all, [&] { return !a->moveInFlight() && !b->moveInFlight() && !c->moveInFlight(); }, kHandTimeoutMs));
 
     // Out of turn, for another user, with cards not held: each one refused.
     LordTestClient* idle = nullptr;
@@ -365,13 +369,13 @@ TEST_F(GamedLordTest, IllegalMovesAreRefusedWithoutChangingTheHand)
     rocket.add(16, 1); // never a card held three times
     notHeld.setPlay(rocket);
     idle->send(notHeld);
-    ASSERT_TRUE(idle->pollUntil([&] { return idle->notices.size() >= refusalsBefore + 2; }, 5000));
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->notices.size() >= refusalsBefore + 2; }, kHandTimeoutMs));
     EXPECT_EQ(std::vector<uint32_t>(idle->notices.begin() + static_cast<std::ptrdiff_t>(refusalsBefore), idle->notices.end()),
               (std::vector<uint32_t>{gamed::GameServer::kNoticeRefused, gamed::GameServer::kNoticeRefused}));
 
     // The server's hand is unchanged: a rejoin's snapshot shows the same cards.
     idle->join(5, idle->seat());
-    ASSERT_TRUE(idle->pollUntil([&] { return idle->snapshots > 0; }, 5000));
+    ASSERT_TRUE(idle->pollUntil([&] { return idle->snapshots > 0; }, kHandTimeoutMs));
     EXPECT_EQ(idle->movesSeen, movesBefore) << "a refused move was announced";
     EXPECT_EQ(sortedCards(idle->lastSnapshot.seats[idle->seat()].hand), sortedCards(handBefore));
 
@@ -389,11 +393,10 @@ namespace {
 
 TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
 {
-    gamed::ServerConfig config = fastConfig();
-    config.botWaitMs = 60000; // keep the seats free of server-side players
+    gamed::ServerConfig config = fullTableConfig();
     start(config);
     auto holder = player(601, 6, 0);
-    ASSERT_TRUE(holder->pollUntil([&] { return holder->joinReplies > 0; }, 5000));
+    ASSERT_TRUE(holder->pollUntil([&] { return holder->joinReplies > 0; }, kHandTimeoutMs));
 
     struct Case {
         const char* name;
@@ -413,7 +416,7 @@ TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
         ASSERT_TRUE(p->connect());
         p->joinAs(6 * 10000 + tc.ticketSeat, tc.index, p->ticketFor(6, tc.ticketSeat));
         p->autoPlay = false;
-        ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
+        ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, kHandTimeoutMs));
         EXPECT_EQ(p->notices.front(), tc.code);
         EXPECT_EQ(p->joinReplies, 0);
     }
@@ -426,14 +429,13 @@ TEST_F(GamedLordTest, AJoinWithoutEnoughWealthIsRefused)
     config.minWealth = 500;
     start(config);
     auto p = player(701, 7, 0);
-    ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, 5000));
+    ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, kHandTimeoutMs));
     EXPECT_EQ(p->notices.front(), 3006u);
 }
 
 TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
 {
-    gamed::ServerConfig config = fastConfig();
-    config.botWaitMs = 60000;
+    gamed::ServerConfig config = fullTableConfig();
     start(config);
     auto a = player(801, 8, 0);
     // The nickname the lobby signed into the ticket is the one the others see.
@@ -452,15 +454,15 @@ TEST_F(GamedLordTest, UserInformationAndLeavingBetweenHands)
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
             sawLeave = leave->m_userId == 802u;
     };
-    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return a->joinReplies >= 2 && b->joinReplies >= 1; }, 5000));
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return a->joinReplies >= 2 && b->joinReplies >= 1; }, kHandTimeoutMs));
     CmUserInfo ask;
     ask.userId = 802;
     ask.infoMask = 13;
     a->send(ask);
-    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return infos == 1; }, 5000));
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return infos == 1; }, kHandTimeoutMs));
 
     b->quit();
-    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return sawLeave; }, 5000));
+    ASSERT_TRUE(pollAll({a.get(), b.get()}, [&] { return sawLeave; }, kHandTimeoutMs));
 }
 
 }

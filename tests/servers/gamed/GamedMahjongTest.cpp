@@ -94,7 +94,7 @@ void expectSameResults(const Players& players)
 
 TEST_F(GamedMahjongTest, FourPlayersPlayToAWinWithScoresByTheWinRule)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(1, 101);
     ASSERT_TRUE(pollAll(p, [&] {
         return std::all_of(p.begin(), p.end(), [](auto* c) { return !c->wins.empty() && c->recordLists >= handsEnded(*c); });
@@ -117,7 +117,7 @@ TEST_F(GamedMahjongTest, FourPlayersPlayToAWinWithScoresByTheWinRule)
 
 TEST_F(GamedMahjongTest, AHandWithoutWinsEndsDrawnWhenTheWallRunsOut)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(2, 201);
     for (MahjongTestClient* c : p) {
         c->mayWin = false;
@@ -139,7 +139,7 @@ TEST_F(GamedMahjongTest, AHandWithoutWinsEndsDrawnWhenTheWallRunsOut)
 
 TEST_F(GamedMahjongTest, ClaimsGoOnlyToTheSeatThatCanMakeThemAndRogueClaimsAreRefused)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(3, 301);
     for (MahjongTestClient* c : p) {
         c->mayWin = false;
@@ -162,7 +162,7 @@ TEST_F(GamedMahjongTest, ClaimsGoOnlyToTheSeatThatCanMakeThemAndRogueClaimsAreRe
 
 TEST_F(GamedMahjongTest, AConcealedKongIsNeverShownToTheOthers)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(4, 401);
     for (MahjongTestClient* c : p)
         c->mayWin = false; // longer hands, more kongs
@@ -184,7 +184,7 @@ TEST_F(GamedMahjongTest, AConcealedKongIsNeverShownToTheOthers)
 
 TEST_F(GamedMahjongTest, APlayerWhoDropsIsPlayedForAndComesBackFromTheSnapshot)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.botActMs = 150; // the absent seat plays slowly enough to come back mid-hand
     start(config);
     Players p = fullTable(5, 501);
@@ -213,7 +213,7 @@ TEST_F(GamedMahjongTest, APlayerWhoDropsIsPlayedForAndComesBackFromTheSnapshot)
 
 TEST_F(GamedMahjongTest, AReturningPlayersSnapshotShowsEveryMeldAndTheWallAsTheTableHasThem)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     // The returning player sees the tile of his own concealed kong, never
     // that of another's.
     struct Case {
@@ -314,7 +314,7 @@ TEST_F(GamedMahjongTest, AReturningPlayersSnapshotShowsEveryMeldAndTheWallAsTheT
 
 TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(8, 801);
     MahjongTestClient* dealer = p[0];
     // The dealer sits as soon as the first hand begins, passes on the pull back, then plays on.
@@ -347,7 +347,7 @@ TEST_F(GamedMahjongTest, TheFirstHandsDealerMaySit)
 
 TEST_F(GamedMahjongTest, SomeoneNewInTheSeatOfADealerWhoKeepsTheDealMaySit)
 {
-    gamed::ServerConfig config = fastConfig();
+    gamed::ServerConfig config = fullTableConfig();
     config.nextHandDelayMs = 1500; // time to change the players between the hands
     start(config);
     Players p = fullTable(9, 901);
@@ -382,7 +382,7 @@ TEST_F(GamedMahjongTest, SomeoneNewInTheSeatOfADealerWhoKeepsTheDealMaySit)
 
 TEST_F(GamedMahjongTest, HostileMovesAreRefusedAndTheHandPlaysOn)
 {
-    start(fastConfig());
+    start(fullTableConfig());
     Players p = fullTable(6, 601);
     MahjongTestClient* dealer = p[0];
     MahjongTestClient* other = p[2];
@@ -420,7 +420,7 @@ TEST_F(GamedMahjongTest, HostileMovesAreRefusedAndTheHandPlaysOn)
         SCOPED_TRACE(h.name);
         int before = refusals(*h.from);
         h.send(*h.from);
-        ASSERT_TRUE(pollAll(p, [&] { return refusals(*h.from) == before + 1; }, 5000));
+        ASSERT_TRUE(pollAll(p, [&] { return refusals(*h.from) == before + 1; }, kTimeoutMs));
         EXPECT_TRUE(dealer->myTurn());
     }
     // The false win is announced: the dealer may not win any more this hand.

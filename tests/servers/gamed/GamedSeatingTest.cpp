@@ -29,7 +29,7 @@ TEST_F(GamedSeatingTest, OneUserInTwoSeatsOfATableSitsOnlyInTheLast)
 {
     start(fastConfig());
     auto first = player(910, 20, 0);
-    ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, 5000));
+    ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, kHandTimeoutMs));
     bool leftSeat0 = false;
     first->onCommand = [&](NzMessaging::CzCommand& command) {
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
@@ -37,7 +37,7 @@ TEST_F(GamedSeatingTest, OneUserInTwoSeatsOfATableSitsOnlyInTheLast)
     };
     auto second = sameUser(*first);
     second->join(20, 1);
-    ASSERT_TRUE(pollAll({second.get(), first.get()}, [&] { return second->joinReplies > 0 && leftSeat0; }, 5000));
+    ASSERT_TRUE(pollAll({second.get(), first.get()}, [&] { return second->joinReplies > 0 && leftSeat0; }, kHandTimeoutMs));
     EXPECT_EQ(std::count(second->seatUsers.begin(), second->seatUsers.end(), 910u), 1);
     EXPECT_EQ(second->seatUsers[1], 910u);
 
@@ -61,7 +61,7 @@ TEST_F(GamedSeatingTest, AJoinElsewhereDuringTheHandIsRefusedAndTheSeatKept)
     auto other = sameUser(*p);
     other->autoPlay = false;
     other->join(22, 0);
-    ASSERT_TRUE(other->pollUntil([&] { return !other->notices.empty(); }, 5000));
+    ASSERT_TRUE(other->pollUntil([&] { return !other->notices.empty(); }, kHandTimeoutMs));
     // Not "the seat is taken": the player's hand runs elsewhere, which the
     // client passes to the lobby without a text of its own.
     EXPECT_EQ(other->notices.front(), 3018u);
@@ -71,15 +71,14 @@ TEST_F(GamedSeatingTest, AJoinElsewhereDuringTheHandIsRefusedAndTheSeatKept)
     // the snapshot, and the hand plays on to its end there.
     auto back = sameUser(*p);
     back->join(21, 0);
-    ASSERT_TRUE(back->pollUntil([&] { return back->snapshots >= 1; }, 5000));
+    ASSERT_TRUE(back->pollUntil([&] { return back->snapshots >= 1; }, kHandTimeoutMs));
     EXPECT_EQ(back->seatUsers[0], 920u);
     ASSERT_TRUE(back->pollUntil([&] { return back->scoresSeen >= 1; }, kHandTimeoutMs));
 }
 
 TEST_F(GamedSeatingTest, AJoinElsewhereBetweenHandsLeavesTheOldSeat)
 {
-    gamed::ServerConfig config = fastConfig();
-    config.botWaitMs = 60000; // no server-side players, so no hand starts
+    gamed::ServerConfig config = fullTableConfig(); // no server-side players, so no hand starts
     start(config);
     auto mover = player(930, 23, 0), watcher = player(931, 23, 1);
     bool sawLeave = false;
@@ -87,16 +86,16 @@ TEST_F(GamedSeatingTest, AJoinElsewhereBetweenHandsLeavesTheOldSeat)
         if (auto* leave = dynamic_cast<CmUserLeaveThisTable*>(&command))
             sawLeave = leave->m_userId == 930 && leave->m_chairId == 230000;
     };
-    ASSERT_TRUE(pollAll({mover.get(), watcher.get()}, [&] { return watcher->joinReplies >= 1; }, 5000));
+    ASSERT_TRUE(pollAll({mover.get(), watcher.get()}, [&] { return watcher->joinReplies >= 1; }, kHandTimeoutMs));
 
     auto moved = sameUser(*mover);
     moved->join(24, 2);
-    ASSERT_TRUE(pollAll({moved.get(), watcher.get()}, [&] { return moved->joinReplies > 0 && sawLeave; }, 5000));
+    ASSERT_TRUE(pollAll({moved.get(), watcher.get()}, [&] { return moved->joinReplies > 0 && sawLeave; }, kHandTimeoutMs));
     EXPECT_EQ(moved->seatUsers[2], 930u);
 
     // The seat is free for someone else.
     auto newcomer = player(932, 23, 0);
-    ASSERT_TRUE(newcomer->pollUntil([&] { return newcomer->joinReplies > 0 || !newcomer->notices.empty(); }, 5000));
+    ASSERT_TRUE(newcomer->pollUntil([&] { return newcomer->joinReplies > 0 || !newcomer->notices.empty(); }, kHandTimeoutMs));
     EXPECT_TRUE(newcomer->notices.empty());
     EXPECT_EQ(newcomer->seatUsers[0], 932u);
 }
@@ -125,7 +124,7 @@ TEST_F(GamedSeatingTest, AJoinFromASecondConnectionTellsAndClosesTheFirst)
         SCOPED_TRACE(row.name);
         auto first = player(row.user, row.table, 0);
         first->autoReady = row.handRunning;
-        ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, 5000));
+        ASSERT_TRUE(first->pollUntil([&] { return first->joinReplies > 0; }, kHandTimeoutMs));
         if (row.handRunning) {
             first->ready();
             ASSERT_TRUE(first->pollUntil([&] { return first->handRunning(); }, kHandTimeoutMs));
@@ -138,9 +137,9 @@ TEST_F(GamedSeatingTest, AJoinFromASecondConnectionTellsAndClosesTheFirst)
         auto second = sameUser(*first);
         second->autoPlay = false;
         second->join(row.table, 0);
-        ASSERT_TRUE(second->pollUntil([&] { return second->joinReplies > 0; }, 5000));
+        ASSERT_TRUE(second->pollUntil([&] { return second->joinReplies > 0; }, kHandTimeoutMs));
         EXPECT_EQ(second->seatUsers[0], row.user);
-        ASSERT_TRUE(first->pollUntil([&] { return !first->connected(); }, 5000)) << "the first connection stays open";
+        ASSERT_TRUE(first->pollUntil([&] { return !first->connected(); }, kHandTimeoutMs)) << "the first connection stays open";
         EXPECT_TRUE(toldToGo);
     }
 }
@@ -154,7 +153,7 @@ protected:
     // Polls the players until the server holds n tables.
     bool tablesBecome(size_t n, std::initializer_list<GamedTestClient*> players)
     {
-        return pollAll(players, [&] { return m_server->tableCount() == n; }, 5000);
+        return pollAll(players, [&] { return m_server->tableCount() == n; }, kHandTimeoutMs);
     }
 };
 
@@ -162,19 +161,18 @@ protected:
 // connection; a player still seated keeps it.
 TEST_F(GamedTableDropTest, ATableIsDroppedWhenItsLastPlayerLeaves)
 {
-    gamed::ServerConfig config = fastConfig();
-    config.botWaitMs = 60000; // no server-side players, so no hand starts
+    gamed::ServerConfig config = fullTableConfig(); // no server-side players, so no hand starts
     start(config);
     auto a = player(950, 30, 0), b = player(951, 30, 1), c = player(952, 31, 0);
     ASSERT_TRUE(pollAll({a.get(), b.get(), c.get()},
-                        [&] { return a->joinReplies > 0 && b->joinReplies > 0 && c->joinReplies > 0; }, 5000));
+                        [&] { return a->joinReplies > 0 && b->joinReplies > 0 && c->joinReplies > 0; }, kHandTimeoutMs));
     ASSERT_TRUE(tablesBecome(2, {a.get(), b.get(), c.get()}));
 
     a->quit();
     // The quit is handled before a later join: then table 30, where b still
     // sits, must be there beside the new one.
     auto d = player(953, 32, 0);
-    ASSERT_TRUE(pollAll({d.get(), b.get()}, [&] { return d->joinReplies > 0; }, 5000));
+    ASSERT_TRUE(pollAll({d.get(), b.get()}, [&] { return d->joinReplies > 0; }, kHandTimeoutMs));
     EXPECT_EQ(m_server->tableCount(), 3u);
 
     c->disconnect();
@@ -197,7 +195,7 @@ TEST_F(GamedTableDropTest, ATableWhoseHandRunsIsKeptUntilTheHandIsOver)
 
     auto w = player(961, 34, 0);
     w->autoReady = false;
-    ASSERT_TRUE(w->pollUntil([&] { return w->joinReplies > 0; }, 5000));
+    ASSERT_TRUE(w->pollUntil([&] { return w->joinReplies > 0; }, kHandTimeoutMs));
     EXPECT_EQ(m_server->tableCount(), 2u) << "a table was dropped while its hand ran";
 
     // Someone joining and quitting now and then makes the server drop tables.
@@ -205,7 +203,7 @@ TEST_F(GamedTableDropTest, ATableWhoseHandRunsIsKeptUntilTheHandIsOver)
     for (uint32_t round = 0; round < 300 && !dropped; ++round) {
         auto poke = player(962, 35, 0);
         poke->autoReady = false;
-        ASSERT_TRUE(poke->pollUntil([&] { return poke->joinReplies > 0; }, 5000));
+        ASSERT_TRUE(poke->pollUntil([&] { return poke->joinReplies > 0; }, kHandTimeoutMs));
         poke->quit();
         dropped = pollAll({poke.get(), w.get()}, [&] { return m_server->tableCount() == 1; }, 100);
     }

@@ -96,6 +96,16 @@ protected:
         return c;
     }
 
+    // Every seat is a scripted player's: no server-side players fill seats.
+    // On a loaded machine they would take seats whose joins are still on
+    // their way, start the hand, and the late joins would be refused.
+    static gamed::ServerConfig fullTableConfig()
+    {
+        gamed::ServerConfig c = fastConfig();
+        c.botWaitMs = 600000;
+        return c;
+    }
+
     servers::TicketKey m_key = testKey();
     std::unique_ptr<gamed::GameServer> m_server;
     std::thread m_thread;

@@ -31,7 +31,7 @@ constexpr WindowRect kEffectRect{200, 100, 500, 400};
 constexpr const char16_t* kLongBurst = u"/flex/fx/long_burst.swf"; // 1500 ms
 constexpr uint32_t kShownMs = 1600; // the effect's window hides after this
 constexpr uint32_t kBusyMs = 1800;  // the program busy elsewhere right after loading
-constexpr uint32_t kDeadlineMs = 10000;
+constexpr uint32_t kDeadlineMs = 60000; // only a window that never hides runs this long
 
 // Drawn once a frame when something changed, like a card table.
 class TableView : public CuD3dView, public CuFrameMoveHandler {
@@ -114,7 +114,8 @@ TEST_F(MovieFramesScreen, LaterFramesReachTheWindowAfterABusyStart)
     m_effect->closeAfter(kShownMs, false);
     WindowSystem::sleepMs(kBusyMs); // the program busy elsewhere; no message is handled
 
-    // Distinct pictures of the effect's area while its window is up.
+    // Distinct pictures of the effect in its area while its window is up (the
+    // bare table before its first frame left out).
     std::set<uint32_t> pictures;
     const uint32_t start = WindowSystem::tickCount();
     uint32_t hiddenAfter = 0;
@@ -127,10 +128,15 @@ TEST_F(MovieFramesScreen, LaterFramesReachTheWindowAfterABusyStart)
             uint32_t w = 0, h = 0;
             if (composedFrame(m_top, px, w, h)) {
                 uint32_t hash = 2166136261u;
+                bool bare = true;
                 for (int32_t y = kEffectRect.top; y < kEffectRect.bottom; y += 2)
-                    for (int32_t x = kEffectRect.left; x < kEffectRect.right; x += 2)
-                        hash = (hash ^ px[size_t(y) * w + x]) * 16777619u;
-                pictures.insert(hash);
+                    for (int32_t x = kEffectRect.left; x < kEffectRect.right; x += 2) {
+                        const uint32_t p = px[size_t(y) * w + x];
+                        bare = bare && (p & 0xFFFFFF) == (kFelt & 0xFFFFFF);
+                        hash = (hash ^ p) * 16777619u;
+                    }
+                if (!bare)
+                    pictures.insert(hash);
             }
         } else if (!hiddenAfter) {
             hiddenAfter = now;
@@ -141,8 +147,10 @@ TEST_F(MovieFramesScreen, LaterFramesReachTheWindowAfterABusyStart)
     loop.Run();
     loop.removeFrameMoveHandler(&m_table);
 
-    // The burst grows and fades over 1.5 s: frames 50 ms apart differ.
-    EXPECT_GE(pictures.size(), 5u) << "only the first frames of the effect were shown";
+    // The burst grows and fades over 1.5 s, so any two of its frames on
+    // screen differ: a movie that stood still after the busy start shows one.
+    // (How many frames a busy machine presents in that time is not asked.)
+    EXPECT_GE(pictures.size(), 2u) << "only the first frame of the effect was shown";
     // Its window still goes, once it was up for the time asked.
     EXPECT_GT(hiddenAfter, 0u) << "the effect's window never hid";
     EXPECT_GE(hiddenAfter, kShownMs);

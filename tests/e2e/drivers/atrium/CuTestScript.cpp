@@ -19,13 +19,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using namespace platform::window;
 
 namespace {
 
-constexpr uint32_t kStepMs = 30000;
+// A step may wait on the other programs and servers of the run; on a loaded
+// machine that takes long, and only a step that never comes should fail.
+constexpr uint32_t kStepMs = 120000;
 
 bool writePicture(const std::string& path, const std::vector<uint32_t>& argb, uint32_t w, uint32_t h)
 {
@@ -274,6 +277,8 @@ bool CuTestScript::run(CMainFrame& frame, const std::string& verb, const std::st
     }
     if (verb == "shot") // the room's panes over the frame
         return writeShot(frame, arg, {&frame.roomView().listPane(), &frame.roomView().chatFrame()});
+    if (verb == "wait-file") // another program of the run wrote it
+        return std::filesystem::exists(arg);
     if (verb == "sleep")
         return WindowSystem::tickCount() - m_stepStart >= static_cast<uint32_t>(std::atoi(arg.c_str()));
     if (verb == "quit") {
