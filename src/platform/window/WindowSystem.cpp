@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -302,6 +303,14 @@ std::vector<Window*> WindowSystem::ownedBy(WindowId owner)
 }
 
 bool WindowSystem::hasNativeWindows() { return state().video; }
+
+bool WindowSystem::hasDisplay()
+{
+    if (!ensureVideo())
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 WindowRect WindowSystem::desktopRect()
 {
