@@ -311,8 +311,6 @@ void CMainFrame::onTimer(uint32_t timerId)
 
 void CMainFrame::showSystemMessage(const CzString& text)
 {
-    // The latest also runs along the city map's top bar.
-    m_city->setSystemMessage(text.text());
     if (m_sysMsg) {
         m_sysMsg->addMessage(text.text());
         m_sysMsg->showPane(true);

@@ -17,6 +17,7 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/StaticText.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,18 @@ using namespace platform::window;
 namespace {
 
 using lobbyviews::LobbyViews;
+
+namespace {
+
+// Whether a static text in w or below it holds part.
+bool showsText(const Window& w, const std::u16string& part)
+{
+    if (auto* text = dynamic_cast<const platform::controls::StaticText*>(&w); text && text->text().find(part) != std::u16string::npos)
+        return true;
+    return std::any_of(w.children().begin(), w.children().end(), [&](const Window* c) { return showsText(*c, part); });
+}
+
+}
 
 TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
 {
@@ -108,6 +121,18 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     CuMJRoomView& room = m_frame->roomView();
     EXPECT_TRUE(room.isVisible());
     EXPECT_FALSE(m_frame->cityView().isVisible());
+    // Neither view adds words of its own: no status line in the room, the
+    // system message only in its own window.
+    m_frame->showSystemMessage(CzString(u"今晚八点开赛"));
+    const struct {
+        const char* name;
+        const Window& view;
+        std::u16string text;
+    } quiet[] = {{"the room", room, u"点击空椅子入座"}, {"the city map", m_frame->cityView(), u"今晚八点开赛"}};
+    for (const auto& row : quiet) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(showsText(row.view, row.text));
+    }
     // Two tables of three chairs, seat indexes counted per table.
     ASSERT_EQ(room.tableCount(), 2u);
     EXPECT_EQ(room.tableSet(0).chairCount(), 3u);
@@ -137,9 +162,12 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     ASSERT_TRUE(pumpUntil([&] { return !room.isClockRunning(); }));
     EXPECT_EQ(room.framesDrawn(), drawn);
 
-    // A taken chair: told on the status line, the player does not sit.
+    // A taken chair: told in a box, the player does not sit.
+    m_messages.clear();
     ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
-    ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::find(m_messages.begin(), m_messages.end(), "这个座位不能入座（3001），请选择其他座位") != m_messages.end();
+    }));
     EXPECT_EQ(room.ownChair(), 0u);
     EXPECT_FALSE(room.tableSet(0).chairUser(0, nullptr));
 
