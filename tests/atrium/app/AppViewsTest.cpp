@@ -97,6 +97,57 @@ TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
     EXPECT_TRUE(login.passwordBox().text().empty()) << "the typed password is not left in the control";
 }
 
+// A server that, after wrong passwords, closes the connection ("wrong") or
+// makes the next try wait (2012, "wait").
+class TooManyPasswords : public LobbyViews {
+protected:
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        if (auto* login = dynamic_cast<CmLogin*>(&command); login && login->password == CzString(u"wait")) {
+            CmThrownMsg wait;
+            wait.m_msgId = 2012;
+            out.push_back(lobbytest::answer(wait, login->requestId));
+            return;
+        }
+        LobbyViews::serverScript(command, userId, out);
+    }
+};
+
+TEST_F(TooManyPasswords, AreToldAsSuchAndTheLoginStays)
+{
+    CuLoginDlg& login = m_frame->loginView();
+    struct Row {
+        const char* name;
+        const char16_t* password;
+        bool serverCloses;
+        std::vector<std::string> told;
+    } rows[] = {
+        {"the server closes after a wrong password", u"wrong", true, {"用户名或密码错", "密码错误次数过多，请稍后再试"}},
+        {"the server makes the next try wait", u"wait", false, {"密码错误次数过多，请稍后再试"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
+        const int connections = m_server.accepted();
+        m_messages.clear();
+        login.nameBox().setText(u"demo");
+        login.passwordBox().setText(row.password);
+        login.loginButton().click();
+        ASSERT_TRUE(pumpUntil([&] { return !login.isWaiting(); }));
+        if (row.serverCloses) {
+            m_server.dropClient();
+            // The lobby connects again and the player may try later.
+            ASSERT_TRUE(pumpUntil([&] { return m_server.accepted() > connections && m_core->isConnected(); }));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return m_messages.size() >= row.told.size(); }));
+        EXPECT_EQ(m_messages, row.told);
+        EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::LoginView);
+        EXPECT_TRUE(m_frame->isVisible()) << "the lobby stays";
+        EXPECT_TRUE(login.loginButton().isEnabled());
+    }
+    logIn();
+}
+
 TEST_F(LobbyViews, CityMapToARoomAndAChair)
 {
     logIn();
