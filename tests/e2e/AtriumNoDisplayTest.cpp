@@ -1,6 +1,7 @@
 // The shipped lobby started where no display is: every box it would show
 // goes to standard error and it ends at once with code 0, the first copy as
 // well as a second one that finds a lobby running.
+#include "AtriumPicture.h"
 #include "RunFolderUpdater.h"
 #include "TempFolder.h"
 
@@ -8,19 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using atriume2e::readAll;
 
 TEST(AtriumNoDisplay, TheBoxesGoToStandardErrorAndTheLobbyEnds)
 {
