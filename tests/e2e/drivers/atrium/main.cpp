@@ -33,7 +33,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    e2edriver::answerBoxesUnseenWhenAsked();
+    testsupport::answerBoxesUnseenWhenAsked();
     std::unique_ptr<ScriptDriver> driver;
     if (auto steps = CuTestScript::stepsFromEnvironment(); !steps.empty())
         driver = std::make_unique<ScriptDriver>(std::move(steps));

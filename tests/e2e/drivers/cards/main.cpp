@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    e2edriver::answerBoxesUnseenWhenAsked();
+    testsupport::answerBoxesUnseenWhenAsked();
     const char* autoplay = std::getenv("ATRIUM_AUTOPLAY");
     cardgame::CBaseDialog::requestAutoPilot(autoplay && *autoplay && std::string(autoplay) != "0");
     if (const char* percent = std::getenv("ATRIUM_PAUSE_PERCENT"))

@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv)
 {
-    e2edriver::answerBoxesUnseenWhenAsked();
+    testsupport::answerBoxesUnseenWhenAsked();
     const char* policy = std::getenv("PAVILION_AUTOPLAY");
     const std::string name = policy ? policy : "";
     if (name == "takeover")

@@ -1,14 +1,15 @@
 #pragma once
-// The test drivers' switch for message boxes: with ATRIUM_MSGBOX=auto every
-// box answers its default button at once and its text goes to standard error,
-// so a scripted run never waits on a box nobody sees.
+// The test switch for message boxes, read by the test drivers and by every
+// windowed test: with ATRIUM_MSGBOX=auto every box answers its default button
+// at once and its text goes to standard error, so a scripted run never waits
+// on a box nobody sees. The shipped programs read no such switch.
 
 #include "platform/controls/MessageBox.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace e2edriver {
+namespace testsupport {
 
 inline bool unseenBoxesAsked()
 {
