@@ -15,6 +15,9 @@ RUNS=${3:-3}
 mkdir -m 700 config
 export XDG_CONFIG_HOME="$W/config" ATRIUM_MSGBOX=auto
 ATRIUM="$B/src/atrium/app/atrium"
+# The updater the lobby needs beside it; no update service to ask while it waits.
+install -D -m 755 "$B/src/updater/ZRUpdate" updater/ZRUpdate
+echo "<srvconfig/>" > updater/srvconfig.xml
 for run in $(seq 1 "$RUNS"); do
   rm -f lobbyd.db*
   if [ "$MODE" = nolobby ]; then

@@ -230,9 +230,11 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     const Picture typed = m_x.picture(send);
     writePpm(m_dir.file("forms-message-typed.ppm"), typed);
     m_x.click(send.x + 54, send.y + 249);
+    // Counted for demo, not listed: a listed message is no longer new.
     EXPECT_TRUE(XPlayer::waitFor([&] {
-        return web("GET", "/ZURuvuRudore/servlet/messageList.zr?token=" + token("demo", "demo-pass1")).find(kMessage)
-            != std::string::npos;
+        const std::string answer
+            = web("POST", "/ZURuvuRudore/servlet/shortMsgCount.zr", "token=" + token("demo", "demo-pass1"));
+        return answer.find("\r\n\r\n1\n") != std::string::npos;
     })) << "demo has the message";
     changed(send, typed, "forms-message-sent.ppm", 2000);
     m_x.key(XK_Escape);

@@ -11,6 +11,7 @@
 // its lobby's main window, and under openbox stacked above it.
 #include "AtriumPicture.h"
 #include "HttpExchange.h"
+#include "RunFolderUpdater.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -84,6 +85,7 @@ protected:
         m_mateId = store->findByName("mate")->id;
         ASSERT_TRUE(store->addMessage(m_mateId, m_demoId, "hello"));
 
+        e2e::installUpdater(m_dir.path(), webPort);
         std::string config = readAll(m_dir.file("AtriumConfig.xml"));
         config = std::regex_replace(config, std::regex("(<server><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
                                     "$1<Port>" + std::to_string(lobbyPort) + "</Port>");

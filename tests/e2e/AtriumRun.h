@@ -5,6 +5,7 @@
 // for its scripted player; its screenshots read back as pictures.
 #include "AtriumPicture.h"
 #include "HttpExchange.h"
+#include "RunFolderUpdater.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -79,6 +80,7 @@ protected:
         config = std::regex_replace(config, std::regex("(<web><ip>[^<]*</ip>)<Port>[0-9]*</Port>"),
                                     "$1<Port>" + std::to_string(m_webPort) + "</Port>");
         m_dir.write("AtriumConfig.xml", config);
+        installUpdater(m_dir.path(), m_webPort);
     }
 
     // The run folder as scripts/start makes it.

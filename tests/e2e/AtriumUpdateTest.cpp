@@ -48,12 +48,8 @@ TEST_F(AtriumUpdate, AnOutdatedLobbyIsRenewedAndStartsAgain)
     release.write("update.xml", updater::writeUpdateManifest(newer));
     release.write("updater/update.xml", readAll(m_dir.file("updater/update.xml")));
     release.write("LocationCfg/update.xml", readAll(m_dir.file("LocationCfg/update.xml")));
+    // With the installed updater and its server file naming this service.
     startServers({}, {"--release", release.path().string()});
-
-    // The installed updater and the service it asks.
-    std::filesystem::copy_file(ZRUPDATE_PATH, m_dir.file("updater/ZRUpdate"));
-    m_dir.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/update</path><port>"
-                                             + std::to_string(m_webPort) + "</port></updateSrv></srvconfig>");
 
     const std::string cityShot = m_dir.file("city-after-update.ppm");
     const int first = runAtrium("wait-view 1;wait-login-page;name demo;password demo-pass1;click login;wait-view 3;"
@@ -104,9 +100,6 @@ TEST_F(AtriumUpdate, NewerLocationFilesAreRenewedWhileTheLobbyWaits)
     release.write("update.xml", readAll(m_dir.file("update.xml")));
     release.write("updater/update.xml", readAll(m_dir.file("updater/update.xml")));
     startServers({}, {"--release", release.path().string()});
-    std::filesystem::copy_file(ZRUPDATE_PATH, m_dir.file("updater/ZRUpdate"));
-    m_dir.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/update</path><port>"
-                                             + std::to_string(m_webPort) + "</port></updateSrv></srvconfig>");
 
     const int code = runAtrium("wait-view 1;wait-login-page;name demo;password demo-pass1;click login;wait-view 3;quit");
     const std::string log = readAll(m_dir.file("atrium.log"));

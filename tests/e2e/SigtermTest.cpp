@@ -1,6 +1,7 @@
 // Every program a player runs, and the demos, end on SIGTERM as on their own
 // close, without asking, once their window is up: a session's logout or a
 // system shutdown ends them.
+#include "RunFolderUpdater.h"
 #include "TempFolder.h"
 
 #include "platform/os/Process.h"
@@ -53,8 +54,8 @@ TEST(Sigterm, EveryProgramEndsOnItAsOnItsOwnClose)
     pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, dir.path().string()}, {});
     ASSERT_GT(gen, 0);
     ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+    e2e::installUpdater(dir.path(), 0);
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    ::setenv("ATRIUM_MSGBOX", "auto", 1);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // A window may go while it is looked at; it is then just not the one.

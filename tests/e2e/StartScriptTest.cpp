@@ -14,6 +14,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +106,26 @@ TEST(StartScriptTest, AKilledGameServerComesBackWhileTheOthersStay)
         token = testsupport::httpPostForm(webPort, "/login/token", "username=demo&password=" + password);
         return token.rfind("HTTP/1.1 200", 0) == 0;
     })) << token;
+
+    // The lobby's update check finds the updater, its server file naming this
+    // web service, and the run folder's own release there: nothing is new.
+    EXPECT_EQ(::access((runDir + "/updater/ZRUpdate").c_str(), X_OK), 0);
+    EXPECT_NE(readAll(runDir + "/updater/srvconfig.xml").find("<port>" + std::to_string(webPort) + "</port>"),
+              std::string::npos);
+    for (const char* file : {"update.xml", "updater/update.xml", "LocationCfg/update.xml"}) {
+        SCOPED_TRACE(file);
+        const std::string answer
+            = testsupport::httpExchange(webPort, std::string("GET /update/") + file + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                                            "Connection: close\r\n\r\n");
+        const size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << answer;
+        EXPECT_EQ(answer.substr(body + 4), readAll(runDir + "/" + file));
+    }
+    EXPECT_EQ(testsupport::httpExchange(webPort, "GET /update/lobbyd.db HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                 "Connection: close\r\n\r\n")
+                  .rfind("HTTP/1.1 404", 0),
+              0u)
+        << "the accounts are no part of the release";
 
     const std::string log = script.log();
     const std::vector<pid_t> lobbyd = runningPids(log, "lobbyd");

@@ -113,6 +113,13 @@ bool writeConfigFiles(const std::string& folder, std::string* error)
                      updater::writeUpdateManifest(
                          updater::manifestOfFolder((root / "LocationCfg").string(), NzFoundation::kSuiteVersion)),
                      error);
+    // The updater's server file: the update service is the community web
+    // service's release (lobbyd --release), beside AtriumConfig.xml's <web>.
+    ok = ok
+        && writeFile(root / "updater" / "srvconfig.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<srvconfig>\n"
+                     "  <updateSrv><ip>127.0.0.1</ip><path>/update</path><port>8080</port></updateSrv>\n</srvconfig>\n",
+                     error);
     ok = ok
         && writeFile(root / "AtriumConfig.xml",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"

@@ -5,8 +5,9 @@
 // "update.xml" version files of the program folder, "LocationCfg" and
 // "updater", which carry the suite's version so that a fresh install is up to
 // date ("LocationCfg"'s also lists its files with their sizes and SHA-256, so
-// the folder can be handed out by lobbyd as a release). The lobby and lobbyd
-// read the same location files.
+// the folder can be handed out by lobbyd as a release), and the updater's
+// server file "updater/srvconfig.xml" naming that release on the community
+// web service. The lobby and lobbyd read the same location files.
 
 #include <cstdint>
 #include <string>

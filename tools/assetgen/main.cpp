@@ -13,7 +13,7 @@ const char* kUsage =
     "usage: assetgen [FOLDER]\n"
     "       assetgen --help\n"
     "  writes FOLDER/datafiles/base.zrr and mjsound.zrr, FOLDER/AtriumConfig.xml, FOLDER/LocationCfg/\n"
-    "  and the update.xml version files (FOLDER: the current folder)\n"
+    "  the update.xml version files and updater/srvconfig.xml (FOLDER: the current folder)\n"
     "  --help            this text\n"
     "  a folder whose name begins with - is given as ./-name\n";
 

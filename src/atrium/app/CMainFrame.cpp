@@ -111,6 +111,12 @@ void CMainFrame::markUninstalledGames()
 void CMainFrame::onServerClosed()
 {
     NZ_WARN(kFrameLog, "[Warning] CMainFrame::onServerClosed(); the lobby server's connection is lost\n");
+    // Closed after wrong passwords: the player stays at the login and the lobby connects again.
+    if (m_viewId == LoginView && m_login && m_login->onConnectionDropped()) {
+        m_core.stop();
+        m_core.start();
+        return;
+    }
     controls::MessageBox::show(this, kServerLostText, u"");
     postMessage(MsgClose);
 }
@@ -320,8 +326,6 @@ void CMainFrame::onTimer(uint32_t timerId)
 
 void CMainFrame::showSystemMessage(const CzString& text)
 {
-    // The latest also runs along the city map's top bar.
-    m_city->setSystemMessage(text.text());
     if (m_sysMsg) {
         m_sysMsg->addMessage(text.text());
         m_sysMsg->showPane(true);

@@ -72,16 +72,13 @@ bool CuCityView::create()
     if (!m_movie->create(this, clientRect(), this, &movie))
         NZ_ERROR(kCityLog, "[Error] CuCityView::OnCreate(); the city map movie did not load\n");
     WindowSystem::setCursor(PointerShape::Wait); // until the view stack shows a view
-    // The system message runs over the map's top bar, right of the nickname.
-    return m_systemLine.create(*this, {300, 14, CMainFrame::kWidth - 380, 36}, 100);
+    return true;
 }
 
 platform::movie::CityMapMovie* CuCityView::cityMap() const
 {
     return m_movie ? dynamic_cast<platform::movie::CityMapMovie*>(m_movie->movieHost().standIn()) : nullptr;
 }
-
-void CuCityView::setSystemMessage(const std::u16string& text) { m_systemLine.setText(text); }
 
 void CuCityView::callMovie(const char16_t* name, const CuPrimitiveArg& arg)
 {

@@ -4,8 +4,7 @@
 // their player counts (asked for again every 8 s while the view shows), the
 // recently played rooms, the player's figure and nickname, and answers its
 // choices: a room is entered through the server (the frame then shows the
-// room view), a game's program is marked checked. The system-message line
-// runs along the top.
+// room view), a game's program is marked checked.
 //
 // UI thread only (the lobby core runs replies there).
 
@@ -14,7 +13,6 @@
 #include "atrium/app/CuViewStackMgr.h"
 #include "atrium/core/IuHallViews.h"
 #include "foundation/messaging/CzRequestTable.h"
-#include "platform/controls/StaticText.h"
 #include "toolkit/flash/CuAsProcessor.h"
 
 #include <map>
@@ -45,7 +43,6 @@ public:
     ~CuCityView() override;
 
     bool create();
-    void setSystemMessage(const std::u16string& text);
     // Every room of every game, as the counts are asked for.
     const std::vector<uint32_t>& roomIds() const { return m_roomIds; }
     // The open family ("POKER", "MJ", "Dice", "Square"; empty before any).
@@ -109,7 +106,6 @@ private:
     CMainFrame& m_frame;
     CountReplies m_countReplies{*this};
     IuFlashView* m_movie = nullptr;
-    platform::controls::StaticText m_systemLine;
     std::vector<uint32_t> m_roomIds;
     std::map<std::u16string, std::unique_ptr<CuPinballDlg>> m_miniGames;
     std::u16string m_family;

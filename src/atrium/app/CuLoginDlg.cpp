@@ -161,7 +161,32 @@ void CuLoginDlg::fillNames(const std::vector<std::u16string>& names)
 
 void CuLoginDlg::show(uint32_t) { m_name.setFocus(); }
 
-void CuLoginDlg::tell(const char16_t* text) { controls::MessageBox::show(&m_frame, text, u""); }
+namespace {
+constexpr char16_t kTooManyWrongPasswords[] = u"密码错误次数过多，请稍后再试";
+}
+
+void CuLoginDlg::tell(const char16_t* text)
+{
+    m_telling = true;
+    controls::MessageBox::show(&m_frame, text, u"");
+    m_telling = false;
+    if (m_tooManyPending) {
+        m_tooManyPending = false;
+        tell(kTooManyWrongPasswords);
+    }
+}
+
+bool CuLoginDlg::onConnectionDropped()
+{
+    if (!m_passwordRefused)
+        return false;
+    m_passwordRefused = false;
+    if (m_telling)
+        m_tooManyPending = true;
+    else
+        tell(kTooManyWrongPasswords);
+    return true;
+}
 
 void CuLoginDlg::typeAgainIn(Window& field)
 {
@@ -213,8 +238,12 @@ bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         if (timedOut)
             tell(u"登录超时，请稍后再试");
         else if (auto* thrown = commandAs<CmThrownMsg>(command)) {
+            // 2012: the server makes the next try wait after wrong passwords.
+            m_passwordRefused = thrown->m_msgId == 2001;
             if (thrown->m_msgId == 2001)
                 tell(u"用户名或密码错");
+            else if (thrown->m_msgId == 2012)
+                tell(kTooManyWrongPasswords);
         } else
             tell(u"unknown error");
         setControlsEnabled(true);
@@ -222,6 +251,7 @@ bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         return true;
     }
 
+    m_passwordRefused = false;
     CuHallContext& hall = m_frame.core().hall();
     const std::u16string name = m_name.getText(99);
     // The password is remembered only when the player asked, and then only sealed.

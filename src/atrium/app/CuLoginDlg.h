@@ -67,6 +67,11 @@ public:
     void onLogin();
     // Whether a login waits for its reply.
     bool isWaiting() const { return m_waiting; }
+    // The server closed the connection. Right after a wrong password that is
+    // the server's answer to too many of them: told as such (after a box
+    // still open), and true; the login window stays while the lobby connects
+    // again. False for any other loss.
+    bool onConnectionDropped();
     // Writes the remembered accounts to the settings file when they changed
     // (after a login or a deletion, and again when the view goes if that failed).
     bool saveAccounts();
@@ -140,4 +145,7 @@ private:
     std::u16string m_lastName;
     bool m_waiting = false;
     bool m_accountsChanged = false;
+    bool m_passwordRefused = false; // the last login was answered "wrong name or password"
+    bool m_telling = false;         // a box of this view is open
+    bool m_tooManyPending = false;  // to be told once that box closes
 };

@@ -45,8 +45,7 @@ bool CuMJRoomView::create()
     m_input = &CuDxInput::instance(*this);
     m_miniMap.create(*this, {0, 0, CuMJRoomMiniMapView::kWidth, CuMJRoomMiniMapView::kHeight});
     const WindowRect r = clientRect();
-    bool ok = m_status.create(*this, {8, 6, 8 + kStatusWidth, 6 + 22}, 100)
-        && m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
+    bool ok = m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
         && m_listPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, kListWidth, kListHeight), u"玩家列表")
         && m_chatPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight),
                              u"游戏聊天")
@@ -181,7 +180,6 @@ void CuMJRoomView::setRoom(uint32_t roomId)
     m_visibleQueue.clear();
     m_hiddenQueue.clear();
     cullTables();
-    m_status.setText(roomName() + u"：点击空椅子入座");
     // The panes of the room: its players listed afresh, its chat entered with the room's ticket.
     m_userList.start(roomId);
     m_chat.setUserId(hall.ownUserId);

@@ -34,7 +34,6 @@
 #include "atrium/room/CuTableSet.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/PushButton.h"
-#include "platform/controls/StaticText.h"
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuMessageLoop.h"
@@ -81,7 +80,6 @@ public:
     CuTableSet& tableSet(size_t k) { return m_tables[k]; }
     CuMJRoomMiniMapView& miniMap() { return m_miniMap; }
     CuCamera& camera() { return m_camera; }
-    const std::u16string& statusText() const { return m_status.text(); }
     uint32_t ownChair() const { return m_ownChair; }
     // The chair asked for and not answered yet (0 none).
     uint32_t pendingChair() const { return m_pendingChair; }
@@ -105,7 +103,6 @@ public:
         intptr_t controlMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
     };
     MoveButton& moveButton(uint32_t id) { return m_moveButtons[id - MoveUp]; }
-    const platform::controls::StaticText& statusLine() const { return m_status; }
     // The bulletin bar above the right end of the control bar.
     IuFlashView* bulletinBar() const { return m_bulletin; }
     static constexpr int32_t kBulletinWidth = 433, kBulletinHeight = 24, kBulletinAboveBottom = 84;
@@ -247,7 +244,6 @@ private:
     CuCamera m_camera;
     platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
-    platform::controls::StaticText m_status;
     CuHallCtrlBarDlg m_ctrlBar;
     CuMJRoomViewPane m_listPane, m_chatPane;
     CuUserListView m_userList;

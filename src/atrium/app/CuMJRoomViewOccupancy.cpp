@@ -309,9 +309,11 @@ void CuMJRoomView::onSitReply(CzCommand* command, bool timedOut)
     } else if (auto* moved = commandAs<CmLocationChangeOp>(command)) {
         onUserLocationChanged(moved->newLocationId);
     } else if (auto* refused = commandAs<CmThrownMsg>(command)) {
-        // A lost game server is told by the hall's handlers; any other refusal on the status line.
+        // A lost game server is told by the hall's handlers; any other refusal
+        // in a box, so a refused seat never looks taken.
         m_frame.core().handlers().handle(*command, 0, false);
         if (refused->m_msgId != CuHallCommandHandlers::ServerUnreachable)
-            m_status.setText(u"这个座位不能入座（" + number(refused->m_msgId) + u"），请选择其他座位");
+            m_frame.showMessage(CzString(u"这个座位不能入座（" + number(refused->m_msgId) + u"），请选择其他座位"),
+                                CzString(), true);
     }
 }

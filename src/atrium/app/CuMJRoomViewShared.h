@@ -15,8 +15,6 @@ constexpr float kKeyStep = 0.7f;
 constexpr float kHeightStep = 0.5f;
 constexpr float kMaxEyeY = 8.0f, kMinEyeY = 2.4f;
 constexpr uint32_t kRefreshMs = 2000;
-// The status line at the top left, clear of the up button at the top centre.
-constexpr int32_t kStatusWidth = 400;
 
 inline std::u16string number(uint64_t n)
 {

@@ -10,16 +10,22 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/os/Process.h"
 #include "platform/os/TerminationSignal.h"
+#include "platform/web/BrowserLauncher.h"
+#include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/web/CommunityConfig.h"
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 using namespace platform::window;
+
+namespace {
+// The community's page with the latest client, for an install that cannot update itself.
+constexpr char kClientDownloadPath[] = "/download/";
+}
 
 int runLobby(int argc, char** argv, CuLobbyDriver* driver)
 {
@@ -42,6 +48,8 @@ int runLobby(int argc, char** argv, CuLobbyDriver* driver)
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, installFolder);
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());
+    if (start.openDownloadPage)
+        platform::web::openInBrowser(platform::web::communityUrl(kClientDownloadPath));
     if (start.action == CuLobbyStart::Exit)
         return 0;
     if (start.action == CuLobbyStart::Update) {
@@ -63,10 +71,13 @@ int runLobby(int argc, char** argv, CuLobbyDriver* driver)
     int code = 0;
     {
         CMainFrame frame(core, programFolder);
-        if (!frame.create()) {
-            std::fprintf(stderr, "atrium: cannot open the main window\n");
+        // Without a display the frame would run where nobody sees it: the
+        // box's words go to standard error and the lobby ends at once.
+        if (!WindowSystem::hasDisplay() || !frame.create()) {
+            frame.destroy();
+            platform::controls::MessageBox::show(nullptr, u"无法创建主窗口", u"严重错误");
             releaseLobbyStart(start);
-            return 1;
+            return 0;
         }
         core.start();
         for (;;) {

@@ -5,6 +5,7 @@
 #include "updater/UpdateManifest.h"
 
 #include <climits>
+#include <filesystem>
 
 CuUpdaterRequest CuUpdaterRequest::restartRequest(const std::string& folder, const std::string& program)
 {
@@ -30,6 +31,14 @@ CuUpdaterRequest CuUpdaterRequest::folderRequest(const std::string& folder, cons
 std::string CuUpdater::programPath(const std::string& programFolder)
 {
     return programFolder + (programFolder.empty() || programFolder.back() == '/' ? "" : "/") + "updater/ZRUpdate";
+}
+
+bool CuUpdater::filesPresent(const std::string& programFolder)
+{
+    const std::string folder = programFolder + (programFolder.empty() || programFolder.back() == '/' ? "" : "/");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(programPath(programFolder), ec)
+        && std::filesystem::is_regular_file(folder + "updater/srvconfig.xml", ec);
 }
 
 std::vector<std::string> CuUpdater::switches(const CuUpdaterRequest& r)

@@ -25,6 +25,8 @@ struct CuUpdaterRequest {
 class CuUpdater {
 public:
     static std::string programPath(const std::string& programFolder);
+    // Whether the updater program and its server file "updater/srvconfig.xml" are both there.
+    static bool filesPresent(const std::string& programFolder);
     // The arguments behind the program's path.
     static std::vector<std::string> switches(const CuUpdaterRequest& request);
     // Starts the updater (and waits for it when asked). A failed start is not

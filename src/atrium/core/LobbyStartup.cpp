@@ -8,7 +8,6 @@
 #include "platform/os/FileWrite.h"
 #include "platform/os/Process.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -62,16 +61,16 @@ CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, 
     // A parameter taken from the file serves this start only.
     writeLaunchParameterFile(ini, programFolder, commandLine);
 
-    CuUpdateCheck update(programFolder);
-    if (!update.loadServerConfig())
-        return start; // no update service configured: nothing to compare with
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(CuUpdater::programPath(programFolder), ec)) {
+    if (!CuUpdater::filesPresent(programFolder)) {
         start.action = CuLobbyStart::Exit;
         start.message = CzString(u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端");
         start.title = CzString(u"提示");
+        start.openDownloadPage = true;
         return start;
     }
+    CuUpdateCheck update(programFolder);
+    if (!update.loadServerConfig())
+        return start; // the server file names no service: nothing to compare with
     if (update.isUpdaterOutdated() || update.isOutdated("", "")) {
         start.action = CuLobbyStart::Update;
         return start;

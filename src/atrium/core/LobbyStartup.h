@@ -22,6 +22,8 @@ struct CuLobbyStart {
     // A message for the player (empty: none); with Start, shown and the start goes on.
     NzFoundation::CzString message;
     NzFoundation::CzString title;
+    // With Exit: the community's client download page opens in the player's browser.
+    bool openDownloadPage = false;
     // The single-instance lock, held while the lobby runs (-1 when not taken).
     int instanceLock = -1;
 };
@@ -33,10 +35,11 @@ bool writeLaunchParameterFile(const std::string& path, const std::string& progra
 // The command line, or when it is empty what the file keeps behind "DOMAIN=" (up to its end or its zero byte).
 std::string launchParameter(const std::string& commandLine, const std::string& path);
 
-// The start-up checks, in order: Exit for a second lobby, or when the update
-// service is configured ("updater/srvconfig.xml") but the updater program is
-// missing; Update when the updater or the lobby is out of date. Without a
-// configured service there is nothing to compare with and the start goes on.
+// The start-up checks, in order: Exit for a second lobby, or when the updater
+// program or its server file ("updater/srvconfig.xml") is missing (a damaged
+// install: the download page opens); Update when the updater or the lobby is
+// out of date. A server file that names no service leaves nothing to compare
+// with, and the start goes on.
 // programFolder holds "update.xml", "LocationCfg/" and "updater/"; iniPath is
 // the install-path file (configFolder()/ZRPATH.INI by default).
 CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, const std::string& programFolder,

@@ -18,7 +18,10 @@ namespace cardgame {
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
                      const std::u16string& text)
 {
-    if (platform::controls::MessageBox::autoPolicy() || !frame) {
+    // Where boxes answer without a window (tests), this question does too.
+    if (platform::controls::MessageBox::answeredWithoutWindow())
+        return platform::controls::MessageBox::show(frame, text, u"") == platform::controls::ResultOk;
+    if (!frame) {
         std::fprintf(stderr, "[MessageBox] : %s -> OK\n", NzFoundation::utf16ToUtf8(text).c_str());
         return true;
     }

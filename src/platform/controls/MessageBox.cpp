@@ -10,9 +10,8 @@
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace platform::controls {
@@ -185,10 +184,17 @@ MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16
 void MessageBox::setHandler(Handler h) { handler() = std::move(h); }
 void MessageBox::setLog(Log log) { logSink() = std::move(log); }
 
-bool MessageBox::autoPolicy()
+namespace {
+std::atomic<bool> g_allUnseen{false};
+}
+
+void MessageBox::answerAllUnseen(bool on) { g_allUnseen = on; }
+bool MessageBox::answeredWithoutWindow() { return handler() || g_allUnseen; }
+
+int MessageBox::answerUnseen(const MessageBoxRequest& request)
 {
-    const char* value = std::getenv("ATRIUM_MSGBOX");
-    return value && std::strcmp(value, "auto") == 0;
+    logAnswer(request, request.defaultAnswer);
+    return request.defaultAnswer;
 }
 
 const char* MessageBox::answerName(int answer)
@@ -207,10 +213,8 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
     MessageBoxRequest r = request(text, caption, type);
     if (handler())
         return handler()(r);
-    if (autoPolicy()) {
-        logAnswer(r, r.defaultAnswer);
-        return r.defaultAnswer;
-    }
+    if (g_allUnseen || !WindowSystem::hasDisplay())
+        return answerUnseen(r);
     // Where the keyboard was: it goes back there when the box closes (without
     // a window manager nobody else gives it back).
     const WindowId focusBefore = WindowSystem::focus() ? WindowSystem::focus()->id() : 0;
@@ -218,10 +222,8 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
     const WindowId ownerId = ownerTop ? ownerTop->id() : 0;
     MessageBoxWindow box;
     box.cancelAnswer = r.cancelAnswer;
-    if (!box.build(owner, text, caption, r)) {
-        logAnswer(r, r.defaultAnswer); // no display to show it on
-        return r.defaultAnswer;
-    }
+    if (!box.build(owner, text, caption, r))
+        return answerUnseen(r); // no display to show it on
     Window::releaseCapture();
     bringToForeground(box);
     while (box.answer == ResultNone && box.isAlive()) {

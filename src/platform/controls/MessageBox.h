@@ -1,9 +1,9 @@
 #pragma once
 // Modal message boxes. show() answers in this order:
 // 1. a handler a test installed (setHandler): it gets the request and answers;
-// 2. the test policy, environment ATRIUM_MSGBOX=auto: the default button
-//    answers at once and the text is logged;
-// 3. no native windows possible (headless): as the test policy;
+// 2. a test driver's switch (answerAllUnseen): the default button answers at
+//    once and the text goes to the log (standard error);
+// 3. no display to show a window on: as 2;
 // 4. otherwise a top-level window with the text and the buttons, run modally:
 //    until a button is pressed, input to every other window is dropped
 //    (paints, timers and posted messages still run). Enter presses the
@@ -57,10 +57,15 @@ public:
     static MessageBoxRequest request(const std::u16string& text, const std::u16string& caption, uint32_t type);
     // An empty handler removes it.
     static void setHandler(Handler handler);
-    // Where the test policy's lines go (standard error when empty). A line
+    // Where the lines of unseen boxes go (standard error when empty). A line
     // reads: [MessageBox] caption: text -> answer
     static void setLog(Log log);
-    static bool autoPolicy();
+    // For test drivers and test runs only: every box answers unseen.
+    static void answerAllUnseen(bool on);
+    // Whether a box is answered without a window (a handler or the switch).
+    static bool answeredWithoutWindow();
+    // Logs the box and answers its default button: a box nobody can see.
+    static int answerUnseen(const MessageBoxRequest& request);
     static const char* answerName(int answer);
 };
 

@@ -67,10 +67,16 @@ void setOwner(void* window, void* owner)
     if (!x11Of(window, display, xw))
         return;
     Display* ownerDisplay = nullptr;
-    if (owner && x11Of(owner, ownerDisplay, ownerXw) && ownerDisplay == display)
+    const bool owned = owner && x11Of(owner, ownerDisplay, ownerXw) && ownerDisplay == display;
+    if (owned)
         XSetTransientForHint(display, xw, ownerXw);
     else
         XDeleteProperty(display, xw, XA_WM_TRANSIENT_FOR);
+    // An owned window (a message box, a dialog) is a dialog to the window
+    // manager, which then gives it no minimise or maximise.
+    Atom type = XInternAtom(display, owned ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
     XFlush(display);
 }
 

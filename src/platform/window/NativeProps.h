@@ -7,8 +7,9 @@
 
 namespace platform::window::native {
 
-// Marks window (an SDL_Window*) as belonging to owner (transient for it), so
-// a window manager keeps it above the owner; a null owner removes the mark.
+// Marks window (an SDL_Window*) as belonging to owner (transient for it, of
+// the dialog window type), so a window manager keeps it above the owner and
+// gives it no minimise or maximise; a null owner makes it a normal window.
 void setOwner(void* window, void* owner);
 // The title as _NET_WM_NAME in UTF-8, and as WM_NAME for the managers that
 // read only that: compound text where the text converts, else Latin-1 with

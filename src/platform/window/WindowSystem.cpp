@@ -2,15 +2,20 @@
 
 #include "platform/window/HotKeys.h"
 #include "platform/window/Window.h"
+#include "platform/window/X11Link.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace platform::window {
@@ -31,6 +36,10 @@ struct State {
     Window* capture = nullptr;
     bool video = false;
     uint32_t wakeEvent = 0; // an SDL event type that only wakes waitMessage
+    // Other threads wake waitMessage through this descriptor (an eventfd),
+    // never through an event sent to a window, which may be gone by then.
+    std::atomic<int> wakeFd{-1};
+    int displayFd = -1; // the X connection waitMessage waits on (-1: SDL's own wait)
     uint32_t mouseButtons = 0;
     std::atomic<bool> endSession{false};
     // Where the last pointer message went (top-level window, client point).
@@ -43,6 +52,47 @@ State& state()
 {
     static State s;
     return s;
+}
+
+// Wakes waitMessage on the UI thread; any thread, and a signal's thread.
+void wakeUiThread()
+{
+    State& s = state();
+    if (const int fd = s.wakeFd; fd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(fd, &one, sizeof one);
+    }
+    if (s.video) {
+        SDL_Event wake{}; // names no window
+        wake.type = s.wakeEvent;
+        SDL_PushEvent(&wake); // thread-safe; ends SDL's own wait
+    }
+}
+
+// Waits for the X connection or a wake, as SDL_WaitEventTimeout would but
+// without SDL's wake-up, which sends an X event to a window another thread
+// may be destroying. False where SDL's wait is to be used.
+bool waitOnDisplay(uint32_t timeoutMs, SDL_Event& e)
+{
+    State& s = state();
+    if (s.displayFd < 0) {
+        for (auto& [id, w] : s.windows)
+            if (w->nativeWindow() && (s.displayFd = x11::connectionOf(w->nativeWindow())) >= 0)
+                break;
+        if (s.displayFd < 0 || s.wakeFd < 0)
+            return false;
+    }
+    if (SDL_PollEvent(&e))
+        return true;
+    pollfd fds[2] = {{s.displayFd, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
+    ::poll(fds, 2, static_cast<int>(timeoutMs));
+    if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t got = ::read(s.wakeFd, &count, sizeof count);
+    }
+    if (!SDL_PollEvent(&e))
+        e.type = 0;
+    return true;
 }
 
 // The deepest visible window under (x, y), given in w's client coordinates;
@@ -288,6 +338,10 @@ bool WindowSystem::ensureVideo()
         return false;
     state().video = true;
     state().wakeEvent = SDL_RegisterEvents(1);
+    state().wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // A request that races a window's end must not end the program.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        x11::installErrorHandler();
     return true;
 }
 
@@ -302,6 +356,14 @@ std::vector<Window*> WindowSystem::ownedBy(WindowId owner)
 }
 
 bool WindowSystem::hasNativeWindows() { return state().video; }
+
+bool WindowSystem::hasDisplay()
+{
+    if (!ensureVideo())
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 WindowRect WindowSystem::desktopRect()
 {
@@ -401,7 +463,12 @@ void WindowSystem::waitMessage(uint32_t timeoutMs)
         return;
     }
     ++s.inputBatch;
-    SDL_Event e;
+    SDL_Event e{};
+    if (waitOnDisplay(timeoutMs, e)) {
+        if (e.type != 0)
+            translate(e);
+        return;
+    }
     if (SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)))
         translate(e);
 }
@@ -409,11 +476,7 @@ void WindowSystem::waitMessage(uint32_t timeoutMs)
 void WindowSystem::requestEndSession()
 {
     state().endSession = true;
-    if (state().video) {
-        SDL_Event wake{};
-        wake.type = state().wakeEvent;
-        SDL_PushEvent(&wake);
-    }
+    wakeUiThread();
 }
 
 void WindowSystem::postQuitMessage(int exitCode)
@@ -430,11 +493,7 @@ bool WindowSystem::postMessageTo(WindowId window, uint32_t msg, uintptr_t wParam
             return false;
     }
     pushLocked({window, msg, wParam, lParam, tickCount()});
-    if (state().video) {
-        SDL_Event wake{};
-        wake.type = state().wakeEvent;
-        SDL_PushEvent(&wake); // thread-safe; ends a waitMessage on the UI thread
-    }
+    wakeUiThread();
     return true;
 }
 

@@ -63,6 +63,9 @@ public:
     static Window* capture();
     // Whether SDL video was started (a native window was made).
     static bool hasNativeWindows();
+    // Whether there is a display a player could see a window on: SDL's
+    // stand-in drivers (offscreen, dummy) make windows nobody sees.
+    static bool hasDisplay();
     // The primary display's bounds in screen coordinates. Without native
     // windows (headless), a fixed kHeadlessDesktop area at the origin.
     static WindowRect desktopRect();

@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS short_messages(
   id INTEGER PRIMARY KEY, from_id INTEGER NOT NULL, to_id INTEGER NOT NULL,
   text TEXT NOT NULL, sent INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS short_messages_to ON short_messages(to_id, id);
+CREATE TABLE IF NOT EXISTS short_messages_read(user_id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS friend_lists(
   user_id INTEGER PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL, updated INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS match_stages(user_id INTEGER PRIMARY KEY, stage INTEGER NOT NULL);
@@ -280,6 +281,21 @@ size_t AccountStore::messageCount(uint32_t toId)
     SqlStatement s(m_db, "SELECT COUNT(*) FROM short_messages WHERE to_id = ?1");
     s.bind(1, toId);
     return s.step() ? static_cast<size_t>(s.integer(0)) : 0;
+}
+
+size_t AccountStore::unreadMessageCount(uint32_t toId)
+{
+    SqlStatement s(m_db, "SELECT COUNT(*) FROM short_messages WHERE to_id = ?1 AND id > COALESCE("
+                         "(SELECT last_id FROM short_messages_read WHERE user_id = ?1), 0)");
+    s.bind(1, toId);
+    return s.step() ? static_cast<size_t>(s.integer(0)) : 0;
+}
+
+bool AccountStore::markMessagesRead(uint32_t toId, uint32_t upToId)
+{
+    SqlStatement s(m_db, "INSERT INTO short_messages_read(user_id, last_id) VALUES(?1, ?2) "
+                         "ON CONFLICT(user_id) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)");
+    return s.bind(1, toId).bind(2, upToId).run();
 }
 
 bool AccountStore::saveFriendList(uint32_t userId, const std::string& title, const std::string& content)

@@ -101,6 +101,10 @@ public:
     bool addMessage(uint32_t fromId, uint32_t toId, const std::string& text);
     std::vector<ShortMessage> messagesFor(uint32_t toId, size_t limit);
     size_t messageCount(uint32_t toId);
+    // Messages newer than the last one the player's list showed.
+    size_t unreadMessageCount(uint32_t toId);
+    // The player's list showed every message up to upToId.
+    bool markMessagesRead(uint32_t toId, uint32_t upToId);
     bool saveFriendList(uint32_t userId, const std::string& title, const std::string& content);
     std::optional<std::string> friendList(uint32_t userId);
     // The player's stage in the mahjong match (0: no right to play yet).

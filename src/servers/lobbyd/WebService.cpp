@@ -324,6 +324,9 @@ Response WebService::messageList(const Request& r)
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
         messages = m_store->messagesFor(user, 50);
+        // Listed is read: the lobby's count of new messages falls back to 0.
+        if (!messages.empty())
+            m_store->markMessagesRead(user, messages.front().id);
     }
     std::string body = "<table>\n";
     for (const ShortMessage& m : messages)
@@ -409,7 +412,7 @@ Response WebService::shortMessageCount(const Request& r)
     size_t count = 0;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
-        count = m_store->messageCount(user);
+        count = m_store->unreadMessageCount(user);
     }
     out.body = std::to_string(count) + "\n" + session + "\n";
     return out;

@@ -17,6 +17,7 @@
 #include "foundation/core/CzLog.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/StaticText.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,18 @@ using namespace platform::window;
 namespace {
 
 using lobbyviews::LobbyViews;
+
+namespace {
+
+// Whether a static text in w or below it holds part.
+bool showsText(const Window& w, const std::u16string& part)
+{
+    if (auto* text = dynamic_cast<const platform::controls::StaticText*>(&w); text && text->text().find(part) != std::u16string::npos)
+        return true;
+    return std::any_of(w.children().begin(), w.children().end(), [&](const Window* c) { return showsText(*c, part); });
+}
+
+}
 
 TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
 {
@@ -84,6 +97,57 @@ TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
     EXPECT_TRUE(login.passwordBox().text().empty()) << "the typed password is not left in the control";
 }
 
+// A server that, after wrong passwords, closes the connection ("wrong") or
+// makes the next try wait (2012, "wait").
+class TooManyPasswords : public LobbyViews {
+protected:
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        if (auto* login = dynamic_cast<CmLogin*>(&command); login && login->password == CzString(u"wait")) {
+            CmThrownMsg wait;
+            wait.m_msgId = 2012;
+            out.push_back(lobbytest::answer(wait, login->requestId));
+            return;
+        }
+        LobbyViews::serverScript(command, userId, out);
+    }
+};
+
+TEST_F(TooManyPasswords, AreToldAsSuchAndTheLoginStays)
+{
+    CuLoginDlg& login = m_frame->loginView();
+    struct Row {
+        const char* name;
+        const char16_t* password;
+        bool serverCloses;
+        std::vector<std::string> told;
+    } rows[] = {
+        {"the server closes after a wrong password", u"wrong", true, {"用户名或密码错", "密码错误次数过多，请稍后再试"}},
+        {"the server makes the next try wait", u"wait", false, {"密码错误次数过多，请稍后再试"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
+        const int connections = m_server.accepted();
+        m_messages.clear();
+        login.nameBox().setText(u"demo");
+        login.passwordBox().setText(row.password);
+        login.loginButton().click();
+        ASSERT_TRUE(pumpUntil([&] { return !login.isWaiting(); }));
+        if (row.serverCloses) {
+            m_server.dropClient();
+            // The lobby connects again and the player may try later.
+            ASSERT_TRUE(pumpUntil([&] { return m_server.accepted() > connections && m_core->isConnected(); }));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return m_messages.size() >= row.told.size(); }));
+        EXPECT_EQ(m_messages, row.told);
+        EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::LoginView);
+        EXPECT_TRUE(m_frame->isVisible()) << "the lobby stays";
+        EXPECT_TRUE(login.loginButton().isEnabled());
+    }
+    logIn();
+}
+
 TEST_F(LobbyViews, CityMapToARoomAndAChair)
 {
     logIn();
@@ -108,6 +172,18 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     CuMJRoomView& room = m_frame->roomView();
     EXPECT_TRUE(room.isVisible());
     EXPECT_FALSE(m_frame->cityView().isVisible());
+    // Neither view adds words of its own: no status line in the room, the
+    // system message only in its own window.
+    m_frame->showSystemMessage(CzString(u"今晚八点开赛"));
+    const struct {
+        const char* name;
+        const Window& view;
+        std::u16string text;
+    } quiet[] = {{"the room", room, u"点击空椅子入座"}, {"the city map", m_frame->cityView(), u"今晚八点开赛"}};
+    for (const auto& row : quiet) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(showsText(row.view, row.text));
+    }
     // Two tables of three chairs, seat indexes counted per table.
     ASSERT_EQ(room.tableCount(), 2u);
     EXPECT_EQ(room.tableSet(0).chairCount(), 3u);
@@ -137,9 +213,12 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     ASSERT_TRUE(pumpUntil([&] { return !room.isClockRunning(); }));
     EXPECT_EQ(room.framesDrawn(), drawn);
 
-    // A taken chair: told on the status line, the player does not sit.
+    // A taken chair: told in a box, the player does not sit.
+    m_messages.clear();
     ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
-    ASSERT_TRUE(pumpUntil([&] { return room.statusText().find(u"3001") != std::u16string::npos; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::find(m_messages.begin(), m_messages.end(), "这个座位不能入座（3001），请选择其他座位") != m_messages.end();
+    }));
     EXPECT_EQ(room.ownChair(), 0u);
     EXPECT_FALSE(room.tableSet(0).chairUser(0, nullptr));
 

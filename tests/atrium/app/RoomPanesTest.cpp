@@ -399,7 +399,6 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
             EXPECT_EQ(at.top, row.at.top);
             EXPECT_EQ(at.right, row.at.right);
             EXPECT_EQ(at.bottom, row.at.bottom);
-            EXPECT_FALSE(overlap(at, room.statusLine().windowRect()));
             const WindowRect bar = room.ctrlBar().windowRect(), text = room.ctrlBar().countText().windowRect();
             EXPECT_FALSE(overlap(at, {bar.left + text.left, bar.top + text.top, bar.left + text.right, bar.top + text.bottom}));
             EXPECT_FALSE(overlap(at, room.miniMap().windowRect()));

@@ -104,6 +104,9 @@ protected:
         savedConfigHome = old ? old : "";
         hadConfigHome = old != nullptr;
         ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        // An install with its updater, whose server file names no service.
+        program.write("updater/ZRUpdate", "");
+        program.write("updater/srvconfig.xml", "<srvconfig/>");
     }
     void TearDown() override
     {
@@ -173,34 +176,39 @@ TEST_F(StartupTest, AnOutdatedLobbyHandsOverToTheUpdater)
         const char* localLobby;
         const char* localUpdater; // nullptr: no local version file
         bool updaterPresent;
+        bool serverFilePresent;
         A action;
         bool renewLocations;
         const char16_t* message;
     } rows[] = {
-        {"equal versions", current, "1.0.4", "7", true, A::Start, false, u""},
-        {"an older lobby", current, "1.0.3", "7", true, A::Update, false, u""},
-        {"an older updater", current, "1.0.4", "6", true, A::Update, false, u""},
-        {"no local updater version", current, "1.0.4", nullptr, true, A::Update, false, u""},
+        {"equal versions", current, "1.0.4", "7", true, true, A::Start, false, u""},
+        {"an older lobby", current, "1.0.3", "7", true, true, A::Update, false, u""},
+        {"an older updater", current, "1.0.4", "6", true, true, A::Update, false, u""},
+        {"no local updater version", current, "1.0.4", nullptr, true, true, A::Update, false, u""},
         {"a service updater file without a version",
          {{"/up/update.xml", httpOk(version("1.0.4"))}, {"/up/updater/update.xml", httpOk("<update/>")}},
-         "1.0.4", "7", true, A::Update, false, u""},
+         "1.0.4", "7", true, true, A::Update, false, u""},
         {"older location files",
          {{"/up/update.xml", httpOk(version("1.0.4"))},
           {"/up/updater/update.xml", httpOk(version("7"))},
           {"/up/LocationCfg/update.xml", httpOk(version("4"))}},
-         "1.0.4", "7", true, A::Start, true, u""},
-        {"a service answering 404 everywhere", {}, "1.0.3", "7", true, A::Start, false, u""},
+         "1.0.4", "7", true, true, A::Start, true, u""},
+        {"a service answering 404 everywhere", {}, "1.0.3", "7", true, true, A::Start, false, u""},
         {"a service page that says 404", {{"/up/update.xml", httpOk("<html>404 Not Found</html>")}}, "1.0.3", "7",
-         true, A::Start, false, u""},
-        {"the updater program missing", current, "1.0.3", "7", false, A::Exit, false,
+         true, true, A::Start, false, u""},
+        {"the server file missing", current, "1.0.4", "7", true, false, A::Exit, false,
+         u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端"},
+        {"the updater program missing", current, "1.0.3", "7", false, true, A::Exit, false,
          u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端"},
     };
     const std::string folder = program.path().string();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PathHttpServer service(row.service);
-        program.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/up</path><port>" +
-                                                   std::to_string(service.port()) + "</port></updateSrv></srvconfig>");
+        std::filesystem::remove(program.file("updater/srvconfig.xml"));
+        if (row.serverFilePresent)
+            program.write("updater/srvconfig.xml", "<srvconfig><updateSrv><ip>127.0.0.1</ip><path>/up</path><port>" +
+                                                       std::to_string(service.port()) + "</port></updateSrv></srvconfig>");
         std::filesystem::remove(program.file("updater/update.xml"));
         if (row.localUpdater)
             program.write("updater/update.xml", version(row.localUpdater));
@@ -217,10 +225,11 @@ TEST_F(StartupTest, AnOutdatedLobbyHandsOverToTheUpdater)
         EXPECT_EQ(s.message, CzString(row.message));
         if (row.action == A::Exit)
             EXPECT_EQ(s.title, CzString(u"提示"));
+        EXPECT_EQ(s.openDownloadPage, row.action == A::Exit) << "a damaged install sends the player to the download page";
     }
-    // Without a configured update service there is nothing to compare with.
-    std::filesystem::remove(program.file("updater/srvconfig.xml"));
-    std::filesystem::remove(program.file("updater/ZRUpdate"));
+    // A server file that names no service leaves nothing to compare with.
+    program.write("updater/srvconfig.xml", "<srvconfig/>");
+    program.write("updater/ZRUpdate", "");
     CuHallContext hall{NzFoundation::AtriumConfig()};
     CuLobbyStart s = runLobbyStart(hall, "", folder);
     releaseLobbyStart(s);

@@ -1,10 +1,8 @@
-// The message box's answers without a display: the test policy answers with
-// the default button and logs the text; a handler takes precedence.
+// The message box's answers without a window: boxes answered unseen take the
+// default button and log the text; a handler takes precedence.
 #include "platform/controls/MessageBox.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace platform::controls;
 
@@ -14,18 +12,19 @@ class MessageBoxTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("ATRIUM_MSGBOX", "auto", 1);
+        MessageBox::answerAllUnseen(true);
         MessageBox::setLog([this](const std::string& line) { m_lines.push_back(line); });
     }
     void TearDown() override
     {
         MessageBox::setLog({});
         MessageBox::setHandler({});
+        MessageBox::answerAllUnseen(false);
     }
     std::vector<std::string> m_lines;
 };
 
-TEST_F(MessageBoxTest, AutoPolicyAnswersTheDefaultButton)
+TEST_F(MessageBoxTest, UnseenBoxesAnswerTheDefaultButton)
 {
     struct Row {
         const char* name;

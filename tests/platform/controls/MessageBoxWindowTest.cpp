@@ -82,7 +82,7 @@ public:
 
 TEST(MessageBoxWindow, BelongsToItsOwnerAndGivesTheKeyboardBack)
 {
-    unsetenv("ATRIUM_MSGBOX");
+    MessageBox::answerAllUnseen(false);
     Table table;
     ASSERT_TRUE(table.createTopLevel("斗地主", {100, 100, 700, 500}));
     Field field;

@@ -83,6 +83,11 @@ std::string transientFor(unsigned long window)
     return out.substr(at + 2, out.find_first_of("\n ", at + 2) - (at + 2));
 }
 
+bool isDialog(unsigned long window)
+{
+    return xprop(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos;
+}
+
 std::string hex(unsigned long window)
 {
     char id[32];
@@ -230,6 +235,8 @@ TEST_F(NativeWindowTest, OwnedWindowsAreTransientForTheirOwnerAndOthersForNoWind
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.window->owner(), r.owner);
         EXPECT_EQ(transientFor(xid(*r.window)), r.owner ? hex(xid(*r.owner)) : "");
+        // A dialog to the window manager: no minimise or maximise on its frame.
+        EXPECT_EQ(isDialog(xid(*r.window)), r.owner != nullptr);
     }
     frame.destroy(); // ownership ends with the owner
     EXPECT_EQ(box.owner(), nullptr);

@@ -194,6 +194,28 @@ TEST_F(WebServiceTest, CountsShortMessagesThroughAPageSession)
     Response later = post(path, "session=" + session);
     ASSERT_EQ(later.status, 200);
     EXPECT_EQ(later.body, "2\n" + session + "\n");
+
+    // Once her list showed them they are no longer new, in this session and
+    // after logging in again; a later message is.
+    ASSERT_EQ(post("/ZURuvuRudore/servlet/messageList.zr", "session=" + session).status, 200);
+    struct Row {
+        const char* name;
+        bool newMessage;
+        bool freshLogin;
+        const char* count;
+    } rows[] = {
+        {"after the list", false, false, "0"},
+        {"logged in again", false, true, "0"},
+        {"a new message", true, false, "1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.newMessage)
+            ASSERT_TRUE(m_check->addMessage(bob, alice, "third"));
+        Response again = post(path, row.freshLogin ? "token=" + token("alice", "secret99") : "session=" + session);
+        ASSERT_EQ(again.status, 200);
+        EXPECT_EQ(again.body.substr(0, again.body.find('\n')), row.count);
+    }
 }
 
 TEST(PageTokensTest, TokensExpireAndServeOnce)

@@ -1,7 +1,11 @@
 // The lobby as the whole-system tests start it: the shipped program's body
-// with the scripted player of ATRIUM_TEST_SCRIPT working its views.
+// with the scripted player of ATRIUM_TEST_SCRIPT working its views; with
+// ATRIUM_MSGBOX=auto its message boxes answer their default unseen (the test
+// builds of the game clients it starts read the same switch; the shipped
+// programs read none).
 
 #include "CuTestScript.h"
+#include "UnseenBoxes.h"
 
 #include "atrium/app/LobbyMain.h"
 #include "platform/gfx/WindowPresent.h"
@@ -29,6 +33,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    testsupport::answerBoxesUnseenWhenAsked();
     std::unique_ptr<ScriptDriver> driver;
     if (auto steps = CuTestScript::stepsFromEnvironment(); !steps.empty())
         driver = std::make_unique<ScriptDriver>(std::move(steps));

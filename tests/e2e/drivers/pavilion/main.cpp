@@ -1,17 +1,20 @@
 // The mahjong client as the whole-system tests start it: the shipped
 // program's body with the table's policy from PAVILION_AUTOPLAY ("start":
 // presses start whenever asked; "takeover": also has the server play) and
-// the table's pictures written to ATRIUM_SHOT_DIR.
+// the table's pictures written to ATRIUM_SHOT_DIR; with ATRIUM_MSGBOX=auto
+// every message box answers its default unseen.
 
 #include "pavilion/app/CuMJFrameTable.h"
 #include "pavilion/app/PavilionMain.h"
 #include "toolkit/TableShots.h"
+#include "UnseenBoxes.h"
 
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    testsupport::answerBoxesUnseenWhenAsked();
     const char* policy = std::getenv("PAVILION_AUTOPLAY");
     const std::string name = policy ? policy : "";
     if (name == "takeover")
