@@ -530,7 +530,7 @@ void CBaseDialog::sendReady()
 
 void CBaseDialog::OnNextGameCanStart()
 {
-    resetTableView();
+    resetForNextHand();
     showReadyButton();
     SetTimer(kRefreshTimer, 3000);
 }

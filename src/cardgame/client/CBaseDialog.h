@@ -68,6 +68,9 @@ public:
     virtual uint32_t countSeatedUsers() const;
     virtual void resetGame() {}
     virtual void resetTableView() {}
+    // What the next-hand notice clears: the table view, unless the game's
+    // view keeps its seats between hands and clears only the last deal.
+    virtual void resetForNextHand() { resetTableView(); }
     virtual void entrust() {}
     virtual void onReleaseTakeOver() {}
     virtual void notifyChatActivity() {}
