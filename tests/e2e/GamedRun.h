@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -60,12 +61,32 @@ protected:
     // Starts gamed for the game; true once it has written the port it listens on.
     bool startGamed(const std::string& game, const std::vector<std::string>& extra)
     {
+        m_game = game;
+        m_extra = extra;
+        return launchGamed("0");
+    }
+
+    // gamed dies at once (SIGKILL, as in a crash) and is started again on the
+    // same port with the same arguments; true once it listens again.
+    bool crashAndRestartGamed()
+    {
+        if (m_pid <= 0)
+            return false;
+        platform::os::terminateNow(m_pid);
+        platform::os::waitExit(m_pid, 10000);
+        m_pid = -1;
+        return launchGamed(std::to_string(m_port));
+    }
+
+    bool launchGamed(const std::string& port)
+    {
         std::string portFile = m_folder + "/port";
+        std::remove(portFile.c_str());
         std::vector<std::string> args = {"/bin/sh", "-c",
-                                         std::string("exec \"$0\" \"$@\" >") + m_logPath + " 2>&1", GAMED_PATH,
-                                         "--game", game, "--port", "0", "--port-file", portFile,
+                                         std::string("exec \"$0\" \"$@\" >>") + m_logPath + " 2>&1", GAMED_PATH,
+                                         "--game", m_game, "--port", port, "--port-file", portFile,
                                          "--ticket-key", m_keyPath};
-        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), m_extra.begin(), m_extra.end());
         m_pid = platform::os::spawn("/bin/sh", args, {});
         if (m_pid <= 0)
             return false;
@@ -83,6 +104,8 @@ protected:
     }
 
     std::string m_folder, m_keyPath, m_logPath;
+    std::string m_game;
+    std::vector<std::string> m_extra;
     std::unique_ptr<servers::TicketKey> m_key;
     uint16_t m_port = 0;
     pid_t m_pid = -1;

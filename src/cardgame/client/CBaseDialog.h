@@ -37,6 +37,7 @@ class CmUserLeaveThisTable;
 namespace cardgame {
 
 class CElCockSurface;
+class CuTakeOverDlg;
 
 class CBaseDialog : public CUiDialog {
 public:
@@ -73,6 +74,8 @@ public:
     virtual void resetForNextHand() { resetTableView(); }
     virtual void entrust() {}
     virtual void onReleaseTakeOver() {}
+    // The game's take-over overlay; none by default.
+    virtual CuTakeOverDlg* takeOverOverlay() { return nullptr; }
     virtual void notifyChatActivity() {}
     virtual bool confirmQuit() { return true; }
     // The quit question on the frame (its dialog and bitmap resources); true

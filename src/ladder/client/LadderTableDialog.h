@@ -82,6 +82,7 @@ public:
     void resetForNextHand() override { resetForDeal(); }
     void entrust() override;
     void onReleaseTakeOver() override { cancelEntrust(); }
+    cardgame::CuTakeOverDlg* takeOverOverlay() override { return &m_takeOver; }
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
     bool confirmQuit() override;
     void createPopups() override;
