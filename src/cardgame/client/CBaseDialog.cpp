@@ -540,12 +540,18 @@ void CBaseDialog::OnNextGameCanStart()
     SetTimer(kRefreshTimer, 3000);
 }
 
-void CBaseDialog::notifyQuitDeclined() { sendThrownToLobby(kCodeQuitDeclined); }
+void CBaseDialog::notifyQuitDeclined()
+{
+    // A question the end of the session closed: the player has left already.
+    if (!m_handLeft)
+        sendThrownToLobby(kCodeQuitDeclined);
+}
 
 void CBaseDialog::leaveRunningHand()
 {
     CmQuitGame quit;
     sendToLobby(quit);
+    m_handLeft = true;
 }
 
 void CBaseDialog::quitTable()

@@ -86,7 +86,7 @@ public:
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
     // Leaves a running hand as a confirmed quit does, without asking: the
-    // lobby is told, and the server plays the seat on.
+    // lobby is told, and the server plays the seat on. The frame closes next.
     void leaveRunningHand();
     virtual void createPopups() {}
     // Timers whose firing changes nothing on the table (the poll, idle timers).
@@ -224,6 +224,8 @@ protected:
     NzMessaging::CzPipeChannel m_lobbyChannel;
     NzMessaging::CzMsgChannel m_serverChannel;
     bool m_serverBroken = false;
+    // The lobby was told the player left the running hand.
+    bool m_handLeft = false;
     bool m_lobbyGone = false;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
