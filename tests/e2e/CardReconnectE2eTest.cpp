@@ -77,18 +77,30 @@ TEST_P(CardReconnectE2e, AfterTheServerRestartsMidHandEveryClientSitsAgainAndPla
     ASSERT_TRUE(crashAndRestartGamed());
     for (e2e::ClientSeat& s : m_seats)
         s.pump();
-    std::vector<int> before;
-    for (size_t i = 0; i < m_seats.size(); ++i)
-        before.push_back(handsOver(i));
+    std::vector<int> joinsBefore;
+    for (const e2e::ClientSeat& s : m_seats)
+        joinsBefore.push_back(s.joinsForwarded);
     // Every client has asked by now or will ask; the answers come now that the server is back.
     std::ofstream(m_gate).put('\n');
 
+    // Each sits anew: the new server's seat list, passed on to the lobby. What
+    // the old server sent was shown before that.
+    ASSERT_TRUE(pumpUntil([&] {
+        for (size_t i = 0; i < m_seats.size(); ++i)
+            if (m_seats[i].joinsForwarded <= joinsBefore[i])
+                return false;
+        return true;
+    }, 120000)) << clientLog(0) << "\n--- gamed ---\n" << e2e::readFile(m_logPath);
+    std::vector<int> before;
+    for (size_t i = 0; i < m_seats.size(); ++i)
+        before.push_back(handsOver(i));
+    // And the table plays a hand to its end.
     ASSERT_TRUE(pumpUntil([&] {
         for (size_t i = 0; i < m_seats.size(); ++i)
             if (handsOver(i) <= before[i])
                 return false;
         return true;
-    }, 240000)) << clientLog(0) << "\n--- gamed ---\n" << e2e::readFile(m_logPath);
+    }, 240000)) << clientLog(0);
     for (size_t i = 0; i < m_seats.size(); ++i) {
         SCOPED_TRACE(c.names[i]);
         EXPECT_GE(e2e::occurrences(clientLog(i), "与服务器的连接断开，是否重连？ -> Yes"), 1);
