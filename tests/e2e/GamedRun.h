@@ -62,6 +62,20 @@ protected:
     // choosing; true once it has written the port it listens on.
     bool startGamed(const std::string& game, const std::vector<std::string>& extra, uint16_t port = 0)
     {
+        m_game = game;
+        m_extra = extra;
+        return launchGamed(std::to_string(port));
+    }
+
+    // gamed dies at once (SIGKILL, as in a crash) and is started again on the
+    // same port with the same arguments; true once it listens again.
+    bool crashAndRestartGamed()
+    {
+        return killGamed() && launchGamed(std::to_string(m_port));
+    }
+
+    bool launchGamed(const std::string& port)
+    {
         std::string portFile = m_folder + "/port";
         std::remove(portFile.c_str());
         // The open-files limits it starts with, when the test sets them.
@@ -70,9 +84,9 @@ protected:
                 + std::to_string(m_openFilesHard) + " && ";
         std::vector<std::string> args = {"/bin/sh", "-c",
                                          limits + "exec \"$0\" \"$@\" >>" + m_logPath + " 2>&1", GAMED_PATH,
-                                         "--game", game, "--port", std::to_string(port), "--port-file", portFile,
+                                         "--game", m_game, "--port", port, "--port-file", portFile,
                                          "--ticket-key", m_keyPath};
-        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), m_extra.begin(), m_extra.end());
         m_pid = platform::os::spawn("/bin/sh", args, {});
         if (m_pid <= 0)
             return false;
@@ -101,6 +115,8 @@ protected:
     }
 
     std::string m_folder, m_keyPath, m_logPath;
+    std::string m_game;
+    std::vector<std::string> m_extra;
     std::unique_ptr<servers::TicketKey> m_key;
     uint16_t m_port = 0;
     pid_t m_pid = -1;

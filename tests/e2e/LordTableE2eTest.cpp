@@ -15,6 +15,8 @@ using e2e::occurrences;
 using e2e::Picture;
 
 constexpr uint32_t kHandBegins = 3028;
+constexpr uint32_t kLeftDuringHand = 2008;
+constexpr uint32_t kStays = 2104;
 
 class LordTableE2e : public e2e::CardTableRun {
 protected:
@@ -51,6 +53,33 @@ TEST_F(LordTableE2e, SigtermMidHandLeavesTheTableAsTheQuitDoesAndEnds)
     m_seats[2].pump(); // what it sent before it ended
     EXPECT_EQ(m_seats[2].quitsSent, 1) << clientLog(2);
     EXPECT_TRUE(pumpUntil([&] { return handsOver(0) >= 1 && handsOver(1) >= 1; }, 240000)) << clientLog(0);
+}
+
+// The session ends (SIGTERM) while the quit question the lobby's quit raised
+// is open: the program leaves the table once, unasked, and does not then
+// also tell the lobby that the player stays.
+TEST_F(LordTableE2e, SigtermWhileTheQuitQuestionIsOpenLeavesTheTableOnce)
+{
+    ASSERT_TRUE(startGamed());
+    startSeat(0);
+    startSeat(1);
+    // Carol's program shows its questions as windows; its message boxes the driver answers.
+    unsetenv("ATRIUM_MSGBOX");
+    setenv("ATRIUM_MSGBOX_GATE", (m_folder + "/never").c_str(), 1);
+    startSeat(2);
+    setenv("ATRIUM_MSGBOX", "auto", 1);
+    unsetenv("ATRIUM_MSGBOX_GATE");
+    ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 150000));
+    ASSERT_TRUE(m_seats[2].harness->sendQuit());
+    ASSERT_TRUE(pumpUntil([&] { return occurrences(clientLog(2), "the quit question is open") >= 1; }, 60000))
+        << clientLog(2);
+    m_seats[2].harness->terminate();
+    const int code = m_seats[2].harness->wait(30000);
+    EXPECT_GE(code, 0) << "still running";
+    m_seats[2].pump();
+    EXPECT_EQ(m_seats[2].noticed(kLeftDuringHand), 1);
+    EXPECT_EQ(m_seats[2].quitsSent, 1) << clientLog(2);
+    EXPECT_EQ(m_seats[2].noticed(kStays), 0);
 }
 
 TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)

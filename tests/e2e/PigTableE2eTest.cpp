@@ -65,7 +65,7 @@ protected:
         ASSERT_EQ(pic.width, uint32_t(kW));
         ASSERT_EQ(pic.height, uint32_t(kH));
         // The own hand: cards fanned 16 pixels apart from its origin, light faces with their ranks.
-        int left = kC - 70 - (cards > 13 ? (cards - 13) * 8 : 0), width = 16 * (cards - 1) + 71;
+        int left = kC - 70, width = 16 * (cards - 1) + 71;
         EXPECT_GT(pic.bright(left, kH - 190, width, 94, 180), width * 94 / 2) << "own hand of " << cards;
         // Each rank strip holds ink: a dark or red mark in the visible 16 pixels of each card.
         int inked = 0;
@@ -78,9 +78,11 @@ protected:
             EXPECT_GT(pic.marked(p[0], p[1], 71, 94), 71 * 94 / 2) << "pile at " << p[0];
             EXPECT_GT(pic.bright(p[0] + 15, p[1] + 25, 41, 44, 230), 20) << "count at " << p[0];
         }
-        // Every seat is filled: each name, honour and wealth stands whole on its panel.
+        // Every seat is filled: each name, honour and wealth stands whole on its panel,
+        // white letters, not a white card face over them.
         e2e::expectNamesWhole(pic, {{"own", kC - 192, kH - 167, 110, 46}, {"left", 24, 317, 110, 46},
                                     {"right", kW - 277, 317, 110, 46}, {"across", kC - 101, 86, 110, 46}});
+        EXPECT_LT(pic.bright(kC - 192, kH - 167, 110, 46, 230), 110 * 46 / 4) << "own labels under the hand";
         // The trick: at least one card face in the middle.
         int faces = 0;
         const int spots[4][2] = {{kC - 36, kM - 37}, {kC - 103, kM - 84}, {kC + 33, kM - 84}, {kC - 34, kM - 131}};

@@ -5,6 +5,7 @@
 #include "cardgame/client/TableChrome.h"
 
 #include "cardgame/client/CVerifyExit.h"
+#include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/CardFrameMessages.h"
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
@@ -530,17 +531,27 @@ void CBaseDialog::sendReady()
 
 void CBaseDialog::OnNextGameCanStart()
 {
-    resetTableView();
+    // A take-over ends with its hand: its overlay would keep the ready button
+    // from the player (closing it gives the play back to the player).
+    if (CuTakeOverDlg* overlay = takeOverOverlay(); overlay && overlay->isModal())
+        overlay->closeModal();
+    resetForNextHand();
     showReadyButton();
     SetTimer(kRefreshTimer, 3000);
 }
 
-void CBaseDialog::notifyQuitDeclined() { sendThrownToLobby(kCodeQuitDeclined); }
+void CBaseDialog::notifyQuitDeclined()
+{
+    // A question the end of the session closed: the player has left already.
+    if (!m_handLeft)
+        sendThrownToLobby(kCodeQuitDeclined);
+}
 
 void CBaseDialog::leaveRunningHand()
 {
     CmQuitGame quit;
     sendToLobby(quit);
+    m_handLeft = true;
 }
 
 void CBaseDialog::quitTable()
@@ -572,16 +583,21 @@ void CBaseDialog::OnDisconnect()
         quitTable();
         return;
     }
+    // The lost hand is over: its table is cleared, and what the old
+    // connection left undispatched goes with it, before the new connection
+    // exists, so that the join is the first thing the server hears (a server
+    // that restarted knows no one until then).
+    int32_t kept = ownSeat;
+    m_messageQueue.clear();
+    resetTable();
+    resetGame();
+    resetTableView();
+    ownSeat = kept;
     m_serverChannel = CzMsgChannel();
     if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
         messageBox(u"连接不上服务器", u"", platform::controls::BoxOk);
         return;
     }
-    int32_t kept = ownSeat;
-    resetTable();
-    resetGame();
-    resetTableView();
-    ownSeat = kept;
     sendJoin(kept < 0 ? 0 : static_cast<uint32_t>(kept));
 }
 

@@ -37,6 +37,7 @@ class CmUserLeaveThisTable;
 namespace cardgame {
 
 class CElCockSurface;
+class CuTakeOverDlg;
 
 class CBaseDialog : public CUiDialog {
 public:
@@ -68,8 +69,13 @@ public:
     virtual uint32_t countSeatedUsers() const;
     virtual void resetGame() {}
     virtual void resetTableView() {}
+    // What the next-hand notice clears: the table view, unless the game's
+    // view keeps its seats between hands and clears only the last deal.
+    virtual void resetForNextHand() { resetTableView(); }
     virtual void entrust() {}
     virtual void onReleaseTakeOver() {}
+    // The game's take-over overlay; none by default.
+    virtual CuTakeOverDlg* takeOverOverlay() { return nullptr; }
     virtual void notifyChatActivity() {}
     virtual bool confirmQuit() { return true; }
     // The quit question on the frame (its dialog and bitmap resources); true
@@ -80,7 +86,7 @@ public:
     virtual uint32_t getBitmapId() const { return m_params.bitmapId; }
     virtual void quitTable();
     // Leaves a running hand as a confirmed quit does, without asking: the
-    // lobby is told, and the server plays the seat on.
+    // lobby is told, and the server plays the seat on. The frame closes next.
     void leaveRunningHand();
     virtual void createPopups() {}
     // Timers whose firing changes nothing on the table (the poll, idle timers).
@@ -218,6 +224,8 @@ protected:
     NzMessaging::CzPipeChannel m_lobbyChannel;
     NzMessaging::CzMsgChannel m_serverChannel;
     bool m_serverBroken = false;
+    // The lobby was told the player left the running hand.
+    bool m_handLeft = false;
     bool m_lobbyGone = false;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;

@@ -5,6 +5,8 @@
 #include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
 #include "cardgame/client/TableHistoryPopup.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 #include "foundation/core/Utf8.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/window/Window.h"
@@ -14,6 +16,11 @@
 #include <cstdio>
 
 namespace cardgame {
+
+namespace {
+constexpr NzFoundation::CzLogCategory kQuestionLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::TableConnection);
+}
 
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
                      const std::u16string& text)
@@ -27,6 +34,7 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
     }
     CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
     question.setQuestion(text);
+    NZ_TRACE(kQuestionLog, "askQuitQuestion: the quit question is open\n");
     // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
     return question.DoModal(frame) == 1;
 }

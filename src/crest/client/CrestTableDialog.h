@@ -77,6 +77,7 @@ public:
     void createPopups() override;
     void entrust() override;
     void onReleaseTakeOver() override { cancelEntrust(); }
+    cardgame::CuTakeOverDlg* takeOverOverlay() override { return &m_takeOver; }
 
     void showCallButtons();
     void hideCallButtons();

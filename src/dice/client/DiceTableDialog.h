@@ -75,6 +75,8 @@ public:
     void OnCommand(uint32_t userId, NzMessaging::CzCommand& command) override;
     void OnNextGameCanStart() override;
     void resetTableView() override;
+    // The seats' panels stay up from one hand to the next.
+    void resetForNextHand() override { resetForDeal(); }
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
     bool confirmQuit() override;
     void createPopups() override;

@@ -78,8 +78,11 @@ public:
     void OnRightClick(int32_t x, int32_t y) override;
     void OnGUIEvent(uint32_t event, int32_t controlId, CuControl* control, void* userContext) override;
     void resetTableView() override;
+    // The seats' panels stay up from one hand to the next.
+    void resetForNextHand() override { resetForDeal(); }
     void entrust() override;
     void onReleaseTakeOver() override { cancelEntrust(); }
+    cardgame::CuTakeOverDlg* takeOverOverlay() override { return &m_takeOver; }
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
     bool confirmQuit() override;
     void createPopups() override;

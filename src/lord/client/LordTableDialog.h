@@ -85,6 +85,7 @@ public:
     void OnGUIEvent(uint32_t event, int32_t controlId, CuControl* control, void* userContext) override;
     void entrust() override { takeOver(); }
     void onReleaseTakeOver() override { releaseTakeOver(); }
+    cardgame::CuTakeOverDlg* takeOverOverlay() override { return &m_takeOver; }
     // automatic: a refused suggestion passes (or leads the lowest card)
     // instead of asking the player.
     void OnPlay(bool automatic = false);

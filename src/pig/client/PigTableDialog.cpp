@@ -178,9 +178,8 @@ void CMainDialog::OnResize(int32_t w, int32_t h)
     auto pos = [](CCardSurfaceGroup& g, int32_t x, int32_t y) {
         g.setPosition(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     };
-    // A two-deck hand of more than 13 cards reaches further left.
-    int32_t extra = static_cast<int32_t>(m_hands.row(0).size() > 13 ? (m_hands.row(0).size() - 13) * 8 : 0);
-    pos(m_hands.row(0), c - 70 - extra, h - 190);
+    // A two-deck hand grows to the right: leftwards it would cover the own name, honour and wealth.
+    pos(m_hands.row(0), c - 70, h - 190);
     pos(m_hands.row(1), 155, 274);
     pos(m_hands.row(2), w - 146, 274);
     pos(m_hands.row(3), c + 30, 48);

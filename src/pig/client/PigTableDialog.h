@@ -86,6 +86,7 @@ public:
     void OnGUIEvent(uint32_t event, int32_t controlId, CuControl* control, void* userContext) override;
     void entrust() override;
     void onReleaseTakeOver() override { cancelEntrust(); }
+    cardgame::CuTakeOverDlg* takeOverOverlay() override { return &m_takeOver; }
     void cancelEntrust();
     void sendEntrust(bool on);
     void OnPlay();

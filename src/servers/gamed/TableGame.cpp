@@ -32,6 +32,13 @@ void TableGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& s
     CmGameEnd end;
     host.broadcast(end);
     CmGameScore score;
+    fillScores(score, host, scores, baseScore);
+    host.broadcast(score);
+}
+
+void TableGame::fillScores(CmGameScore& score, TableHost& host, const std::array<int64_t, 10>& scores,
+                           int64_t baseScore) const
+{
     score.baseScore = static_cast<uint64_t>(baseScore);
     score.fundPercent = 0;
     for (uint32_t s = 0; s < host.seatCount() && s < 10; ++s) {
@@ -39,7 +46,6 @@ void TableGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& s
         score.scores[s] = scores[s];
         score.extras[s] = static_cast<int32_t>(resultWord(s));
     }
-    host.broadcast(score);
 }
 
 void TableGame::sendNextHandNotice(TableHost& host)

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+class CmGameScore;
+
 namespace gamed {
 
 class TableHost {
@@ -103,6 +105,10 @@ public:
 protected:
     // To one seat, or to every seat for kAllSeats.
     static void sendToSeats(TableHost& host, NzMessaging::CzCommand& command, uint32_t toSeat);
+    // The scores command of a hand: what each seat was paid is both its gain
+    // and the change the clients add to its wealth.
+    void fillScores(CmGameScore& score, TableHost& host, const std::array<int64_t, 10>& scores,
+                    int64_t baseScore) const;
 };
 
 // The game of a gamed process, by its name ("lord", ...); null for a name it does not host.

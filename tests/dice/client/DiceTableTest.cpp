@@ -109,6 +109,26 @@ TEST_F(DiceTableTest, TheReadyCountdownRunsTenSecondsAndATurnThirty)
     }
 }
 
+// Between hands both seats keep their panels: the next-hand notice clears
+// the last deal, not the seats.
+TEST_F(DiceTableTest, BothSeatsKeepTheirPanelsIntoTheNextHand)
+{
+    start(kOwn);
+    CmGameEnd end;
+    deliver(end);
+    CmNextGameCanStart next;
+    deliver(next);
+    advance(500);
+    EXPECT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+    for (uint32_t position : {CMainDialog::Own, CMainDialog::Other}) {
+        SCOPED_TRACE(position);
+        dice::DicePlayerPanel& p = table().panel(position);
+        for (CuControl* c : std::initializer_list<CuControl*>{p.avatar(), p.nameLabel(), p.chipsLabel()})
+            EXPECT_TRUE(c && c->GetVisible());
+        EXPECT_FALSE(p.nameLabel()->GetText().empty());
+    }
+}
+
 TEST_F(DiceTableTest, ThePanelOffersOnlyRaises)
 {
     struct Row {

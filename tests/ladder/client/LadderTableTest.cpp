@@ -275,6 +275,32 @@ TEST_F(LadderTableTest, FaceDownCardsTurnsAndPenalties)
         EXPECT_EQ(xml.find(foreign), std::u16string::npos);
 }
 
+// Between hands every seat keeps its panel: the next-hand notice clears the
+// last deal, not the seats.
+TEST_F(LadderTableTest, EverySeatKeepsItsPanelIntoTheNextHand)
+{
+    deal(kOwnDeal);
+    CmGameEnd end;
+    deliver(end);
+    CmNextGameCanStart next;
+    deliver(next);
+    advance(500);
+    EXPECT_TRUE(visible(CMainDialog::IdReady));
+    EXPECT_TRUE(handShown().empty());
+    const struct {
+        CMainDialog::Position position;
+        const char16_t* name;
+    } seats[] = {{CMainDialog::Own, u"player101"},
+                 {CMainDialog::Next, u"player102"},
+                 {CMainDialog::Opposite, u"player103"},
+                 {CMainDialog::Previous, u"player104"}};
+    for (const auto& seat : seats) {
+        SCOPED_TRACE(seat.position);
+        EXPECT_TRUE(table().panel(seat.position).visible());
+        EXPECT_EQ(table().panel(seat.position).name(), seat.name);
+    }
+}
+
 TEST_F(LadderTableTest, TakeOverPlaysTheLowestCardTwoSecondsIntoTheTurn)
 {
     deal(kOwnDeal);

@@ -318,6 +318,34 @@ TEST_F(LordTableFixture, LostConnectionAsksAndJoinsTheSameSeatWithTheTicketAgain
     auto* join = static_cast<CmJoinGameCmd*>(find(sent, "CmJoinGameCmd"));
     EXPECT_EQ(join->seatIndex(), 0u);
     EXPECT_EQ(join->m_checkString.text(), u"ticket-101");
+    // A restarted server knows nobody before the join: it comes first and alone.
+    EXPECT_EQ(sent.front().name, "CmJoinGameCmd");
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+// A take-over ends with its hand: the next-hand notice closes the overlay,
+// gives the play back (the release is sent) and the ready button can be pressed.
+TEST_F(LordTableFixture, ATakeOverEndsWithItsHandAndLeavesTheReadyButtonFree)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    table().takeOver();
+    ASSERT_TRUE(table().takeOverDialog().isModal());
+    received();
+    CmGameEnd end;
+    deliver(end);
+    CmNextGameCanStart next;
+    deliver(next);
+    EXPECT_FALSE(table().takeOverDialog().isModal());
+    EXPECT_TRUE(table().isModal()) << "the table takes the input again";
+    EXPECT_FALSE(table().entrusted);
+    std::vector<Sent> sent = received();
+    ASSERT_EQ(count(sent, "CgLordEntrust"), 1);
+    EXPECT_EQ(static_cast<CgLordEntrust*>(find(sent, "CgLordEntrust"))->on, 0);
+    ASSERT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdReady, table().button(CMainDialog::IdReady), nullptr);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
 }
 
 }

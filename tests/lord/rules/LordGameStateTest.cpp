@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 using lord::CardList;
 using lord::CCard;
@@ -227,4 +229,49 @@ TEST(LordGameState, ScoresDoubleForBombsAndSpring)
     EXPECT_FALSE(r.spring);
     EXPECT_EQ(r.scores[1], -80);
     EXPECT_EQ(r.scores[2], 40);
+}
+
+// Bombs and the rocket double the stakes when they are played, not only when
+// counted: each row is played through play() by the landlord, the peasants
+// passing, and ends with a straight that empties his hand (a spring).
+TEST(LordGameState, PlayedBombsAndRocketsDoubleTheStakes)
+{
+    struct Row {
+        const char* name;
+        std::vector<const char*> plays; // the landlord's leads, in order
+        int64_t unit;                   // base 10, bid 1, spring x2, x2 per bomb or rocket
+    };
+    const Row rows[] = {
+        {"plain pair", {"8 8"}, 10 * 1 * 2},
+        {"bomb", {"9 9 9 9"}, 10 * 1 * 2 * 2},
+        {"rocket", {"SJ BJ"}, 10 * 1 * 2 * 2},
+        {"rocket then bomb", {"SJ BJ", "9 9 9 9"}, 10 * 1 * 2 * 2 * 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LordGameState s = seated();
+        std::string held = "3 4";
+        for (const char* p : row.plays)
+            held += std::string(" ") + p;
+        for (const CCard& c : cards(held))
+            ASSERT_TRUE(s.seats[1].addCard(c));
+        for (const CCard& c : cards("10 J Q"))
+            ASSERT_TRUE(s.seats[0].addCard(c));
+        for (const CCard& c : cards("10 J Q"))
+            ASSERT_TRUE(s.seats[2].addCard(c));
+        s.highestBid = 1;
+        ASSERT_TRUE(s.decideLandlord(22, {CCard(5, 1), CCard(6, 1), CCard(7, 1)}));
+        for (const char* p : row.plays) {
+            ASSERT_EQ(s.play(22, cards(p)), LordMoveError::None) << p;
+            ASSERT_EQ(s.pass(33), LordMoveError::None);
+            ASSERT_EQ(s.pass(11), LordMoveError::None);
+        }
+        ASSERT_EQ(s.play(22, cards("3 4 5 6 7")), LordMoveError::None);
+        ASSERT_EQ(s.winnerId, 22u);
+        const lord::LordHandResult r = s.result(10);
+        EXPECT_TRUE(r.spring);
+        EXPECT_EQ(r.unit, row.unit);
+        EXPECT_EQ(r.scores[1], 2 * row.unit);
+        EXPECT_EQ(r.scores[0], -row.unit);
+    }
 }

@@ -3,6 +3,8 @@
 #include "GamedTestFixture.h"
 #include "PigTestClient.h"
 
+#include "foundation/commands/CmUserInfoOp.h"
+#include "foundation/commands/CommonCommands.h"
 #include "pig/commands/PigCommands.h"
 #include "servers/gamed/games/PigGame.h"
 
@@ -140,32 +142,47 @@ TEST_F(GamedPigTest, OneDeckHandsRunInTheNoticeOrderAndLeakNoCards)
     EXPECT_EQ(players[0]->othersSeenCards.size(), 3u * 13u * 3u); // three deals seen
 }
 
-TEST_F(GamedPigTest, OneDeckScoresAreTheRelativeScoresOfTheTakenCards)
+// What a player's table adds to the balances is what the server paid: the
+// score changes are the payments, which sum to zero and stay within a point
+// of the relative scores of the taken cards, and every balance worked out
+// from them is the server's own record of the player.
+TEST_F(GamedPigTest, OneDeckScoresAreThePaymentsTheServerRecords)
 {
     startPig(0);
     Players players = seatFour(2, 201);
     players[1]->showKinds = true;
-    std::array<int64_t, 4> fromMirror{};
-    int unevenHands = 0;
-    players[3]->onCommand = [&](NzMessaging::CzCommand& c) {
-        if (!dynamic_cast<CmGameScore*>(&c) || !players[3]->mirror())
+    std::array<int64_t, 4> fromMirror{}, added{};
+    int unevenHands = 0, recordsChecked = 0;
+    const int64_t start = fastConfig().startWealth;
+    PigTestClient& watcher = *players[3];
+    watcher.onCommand = [&](NzMessaging::CzCommand& c) {
+        if (auto* record = dynamic_cast<CmUserInfoOp*>(&c)) {
+            // Answers come in order behind the scores: every change told so far is in the record.
+            SCOPED_TRACE(record->m_userId);
+            EXPECT_EQ(static_cast<int64_t>(record->m_goldCredit), start + added[record->m_userId - 201]);
+            ++recordsChecked;
             return;
-        fromMirror = oneDeckScoresSeen(*players[3]->mirror());
-        // The scores shown are the relative ones; what changes hands sums to zero.
-        const PigTestClient& p = *players[3];
-        EXPECT_EQ(p.lastScores, fromMirror);
-        int64_t scoreSum = 0, paid = 0;
+        }
+        if (!dynamic_cast<CmGameScore*>(&c) || !watcher.mirror())
+            return;
+        fromMirror = oneDeckScoresSeen(*watcher.mirror());
+        int64_t relativeSum = 0, paid = 0;
         for (size_t s = 0; s < 4; ++s) {
-            scoreSum += p.lastScores[s];
-            paid += p.lastGains[s];
-            EXPECT_LE(std::abs(p.lastGains[s] - p.lastScores[s]), 1);
+            SCOPED_TRACE(s);
+            EXPECT_EQ(watcher.lastScores[s], watcher.lastGains[s]);
+            EXPECT_LE(std::abs(watcher.lastGains[s] - fromMirror[s]), 1);
+            relativeSum += fromMirror[s];
+            paid += watcher.lastGains[s];
+            added[s] += watcher.lastScores[s];
+            CmUserInfo ask;
+            ask.userId = 201 + static_cast<uint32_t>(s);
+            ask.infoMask = 4;
+            watcher.send(ask);
         }
         EXPECT_EQ(paid, 0);
-        unevenHands += scoreSum != 0;
+        unevenHands += relativeSum != 0;
     };
     ASSERT_TRUE(playUntilScored(players, 4));
-    for (auto& p : players)
-        EXPECT_EQ(p->lastScores, fromMirror);
     EXPECT_GT(unevenHands, 0) << "no hand whose relative scores leave a remainder";
     // Every scoring card was taken by someone: the piles hold all sixteen.
     const pig::CGameAL& g = *players[3]->mirror();
@@ -173,6 +190,7 @@ TEST_F(GamedPigTest, OneDeckScoresAreTheRelativeScoresOfTheTakenCards)
     for (const pig::SeatHand& s : g.seats)
         taken += s.won.count();
     EXPECT_EQ(taken, 16u);
+    ASSERT_TRUE(pollAll(raw(players), [&] { return recordsChecked >= 16; }, kHandTimeoutMs));
 }
 
 // The remainder of truncated relative scores, settled one point a seat

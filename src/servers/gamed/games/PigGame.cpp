@@ -228,10 +228,8 @@ void PigGame::endHand()
     // Two decks: the last seat's score already balances the others'.
     const std::array<int64_t, CGameAL::kSeats> paid = m_twoDecks ? relative : settledPayments(relative, exactThirds);
     std::array<int64_t, 10> payments{};
-    for (size_t s = 0; s < CGameAL::kSeats; ++s) {
-        m_handScores[s] = relative[s] * kBaseScore;
+    for (size_t s = 0; s < CGameAL::kSeats; ++s)
         payments[s] = paid[s] * kBaseScore;
-    }
     m_engine->endGame();
     m_host.handOver(payments, kBaseScore);
 }
@@ -270,14 +268,7 @@ std::array<int64_t, 4> settledPayments(const std::array<int64_t, 4>& scores, con
 void PigGame::sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore)
 {
     CmGameScore score;
-    score.baseScore = static_cast<uint64_t>(baseScore);
-    score.fundPercent = 0;
-    // The real gains are the payments; the score changes the relative
-    // scores, as the history shows them.
-    for (uint32_t s = 0; s < CGameAL::kSeats; ++s) {
-        score.gains[s] = scores[s];
-        score.scores[s] = m_handScores[s];
-    }
+    fillScores(score, host, scores, baseScore);
     host.broadcast(score);
     CmGameEnd end;
     host.broadcast(end);

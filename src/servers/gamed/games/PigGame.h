@@ -72,8 +72,6 @@ private:
 
     TableHost& m_host;
     std::unique_ptr<pig::CGameAL> m_engine;
-    // The last hand's relative scores, shown beside the payments.
-    std::array<int64_t, pig::CGameAL::kSeats> m_handScores{};
     bool m_twoDecks = false;
     bool m_running = false;
     std::array<bool, pig::CGameAL::kSeats> m_entrusted{};

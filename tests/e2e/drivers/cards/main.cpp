@@ -2,18 +2,46 @@
 // body (CARD_CLIENT_RUN from CARD_CLIENT_MAIN) with the table driven from the
 // environment: ATRIUM_AUTOPLAY (not "0": ready by itself, turns handed to the
 // take-over), ATRIUM_PAUSE_PERCENT (1 to 100: the table's own pauses at that
-// share), ATRIUM_SHOT_DIR (the folder the table's pictures are written to)
-// and ATRIUM_MSGBOX=auto (every message box answers its default unseen).
+// share), ATRIUM_SHOT_DIR (the folder the table's pictures are written to),
+// ATRIUM_MSGBOX=auto (every message box answers its default unseen) and
+// ATRIUM_MSGBOX_GATE (a file: a question with Yes and No takes its default only
+// once the file exists, as a player who answers when the server is back; other
+// boxes as the test policy answers them).
 
 #include CARD_CLIENT_MAIN
 
 #include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/TablePauses.h"
+#include "foundation/core/CzThread.h"
+#include "platform/controls/MessageBox.h"
 #include "toolkit/TableShots.h"
 #include "UnseenBoxes.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+void gateQuestions(const std::string& file)
+{
+    using platform::controls::MessageBox;
+    MessageBox::setHandler([file](const platform::controls::MessageBoxRequest& r) {
+        const bool question = r.buttons.size() == 2 && r.buttons[0] == platform::controls::ResultYes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        struct stat st;
+        while (question && ::stat(file.c_str(), &st) != 0 && std::chrono::steady_clock::now() < end)
+            NzFoundation::CzThread::sleep(20);
+        std::fprintf(stderr, "[MessageBox] %s: %s -> %s\n", r.caption.c_str(), r.text.c_str(),
+                     MessageBox::answerName(r.defaultAnswer));
+        return r.defaultAnswer;
+    });
+}
+
+}
 
 int main(int argc, char** argv)
 {
@@ -24,5 +52,7 @@ int main(int argc, char** argv)
         cardgame::setTablePausePercent(static_cast<uint32_t>(std::strtoul(percent, nullptr, 10)));
     if (const char* folder = std::getenv("ATRIUM_SHOT_DIR"))
         toolkit::TableShots::setDefaultFolder(folder);
+    if (const char* gate = std::getenv("ATRIUM_MSGBOX_GATE"))
+        gateQuestions(gate);
     return CARD_CLIENT_RUN(argc, argv);
 }
