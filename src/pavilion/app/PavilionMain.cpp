@@ -4,6 +4,7 @@
 
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/Utf8.h"
+#include "foundation/xml/AtriumConfig.h"
 #include "foundation/messaging/CzPipeChannel.h"
 #include "pavilion/commands/MahjongCommands.h"
 #include "platform/os/TerminationSignal.h"
@@ -11,6 +12,7 @@
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
 #include "toolkit/IuPackageMgr.h"
+#include "toolkit/web/CommunityConfig.h"
 
 #include <csignal>
 #include <cstdio>
@@ -43,6 +45,9 @@ int runPavilion(int argc, char** argv)
     // The tiles, the table and the sounds come from the packages beside the program's working folder.
     if (IuPackageMgr* packages = getPackageMgr())
         packages->init(NzFoundation::CzString(u"./datafiles"), NzFoundation::CzString(u"zrr"));
+
+    // The match and recharge pages come from the community the lobby is configured for.
+    toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load());
 
     CuMessageLoop loop;
     CuAppModule::instance().addMessageLoop(&loop);
