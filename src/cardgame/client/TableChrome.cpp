@@ -25,7 +25,8 @@ constexpr NzFoundation::CzLogCategory kQuestionLog =
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
                      const std::u16string& text)
 {
-    // Where boxes answer without a window (tests), this question does too.
+    // Where boxes answer without a window (tests, no display), this question
+    // does too, through the box's handler when one is set.
     if (platform::controls::MessageBox::answeredWithoutWindow())
         return platform::controls::MessageBox::show(frame, text, u"") == platform::controls::ResultOk;
     if (!frame) {

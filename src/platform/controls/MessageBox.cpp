@@ -189,7 +189,7 @@ std::atomic<bool> g_allUnseen{false};
 }
 
 void MessageBox::answerAllUnseen(bool on) { g_allUnseen = on; }
-bool MessageBox::answeredWithoutWindow() { return handler() || g_allUnseen; }
+bool MessageBox::answeredWithoutWindow() { return g_allUnseen || !WindowSystem::hasDisplay(); }
 
 int MessageBox::answerUnseen(const MessageBoxRequest& request)
 {

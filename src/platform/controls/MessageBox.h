@@ -62,7 +62,9 @@ public:
     static void setLog(Log log);
     // For test drivers and test runs only: every box answers unseen.
     static void answerAllUnseen(bool on);
-    // Whether a box is answered without a window (a handler or the switch).
+    // Whether every box is answered without a window (the switch, or no
+    // display to show one on). A handler answers message boxes alone: a
+    // program's own question windows still show beside it.
     static bool answeredWithoutWindow();
     // Logs the box and answers its default button: a box nobody can see.
     static int answerUnseen(const MessageBoxRequest& request);

@@ -51,6 +51,22 @@ bool x11Of(void* window, Display*& display, ::Window& xw)
     return display && xw;
 }
 
+// The first type a window names for itself, or None.
+Atom windowType(Display* display, ::Window xw, Atom typeProperty)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom type = None;
+    if (XGetWindowProperty(display, xw, typeProperty, 0, 1, False, XA_ATOM, &actualType, &format, &count, &after,
+                           &data) == Success && data && actualType == XA_ATOM && format == 32 && count >= 1)
+        type = reinterpret_cast<Atom*>(data)[0];
+    if (data)
+        XFree(data);
+    return type;
+}
+
 }
 
 unsigned long windowId(void* window)
@@ -73,10 +89,15 @@ void setOwner(void* window, void* owner)
     else
         XDeleteProperty(display, xw, XA_WM_TRANSIENT_FOR);
     // An owned window (a message box, a dialog) is a dialog to the window
-    // manager, which then gives it no minimise or maximise.
-    Atom type = XInternAtom(display, owned ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-    XChangeProperty(display, xw, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
+    // manager, which then gives it no minimise or maximise. A window of
+    // another kind (a tool window, a popup) keeps its own type.
+    const Atom typeProperty = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    if (Atom current = windowType(display, xw, typeProperty); current == None || current == normal || current == dialog) {
+        Atom type = owned ? dialog : normal;
+        XChangeProperty(display, xw, typeProperty, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    }
     XFlush(display);
 }
 

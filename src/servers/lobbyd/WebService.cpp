@@ -135,6 +135,11 @@ Response WebService::handle(const Request& r)
         return bannerPage(r);
     if (p == "/recharge.html")
         return page("充值", "<p>本社区的游戏币只能在游戏中赢取，不能购买。</p>\n");
+    if (p == "/download/")
+        // Where a lobby that cannot update itself sends its player.
+        return page("下载客户端",
+                    "<p>您的客户端已损坏或无法升级。请从社区的发行版重新安装最新客户端，"
+                    "安装后用原来的账号登录即可。</p>\n");
     return notFound();
 }
 

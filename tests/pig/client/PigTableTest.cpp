@@ -284,7 +284,7 @@ TEST_F(PigTableTest, ChatActivityBlinksTheChatButtonUntilThePaneIsOpened)
 }
 
 // The recharge button opens the page on the community web service that
-// "AtriumConfig.xml" names, in the player's browser.
+// "AtriumConfig.xml" names, in the player's browser; off loopback through TLS.
 TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer)
 {
     testsupport::TempFolder dir;
@@ -293,7 +293,7 @@ TEST_F(PigTableTest, TheRechargeButtonOpensThePageOfTheConfiguredCommunityServer
     toolkit::useConfiguredCommunityServer(NzFoundation::AtriumConfig::load(path.c_str()));
     std::vector<std::string> opened = pagesOpenedByClicking(CMainDialog::IdRecharge);
     platform::web::setCommunityServer("127.0.0.1", 8080);
-    EXPECT_EQ(opened, std::vector<std::string>{"http://10.9.8.7:8181/recharge.html"});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://10.9.8.7:8181/recharge.html"});
 }
 
 

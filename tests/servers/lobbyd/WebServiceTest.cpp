@@ -122,6 +122,8 @@ TEST_F(WebServiceTest, AnswersTheUpdateFilesAndFixedPages)
     }
     EXPECT_EQ(get("/login/login.htm").status, 200);
     EXPECT_EQ(get("/banner/banner.htm").status, 200);
+    // The page a lobby whose updater is damaged opens in the browser.
+    EXPECT_EQ(get("/download/").status, 200);
     Response info = get("/matchroom/room_info/matchroom_info_301.xml");
     EXPECT_EQ(info.status, 200);
     EXPECT_NE(info.body.find("id=\"301\""), std::string::npos);
