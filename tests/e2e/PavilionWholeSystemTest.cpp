@@ -32,9 +32,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -480,5 +482,120 @@ TEST_F(PavilionWholeSystem, InAMatchRoomEverySeatedRivalShowsHisPicture)
         EXPECT_GT(table.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16),
                   kAvatarW * kAvatarH * 2 / 5)
             << "the picture";
+    }
+}
+
+// However the player leaves, the lobby hears of it once: he confirms the
+// question the lobby's quit or its order to leave the server raised during a
+// hand, the session ends (SIGTERM) while that question is open or with no
+// question, or, before any hand, the server gives up his seat as he never
+// pressed start and the lobby's order to leave the server then closes the
+// program. No "stays" notice follows the leave.
+TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
+{
+    // Server players think for three seconds: the hand runs while the test leaves it.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100"}));
+    // Each program's output in a log of its own, named after its login.
+    const std::string wrapper = m_folder + "/pavilion.sh";
+    {
+        std::ofstream w(wrapper);
+        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+    }
+    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+
+    enum class Leave { Confirmed, OffTheServer, SigtermAtQuestion, Sigterm, Unseated };
+    struct Case {
+        const char* login;
+        Leave how;
+        uint32_t table, userId; // a player the server still seats elsewhere cannot join
+    };
+    const Case cases[] = {
+        {"confirms", Leave::Confirmed, 25, 5151},
+        {"off-the-server", Leave::OffTheServer, 26, 5152},
+        {"sigterm-at-question", Leave::SigtermAtQuestion, 27, 5153},
+        {"sigterm", Leave::Sigterm, 28, 5154},
+        {"unseated", Leave::Unseated, 29, 5155},
+    };
+    constexpr uint32_t kLeftDuringHand = 2008, kStays = 2104;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        const std::string log = m_folder + "/" + c.login + ".log";
+        // Nobody presses start, and the server waits a short while for it.
+        if (c.how == Leave::Unseated) {
+            ::unsetenv("PAVILION_AUTOPLAY");
+            const uint16_t port = m_port;
+            ASSERT_TRUE(killGamed());
+            ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--verify-seconds", "2"}, port));
+        }
+        else
+            ::setenv("PAVILION_AUTOPLAY", "start", 1);
+        // Where the question stays open, it shows as a window and nobody answers it.
+        if (c.how == Leave::SigtermAtQuestion)
+            ::unsetenv("ATRIUM_MSGBOX");
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(c.table, 0);
+        options.clientPath = wrapper;
+        options.loginName = c.login;
+        options.userId = c.userId;
+        std::string error;
+        const bool started = lobby.start(options, error);
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        ASSERT_TRUE(started) << error;
+
+        int quits = 0, leftDuringHand = 0, stays = 0;
+        bool seated = false, closed = false;
+        // Reads what the program tells the lobby until done() holds or the deadline passes.
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const auto deadline = std::chrono::steady_clock::now() + wait;
+            while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+                pipeharness::ClientCommand entry;
+                auto r = lobby.next(entry, 200);
+                closed = r == pipeharness::NextResult::Closed;
+                if (r != pipeharness::NextResult::Command || !entry.command)
+                    continue;
+                quits += entry.is(CmQuitGame::runtimeClass());
+                seated = seated || entry.is(CmJoinGameCmdOp::runtimeClass());
+                if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get())) {
+                    leftDuringHand += notice->m_msgId == kLeftDuringHand;
+                    stays += notice->m_msgId == kStays;
+                }
+            }
+            return done();
+        };
+        auto logHas = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line) >= 1; };
+        if (c.how == Leave::Unseated)
+            ASSERT_TRUE(readUntil([&] { return seated; }, kLoadedWait)) << "not seated\n" << e2e::readFile(log);
+        else
+            ASSERT_TRUE(readUntil([&] { return logHas("CmBeginGameProcess::run"); }, kLoadedWait))
+                << "no hand began\n" << e2e::readFile(log);
+        CmUserLeaveGameServer order;
+        switch (c.how) {
+        case Leave::Confirmed: // the test policy answers the question with 确认
+            ASSERT_TRUE(lobby.sendQuit());
+            break;
+        case Leave::OffTheServer: // as above
+            ASSERT_TRUE(lobby.send(order));
+            break;
+        case Leave::SigtermAtQuestion:
+            ASSERT_TRUE(lobby.sendQuit());
+            ASSERT_TRUE(readUntil([&] { return logHas("the quit question is open"); }, std::chrono::seconds(60)))
+                << e2e::readFile(log);
+            lobby.terminate();
+            break;
+        case Leave::Sigterm:
+            lobby.terminate();
+            break;
+        case Leave::Unseated: // off the table first, then off the server
+            ASSERT_TRUE(readUntil([&] { return quits >= 1; }, std::chrono::seconds(60))) << e2e::readFile(log);
+            ASSERT_TRUE(lobby.send(order));
+            break;
+        }
+        readUntil([] { return false; }, std::chrono::seconds(60));
+        EXPECT_TRUE(closed) << "the program did not end";
+        EXPECT_GE(lobby.wait(30000), 0) << "still running";
+        EXPECT_EQ(quits, 1) << e2e::readFile(log);
+        EXPECT_EQ(stays, 0);
+        const bool duringHand = c.how == Leave::Confirmed || c.how == Leave::OffTheServer || c.how == Leave::SigtermAtQuestion;
+        EXPECT_EQ(leftDuringHand, duringHand ? 1 : 0);
     }
 }

@@ -205,15 +205,24 @@ void CMainFrame::onClose()
 {
     CuMJGameContext& context = m_core.context();
     // The card clients' question plate, with this table's own words.
-    if (context.gameInProgress && !cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？")) {
-        m_core.request().toAtrium_thrownMsg(2104, kEmpty, kEmpty);
-        return;
+    if (context.gameInProgress) {
+        const bool confirmed = cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？");
+        // A question the end of the session closed: the player has left already.
+        if (m_left)
+            return;
+        if (!confirmed) {
+            m_core.request().toAtrium_thrownMsg(2104, kEmpty, kEmpty);
+            return;
+        }
     }
     leave();
 }
 
 void CMainFrame::leave()
 {
+    if (m_left)
+        return;
+    m_left = true;
     CuMJGameContext& context = m_core.context();
     if (context.gameInProgress) {
         m_core.request().QuitGame();

@@ -42,7 +42,8 @@ protected:
 
 private:
     void onClose();
-    // Leaves the table (a running hand as the confirmed close does) and closes.
+    // Leaves the table (a running hand as the confirmed close does) and closes;
+    // the lobby is told once, however many ways ask.
     void leave();
     void automaticPlay();
     // The player clicked a tile of the own hand.
@@ -62,6 +63,7 @@ private:
     toolkit::TableShots m_shots;
     bool m_takeOverAsked = false;
     bool m_linkLost = false;
+    bool m_left = false;
     // One more frame is due: commands ran or input came since the last one.
     bool m_followUp = true;
     bool m_inFront = false, m_panelInFront = false;

@@ -60,7 +60,7 @@ bool CuMJClientCore::onClosed()
         m_context.joinAnswered = false;
         return true;
     }
-    m_request.toAtrium_quit();
+    // The frame's close tells the lobby, once.
     m_context.table->closeFrame();
     return false;
 }

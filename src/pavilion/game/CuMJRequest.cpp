@@ -75,8 +75,10 @@ bool CuMJRequest::joinGame(uint32_t userId, uint32_t chairId, uint32_t index, co
     // The check string is the seat ticket: its holder's secret, never logged.
     NZ_TRACE(kRequestLog, "  CuMJRequest::joinGame(); usrId:%u, chairId:%u, index:%u\n", userId, chairId, index & 0xFF);
     bool sent = sendGame(join, "joinGame", callback, timeoutSeconds, userId);
-    if (sent)
+    if (sent) {
         m_context.joinSent = true;
+        m_quitTold = false;
+    }
     return sent;
 }
 
@@ -166,8 +168,11 @@ bool CuMJRequest::toAtrium_needReconnect(uint32_t chairId)
 
 bool CuMJRequest::toAtrium_quit()
 {
+    if (m_quitTold)
+        return true;
     CmQuitGame c;
-    return sendLobby(c, "toAtrium_quit");
+    m_quitTold = sendLobby(c, "toAtrium_quit");
+    return m_quitTold;
 }
 
 bool CuMJRequest::toAtrium_joinGameOp(uint32_t userId, uint32_t chairId, uint32_t chatRoomId, const uint32_t* seats)

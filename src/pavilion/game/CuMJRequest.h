@@ -58,6 +58,8 @@ public:
 
     // Lobby notices.
     bool toAtrium_needReconnect(uint32_t chairId);
+    // Once per seat: leaving the table and then closing the program is one
+    // leave for the lobby. The next join seats the player anew.
     bool toAtrium_quit();
     bool toAtrium_joinGameOp(uint32_t userId, uint32_t chairId, uint32_t chatRoomId, const uint32_t* seats);
     bool toAtrium_thrownMsg(uint32_t msgId, const NzFoundation::CzString& text1, const NzFoundation::CzString& text2);
@@ -73,6 +75,7 @@ private:
     NzMessaging::CzMsgChannel m_game;
     bool m_hasGame = false;
     NzMessaging::CzPipeChannel m_lobby;
+    bool m_quitTold = false;
     NzFoundation::CzTimerService m_timers;
     NzMessaging::CzRequestTable m_pending{m_timers};
 };

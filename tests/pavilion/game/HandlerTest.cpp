@@ -568,5 +568,6 @@ TEST_F(MjHandlerTest, ABrokenConnectionAsksThePlayerWhileTheDialogIsEnabled)
     m_table.reconnectAnswer = false;
     EXPECT_FALSE(m_core.onClosed());
     EXPECT_TRUE(m_table.has("closeFrame"));
-    EXPECT_EQ(toLobby(), (std::vector<std::string>{"CmQuitGame"}));
+    // The close tells the lobby that the player leaves: nothing before it.
+    EXPECT_TRUE(toLobby().empty());
 }
