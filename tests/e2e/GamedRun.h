@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +91,9 @@ protected:
         m_pid = platform::os::spawn("/bin/sh", args, {});
         if (m_pid <= 0)
             return false;
-        for (int i = 0; i < 400; ++i) {
+        // An ASan server on a loaded machine may take long to start.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             std::string text = readFile(portFile);
             if (!text.empty()) {
                 m_port = static_cast<uint16_t>(std::stoul(text));

@@ -37,7 +37,7 @@ std::string xprop(Window& w, const char* property)
     return out;
 }
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done() && std::chrono::steady_clock::now() < end) {

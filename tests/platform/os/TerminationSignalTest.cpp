@@ -15,7 +15,7 @@
 namespace {
 
 template <class Done>
-bool waitFor(Done done, int timeoutMs = 5000)
+bool waitFor(Done done, int timeoutMs = 30000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

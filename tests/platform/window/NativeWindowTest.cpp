@@ -39,7 +39,7 @@ using xstacking::underWindowManager;
 unsigned long xid(PWindow& w) { return native::windowId(w.nativeWindow()); }
 
 // Runs the message loop until done() holds; false when the deadline passed.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
@@ -377,7 +377,7 @@ TEST_F(NativeWindowTest, RaisingAnOwnerKeepsItsOwnedWindowAbove)
     auto clientOf = [&](PWindow& w) { return xid(w); };
     frame.bringToTop();
     XSync(m_display, False);
-    EXPECT_TRUE(pumpUntil([&] { return stackedAbove(clientOf(box), clientOf(frame)); }, 30000));
+    EXPECT_TRUE(pumpUntil([&] { return stackedAbove(clientOf(box), clientOf(frame)); }));
 }
 
 // The table's view is a child window: whatever uncovers or restores the

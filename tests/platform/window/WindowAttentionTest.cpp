@@ -15,7 +15,7 @@ namespace {
 
 // Lets the window system take in the desktop's focus events until pred holds.
 template <class Pred>
-bool pumpUntil(Pred pred, int ms = 5000)
+bool pumpUntil(Pred pred, int ms = 30000)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {

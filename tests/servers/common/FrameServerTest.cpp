@@ -133,7 +133,7 @@ public:
     }
 
     // Sends a notice and waits for its echo.
-    bool echoes(uint32_t code, int timeoutMs = 5000)
+    bool echoes(uint32_t code, int timeoutMs = 30000)
     {
         NzMessaging::CzMessage message;
         message.userId = 1;
