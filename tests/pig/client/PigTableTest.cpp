@@ -108,11 +108,7 @@ TEST_F(PigTableTest, TwoDeckDealHasNoShowingAndTwentySixCards)
 TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
 {
     deal(oneDeckHand());
-    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
-        pig::CgGameShow pass;
-        pass.m_userId = u;
-        deliver(pass);
-    }
+    passAllShows();
     pig::CgGameFirstDiscardPlayer first;
     first.setUserId(kOwn);
     deliver(first);
@@ -171,15 +167,8 @@ TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
 TEST_F(PigTableTest, UnderTakeOverTheClockMovesToTheOwnTurn)
 {
     deal(oneDeckHand());
-    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
-        pig::CgGameShow pass;
-        pass.m_userId = u;
-        deliver(pass);
-    }
-    pig::CgGameEntrust entrust;
-    entrust.m_userId = kOwn;
-    entrust.m_entrust = 1;
-    deliver(entrust);
+    passAllShows();
+    takeOverNotice();
     ASSERT_TRUE(table().entrusted);
     pig::CgGameFirstDiscardPlayer first;
     first.setUserId(kNext);
@@ -221,18 +210,9 @@ TEST_F(PigTableTest, UnderTakeOverTheClientSendsNoCardForItsSeat)
         TearDown();
         SetUp();
         deal(oneDeckHand());
-        for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
-            pig::CgGameShow pass;
-            pass.m_userId = u;
-            deliver(pass);
-        }
-        if (row.start != Start::AskedOnOwnLead) {
-            pig::CgGameEntrust entrust;
-            entrust.m_userId = kOwn;
-            entrust.m_entrust = 1;
-            deliver(entrust);
-            ASSERT_TRUE(table().entrusted);
-        }
+        passAllShows();
+        if (row.start != Start::AskedOnOwnLead)
+            takeOverNotice();
         pig::CgGameFirstDiscardPlayer first;
         first.setUserId(row.start == Start::NoticeThenFollow ? kNext : kOwn);
         deliver(first);
