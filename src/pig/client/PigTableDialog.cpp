@@ -238,16 +238,6 @@ void CMainDialog::OnRightClick(int32_t, int32_t)
 void CMainDialog::OnTimer(uint32_t timerId)
 {
     switch (timerId) {
-    case TimerAutoPlay:
-        if (m_view && m_view->shots().pending())
-            break; // the picture first
-        KillTimer(TimerAutoPlay);
-        // The server may have played the turn already (it plays taken-over seats too).
-        if (m_engine && m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId) {
-            promptCard();
-            OnPlay();
-        }
-        break;
     case TimerDeal:
         dealStep();
         break;

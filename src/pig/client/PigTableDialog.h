@@ -54,7 +54,7 @@ public:
         IdEntrust = CControlBar::IdEntrust, IdChat = CControlBar::IdChat
     };
     enum Timer : uint32_t {
-        TimerAutoPlay = 2, TimerDeal = 3, TimerShowHand = 4, TimerClock = 5, TimerCollect = 6, TimerChatBlink = 7,
+        TimerDeal = 3, TimerShowHand = 4, TimerClock = 5, TimerCollect = 6, TimerChatBlink = 7,
         TimerCollectEnd = 8, TimerAutoPilot = 20
     };
     enum Effect : uint32_t { EffectPig, EffectSheep, EffectTransformer, EffectAllRed, EffectAllScore, kEffects };

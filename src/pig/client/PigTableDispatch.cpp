@@ -300,9 +300,9 @@ void CMainDialog::onFirstDiscardPlayer(uint32_t userId)
 void CMainDialog::beginOwnTurn(bool leads)
 {
     if (entrusted) {
-        if (!ownHand().empty())
-            SetTimer(TimerAutoPlay, tablePauseMs(2000));
-        // Played for, the turn still shows at the own seat; a lead is played before its clock would matter.
+        // The server plays a taken-over seat: a card sent from here would
+        // race its play and be refused. The turn still shows at the own seat;
+        // a lead is played before its clock would matter.
         if (!leads)
             startClock(0, 20, m_clock.soundOn != 0);
         return;

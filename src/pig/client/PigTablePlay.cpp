@@ -167,15 +167,19 @@ void CMainDialog::entrust()
 {
     if (!m_engine)
         return;
+    // From now on the server plays the seat, this turn included.
     sendEntrust(true);
-    if (m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId) {
-        promptCard();
-        OnPlay();
-    }
+    showPlayButtons(false);
     showOverlay(u"您处于托管状态");
 }
 
-void CMainDialog::cancelEntrust() { sendEntrust(false); }
+void CMainDialog::cancelEntrust()
+{
+    sendEntrust(false);
+    // Released on its own turn, the player plays it.
+    if (gameRunning != 0 && m_engine && m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId)
+        beginOwnTurn(m_engine->trick.empty());
+}
 
 void CMainDialog::onClockExpired()
 {

@@ -48,6 +48,25 @@ protected:
         advance(30 * 150 + 600, 50); // the deal animation, then the sorted hand
     }
 
+    // Every seat passes the showing.
+    void passAllShows()
+    {
+        for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
+            pig::CgGameShow pass;
+            pass.m_userId = u;
+            deliver(pass);
+        }
+    }
+
+    // The server's word that it plays the player's seat from now on.
+    void takeOverNotice()
+    {
+        pig::CgGameEntrust entrust;
+        entrust.m_userId = kOwn;
+        entrust.m_entrust = 1;
+        deliver(entrust);
+    }
+
     void discard(uint32_t user, const pig::CCard& card)
     {
         pig::CgGameDiscard d;

@@ -108,11 +108,7 @@ TEST_F(PigTableTest, TwoDeckDealHasNoShowingAndTwentySixCards)
 TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
 {
     deal(oneDeckHand());
-    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
-        pig::CgGameShow pass;
-        pass.m_userId = u;
-        deliver(pass);
-    }
+    passAllShows();
     pig::CgGameFirstDiscardPlayer first;
     first.setUserId(kOwn);
     deliver(first);
@@ -166,20 +162,13 @@ TEST_F(PigTableTest, ATrickIsPlayedCheckedCollectedAndScored)
     EXPECT_TRUE(table().scoreLabel(2)->GetVisible());
 }
 
-// Played for by the client, the player's following turn still moves the
-// clock to the own seat and restarts it; only the cards are played by themselves.
+// Played for by the server, the player's following turn still moves the
+// clock to the own seat and restarts it.
 TEST_F(PigTableTest, UnderTakeOverTheClockMovesToTheOwnTurn)
 {
     deal(oneDeckHand());
-    for (uint32_t u : {kOwn, kNext, kOpposite, kPrev}) {
-        pig::CgGameShow pass;
-        pass.m_userId = u;
-        deliver(pass);
-    }
-    pig::CgGameEntrust entrust;
-    entrust.m_userId = kOwn;
-    entrust.m_entrust = 1;
-    deliver(entrust);
+    passAllShows();
+    takeOverNotice();
     ASSERT_TRUE(table().entrusted);
     pig::CgGameFirstDiscardPlayer first;
     first.setUserId(kNext);
@@ -200,9 +189,59 @@ TEST_F(PigTableTest, UnderTakeOverTheClockMovesToTheOwnTurn)
         EXPECT_EQ(table().clock().seat, s.clockSeat);
         EXPECT_EQ(table().clock().current, 20u);
     }
-    // The own card follows by itself two seconds into the turn.
-    advance(2100);
-    EXPECT_EQ(sentOf<pig::CgGameDiscard>(received()).size(), 1u);
+}
+
+// A taken-over seat is played by the server: the client sends no card for it,
+// neither on a turn of the take-over nor on the turn the player asks for it,
+// however long the server takes. Released on its turn, the player plays again.
+TEST_F(PigTableTest, UnderTakeOverTheClientSendsNoCardForItsSeat)
+{
+    enum class Start { NoticeThenFollow, NoticeThenLead, AskedOnOwnLead };
+    const struct Row {
+        const char* name;
+        Start start;
+    } rows[] = {
+        {"taken over, then following", Start::NoticeThenFollow},
+        {"taken over, then leading", Start::NoticeThenLead},
+        {"asked for on the own lead", Start::AskedOnOwnLead},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        deal(oneDeckHand());
+        passAllShows();
+        if (row.start != Start::AskedOnOwnLead)
+            takeOverNotice();
+        pig::CgGameFirstDiscardPlayer first;
+        first.setUserId(row.start == Start::NoticeThenFollow ? kNext : kOwn);
+        deliver(first);
+        if (row.start == Start::NoticeThenFollow) {
+            discard(kNext, CCard(9, pig::kClubs));
+            discard(kOpposite, CCard(2, pig::kHearts));
+            discard(kPrev, CCard(14, pig::kHearts));
+        }
+        ASSERT_EQ(table().engine()->toPlay, kOwn);
+        if (row.start == Start::AskedOnOwnLead)
+            table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdEntrust, nullptr, nullptr);
+        ASSERT_TRUE(table().entrusted);
+        // Well past any wait of the client's own; the server has not played yet.
+        advance(6000);
+        std::vector<Sent> sent = received();
+        EXPECT_TRUE(sentOf<pig::CgGameDiscard>(sent).empty());
+        if (row.start == Start::AskedOnOwnLead) {
+            std::vector<pig::CgGameEntrust*> asks = sentOf<pig::CgGameEntrust>(sent);
+            ASSERT_FALSE(asks.empty());
+            EXPECT_EQ(asks.back()->m_entrust, 1u);
+        }
+        // Released on its turn: the play buttons are the player's again.
+        table().takeOverDialog().closeModal();
+        EXPECT_FALSE(table().entrusted);
+        ASSERT_NE(table().button(CMainDialog::IdPlay), nullptr);
+        EXPECT_TRUE(table().button(CMainDialog::IdPlay)->GetVisible());
+        advance(3000);
+        EXPECT_TRUE(sentOf<pig::CgGameDiscard>(received()).empty());
+    }
 }
 
 TEST_F(PigTableTest, HandEndScoresAndHistoryInTheServersOrder)
