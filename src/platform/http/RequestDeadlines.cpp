@@ -49,8 +49,16 @@ void RequestDeadlines::closed(Entry* entry)
 
 void RequestDeadlines::requestBegins(Entry* entry)
 {
+    if (!entry)
+        return;
+    bool served = false;
+    {
+        // Written by the worker that answered, under the same lock.
+        std::lock_guard<std::mutex> guard(m_lock);
+        served = entry->served;
+    }
     // The first request's time runs from the connect.
-    if (entry && entry->served)
+    if (served)
         setDeadline(entry, Clock::now() + m_request);
 }
 
