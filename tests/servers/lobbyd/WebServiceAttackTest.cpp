@@ -10,6 +10,7 @@
 #include "RawHttpClient.h"
 #include "TempFolder.h"
 #include "platform/http/HttpServer.h"
+#include "platform/http/RequestDeadlines.h"
 #include "platform/os/TlsStream.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,25 @@ bool honestGet(uint16_t port, const char* source, const std::shared_ptr<platform
         in.append(buffer, r.bytes);
     }
     return in.rfind("HTTP/1.1 200", 0) == 0;
+}
+
+TEST(ConnectionShareTest, OneAddresssShareShrinksAsTheServiceFills)
+{
+    struct Row {
+        int maxConnections, maxPerAddress, live, share;
+    };
+    // An eighth of the free places, at most the setting, never under two.
+    const Row rows[] = {
+        {512, 32, 0, 32}, {512, 32, 256, 32}, {512, 32, 400, 14}, {512, 32, 500, 2},
+        {512, 32, 512, 2}, {512, 32, 600, 2}, {512, 1, 0, 1},     {64, 8, 8, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.live) + " of " + std::to_string(row.maxConnections));
+        platform::http::ConnectionRoom room;
+        room.maxConnections = row.maxConnections;
+        room.maxPerAddress = row.maxPerAddress;
+        EXPECT_EQ(platform::http::RequestDeadlines::addressShare(room, row.live), row.share);
+    }
 }
 
 TEST_F(WebServiceAttackTest, AFewAddressesCannotTakeEveryPlaceFromANewcomer)
