@@ -2,6 +2,7 @@
 // in, sit down, have a hand reported by a game server's link, then kill the
 // server outright and start it again: nothing is lost.
 #include "HttpExchange.h"
+#include "RawHttpClient.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
 
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,14 +66,14 @@ protected:
         ASSERT_TRUE(key);
         m_key = std::make_unique<servers::TicketKey>(*key);
     }
-    void startLobbyd()
+    void startLobbyd(const std::vector<std::string>& more = {})
     {
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,
-                                   {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                    "--locations", m_dir.file("LocationCfg/locations.xml"), "--ticket-key",
-                                    m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101",
-                                    "--no-link-needed", "--demo-password", "demo-pass1"},
-                                   m_dir.file("lobbyd.log")));
+        std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
+                                         "--locations", m_dir.file("LocationCfg/locations.xml"), "--ticket-key",
+                                         m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101",
+                                         "--no-link-needed", "--demo-password", "demo-pass1"};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));
         m_port = m_lobbyd.port(0);
         m_webPort = m_lobbyd.port(1);
         ASSERT_NE(m_port, 0) << m_lobbyd.log();
@@ -171,6 +176,43 @@ TEST_F(LobbydProcess, AddUserTakesThePasswordFromStandardInput)
     startLobbyd();
     NzMessaging::CzMsgChannel zed;
     EXPECT_TRUE(dynamic_cast<CmLoginOp*>(login(zed, "zed_1", "zed-pass9").get()));
+}
+
+TEST_F(LobbydProcess, TheWebServiceHoldsOneAddressToItsConnectionSetting)
+{
+    startLobbyd({"--web-max-connections", "64", "--web-max-per-address", "3"});
+    using Clock = std::chrono::steady_clock;
+    const std::string update = "GET /atrium/update.xml HTTP/1.1\r\nHost: x\r\n\r\n";
+    // Three connections from one address, each with its request under way.
+    std::vector<std::unique_ptr<testsupport::RawClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<testsupport::RawClient>("127.0.0.1", m_webPort));
+        ASSERT_TRUE(held.back()->connected());
+        ASSERT_TRUE(held.back()->send("GET /atrium/update.xml HTTP/1.1\r\n"));
+    }
+    struct Row {
+        const char* name;
+        const char* source;
+        bool served;
+    };
+    const Row rows[] = {
+        {"a fourth from that address", "127.0.0.1", false},
+        {"another address", "127.0.0.2", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::RawClient client(row.source, m_webPort);
+        ASSERT_TRUE(client.connected());
+        client.send(update);
+        client.readAnswer(Clock::now() + std::chrono::seconds(30));
+        EXPECT_EQ(client.received().rfind("HTTP/1.1 200", 0) == 0, row.served) << client.received().substr(0, 80);
+        if (!row.served) {
+            EXPECT_TRUE(client.closed());
+        }
+    }
+    // One of the three finishes its request and is answered as usual.
+    ASSERT_TRUE(held.front()->send("Host: x\r\n\r\n"));
+    EXPECT_TRUE(held.front()->readAnswer(Clock::now() + std::chrono::seconds(30)));
 }
 
 }

@@ -115,8 +115,11 @@ struct HttpServer::Impl {
         auto* self = static_cast<Impl*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             auto* link = new Link;
-            link->timing = fd ? self->deadlines->opened(fd->connect_fd) : nullptr;
+            link->timing =
+                fd ? self->deadlines->opened(fd->connect_fd, client ? addressText(client->client_addr) : std::string())
+                   : nullptr;
             *context = link;
         } else if (auto* link = static_cast<Link*>(*context)) {
             self->deadlines->closed(link->timing);
@@ -150,6 +153,8 @@ struct HttpServer::Impl {
         if (!exchange) {
             exchange = new Exchange;
             *state = exchange;
+            if (Link* link = linkOf(connection))
+                self->deadlines->headIn(link->timing);
             if (auto refusal = self->begin(connection, url, method, exchange->request))
                 return self->answer(connection, *refusal);
             return MHD_YES;
@@ -311,13 +316,18 @@ bool HttpServer::start()
         return false;
     const HttpServerOptions& o = d.options;
     d.stopping = false;
+    ConnectionRoom room;
+    room.maxConnections = std::max(1, o.maxConnections);
+    room.maxPerAddress = std::max(1, o.maxConnectionsPerAddress);
+    room.headGrace = std::chrono::milliseconds(std::max(0, o.headGraceMs));
     d.deadlines = std::make_unique<RequestDeadlines>(std::chrono::milliseconds(std::max(100, o.requestDeadlineMs)),
-                                                     std::chrono::milliseconds(std::max(100, o.idleMs)));
+                                                     std::chrono::milliseconds(std::max(100, o.idleMs)), room);
     d.workers = std::make_unique<WorkerPool>(std::max(1, o.workers));
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_LISTEN_SOCKET, d.listenFd, nullptr},
-        {MHD_OPTION_CONNECTION_LIMIT, std::max(1, o.maxConnections), nullptr},
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, o.maxConnectionsPerAddress), nullptr},
+        // The places are shared out by the deadlines' watcher; the loop takes
+        // a few more, for newcomers it turns away and connections cut but not yet closed.
+        {MHD_OPTION_CONNECTION_LIMIT, room.maxConnections + std::max(16, room.maxConnections / 4), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, std::max(1, (o.idleMs + 999) / 1000), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemory), nullptr},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Impl::onConnection), &d},

@@ -4,7 +4,8 @@
 // each complete GET or POST with its path, parameters (query and form body
 // together, and the form body alone) and headers. No worker waits on a
 // client: an idle or half-sent request costs a connection, and connections
-// are capped in all and per address. Bodies are capped whatever their
+// are capped in all and per address, and one waiting for its head gives way
+// to a newcomer when all are taken. Bodies are capped whatever their
 // framing, and every request must arrive whole within its deadline.
 
 #include "platform/http/FormData.h"
@@ -58,9 +59,13 @@ struct HttpServerOptions {
     // How long a connection may stay silent (rounded up to whole seconds),
     // and a kept-alive one wait for its next request.
     int idleMs = 5000;
-    // Connections open at once, in all and from one address.
+    // Connections open at once, in all and from one address. One address's
+    // share shrinks as the service fills (never under two), and when all are
+    // taken a newcomer gets the place of a connection that has not sent a
+    // whole request head for headGraceMs, from the address holding the most.
     int maxConnections = 512;
     int maxConnectionsPerAddress = 32;
+    int headGraceMs = 3000;
     // PEM files of the certificate and key: with both, the server speaks TLS 1.3.
     std::string tlsCertFile;
     std::string tlsKeyFile;

@@ -71,7 +71,7 @@ const char* kUsage =
     "  --max-frames N    frames a connection may send a second (default 200)\n"
     "  --quiet           no log line per connection\n"
     "  --web-max-connections N  web service connections in all (default 512)\n"
-    "  --web-max-per-address N  web service connections from one address (default 32)\n"
+    "  --web-max-per-address N  web service connections from one address (default 32; fewer as it fills)\n"
     "  --web-idle-ms N   time a web connection may stay silent (rounded up to seconds; default 5000)\n"
     "  --web-request-ms N  time a page request may take to arrive whole (default 10000)\n"
     "  --no-link-needed  hand out seats even while a game server has no link\n"

@@ -7,8 +7,11 @@
 
 #include "Dribbler.h"
 #include "HttpExchange.h"
+#include "RawHttpClient.h"
 #include "TempFolder.h"
 #include "platform/http/HttpServer.h"
+#include "platform/http/RequestDeadlines.h"
+#include "platform/os/TlsStream.h"
 
 #include <gtest/gtest.h>
 
@@ -18,100 +21,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using platform::http::Request;
-
-// A blocking TCP connection from a loopback address of our choice.
-class RawClient {
-public:
-    RawClient(const char* source, uint16_t port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0
-            || ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~RawClient()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool connected() const { return m_fd >= 0; }
-    bool send(const std::string& bytes)
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    // Reads what arrives until done(received) holds, the server closes or the
-    // deadline passes; true unless the deadline passed.
-    template <typename Done>
-    bool readUntil(Done done, Clock::time_point deadline)
-    {
-        char buffer[4096];
-        while (!done(m_received)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(std::min<long long>(left, 200))) <= 0)
-                continue;
-            ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                m_closed = true;
-                return true;
-            }
-            m_received.append(buffer, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    // One whole answer whose body has a Content-Length.
-    bool readAnswer(Clock::time_point deadline)
-    {
-        return readUntil([](const std::string& in) { return answerComplete(in); }, deadline) && !m_closed;
-    }
-    const std::string& received() const { return m_received; }
-    bool closed() const { return m_closed; }
-
-    static bool answerComplete(const std::string& in)
-    {
-        size_t end = in.find("\r\n\r\n");
-        size_t length = in.find("Content-Length: ");
-        if (end == std::string::npos || length == std::string::npos || length > end)
-            return false;
-        return in.size() >= end + 4 + std::stoul(in.substr(length + 16));
-    }
-
-private:
-    int m_fd = -1;
-    std::string m_received;
-    bool m_closed = false;
-};
+using testsupport::RawClient;
 
 class WebServiceAttackTest : public ::testing::Test {
 protected:
@@ -126,9 +48,10 @@ protected:
 
     // Deadlines far longer than any wait below: what is answered in time is
     // answered because nothing waits for the client.
-    std::unique_ptr<platform::http::HttpServer> serve(platform::http::HttpServerOptions options = {})
+    std::unique_ptr<platform::http::HttpServer> serve(platform::http::HttpServerOptions options = {},
+                                                      int requestDeadlineMs = 60000)
     {
-        options.requestDeadlineMs = 60000;
+        options.requestDeadlineMs = requestDeadlineMs;
         options.idleMs = 60000;
         auto server = std::make_unique<platform::http::HttpServer>([this](const Request& r) { return m_web->handle(r); },
                                                                    options);
@@ -257,6 +180,186 @@ TEST_F(WebServiceAttackTest, OneAddressHoldsNoMoreThanItsShareOfConnections)
     // A held one that finishes its request is served as usual.
     ASSERT_TRUE(held.front()->send("Host: x\r\n\r\n"));
     EXPECT_TRUE(held.front()->readAnswer(Clock::now() + std::chrono::seconds(20)));
+}
+
+// One GET as the lobby makes it, from a source address of its own and
+// given up after the lobby's 5 s; over TLS when a client context is given.
+// Whether it was answered 200.
+bool honestGet(uint16_t port, const char* source, const std::shared_ptr<platform::net::TlsContext>& tls = nullptr)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const std::string request = "GET /atrium/update.xml HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    RawClient client(source, port);
+    if (!client.connected())
+        return false;
+    if (!tls) {
+        client.send(request);
+        client.readUntil([](const std::string& in) { return in.size() >= 12; }, deadline);
+        return client.received().rfind("HTTP/1.1 200", 0) == 0;
+    }
+    namespace net = platform::net;
+    // The handshake blocks on the socket: no longer than the lobby waits.
+    timeval wait{5, 0};
+    ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(client.fd(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    net::TlsStream stream(tls, client.fd(), false, "127.0.0.1");
+    if (!stream.valid() || !stream.handshakeWithin(5000)
+        || stream.write(request.data(), request.size()).status != net::IoStatus::Done)
+        return false;
+    std::string in;
+    char buffer[4096];
+    while (in.size() < 12 && Clock::now() < deadline) {
+        if (stream.pending() == 0 && !net::waitReadable(client.fd(), 100))
+            continue;
+        net::IoResult r = stream.read(buffer, sizeof buffer);
+        if (r.status == net::IoStatus::WouldBlock)
+            continue;
+        if (r.status != net::IoStatus::Done || r.bytes == 0)
+            break;
+        in.append(buffer, r.bytes);
+    }
+    return in.rfind("HTTP/1.1 200", 0) == 0;
+}
+
+TEST(ConnectionShareTest, OneAddresssShareShrinksAsTheServiceFills)
+{
+    struct Row {
+        int maxConnections, maxPerAddress, live, share;
+    };
+    // An eighth of the free places, at most the setting, never under two.
+    const Row rows[] = {
+        {512, 32, 0, 32}, {512, 32, 256, 32}, {512, 32, 400, 14}, {512, 32, 500, 2},
+        {512, 32, 512, 2}, {512, 32, 600, 2}, {512, 1, 0, 1},     {64, 8, 8, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.live) + " of " + std::to_string(row.maxConnections));
+        platform::http::ConnectionRoom room;
+        room.maxConnections = row.maxConnections;
+        room.maxPerAddress = row.maxPerAddress;
+        EXPECT_EQ(platform::http::RequestDeadlines::addressShare(room, row.live), row.share);
+    }
+}
+
+TEST_F(WebServiceAttackTest, AFewAddressesCannotTakeEveryPlaceFromANewcomer)
+{
+    // The service scaled down to 64 places, 8 per address.
+    struct Row {
+        const char* name;
+        bool tls;
+        int addresses;
+        int perAddress;    // connections each opens and holds
+        bool silent;       // opened and never a byte (over TLS: a handshake never begun); else trickling heads
+        int firstAddress;  // connections of an address before the others: it holds the most
+        int lastAddress;   // connections of one more address after the others
+    };
+    const Row rows[] = {
+        {"16 addresses trickling their heads", false, 16, 8, false, 0, 0},
+        {"20 addresses of silent TLS handshakes", true, 20, 8, true, 0, 0},
+        // Every place taken (7 + 28 x 2 + 1), none refused at the door: the
+        // newcomer's place comes from the address holding the most.
+        {"29 addresses at the floor and one holding more", false, 28, 2, false, 7, 1},
+    };
+    const std::string ca = m_dir.file("ca.pem"), cert = m_dir.file("cert.pem"), key = m_dir.file("key.pem");
+    std::string error;
+    ASSERT_TRUE(platform::net::writeTestCertificates(ca, cert, key, "127.0.0.1", error)) << error;
+    auto tls = platform::net::TlsContext::client(ca, error);
+    ASSERT_TRUE(tls) << error;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::http::HttpServerOptions options;
+        options.maxConnections = 64;
+        options.maxConnectionsPerAddress = 8;
+        options.headGraceMs = 300;
+        if (row.tls) {
+            options.tlsCertFile = cert;
+            options.tlsKeyFile = key;
+        }
+        auto server = serve(options);
+        std::vector<std::unique_ptr<testsupport::Dribbler>> trickling;
+        std::vector<std::unique_ptr<RawClient>> silent;
+        std::vector<bool> fromFirst;
+        auto attack = [&](const std::string& source, int count) {
+            for (int i = 0; i < count; ++i) {
+                fromFirst.push_back(source == "127.0.2.1");
+                if (row.silent) {
+                    silent.push_back(std::make_unique<RawClient>(source.c_str(), server->port()));
+                    continue;
+                }
+                testsupport::Trickle trickle;
+                trickle.source = source;
+                trickling.push_back(std::make_unique<testsupport::Dribbler>(server->port(), trickle));
+            }
+        };
+        if (row.firstAddress > 0)
+            attack("127.0.2.1", row.firstAddress);
+        for (int a = 0; a < row.addresses; ++a)
+            attack("127.0.1." + std::to_string(a + 1), row.perAddress);
+        attack("127.0.1.250", row.lastAddress);
+        std::vector<bool> cutBefore;
+        for (const auto& d : trickling)
+            cutBefore.push_back(d->cutOff());
+
+        // The newcomer asks until a generous deadline; each try waits what the lobby waits.
+        const auto start = Clock::now();
+        int tries = 0;
+        bool served = false;
+        while (!served && Clock::now() < start + std::chrono::seconds(40)) {
+            if (tries++ > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            served = honestGet(server->port(), "127.0.3.1", row.tls ? tls : nullptr);
+        }
+        EXPECT_TRUE(served);
+        std::printf("%s: a newcomer served after %.0f ms, %d tries\n", row.name,
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count(), tries);
+        if (row.lastAddress > 0) {
+            // Those that made room come from the address holding the most.
+            auto cutCount = [&] {
+                int n = 0;
+                for (size_t i = 0; i < trickling.size(); ++i)
+                    n += trickling[i]->cutOff() && !cutBefore[i];
+                return n;
+            };
+            const auto deadline = Clock::now() + std::chrono::seconds(20);
+            while (cutCount() == 0 && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_GT(cutCount(), 0);
+            for (size_t i = 0; i < trickling.size(); ++i)
+                if (trickling[i]->cutOff() && !cutBefore[i]) {
+                    EXPECT_TRUE(fromFirst[i]) << "connection " << i << " made room";
+                }
+        }
+    }
+}
+
+TEST_F(WebServiceAttackTest, ConnectionsCutAtTheirDeadlineGiveBackTheirAddresssPlaces)
+{
+    // Tricklers that go on sending after the cut, as many as their address may hold.
+    platform::http::HttpServerOptions options;
+    options.maxConnectionsPerAddress = 4;
+    auto server = serve(options, 1500);
+    std::vector<std::unique_ptr<testsupport::Dribbler>> trickling;
+    for (int i = 0; i < 4; ++i) {
+        testsupport::Trickle trickle;
+        trickle.sendsAfterClose = true;
+        trickling.push_back(std::make_unique<testsupport::Dribbler>(server->port(), trickle));
+        ASSERT_TRUE(trickling.back()->connected());
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (const auto& d : trickling) {
+        while (!d->cutOff() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(d->cutOff());
+    }
+    // The address may open a connection again, and is served on it.
+    bool served = false;
+    deadline = Clock::now() + std::chrono::seconds(20);
+    while (!served && Clock::now() < deadline) {
+        RawClient client("127.0.0.1", server->port());
+        served = client.connected() && client.send(kUpdate) && client.readAnswer(Clock::now() + std::chrono::seconds(2));
+        if (!served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(served);
 }
 
 }

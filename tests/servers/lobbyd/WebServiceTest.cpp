@@ -312,6 +312,54 @@ TEST_F(WebServiceTest, SlowClientsNeitherHoldTheServiceNorOutstayTheirRequestDea
     server.stop();
 }
 
+TEST_F(WebServiceTest, EachRequestHasItsOwnDeadlineHoweverItsBytesTrickle)
+{
+    platform::http::HttpServerOptions options;
+    options.requestDeadlineMs = 1500;
+    options.idleMs = 5000;
+    platform::http::HttpServer server([this](const Request& r) { return m_web->handle(r); }, options);
+    ASSERT_TRUE(server.listen("127.0.0.1", 0));
+    server.start();
+    const std::string next = "GET /atrium/update.xml HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'b');
+    struct Row {
+        const char* name;
+        testsupport::Trickle trickle;
+    };
+    testsupport::Trickle body;
+    body.opening = "POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                   "Content-Length: 100\r\n\r\n";
+    body.piece = [](int) { return std::string("a"); };
+    // After an answer on a kept-alive connection, the next request byte by byte.
+    testsupport::Trickle keptAlive;
+    keptAlive.answeredFirst = "GET /atrium/update.xml HTTP/1.1\r\nHost: x\r\n\r\n";
+    keptAlive.piece = [next](int n) { return next.substr(static_cast<size_t>(n) % next.size(), 1); };
+    const Row rows[] = {
+        {"head lines", {}},
+        {"a body after its whole head", body},
+        {"the next request on a kept-alive connection", keptAlive},
+    };
+    std::vector<std::unique_ptr<Dribbler>> clients;
+    for (const Row& row : rows) {
+        clients.push_back(std::make_unique<Dribbler>(server.port(), row.trickle));
+        ASSERT_TRUE(clients.back()->connected()) << row.name;
+    }
+    // Each is cut its deadline after its first byte, not later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        while (!clients[i]->cutOff() && !clients[i]->done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!rows[i].trickle.answeredFirst.empty()) {
+            EXPECT_TRUE(clients[i]->answered());
+        }
+        ASSERT_TRUE(clients[i]->cutOff());
+        EXPECT_LT(clients[i]->heldFor(), std::chrono::milliseconds(1500 + 1000));
+        EXPECT_GT(clients[i]->heldFor(), std::chrono::milliseconds(1000));
+    }
+    clients.clear();
+    server.stop();
+}
+
 TEST_F(WebServiceTest, RegistrationsAndShortMessagesComeAtAMeasuredPace)
 {
     const auto t0 = std::chrono::steady_clock::now();
