@@ -35,10 +35,12 @@ struct FrameLimits {
     // limit leaves over caps the connections too.
     uint32_t otherDescriptors = 64;
     // Work one connection may ask for per second: each command costs one
-    // unit, handlers charge more for costly ones (FrameServer::charge). Twice
-    // this may be spent in a burst; a connection that keeps asking for more
-    // is closed.
+    // unit, handlers charge more for costly ones (FrameServer::charge). A
+    // connection that keeps asking for more is closed.
     uint32_t workPerSecond = 2000;
+    // Work that may be spent at once, out of what accrued while a connection
+    // asked less; never less than twice workPerSecond.
+    uint32_t workBurst = 0;
 
     // For servers whose commands are small by nature (chat lines, moves).
     static FrameLimits forSmallCommands()

@@ -71,7 +71,10 @@ struct LobbyConfig {
         // A room's or a friend list's user records come in bursts: the
         // lobby asks about its whole friend list at once, every friend
         // perhaps offline and so a look-up, and a room's page beside it.
+        // It may ask for the full list twice in a row (entering a room, then
+        // the friends tab); over time, no more than one list in two seconds.
         limits.workPerSecond = kMaxFriends * (1 + kStoreLookupCost) / 2 + 1024;
+        limits.workBurst = 2 * kMaxFriends * (1 + kStoreLookupCost) + 4096;
         return limits;
     }
 
