@@ -28,7 +28,8 @@ struct FrameLimits {
     uint32_t maxUnsettledPerAddress = 32;
     // Connections kept for those who have logged in or joined: the others
     // together may hold all the server can take but this many (at most half
-    // of it). When they reach that, the oldest of them is closed for a new one.
+    // of it). When they reach that, one of them is closed for a new one: the
+    // oldest of the address that holds the most.
     uint32_t reservedForSettled = 1000;
     // Descriptors the process needs beside this server's connections (its
     // files, links, another service's connections): what the open-files

@@ -63,8 +63,8 @@ struct LobbyConfig {
         limits.settleDeadlineMs = 10 * 60 * 1000;
         // So a room of players behind one router (a café) all reach the
         // login screen; the cap on all of one address's connections and the
-        // oldest-first closing of those not logged in keep one address from
-        // filling the server.
+        // closing of those not logged in from the busiest address first keep
+        // one address from filling the server.
         limits.maxUnsettledPerAddress = limits.maxConnectionsPerAddress;
         // The web service's connections and the database share the process's descriptors.
         limits.otherDescriptors = 1024;
