@@ -1,6 +1,7 @@
 // The real lobbyd on the files assetgen writes: register on the web page, log
 // in, sit down, have a hand reported by a game server's link, then kill the
 // server outright and start it again: nothing is lost.
+#include "FrameTestClient.h"
 #include "HttpExchange.h"
 #include "RawHttpClient.h"
 #include "ServerProcess.h"
@@ -66,14 +67,21 @@ protected:
         ASSERT_TRUE(key);
         m_key = std::make_unique<servers::TicketKey>(*key);
     }
-    void startLobbyd(const std::vector<std::string>& more = {})
+    // descriptorLimit: run under that hard limit of open files (0: as inherited).
+    void startLobbyd(const std::vector<std::string>& more = {}, int descriptorLimit = 0)
     {
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
                                          "--locations", m_dir.file("LocationCfg/locations.xml"), "--ticket-key",
                                          m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101",
                                          "--no-link-needed", "--demo-password", "demo-pass1"};
         args.insert(args.end(), more.begin(), more.end());
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));
+        std::string program = LOBBYD_PATH;
+        if (descriptorLimit > 0) {
+            args.insert(args.begin(), {"-c", "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\" \"$@\"",
+                                       LOBBYD_PATH});
+            program = "/bin/sh";
+        }
+        ASSERT_TRUE(m_lobbyd.start(program, args, m_dir.file("lobbyd.log")));
         m_port = m_lobbyd.port(0);
         m_webPort = m_lobbyd.port(1);
         ASSERT_NE(m_port, 0) << m_lobbyd.log();
@@ -213,6 +221,61 @@ TEST_F(LobbydProcess, TheWebServiceHoldsOneAddressToItsConnectionSetting)
     // One of the three finishes its request and is answered as usual.
     ASSERT_TRUE(held.front()->send("Host: x\r\n\r\n"));
     EXPECT_TRUE(held.front()->readAnswer(Clock::now() + std::chrono::seconds(30)));
+}
+
+// Under a hard limit of 1,024 open files the server holds a few hundred
+// connections, and silent ones only part of them: a flood from one address
+// fills that part, and each new connection of it takes the place of one of
+// its own, not of the player who connected before it began and waits at the
+// login screen.
+TEST_F(LobbydProcess, UnderAHardDescriptorLimitAFloodSparesThePlayerAtTheLoginScreen)
+{
+    startLobbyd({}, 1024);
+    FrameTestClient waiting(m_port);
+    ASSERT_TRUE(waiting.connectFrom(0x7F000701));
+    constexpr int kFlood = 600;
+    std::vector<std::unique_ptr<FrameTestClient>> flood;
+    for (int i = 0; i < kFlood; ++i) {
+        flood.push_back(std::make_unique<FrameTestClient>(m_port));
+        ASSERT_TRUE(flood.back()->connectFrom(0x7F000702));
+    }
+    // Wait until the server has dealt with the whole flood: it closes all of
+    // it but what one address's silent connections may hold.
+    auto closedNow = [](FrameTestClient& c) {
+        c.next(0);
+        return c.waitClosed(0);
+    };
+    auto openFlood = [&] {
+        int open = 0;
+        for (auto& c : flood)
+            open += closedNow(*c) ? 0 : 1;
+        return open;
+    };
+    int open = openFlood();
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         open > 256 && std::chrono::steady_clock::now() < deadline;) {
+        NzFoundation::CzThread::sleep(50);
+        open = openFlood();
+    }
+    EXPECT_LE(open, 256);
+    CmLogin login;
+    login.requestId = 1;
+    login.userName = NzFoundation::CzString("demo");
+    login.password = NzFoundation::CzString("demo-pass1");
+    login.domain = 1;
+    NzMessaging::CzMessage frame;
+    frame.setCommand(login);
+    ASSERT_FALSE(closedNow(waiting)) << "the player waiting at the login screen was closed";
+    ASSERT_EQ(waiting.sendMessage(frame), 0);
+    bool loggedIn = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !loggedIn && std::chrono::steady_clock::now() < deadline;)
+        if (auto reply = waiting.next(1000))
+            loggedIn = dynamic_cast<CmLoginOp*>(reply.get()) != nullptr;
+        else if (waiting.waitClosed(0))
+            break;
+    EXPECT_TRUE(loggedIn) << m_lobbyd.log().substr(0, 2000);
+    EXPECT_EQ(m_lobbyd.stop(), 0);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "platform/controls/ControlMessages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 using namespace platform::window;
@@ -21,6 +22,12 @@ enum ChildId : uint32_t { TabsId = 1, PlayersId = 2, FriendsId = 3, MenuId = 4 }
 // The friends' records: base, place (group 2), wealth and state.
 constexpr uint32_t kFriendMask = CmUserInfoOp::Base | CmUserInfoOp::Group2 | CmUserInfoOp::Wealth | CmUserInfoOp::Group16;
 constexpr uint32_t kLongWaitSeconds = 500;
+
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 }
 
 CuUserListView::CuUserListView(CuLobbyCore& core, std::function<void(uint32_t userId)> askUserInfo)
@@ -31,6 +38,7 @@ CuUserListView::CuUserListView(CuLobbyCore& core, std::function<void(uint32_t us
 CuUserListView::~CuUserListView()
 {
     m_core.request().removeCallBack(this);
+    m_core.request().removeCallBack(&m_friendReplies);
     destroy();
 }
 
@@ -110,11 +118,42 @@ void CuUserListView::showTab(Tab tab)
 
 void CuUserListView::askFriends()
 {
-    const auto& friends = m_core.hall().buddyList.friends();
-    if (friends.empty())
+    m_friendAsks.want();
+    sendFriendAsk();
+}
+
+void CuUserListView::sendFriendAsk()
+{
+    const int64_t now = nowMs();
+    if (!m_friendAsks.mayAsk(now)) {
+        if (int64_t wait = m_friendAsks.waitMs(now); wait > 0)
+            setTimer(FriendsAskTimer, static_cast<uint32_t>(wait));
         return;
+    }
+    killTimer(FriendsAskTimer);
+    const auto& friends = m_core.hall().buddyList.friends();
+    if (friends.empty()) {
+        m_friendAsks.asked(0);
+        return;
+    }
     std::vector<uint32_t> ids(friends.begin(), friends.end());
-    m_core.request().getUserInfo(ids.data(), static_cast<uint32_t>(ids.size()), kFriendMask, 0, this, kLongWaitSeconds);
+    const auto count = static_cast<uint32_t>(ids.size());
+    if (m_core.request().getUserInfo(ids.data(), count, kFriendMask, 0, &m_friendReplies, kLongWaitSeconds)) {
+        m_friendAsks.asked(count);
+    } else {
+        m_core.request().removeCallBack(&m_friendReplies); // what did go out is not waited for
+        m_friendAsks.asked(0);
+    }
+}
+
+bool CuUserListView::FriendReplies::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*,
+                                                bool timedOut)
+{
+    if (!timedOut && command)
+        m_owner.takeReply(*command);
+    if (m_owner.m_friendAsks.answered(nowMs()))
+        m_owner.sendFriendAsk();
+    return true;
 }
 
 bool CuUserListView::hasNickname(uint32_t userId)
@@ -205,7 +244,10 @@ void CuUserListView::refreshFriends()
 
 void CuUserListView::onTimer(uint32_t timerId)
 {
-    if (timerId == PlayersTimer && m_tab == PlayersTab)
+    if (timerId == FriendsAskTimer) {
+        killTimer(FriendsAskTimer);
+        sendFriendAsk();
+    } else if (timerId == PlayersTimer && m_tab == PlayersTab)
         refreshPlayers();
     else if (timerId == FriendsTimer && m_tab == FriendsTab)
         refreshFriends();
@@ -290,11 +332,14 @@ void CuUserListView::runCommand(uint32_t command)
     case CopyNick:
         ControlLayer::setClipboardText(nick);
         break;
-    case AddFriend:
-        m_core.hall().buddyList.add(id);
+    case AddFriend: {
+        CuBuddyList& friends = m_core.hall().buddyList;
+        const bool added = !friends.contains(id) && friends.add(id);
         m_players.recolor();
-        askFriends();
+        if (added) // a full list takes nobody: nothing new to ask about
+            askFriends();
         break;
+    }
     case DeleteFriend:
         m_core.hall().buddyList.remove(id);
         m_friends.deleteItem(m_currentRow);

@@ -8,6 +8,10 @@
 //     1 s after a start, 2 s after the first page, then every 30 s.
 //   timer 11 (friends tab, every 10 s, the first time 250 ms after the
 //     switch): the friends' rows and their details.
+// The friends' details are a question per friend, most of them a look-up on
+// the server: they are asked one request at a time, the next 2 s after the
+// last answer at the soonest (timer 12 waits for that); asks made meanwhile
+// (entering a room, the tab, adding a friend) fold into that one.
 // A right click on a row (never the own row, row 0 of the players) opens
 // its commands: short message, copy the nickname, add or delete a friend,
 // invite a friend.
@@ -16,6 +20,7 @@
 
 #include "atrium/app/CuAdvListCtrl.h"
 #include "atrium/app/CuRowMenu.h"
+#include "atrium/core/CuAskPacer.h"
 #include "foundation/messaging/CzRequestTable.h"
 #include "platform/controls/TabControl.h"
 #include "platform/window/Window.h"
@@ -29,12 +34,12 @@ class CuLobbyCore;
 
 class CuUserListView : public platform::window::Window, private NzMessaging::IzCmdCallBack {
 public:
-    enum Timer : uint32_t { PlayersTimer = 10, FriendsTimer = 11 };
+    enum Timer : uint32_t { PlayersTimer = 10, FriendsTimer = 11, FriendsAskTimer = 12 };
     enum Command : uint32_t { AddFriend = 100001, ShortMessage = 100002, CopyNick = 100003, DeleteFriend = 100004,
                               Invite = 100005 };
     enum Tab : uint8_t { PlayersTab = 0, FriendsTab = 1 };
     static constexpr uint32_t kFreshMs = 1000, kFirstPageMs = 2000, kRefreshMs = 30000;
-    static constexpr uint32_t kFriendsFirstMs = 250, kFriendsMs = 10000;
+    static constexpr uint32_t kFriendsFirstMs = 250, kFriendsMs = 10000, kFriendsPauseMs = 2000;
     static constexpr uint32_t kPageSize = 200;
     static constexpr int32_t kTabTop = 29;
 
@@ -85,11 +90,24 @@ private:
     void layout();
     void refreshPlayers();
     void refreshFriends();
+    // Wants the friends' details asked; sendFriendAsk() asks when it may.
     void askFriends();
+    void sendFriendAsk();
     std::u16string placeOf(uint32_t userId);
     bool hasNickname(uint32_t userId);
     std::u16string ownNickname();
     void onListNotice(CuAdvListCtrl& list, uint32_t code);
+
+    // The answers to the friends' request come here, so they are counted.
+    class FriendReplies : public NzMessaging::IzCmdCallBack {
+    public:
+        explicit FriendReplies(CuUserListView& owner) : m_owner(owner) {}
+        bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
+                         NzMessaging::CzMsgChannel* channel, bool timedOut) override;
+
+    private:
+        CuUserListView& m_owner;
+    };
 
     CuLobbyCore& m_core;
     std::function<void(uint32_t userId)> m_askUserInfo;
@@ -105,4 +123,6 @@ private:
     Tab m_tab = PlayersTab;
     bool m_fresh = false;
     uint32_t m_refreshMs = kRefreshMs;
+    FriendReplies m_friendReplies{*this};
+    CuAskPacer m_friendAsks{kFriendsPauseMs};
 };

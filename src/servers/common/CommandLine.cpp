@@ -83,8 +83,8 @@ std::string CommandLine::frameLimitsHelp(const FrameLimits& d)
         {"--settle-deadline-ms N", "time a new connection has to log in or join", d.settleDeadlineMs},
         {"--max-new-per-address N", "connections from one address that have not logged in or joined",
          d.maxUnsettledPerAddress},
-        {"--reserved-for-players N", "connections kept for those logged in or joined; the oldest of the rest\n"
-                                     "                            closes for a new one when they reach the others' share",
+        {"--reserved-for-players N", "connections kept for those logged in or joined; once the rest fill the\n"
+                                     "                            others' share, the busiest address's oldest closes for a new one",
          d.reservedForSettled},
         {"--other-descriptors N", "descriptors kept from the open-files limit for all but connections",
          d.otherDescriptors},

@@ -28,17 +28,20 @@ struct FrameLimits {
     uint32_t maxUnsettledPerAddress = 32;
     // Connections kept for those who have logged in or joined: the others
     // together may hold all the server can take but this many (at most half
-    // of it). When they reach that, the oldest of them is closed for a new one.
+    // of it). When they reach that, one of them is closed for a new one: the
+    // oldest of the address that holds the most.
     uint32_t reservedForSettled = 1000;
     // Descriptors the process needs beside this server's connections (its
     // files, links, another service's connections): what the open-files
     // limit leaves over caps the connections too.
     uint32_t otherDescriptors = 64;
     // Work one connection may ask for per second: each command costs one
-    // unit, handlers charge more for costly ones (FrameServer::charge). Twice
-    // this may be spent in a burst; a connection that keeps asking for more
-    // is closed.
+    // unit, handlers charge more for costly ones (FrameServer::charge). A
+    // connection that keeps asking for more is closed.
     uint32_t workPerSecond = 2000;
+    // Work that may be spent at once, out of what accrued while a connection
+    // asked less; never less than twice workPerSecond.
+    uint32_t workBurst = 0;
 
     // For servers whose commands are small by nature (chat lines, moves).
     static FrameLimits forSmallCommands()

@@ -32,6 +32,12 @@ constexpr size_t kTimersPerPass = 8;
 // fill the disk.
 constexpr uint32_t kRefusalLinesPerSecond = 20;
 
+// What a connection of that rate may spend at once.
+double workBurst(const FrameLimits& limits, double rate)
+{
+    return std::max<double>(limits.workBurst, 2.0 * rate);
+}
+
 // One writer: a plain load and store, no locked instruction.
 void bump(std::atomic<uint64_t>& counter)
 {
@@ -143,7 +149,7 @@ void FrameServer::accept()
                 bump(m_stats.acceptFailures);
                 // Descriptors ran out before the caps did (other files, another
                 // service): a silent connection gives its own up, once per try.
-                if (!evicted && closeOldestUnsettled("out of descriptors")) {
+                if (!evicted && closeUnsettled("out of descriptors")) {
                     evicted = true;
                     continue;
                 }
@@ -164,7 +170,7 @@ void FrameServer::accept()
         conn->peer = net::dottedAddress(peerAddress) + ", fd " + std::to_string(fd);
         conn->acceptedMs = nowMs();
         conn->workRefillMs = conn->acceptedMs;
-        conn->workCredit = 2.0 * m_options.limits.workPerSecond;
+        conn->workCredit = workBurst(m_options.limits, m_options.limits.workPerSecond);
         if (m_tls)
             conn->tls = std::make_unique<net::TlsStream>(m_tls, fd, true);
         if (!m_poller.add(fd, conn->id + kFirstConnectionWord)) {
@@ -172,8 +178,7 @@ void FrameServer::accept()
             continue;
         }
         ++m_connectionsByAddress[peerAddress];
-        ++m_unsettledByAddress[peerAddress];
-        m_unsettled.insert(conn->id);
+        m_unsettled.add(conn->id, peerAddress);
         if (!m_options.quiet)
             NZ_TRACE(kServerLog, "%s: connection %llu accepted (%s)\n", m_options.name.c_str(),
                      static_cast<unsigned long long>(conn->id), conn->peer.c_str());
@@ -187,13 +192,13 @@ bool FrameServer::admit(uint32_t peerAddress)
     if (auto it = m_connectionsByAddress.find(peerAddress);
         it != m_connectionsByAddress.end() && it->second >= m_options.limits.maxConnectionsPerAddress)
         why = "too many connections from one address";
-    else if (auto it = m_unsettledByAddress.find(peerAddress);
-             it != m_unsettledByAddress.end() && it->second >= m_options.limits.maxUnsettledPerAddress)
+    else if (m_unsettled.countFrom(peerAddress) >= m_options.limits.maxUnsettledPerAddress)
         why = "too many connections from one address that have not logged in";
     else if (liveConnections() >= m_capacity || m_unsettled.size() >= m_unsettledCap) {
         // The places kept for players stay theirs: a new connection takes the
-        // place of the one that has waited longest without logging in.
-        if (!closeOldestUnsettled("the oldest without a login, closed for a new connection"))
+        // place of one that has not logged in, from the address that holds
+        // the most such, so a flood gives up its own first.
+        if (!closeUnsettled("without a login, from the busiest address, closed for a new connection"))
             why = "too many connections";
     }
     if (!why)
@@ -205,17 +210,16 @@ bool FrameServer::admit(uint32_t peerAddress)
     return false;
 }
 
-bool FrameServer::closeOldestUnsettled(const char* why)
+bool FrameServer::closeUnsettled(const char* why)
 {
-    if (m_unsettled.empty())
+    uint64_t id = m_unsettled.victim();
+    if (id == 0)
         return false;
-    auto it = m_connections.find(*m_unsettled.begin());
-    if (it == m_connections.end()) {
-        m_unsettled.erase(m_unsettled.begin());
-        return false;
-    }
+    auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return false; // every unsettled connection is open: close() takes it out
     logRefusal(it->second.get(), why);
-    close(*it->second, "oldest without a login");
+    close(*it->second, "without a login, made room");
     return true;
 }
 
@@ -353,9 +357,10 @@ bool FrameServer::charge(FrameConnection& conn, uint32_t units)
     if (conn.closing)
         return false;
     const double rate = conn.workPerSecond ? conn.workPerSecond : m_options.limits.workPerSecond;
+    const double burst = workBurst(m_options.limits, rate);
     int64_t now = nowMs();
     if (now > conn.workRefillMs) {
-        conn.workCredit = std::min(2.0 * rate, conn.workCredit + double(now - conn.workRefillMs) * rate / 1000.0);
+        conn.workCredit = std::min(burst, conn.workCredit + double(now - conn.workRefillMs) * rate / 1000.0);
         conn.workRefillMs = now;
     }
     conn.workCredit -= units;
@@ -371,10 +376,7 @@ void FrameServer::settle(FrameConnection& conn)
     if (conn.settled)
         return;
     conn.settled = true;
-    m_unsettled.erase(conn.id);
-    auto it = m_unsettledByAddress.find(conn.peerAddress);
-    if (it != m_unsettledByAddress.end() && --it->second == 0)
-        m_unsettledByAddress.erase(it);
+    m_unsettled.remove(conn.id, conn.peerAddress);
 }
 
 void FrameServer::closeLateFrames(int64_t now)
@@ -642,7 +644,7 @@ void FrameServer::close(FrameConnection& conn, const char* why)
             return; // the write failed and closed it
     }
     conn.closing = true;
-    m_unsettled.erase(conn.id);
+    m_unsettled.remove(conn.id, conn.peerAddress);
     if (!m_options.quiet)
         NZ_TRACE(kServerLog, "%s: connection %llu closed (%s)\n", m_options.name.c_str(),
                  static_cast<unsigned long long>(conn.id), why);

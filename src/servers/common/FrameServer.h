@@ -8,6 +8,7 @@
 #include "servers/common/FrameConnection.h"
 #include "servers/common/FrameLimits.h"
 #include "servers/common/TimerQueue.h"
+#include "servers/common/UnsettledConnections.h"
 
 #include "foundation/messaging/CzCommand.h"
 #include "foundation/messaging/CzMessage.h"
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -96,9 +96,9 @@ public:
 private:
     void accept();
     bool admit(uint32_t peerAddress);
-    // Closes the connection that has waited longest without logging in or
-    // joining; false when every connection has.
-    bool closeOldestUnsettled(const char* why);
+    // Closes a connection that has not logged in or joined: the oldest of
+    // the address that holds the most of them. False when every connection has.
+    bool closeUnsettled(const char* why);
     // Connections not closed yet.
     size_t liveConnections() const { return m_connections.size() - m_closed.size(); }
     void pauseAccepting();
@@ -147,9 +147,8 @@ private:
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
     std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
-    std::unordered_map<uint32_t, uint32_t> m_unsettledByAddress;
-    // Ids of the open connections not settled yet, oldest first.
-    std::set<uint64_t> m_unsettled;
+    // The open connections not settled yet.
+    UnsettledConnections m_unsettled;
     // Connections this server can hold (its cap, or what the open-files limit
     // leaves), and how many of them may be unsettled.
     size_t m_capacity = 0;

@@ -63,15 +63,18 @@ struct LobbyConfig {
         limits.settleDeadlineMs = 10 * 60 * 1000;
         // So a room of players behind one router (a café) all reach the
         // login screen; the cap on all of one address's connections and the
-        // oldest-first closing of those not logged in keep one address from
-        // filling the server.
+        // closing of those not logged in from the busiest address first keep
+        // one address from filling the server.
         limits.maxUnsettledPerAddress = limits.maxConnectionsPerAddress;
         // The web service's connections and the database share the process's descriptors.
         limits.otherDescriptors = 1024;
         // A room's or a friend list's user records come in bursts: the
         // lobby asks about its whole friend list at once, every friend
         // perhaps offline and so a look-up, and a room's page beside it.
+        // It may ask for the full list twice in a row (entering a room, then
+        // the friends tab); over time, no more than one list in two seconds.
         limits.workPerSecond = kMaxFriends * (1 + kStoreLookupCost) / 2 + 1024;
+        limits.workBurst = 2 * kMaxFriends * (1 + kStoreLookupCost) + 4096;
         return limits;
     }
 

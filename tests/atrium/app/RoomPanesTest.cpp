@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -121,6 +122,120 @@ TEST_F(RoomPanes, TheListPagesThroughTheRoomAndKeepsItsRowsTrue)
     list().takeReply(push);
     pass({kOwn, 13, 14});
     EXPECT_EQ(players().itemText(1, CuAdvListCtrl::ColState), u"离线");
+}
+
+// A full friend list is a thousand questions, most of them a look-up on the
+// server: the lobby keeps one request for them out at a time, and asks made
+// while it is out (the tab, its timer, entering the room again, adding a
+// friend at a full list) fold into one request, made a pause after the
+// answers came.
+class FriendAsks : public RoomPanes {
+protected:
+    static constexpr uint32_t kFirstFriend = 5000, kMarkerRoom = 424242;
+    void serverScript(NzMessaging::CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        std::lock_guard<std::mutex> lock(m_askMutex);
+        if (auto* info = dynamic_cast<CmUserInfo*>(&command);
+            info && info->userId >= kFirstFriend && info->userId < kFirstFriend + kMaxFriends) {
+            m_held.push_back({info->requestId, info->userId}); // answered when the test says
+            m_lastQuestion = std::chrono::steady_clock::now();
+            ++m_questions;
+            return;
+        }
+        if (auto* rooms = dynamic_cast<CmGetUserSizeFromLocationId*>(&command);
+            rooms && rooms->count == 1 && rooms->locationIds[0] == kMarkerRoom) {
+            ++m_markers;
+            return;
+        }
+        RoomPanes::serverScript(command, userId, out);
+    }
+    // The friends' questions the server got in all, once everything the lobby
+    // sent before now has reached it.
+    int questionsSoFar()
+    {
+        const int before = markers();
+        const uint32_t room = kMarkerRoom;
+        EXPECT_TRUE(m_core->request().getUserSizeFromLocation(&room, 1, nullptr, 10));
+        EXPECT_TRUE(pumpUntil([&] { return markers() > before; }, 30000));
+        std::lock_guard<std::mutex> lock(m_askMutex);
+        return m_questions;
+    }
+    int questions()
+    {
+        std::lock_guard<std::mutex> lock(m_askMutex);
+        return m_questions;
+    }
+    int markers()
+    {
+        std::lock_guard<std::mutex> lock(m_askMutex);
+        return m_markers;
+    }
+    // Answers every question held; returns when the last answer was sent.
+    std::chrono::steady_clock::time_point answerHeld()
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> held;
+        {
+            std::lock_guard<std::mutex> lock(m_askMutex);
+            held.swap(m_held);
+        }
+        for (size_t first = 0; first < held.size(); first += 100) {
+            NzMessaging::CzMessage frame;
+            for (size_t i = first; i < std::min(held.size(), first + 100); ++i) {
+                CmUserInfoOp op;
+                op.sourceId = held[i].first;
+                op.m_userId = held[i].second;
+                op.m_mask = CmUserInfoOp::Base | CmUserInfoOp::Group16;
+                op.m_nikeName = CzString(u"朋友");
+                op.m_group16 = CuHallUser::Offline;
+                frame.setCommand(op);
+            }
+            EXPECT_TRUE(m_server.push(frame));
+        }
+        return std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::time_point lastQuestion()
+    {
+        std::lock_guard<std::mutex> lock(m_askMutex);
+        return m_lastQuestion;
+    }
+
+    std::mutex m_askMutex;
+    std::vector<std::pair<uint32_t, uint32_t>> m_held; // request id, user id
+    int m_questions = 0, m_markers = 0;
+    std::chrono::steady_clock::time_point m_lastQuestion;
+};
+
+TEST_F(FriendAsks, OneRequestForTheFriendsIsOutAtATime)
+{
+    enterRoom();
+    CuBuddyList& friends = m_core->hall().buddyList;
+    for (uint32_t i = 0; i < kMaxFriends; ++i)
+        ASSERT_TRUE(friends.add(kFirstFriend + i));
+    known(31, u"老王");
+    pass({kOwn, 31});
+    // Every way the lobby asks, while the first request is out.
+    ASSERT_TRUE(list().openMenu(players(), 1, 10, 10) && list().menu().choose(CuUserListView::AddFriend));
+    EXPECT_FALSE(friends.contains(31)) << "the list is full";
+    list().start(1001);
+    list().showTab(CuUserListView::FriendsTab);
+    list().onTimer(CuUserListView::FriendsTimer);
+    list().onTimer(CuUserListView::FriendsTimer);
+    list().start(1001);
+    const int full = static_cast<int>(kMaxFriends);
+    EXPECT_EQ(questionsSoFar(), full) << "one request out at a time";
+
+    // The answers come: the asks made meanwhile go as one request, after the pause.
+    auto answered = answerHeld();
+    ASSERT_TRUE(pumpUntil([&] { return questions() >= 2 * full; }, 60000));
+    EXPECT_GE(lastQuestion() - answered, std::chrono::milliseconds(CuUserListView::kFriendsPauseMs));
+    list().onTimer(CuUserListView::FriendsTimer);
+    list().start(1001);
+    EXPECT_EQ(questionsSoFar(), 2 * full) << "folded into one request";
+
+    // Answered again: the asks made while the second was out go as the third.
+    answerHeld();
+    ASSERT_TRUE(pumpUntil([&] { return questions() >= 3 * full; }, 60000));
+    EXPECT_EQ(questionsSoFar(), 3 * full);
 }
 
 TEST_F(RoomPanes, RowsAreColouredAndTheOwnRowStaysOnTop)

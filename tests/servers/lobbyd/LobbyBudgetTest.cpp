@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -73,6 +74,68 @@ TEST_F(LobbyBudgetTest, APlayerLogsInWhileSilentConnectionsFillTheServer)
     EXPECT_NE(bob->login("bob_1", password()), 0u);
     EXPECT_GE(roundTrip(*alice), 0);
     EXPECT_TRUE(silent.front()->waitClosed(10000));
+}
+
+// The server closed by now, as a read tells.
+bool closedNow(LobbyTestClient& c)
+{
+    c.next(0);
+    return c.waitClosed(0);
+}
+
+// Silent connections flood a server whose players have places kept for them.
+// However many come, no more of them stay open than the server lets silent
+// ones hold; the one it closes to make room comes from the address holding
+// the most, so a player who connected before the flood, alone at his
+// address, is still at the login screen when it ends and logs in; and
+// players log in into the places kept for them.
+TEST_F(LobbyBudgetTest, AFloodOfSilentConnectionsMakesRoomOutOfItsOwn)
+{
+    constexpr uint32_t kPlayerAddress = 0x7F000601, kFlood = 0x7F000610;
+    constexpr uint32_t kCapacity = 40, kReserved = 10, kSilentCap = kCapacity - kReserved;
+    struct Row {
+        const char* name;
+        uint32_t addresses; // the flood comes from this many, in turn
+        uint32_t connections;
+    };
+    const Row rows[] = {
+        {"from one address", 1, 120},
+        {"from several addresses", 4, 120},
+        {"from ten addresses", 10, 120},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_config.limits.maxConnections = kCapacity;
+        m_config.limits.reservedForSettled = kReserved;
+        start();
+        auto earlier = player("alice");
+        auto waiting = clientFrom(kPlayerAddress); // at the login screen, alone at his address
+        std::vector<std::unique_ptr<LobbyTestClient>> flood;
+        for (uint32_t i = 0; i < r.connections; ++i)
+            flood.push_back(clientFrom(kFlood + i % r.addresses));
+        // The flood is closed down to what silent connections may hold.
+        auto openSilent = [&] {
+            size_t open = closedNow(*waiting) ? 0 : 1;
+            for (auto& c : flood)
+                open += closedNow(*c) ? 0 : 1;
+            return open;
+        };
+        size_t open = openSilent();
+        for (auto deadline = Clock::now() + std::chrono::seconds(30); open > kSilentCap && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            open = openSilent();
+        }
+        EXPECT_LE(open, kSilentCap) << "silent connections left open";
+        EXPECT_NE(waiting->login("bob_1", password()), 0u) << "the player who waited alone logs in";
+        // A newcomer takes a silent one's place and logs in; the earlier player is served throughout.
+        auto newcomer = clientFrom(kPlayerAddress + 1);
+        EXPECT_NE(newcomer->login("carol", password()), 0u);
+        EXPECT_GE(roundTrip(*earlier), 0);
+        std::printf("silent flood %s: %zu of %u left open (at most %u), the waiting player %s\n", r.name, open,
+                    r.connections + 1, kSilentCap, waiting->userId ? "logged in" : "was closed");
+        flood.clear();
+        stopServer();
+    }
 }
 
 // Two hundred players behind one router each reach the login screen and any
@@ -155,7 +218,8 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     // for the store: the attacker gets no more answers than the burst and what
     // refilled while the attack ran buy at that price.
     const double rate = m_config.limits.workPerSecond;
-    EXPECT_LE(answered, static_cast<long>((2 * rate + rate * seconds) / (1 + 16)));
+    const double burst = std::max<double>(m_config.limits.workBurst, 2 * rate);
+    EXPECT_LE(answered, static_cast<long>((burst + rate * seconds) / (1 + 16)));
     // Questions about online players come from memory and cost no look-up:
     // a full room's worth in one frame is within the budget.
     NzMessaging::CzMessage room;
