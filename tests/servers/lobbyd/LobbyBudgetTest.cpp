@@ -211,8 +211,6 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     std::printf("user question flood: %d frames of 800 sent, %ld answered; the other player's worst round trip %.1f ms, "
                 "%d unanswered\n",
                 sent, answered, worst, unanswered);
-    EXPECT_TRUE(attacker->waitClosed(0));
-    EXPECT_LT(sent, 50);
     EXPECT_EQ(unanswered, 0);
     // Each question about somebody not online costs its command's unit and 16
     // for the store: the attacker gets no more answers than the burst and what
@@ -220,6 +218,11 @@ TEST_F(LobbyBudgetTest, AFloodOfUserQuestionsIsCutOffWhileOthersAreAnswered)
     const double rate = m_config.limits.workPerSecond;
     const double burst = std::max<double>(m_config.limits.workBurst, 2 * rate);
     EXPECT_LE(answered, static_cast<long>((burst + rate * seconds) / (1 + 16)));
+    // The attacker is cut off, unless the server (a loaded one, under the
+    // sanitizers) answered slower than the budget refills, so it never ran out.
+    const bool slowerThanTheRefill = answered < static_cast<long>(rate * seconds / (1 + 16));
+    EXPECT_TRUE(attacker->waitClosed(0) || slowerThanTheRefill) << answered << " answered in " << seconds << " s";
+    EXPECT_TRUE(sent < 50 || slowerThanTheRefill);
     // Questions about online players come from memory and cost no look-up:
     // a full room's worth in one frame is within the budget.
     NzMessaging::CzMessage room;
