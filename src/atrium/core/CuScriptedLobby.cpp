@@ -3,6 +3,7 @@
 #include "atrium/commands/LobbyCommands.h"
 #include "foundation/commands/CommonCommands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -173,14 +174,13 @@ bool CuScriptedLobby::launchGame(const std::string& programPath, const std::stri
                              m_seat.serverPort, m_seat.chairId, seatIndexOf(m_seat.chairId), m_seat.ticket);
 }
 
-bool CuScriptedLobby::waitForPipeCommand(const char* className, int timeoutMs)
+bool CuScriptedLobby::waitForPipeCommand(const char* className, int timeoutMs, size_t count)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         m_core.pump();
-        for (const std::string& name : m_pipeCommands)
-            if (name == className)
-                return true;
+        if (static_cast<size_t>(std::count(m_pipeCommands.begin(), m_pipeCommands.end(), className)) >= count)
+            return true;
         if (Clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

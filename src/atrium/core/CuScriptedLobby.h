@@ -39,8 +39,8 @@ public:
     // Starts the game client for the last seat: its parameter is the login
     // name and launchParameter; it receives CmSrvInfo and CmJoinGameCmd with the ticket.
     bool launchGame(const std::string& programPath, const std::string& launchParameter);
-    // Waits for a command of that class from the game client's pipe.
-    bool waitForPipeCommand(const char* className, int timeoutMs);
+    // Waits until count commands of that class have come from the game client's pipe.
+    bool waitForPipeCommand(const char* className, int timeoutMs, size_t count = 1);
     // Runs the core's UI work for a while (pushes, user information...).
     void pumpFor(int ms);
 

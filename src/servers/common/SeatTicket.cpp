@@ -144,7 +144,7 @@ std::string TicketKey::sign(const SeatClaim& claim) const
     return text + "." + mac(text);
 }
 
-std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t now) const
+std::optional<SeatClaim> TicketKey::authentic(const std::string& ticket) const
 {
     if (ticket.size() > kMaxTicketSize || m_key.empty())
         return std::nullopt;
@@ -166,7 +166,13 @@ std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t n
     std::string expected = sign(claim);
     if (expected.size() != ticket.size() || sodium_memcmp(expected.data(), ticket.data(), ticket.size()) != 0)
         return std::nullopt;
-    if (expiry < now)
+    return claim;
+}
+
+std::optional<SeatClaim> TicketKey::verify(const std::string& ticket, uint64_t now) const
+{
+    auto claim = authentic(ticket);
+    if (claim && claim->expiry < now)
         return std::nullopt;
     return claim;
 }

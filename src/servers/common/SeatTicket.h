@@ -47,6 +47,9 @@ public:
     std::string mac(const std::string& text) const;
     // Whether mac is the MAC of text, compared in constant time.
     bool matches(const std::string& text, const std::string& mac) const;
+    // The claim when the MAC matches, whatever its expiry: for a server that
+    // can still ask the lobby server whether the seating is current.
+    std::optional<SeatClaim> authentic(const std::string& ticket) const;
     // The claim when the MAC matches and the ticket has not expired at now.
     std::optional<SeatClaim> verify(const std::string& ticket, uint64_t now) const;
 

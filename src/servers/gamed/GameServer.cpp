@@ -80,20 +80,27 @@ void GameServer::onClosed(Connection& conn)
 void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
 {
     // The ticket names the chair, and the chair the one seat the join may take.
-    auto claim = m_key.verify(join.m_checkString.utf8(), static_cast<uint64_t>(std::time(nullptr)));
+    auto claim = m_key.authentic(join.m_checkString.utf8());
     auto place = claim ? m_chairs.placeOf(claim->chairId) : std::nullopt;
     if (!claim || !place || claim->chairId != join.m_nChairId || join.seatIndex() != place->seat
         || (conn.userId != 0 && conn.userId != claim->userId)) {
-        m_frames.logRefusal(&conn, "join with an invalid seat ticket");
-        CmThrownMsg notice;
-        notice.m_msgId = Table::kBadSeat;
-        notice.sourceId = join.requestId;
-        m_frames.send(conn, notice);
+        refuseJoin(conn, "join with an invalid seat ticket", Table::kBadSeat, join.requestId);
         return;
     }
+    // A player outlives his ticket at a table (a long session, then a
+    // restart of this server): the lobby server's word on the seating then
+    // decides. Expiry alone bounds a ticket only when it cannot be asked.
+    const bool expired = claim->expiry < static_cast<uint64_t>(std::time(nullptr));
     if (!m_lobby || !m_lobby->ready()) {
-        // Without the lobby server the ticket alone decides.
-        seatVerified(conn, join, *claim, false);
+        if (!expired) {
+            // Without the lobby server the ticket alone decides.
+            seatVerified(conn, join, *claim, false);
+        } else if (m_lobby && m_lobby->starting()) {
+            refuseJoin(conn, "join with an expired ticket before the lobby server's link is made", Table::kJoinAgain,
+                       join.requestId);
+        } else {
+            refuseJoin(conn, "join with an expired seat ticket", Table::kBadSeat, join.requestId);
+        }
         return;
     }
     // A ticket outlives the seating it was given for: the lobby server, which

@@ -34,7 +34,13 @@ LobbyLink::~LobbyLink()
 
 void LobbyLink::start()
 {
+    m_startedAt = m_frames.nowMs();
     arm();
+}
+
+bool LobbyLink::starting() const
+{
+    return !m_everReady && m_frames.nowMs() < m_startedAt + kFirstLinkMs;
 }
 
 void LobbyLink::arm()
@@ -143,6 +149,7 @@ void LobbyLink::handle(NzMessaging::CzCommand& command)
         if (m_state != State::Hello)
             return;
         m_state = State::Ready;
+        m_everReady = true;
         NZ_TRACE(kLinkLog, "gamed: linked to the lobby server as %s\n", m_source.c_str());
         // Whatever the lobby server applied is done; the rest goes again, in order.
         while (!m_reports.empty() && m_reports.front().number <= welcome->lastReport)

@@ -45,6 +45,9 @@ public:
     // Reports sent and not yet acknowledged, at most: a backlog goes out at
     // the pace the lobby server takes it.
     static constexpr size_t kReportsInFlight = 16;
+    // How long after start the first link may take before the lobby server
+    // counts as away.
+    static constexpr int64_t kFirstLinkMs = 10000;
 
     // caFile: the lobby server speaks TLS, and its certificate must chain to this CA.
     LobbyLink(servers::FrameServer& frames, const servers::TicketKey& key, std::string source, std::string host,
@@ -56,6 +59,9 @@ public:
     void start();
     // The lobby server accepted the link.
     bool ready() const { return m_state == State::Ready; }
+    // The first link since start is still being made: a moment more and the
+    // lobby server can be asked.
+    bool starting() const;
     // The answer comes on the loop thread: from the lobby server, or
     // unanswered when the link goes down or no answer comes in time.
     // chairId: the chair whose seating to check (0: none).
@@ -103,6 +109,8 @@ private:
     bool m_armed = false;
     bool m_armedBusy = false;
     bool m_stopped = false;
+    bool m_everReady = false;
+    int64_t m_startedAt = 0;
     servers::TimerQueue::TimerId m_timer = 0;
     uint32_t m_nextRequest = 1;
     std::map<uint32_t, Ask> m_asks; // by request number

@@ -404,17 +404,22 @@ TEST_F(GamedLordTest, JoinsAreRefusedWithTheCodeTheClientExpects)
         uint32_t index;      // the seat index the join asks for
         uint32_t userId;
         uint32_t code;
+        int64_t goodForSeconds = 600; // from now; the ticket has expired when negative
     };
     const Case cases[] = {
         {"seat the table does not have", 3, 3, 602, 3011},
         {"seat already taken", 0, 0, 603, 3001},
         {"seat other than the ticket's", 1, 2, 604, 3011},
+        // With no lobby server to ask whether the seating is current, expiry decides.
+        {"expired ticket, no lobby server to ask", 1, 1, 605, 3011, -60},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         auto p = std::make_unique<LordTestClient>(m_server->port(), tc.userId, m_key);
         ASSERT_TRUE(p->connect());
-        p->joinAs(6 * 10000 + tc.ticketSeat, tc.index, p->ticketFor(6, tc.ticketSeat));
+        const uint64_t expiry = static_cast<uint64_t>(std::time(nullptr) + tc.goodForSeconds);
+        p->joinAs(6 * 10000 + tc.ticketSeat, tc.index,
+                  m_key.sign(servers::SeatClaim{tc.userId, 6 * 10000 + tc.ticketSeat, expiry}));
         p->autoPlay = false;
         ASSERT_TRUE(p->pollUntil([&] { return !p->notices.empty(); }, kHandTimeoutMs));
         EXPECT_EQ(p->notices.front(), tc.code);

@@ -11,6 +11,7 @@
 #include "foundation/commands/CommonCommands.h"
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -294,6 +295,51 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
     EXPECT_EQ(again.notices.front(), 3011u);
 }
 
+
+// A player outlives his ticket at a long session's table; when he joins again
+// (after a restart of the game server) the lobby server's word on the seating
+// decides, not the ticket's expiry.
+TEST_F(LobbyGamedTest, AnExpiredTicketSeatsOnlyAPlayerTheLobbyStillSeatsThere)
+{
+    startBoth(0);
+    struct Row {
+        const char* name;
+        uint32_t chair;
+        bool standUp;
+        bool seated;
+    };
+    const Row rows[] = {
+        {"still seated in the lobby", kTable0 + 1, false, true},
+        {"stood up since", kTable0 + 2, true, false},
+    };
+    const servers::TicketKey k = key();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto bob = player("bob_1");
+        auto seat = sit(*bob, row.chair);
+        ASSERT_TRUE(seat);
+        if (row.standUp) {
+            ASSERT_TRUE(bob->move(kRoom));
+        }
+        // The lobby's own ticket, as it stands once its time is over.
+        auto claim = k.verify(seat->m_ticket.utf8(), 0);
+        ASSERT_TRUE(claim);
+        claim->expiry = static_cast<uint64_t>(std::time(nullptr)) - 60;
+        LordTestClient table(m_gamed.port(), bob->userId, k);
+        ASSERT_TRUE(table.connect());
+        table.autoReady = false;
+        table.joinAs(seat->chairId, row.chair - kTable0 - 1, k.sign(*claim));
+        ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0 || !table.notices.empty(); }, 10000));
+        if (row.seated) {
+            EXPECT_TRUE(table.notices.empty());
+            EXPECT_EQ(table.seatUsers[row.chair - kTable0 - 1], bob->userId);
+        } else {
+            ASSERT_FALSE(table.notices.empty());
+            EXPECT_EQ(table.notices.front(), 3011u);
+            EXPECT_EQ(table.joinReplies, 0);
+        }
+    }
+}
 }
 
 namespace {
