@@ -62,7 +62,6 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
             line->known = job.known;
             (job.known ? m_knownTurns : m_turns).push_back(job.address);
         }
-        job.queuedAt = Clock::now();
         line->jobs.push_back(std::move(job));
         ++m_queued;
     }
@@ -153,12 +152,21 @@ bool LoginWorkers::takeNext(Job& job)
     return true;
 }
 
-void LoginWorkers::run(Job& job)
+std::optional<double> LoginWorkers::run(Job& job)
 {
-    job.ok = PasswordHash::verify(job.hash, job.password);
-    if (job.ok && PasswordHash::needsRehash(job.hash, m_cost))
-        job.newHash = PasswordHash::make(job.password, m_cost);
+    std::optional<double> checkMs;
+    if (job.make) {
+        job.newHash = job.make(job.password, m_cost);
+        job.ok = !job.newHash.empty();
+    } else {
+        auto began = Clock::now();
+        job.ok = PasswordHash::verify(job.hash, job.password);
+        checkMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        if (job.ok && PasswordHash::needsRehash(job.hash, m_cost))
+            job.newHash = PasswordHash::make(job.password, m_cost);
+    }
     wipe(job);
+    return checkMs;
 }
 
 void LoginWorkers::work()
@@ -174,14 +182,14 @@ void LoginWorkers::work()
         ++m_running;
         ++m_checksRun;
         lock.unlock();
-        run(job);
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - job.queuedAt).count();
+        std::optional<double> checkMs = run(job);
         std::function<void(Job&)> finished = std::move(job.finished);
         if (finished)
             finished(job);
         lock.lock();
         --m_running;
-        m_typicalMs += (ms - m_typicalMs) / 8;
+        if (checkMs)
+            m_typicalMs += (*checkMs - m_typicalMs) / 8;
         if (!finished)
             m_done.push_back(std::move(job));
     }

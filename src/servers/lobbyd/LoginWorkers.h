@@ -1,9 +1,11 @@
 #pragma once
-// Password checks for both doors (the lobby port and the web service's token
-// form), on a few threads of their own: an Argon2id check takes tens of
-// milliseconds and 64 MiB on purpose, so the threads bound the memory and CPU
-// that checks take however many arrive. The lobby's loop submits a job and
-// collects finished ones with takeDone(); a web worker waits on check().
+// Every Argon2id hash of the server, on a few threads of their own: the
+// password checks of both doors (the lobby port and the web service's token
+// form) and the hashes of new accounts. A hash takes tens of milliseconds and
+// 64 MiB on purpose, so the threads bound the memory and CPU that hashes take
+// however many arrive. The lobby's loop submits a job and collects finished
+// ones with takeDone(); the web service submits one with a finished callback
+// and answers from there, so no web worker waits on a hash.
 //
 // The queue is bounded in all and per address, and the workers take the
 // addresses in turn, so one address that sends many logins waits behind its
@@ -40,8 +42,10 @@ public:
         std::string password; // wiped once checked
         bool ok = false;
         std::string newHash;  // the password hashed at the workers' cost, when the stored hash was not
-        Clock::time_point queuedAt{};
-        std::function<void(Job&)> finished; // instead of takeDone()
+        std::function<void(Job&)> finished; // instead of takeDone(); called on a worker thread
+        // A new account: the password is hashed with this (into newHash, ok
+        // when it could be) instead of checked against hash.
+        std::function<std::string(const std::string& password, HashCost cost)> make;
     };
     enum class Submitted { Queued, Full, AddressFull };
     static constexpr size_t kMaxQueued = 4096;
@@ -56,6 +60,7 @@ public:
 
     Submitted submit(Job job);
     // Submits and waits for the answer; nothing when the queue refused it.
+    // Not for a thread that serves others meanwhile (a web worker).
     std::optional<Job> check(Job job);
     // Drops the job if it is still waiting; a job being checked finishes and
     // comes back from takeDone() as usual.
@@ -67,8 +72,9 @@ public:
     HashCost cost() const { return m_cost; }
     // Password checks run so far.
     uint64_t checksRun() const;
-    // How long a check takes lately from submit to answer: a name that has
-    // no hash to check is answered after as long, so it tells nothing.
+    // How long the hash of a check takes lately, the wait in the queue left
+    // out: a name that has no hash to check is answered after as long, so it
+    // tells little, however long the queue grows.
     std::chrono::milliseconds typicalCheck() const;
 
 private:
@@ -78,7 +84,8 @@ private:
     };
     void work();
     bool takeNext(Job& job);
-    void run(Job& job);
+    // Runs the job; the time its check took (none for a new account's hash).
+    std::optional<double> run(Job& job);
     static void wipe(Job& job);
 
     const HashCost m_cost;
