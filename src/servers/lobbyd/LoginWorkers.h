@@ -9,8 +9,9 @@
 //
 // The queue is bounded in all and per address, and the workers take the
 // addresses in turn, so one address that sends many logins waits behind its
-// own jobs, not everyone else's. Addresses somebody logged in from before go
-// first. A waiting job may be cancelled when nobody waits for it any more.
+// own jobs, not everyone else's. A login from an address its account logged
+// in from before goes first (Job::known). A waiting job may be cancelled when
+// nobody waits for it any more.
 //
 // A good password whose stored hash was made at another cost is hashed again
 // at the workers' cost while it is at hand (Job::newHash).
@@ -37,7 +38,7 @@ public:
     struct Job {
         uint64_t ticket = 0;  // the caller's own number for the job
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
-        bool known = false;   // somebody logged in from the address before: served first
+        bool known = false;   // the account's owner logged in from the address before: served first
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;

@@ -1,4 +1,4 @@
-// The password-check queue: addresses are served in turn, those somebody
+// The password-check queue: addresses are served in turn, those the account
 // logged in from before first; one address can queue only a few checks; a
 // cancelled check is never run; a good password whose hash was made at
 // another cost is hashed again.
