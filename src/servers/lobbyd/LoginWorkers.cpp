@@ -6,9 +6,10 @@
 
 namespace lobbyd {
 
-LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, size_t maxQueuedPerAddress)
+LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, size_t maxQueuedPerAddress,
+                           std::chrono::milliseconds maxWait)
     : m_cost(cost.ops == 0 ? HashCost::interactive() : cost), m_maxQueued(maxQueued),
-      m_maxPerAddress(std::max<size_t>(1, maxQueuedPerAddress))
+      m_maxPerAddress(std::max<size_t>(1, maxQueuedPerAddress)), m_maxWaitMs(static_cast<double>(maxWait.count()))
 {
     // What one check costs here, before any has run.
     unsigned char random[16];
@@ -50,7 +51,10 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
         Line* line = nullptr;
         if (auto it = m_queues.find(job.address); it != m_queues.end())
             line = &it->second;
-        Submitted refused = m_queued >= m_maxQueued || m_stop          ? Submitted::Full
+        // Hashes as long as the typical check's each, shared out over the threads.
+        const double waitMs = static_cast<double>(m_queued + m_running) * m_typicalMs / m_threads.size();
+        Submitted refused = m_queued >= m_maxQueued || m_stop || (!job.known && waitMs > m_maxWaitMs)
+            ? Submitted::Full
             : line && line->jobs.size() >= m_maxPerAddress ? Submitted::AddressFull
                                                            : Submitted::Queued;
         if (refused != Submitted::Queued) {

@@ -52,9 +52,14 @@ public:
     static constexpr size_t kMaxQueued = 4096;
     // Players behind one address log in one by one anyway.
     static constexpr size_t kMaxQueuedPerAddress = 8;
+    // A job that would wait longer than this behind those queued is refused
+    // at once (Full), unless it goes first (known): a caller that waits that
+    // long has given up (the lobby's pages after 5 s), and its connection
+    // would be held for nothing meanwhile.
+    static constexpr std::chrono::milliseconds kMaxWait{5000};
 
     LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued = kMaxQueued,
-                 size_t maxQueuedPerAddress = kMaxQueuedPerAddress);
+                 size_t maxQueuedPerAddress = kMaxQueuedPerAddress, std::chrono::milliseconds maxWait = kMaxWait);
     ~LoginWorkers();
     LoginWorkers(const LoginWorkers&) = delete;
     LoginWorkers& operator=(const LoginWorkers&) = delete;
@@ -102,6 +107,7 @@ private:
     size_t m_running = 0;
     size_t m_maxQueued;
     size_t m_maxPerAddress;
+    double m_maxWaitMs;
     double m_typicalMs = 0;
     uint64_t m_checksRun = 0;
     bool m_stop = false;

@@ -42,9 +42,11 @@ std::string dotted(uint32_t address)
 class LobbyGuessingTest : public LobbyFixture {
 protected:
     // Starts the server with the doors' shared count and checks.
-    void startShared()
+    void startShared(std::chrono::milliseconds maxWait = lobbyd::LoginWorkers::kMaxWait)
     {
-        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost);
+        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost,
+                                                          lobbyd::LoginWorkers::kMaxQueued,
+                                                          lobbyd::LoginWorkers::kMaxQueuedPerAddress, maxWait);
         start();
         m_server->shareGuesses(m_guesses);
         m_server->shareLoginWorkers(m_checks);
@@ -300,7 +302,8 @@ TEST_F(LobbyGuessingTest, AnAddressGoesFirstOnlyForTheAccountsThatLoggedInFromIt
         for (int i = 0; i < kThrowaway; ++i)
             ASSERT_EQ(store->insertHashed("throw" + std::to_string(i), hash), lobbyd::AccountStore::CreateResult::Created);
     }
-    startShared();
+    // All of them wait in the queue, however slow the machine makes a check.
+    startShared(std::chrono::minutes(30));
     for (int i = 0; i < kThrowaway; ++i)
         ASSERT_EQ(lobbyLogin("throw" + std::to_string(i), "throwaway1", kFirst + i), 0u) << i;
     ASSERT_EQ(lobbyLogin("carol", password(), kPlayer), 0u); // he played from here before

@@ -1,5 +1,6 @@
 // The password-check queue: addresses are served in turn, those the account
-// logged in from before first; one address can queue only a few checks; a
+// logged in from before first; one address can queue only a few checks, and
+// nobody a check that would wait too long unless he goes first; a
 // cancelled check is never run; a good password whose hash was made at
 // another cost is hashed again.
 #include "servers/lobbyd/LoginWorkers.h"
@@ -192,6 +193,22 @@ TEST(LoginWorkersTest, ANewAccountsHashIsMadeByTheWorkers)
     EXPECT_NE(madeOn, std::this_thread::get_id());
     EXPECT_TRUE(PasswordHash::verify(done->newHash, "secret99"));
     EXPECT_TRUE(done->password.empty()) << "wiped once hashed";
+}
+
+// A newcomer who would wait longer than the bound behind the checks under
+// way is refused at once; a login from the account's own address goes first,
+// and is taken.
+TEST(LoginWorkersTest, ACheckThatWouldWaitTooLongIsRefusedUnlessItGoesFirst)
+{
+    LoginWorkers workers(1, HashCost::interactive(), 100, 100, std::chrono::milliseconds(1));
+    HeldWorker held(workers, job(0, 0x7F0000FF));
+    ASSERT_GT(workers.typicalCheck().count(), 1);
+    EXPECT_EQ(workers.submit(job(1, 0x7F000002)), LoginWorkers::Submitted::Full);
+    LoginWorkers::Job owner = job(2, 0x7F000003);
+    owner.known = true;
+    EXPECT_EQ(workers.submit(std::move(owner)), LoginWorkers::Submitted::Queued);
+    held.release();
+    EXPECT_EQ(finishOrder(workers), std::vector<uint64_t>{2});
 }
 
 }
