@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using lobbyd::GuessLimiter;
@@ -141,6 +143,8 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
             checked += wait.count() == 0;
             nextGuess += wait;
         }
+        std::printf("an hour of guessing at one account, %s: %d guesses checked\n",
+                    ownerLogsIn ? "the owner logging in every 5 s" : "the owner away", checked);
         if (ownerLogsIn)
             EXPECT_LE(checked, 724) << "the owner's logins gave the guesser no fresh guesses";
         else

@@ -339,6 +339,8 @@ TEST_F(LobbyGuessingTest, AnAddressGoesFirstOnlyForTheAccountsThatLoggedInFromIt
     held.release();
     NzMessaging::CzCommandPtr reply = player->reply(request, 120000);
     const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
+    std::printf("%d wrong logins queued from addresses throwaway accounts logged in from: %llu checked before the "
+                "player's own\n", kThrowaway, static_cast<unsigned long long>(meanwhile));
     EXPECT_TRUE(dynamic_cast<CmLoginOp*>(reply.get())) << refusalCode(reply);
     EXPECT_LT(meanwhile, uint64_t(kThrowaway / 2)) << "he waited behind the throwaway accounts' addresses";
 }
