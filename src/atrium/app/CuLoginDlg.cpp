@@ -238,12 +238,15 @@ bool CuLoginDlg::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         if (timedOut)
             tell(u"登录超时，请稍后再试");
         else if (auto* thrown = commandAs<CmThrownMsg>(command)) {
-            // 2012: the server makes the next try wait after wrong passwords.
+            // 2012: the server makes the next try wait after wrong passwords;
+            // 2013: it is too busy to check this one, and no password was wrong.
             m_passwordRefused = thrown->m_msgId == 2001;
             if (thrown->m_msgId == 2001)
                 tell(u"用户名或密码错");
             else if (thrown->m_msgId == 2012)
                 tell(kTooManyWrongPasswords);
+            else if (thrown->m_msgId == 2013)
+                tell(u"服务器繁忙，请稍后再试");
         } else
             tell(u"unknown error");
         setControlsEnabled(true);

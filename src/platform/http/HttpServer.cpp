@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <unordered_set>
 
 namespace platform::http {
 
@@ -91,16 +92,60 @@ struct Exchange {
     std::optional<Response> answer; // set by a worker before it resumes the connection
 };
 
+// The requests handed to the handler and not answered yet. An answer comes
+// once, from whichever thread; stop() answers those still waiting, and one
+// that comes after that goes nowhere.
+class Waiting {
+public:
+    struct Entry {
+        MHD_Connection* connection;
+        Exchange* exchange;
+        bool answered = false;
+    };
+    void add(Entry* entry)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.insert(entry);
+    }
+    void deliver(Entry& entry, Response response)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (entry.answered || m_closed)
+            return;
+        entry.answered = true;
+        m_entries.erase(&entry);
+        entry.exchange->answer = std::move(response);
+        MHD_resume_connection(entry.connection);
+    }
+    void close()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closed = true;
+        for (Entry* entry : m_entries) {
+            entry->answered = true;
+            entry->exchange->answer = plain(503, "503 Service Unavailable\n");
+            MHD_resume_connection(entry->connection);
+        }
+        m_entries.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    bool m_closed = false;
+    std::unordered_set<Entry*> m_entries;
+};
+
 }
 
 struct HttpServer::Impl {
-    Handler handler;
+    AsyncHandler handler;
     HttpServerOptions options;
     std::string certPem, keyPem;
     int listenFd = -1;
     MHD_Daemon* daemon = nullptr;
     std::unique_ptr<RequestDeadlines> deadlines;
     std::unique_ptr<WorkerPool> workers;
+    std::shared_ptr<Waiting> waiting;
     std::mutex gate; // orders handing requests over against stopping
     bool stopping = false;
 
@@ -220,19 +265,20 @@ struct HttpServer::Impl {
         if (Link* link = linkOf(connection))
             deadlines->handedOver(link->timing);
         MHD_suspend_connection(connection);
-        workers->post([this, connection, exchange] {
-            exchange->answer = serve(*exchange);
-            MHD_resume_connection(connection);
+        auto entry = std::make_shared<Waiting::Entry>(Waiting::Entry{connection, exchange});
+        waiting->add(entry.get());
+        workers->post([this, entry, waiting = waiting] {
+            serve(*entry->exchange, [waiting, entry](Response r) { waiting->deliver(*entry, std::move(r)); });
         });
         return MHD_YES;
     }
 
-    Response serve(Exchange& exchange)
+    void serve(Exchange& exchange, const Respond& respond)
     {
         {
             std::lock_guard<std::mutex> guard(gate);
             if (stopping)
-                return plain(503, "503 Service Unavailable\n");
+                return respond(plain(503, "503 Service Unavailable\n"));
         }
         Request& request = exchange.request;
         if (request.method == "POST"
@@ -241,9 +287,9 @@ struct HttpServer::Impl {
             request.params.insert(request.form.begin(), request.form.end());
         }
         try {
-            return handler(request);
+            handler(request, respond);
         } catch (const std::exception&) {
-            return plain(500, "500 Internal Server Error\n");
+            respond(plain(500, "500 Internal Server Error\n")); // nothing when it answered before it threw
         }
     }
 
@@ -265,7 +311,13 @@ struct HttpServer::Impl {
     }
 };
 
-HttpServer::HttpServer(Handler handler, HttpServerOptions options) : m_impl(std::make_unique<Impl>())
+HttpServer::HttpServer(Handler handler, HttpServerOptions options)
+    : HttpServer(AsyncHandler([handler = std::move(handler)](const Request& r, Respond respond) { respond(handler(r)); }),
+                 std::move(options))
+{
+}
+
+HttpServer::HttpServer(AsyncHandler handler, HttpServerOptions options) : m_impl(std::make_unique<Impl>())
 {
     m_impl->handler = std::move(handler);
     m_impl->options = options;
@@ -323,6 +375,7 @@ bool HttpServer::start()
     d.deadlines = std::make_unique<RequestDeadlines>(std::chrono::milliseconds(std::max(100, o.requestDeadlineMs)),
                                                      std::chrono::milliseconds(std::max(100, o.idleMs)), room);
     d.workers = std::make_unique<WorkerPool>(std::max(1, o.workers));
+    d.waiting = std::make_shared<Waiting>();
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_LISTEN_SOCKET, d.listenFd, nullptr},
         // The places are shared out by the deadlines' watcher; the loop takes
@@ -366,9 +419,11 @@ void HttpServer::stop()
     // Every request handed over is answered and its connection resumed
     // before the loop stops: the loop must not stop with one suspended.
     d.workers->finish();
+    d.waiting->close();
     MHD_stop_daemon(d.daemon);
     d.daemon = nullptr;
     d.workers.reset();
+    d.waiting.reset();
     d.deadlines.reset();
 }
 

@@ -7,6 +7,10 @@
 // are capped in all and per address, and one waiting for its head gives way
 // to a newcomer when all are taken. Bodies are capped whatever their
 // framing, and every request must arrive whole within its deadline.
+//
+// A handler that must wait for work done elsewhere (a password hash) takes
+// the answer's Respond instead of returning it, and calls it when the work is
+// done, from any thread: its worker serves other requests meanwhile.
 
 #include "platform/http/FormData.h"
 
@@ -44,6 +48,10 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
+// Gives the request its answer; call it once, from any thread. Once the
+// server has stopped it does nothing.
+using Respond = std::function<void(Response)>;
+using AsyncHandler = std::function<void(const Request&, Respond)>;
 
 struct HttpServerOptions {
     // Whatever the framing: an announced length over it is answered 413 at
@@ -74,6 +82,7 @@ struct HttpServerOptions {
 class HttpServer {
 public:
     explicit HttpServer(Handler handler, HttpServerOptions options = {});
+    explicit HttpServer(AsyncHandler handler, HttpServerOptions options = {});
     // False when the TLS certificate or key cannot be used (error says why).
     bool valid(std::string* error = nullptr) const;
     ~HttpServer();

@@ -339,8 +339,8 @@ bool AccountStore::rememberLoginAddress(uint32_t id, const std::string& address)
 {
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    SqlStatement add(m_db, "INSERT INTO login_addresses(user_id, address, last_login) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(user_id, address) DO UPDATE SET last_login = excluded.last_login");
+    // Replaced, not updated: the row's new rowid orders it among logins of the same second.
+    SqlStatement add(m_db, "INSERT OR REPLACE INTO login_addresses(user_id, address, last_login) VALUES(?1, ?2, ?3)");
     // Only the latest few: an account's list does not grow with every place it was used from.
     SqlStatement trim(m_db, "DELETE FROM login_addresses WHERE user_id = ?1 AND address NOT IN "
                             "(SELECT address FROM login_addresses WHERE user_id = ?1 "
@@ -358,13 +358,6 @@ bool AccountStore::isLoginAddressOf(uint32_t id, const std::string& address)
 {
     SqlStatement s(m_db, "SELECT 1 FROM login_addresses WHERE user_id = ?1 AND address = ?2");
     s.bind(1, id).bind(2, address);
-    return s.step();
-}
-
-bool AccountStore::isLoginAddress(const std::string& address)
-{
-    SqlStatement s(m_db, "SELECT 1 FROM login_addresses WHERE address = ?1 LIMIT 1");
-    s.bind(1, address);
     return s.step();
 }
 

@@ -89,8 +89,6 @@ public:
     static constexpr size_t kLoginAddressesKept = 8;
     bool rememberLoginAddress(uint32_t id, const std::string& address);
     bool isLoginAddressOf(uint32_t id, const std::string& address);
-    // Whether anybody logged in from the address lately.
-    bool isLoginAddress(const std::string& address);
 
     // Applies one hand report in one transaction. False when the report (source,
     // sequence) was applied before or the write failed; applied tells which.

@@ -54,10 +54,12 @@ GuessLimiter::Ms GuessLimiter::admit(const std::string& account, const std::stri
 void GuessLimiter::succeeded(const std::string& account, const std::string& address)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    // The owner is in: the guesses at his account are over. His address
-    // counted this login as a guess when it was let through; not any more.
-    m_accounts.erase(key(account));
-    if (auto a = m_addresses.find(address); a != m_addresses.end() && a->second.guesses > 0)
+    // The owner is in: the wrong passwords from where he is are his own and
+    // forgiven. What others built up at his account stays, less this login,
+    // which was counted when it was let through: else every login of his
+    // would hand a guesser elsewhere a new round of free guesses.
+    m_addresses.erase(address);
+    if (auto a = m_accounts.find(key(account)); a != m_accounts.end() && a->second.guesses > 0)
         --a->second.guesses;
 }
 

@@ -2,8 +2,9 @@
 // Slows down password guessing on both doors that check a password (the
 // lobby port and the web service's token form). A guess counts as wrong from
 // the moment it is let through to a check, so guesses sent at once cannot
-// all pass before the first of them is found wrong; a good login takes its
-// count back.
+// all pass before the first of them is found wrong. A good login clears the
+// count of the address it came from, and takes its own guess back from the
+// account's count, but not what others built up there.
 //
 // Each address gets a few free guesses, then waits, twice as long after each
 // further guess up to a ceiling. Each account likewise, but its wait stays

@@ -127,7 +127,7 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     bool ownersAddress = account && m_store->isLoginAddressOf(account->id, address);
     if (m_guesses->admit(name, address, ownersAddress).count() > 0) {
         login.password.text().assign(login.password.length(), u'\0');
-        refuse(conn, login.requestId, kBusy, "wrong passwords too often; the next check must wait");
+        refuse(conn, login.requestId, kTooManyGuesses, "wrong passwords too often; the next check must wait");
         if (++session.refusals > kMaxRefusals)
             dropConnection(conn, "too many refusals");
         return;
@@ -141,7 +141,9 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
-    job.known = ownersAddress || m_store->isLoginAddress(address);
+    // Only the account's own addresses go first: one any account logged in
+    // from is cheap to come by.
+    job.known = ownersAddress;
     job.hash = account->passwordHash;
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');

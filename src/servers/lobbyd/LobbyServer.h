@@ -11,7 +11,9 @@
 //
 // Refusals are CmThrownMsg codes: 2001 wrong name or password, 2005 the room
 // is full, 2009 the player's game is not over, 1002 the game server cannot be
-// reached, and the codes below.
+// reached, and the codes below. A login is refused with 2012 when wrong
+// passwords came too often, and with 2013 when the server is too busy to
+// check it (no password was wrong): the lobby tells the two apart.
 
 #include "servers/lobbyd/AccountStore.h"
 #include "servers/lobbyd/GuessLimiter.h"
@@ -55,7 +57,8 @@ public:
         kNotInRoom = 2007,
         kGameNotOver = 2009,
         kNoSuchPlace = 2010,
-        kBusy = 2012,
+        kTooManyGuesses = 2012, // wrong passwords too often: the next check must wait
+        kBusy = 2013,           // the password checks' queue cannot take the login now
         kNoMatchRight = 2014, // a match seat without the right to play in that stage
     };
     // Match stages a player may play in: the right to play the first to the

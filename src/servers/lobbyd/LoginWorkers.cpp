@@ -6,9 +6,10 @@
 
 namespace lobbyd {
 
-LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, size_t maxQueuedPerAddress)
+LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, size_t maxQueuedPerAddress,
+                           std::chrono::milliseconds maxWait)
     : m_cost(cost.ops == 0 ? HashCost::interactive() : cost), m_maxQueued(maxQueued),
-      m_maxPerAddress(std::max<size_t>(1, maxQueuedPerAddress))
+      m_maxPerAddress(std::max<size_t>(1, maxQueuedPerAddress)), m_maxWaitMs(static_cast<double>(maxWait.count()))
 {
     // What one check costs here, before any has run.
     unsigned char random[16];
@@ -50,7 +51,10 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
         Line* line = nullptr;
         if (auto it = m_queues.find(job.address); it != m_queues.end())
             line = &it->second;
-        Submitted refused = m_queued >= m_maxQueued || m_stop          ? Submitted::Full
+        // Hashes as long as the typical check's each, shared out over the threads.
+        const double waitMs = static_cast<double>(m_queued + m_running) * m_typicalMs / m_threads.size();
+        Submitted refused = m_queued >= m_maxQueued || m_stop || (!job.known && waitMs > m_maxWaitMs)
+            ? Submitted::Full
             : line && line->jobs.size() >= m_maxPerAddress ? Submitted::AddressFull
                                                            : Submitted::Queued;
         if (refused != Submitted::Queued) {
@@ -62,7 +66,6 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
             line->known = job.known;
             (job.known ? m_knownTurns : m_turns).push_back(job.address);
         }
-        job.queuedAt = Clock::now();
         line->jobs.push_back(std::move(job));
         ++m_queued;
     }
@@ -153,12 +156,21 @@ bool LoginWorkers::takeNext(Job& job)
     return true;
 }
 
-void LoginWorkers::run(Job& job)
+std::optional<double> LoginWorkers::run(Job& job)
 {
-    job.ok = PasswordHash::verify(job.hash, job.password);
-    if (job.ok && PasswordHash::needsRehash(job.hash, m_cost))
-        job.newHash = PasswordHash::make(job.password, m_cost);
+    std::optional<double> checkMs;
+    if (job.make) {
+        job.newHash = job.make(job.password, m_cost);
+        job.ok = !job.newHash.empty();
+    } else {
+        auto began = Clock::now();
+        job.ok = PasswordHash::verify(job.hash, job.password);
+        checkMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        if (job.ok && PasswordHash::needsRehash(job.hash, m_cost))
+            job.newHash = PasswordHash::make(job.password, m_cost);
+    }
     wipe(job);
+    return checkMs;
 }
 
 void LoginWorkers::work()
@@ -174,14 +186,14 @@ void LoginWorkers::work()
         ++m_running;
         ++m_checksRun;
         lock.unlock();
-        run(job);
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - job.queuedAt).count();
+        std::optional<double> checkMs = run(job);
         std::function<void(Job&)> finished = std::move(job.finished);
         if (finished)
             finished(job);
         lock.lock();
         --m_running;
-        m_typicalMs += (ms - m_typicalMs) / 8;
+        if (checkMs)
+            m_typicalMs += (*checkMs - m_typicalMs) / 8;
         if (!finished)
             m_done.push_back(std::move(job));
     }

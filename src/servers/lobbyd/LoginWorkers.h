@@ -1,14 +1,17 @@
 #pragma once
-// Password checks for both doors (the lobby port and the web service's token
-// form), on a few threads of their own: an Argon2id check takes tens of
-// milliseconds and 64 MiB on purpose, so the threads bound the memory and CPU
-// that checks take however many arrive. The lobby's loop submits a job and
-// collects finished ones with takeDone(); a web worker waits on check().
+// Every Argon2id hash of the server, on a few threads of their own: the
+// password checks of both doors (the lobby port and the web service's token
+// form) and the hashes of new accounts. A hash takes tens of milliseconds and
+// 64 MiB on purpose, so the threads bound the memory and CPU that hashes take
+// however many arrive. The lobby's loop submits a job and collects finished
+// ones with takeDone(); the web service submits one with a finished callback
+// and answers from there, so no web worker waits on a hash.
 //
 // The queue is bounded in all and per address, and the workers take the
 // addresses in turn, so one address that sends many logins waits behind its
-// own jobs, not everyone else's. Addresses somebody logged in from before go
-// first. A waiting job may be cancelled when nobody waits for it any more.
+// own jobs, not everyone else's. A login from an address its account logged
+// in from before goes first (Job::known). A waiting job may be cancelled when
+// nobody waits for it any more.
 //
 // A good password whose stored hash was made at another cost is hashed again
 // at the workers' cost while it is at hand (Job::newHash).
@@ -35,27 +38,35 @@ public:
     struct Job {
         uint64_t ticket = 0;  // the caller's own number for the job
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
-        bool known = false;   // somebody logged in from the address before: served first
+        bool known = false;   // the account's owner logged in from the address before: served first
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;
         std::string newHash;  // the password hashed at the workers' cost, when the stored hash was not
-        Clock::time_point queuedAt{};
-        std::function<void(Job&)> finished; // instead of takeDone()
+        std::function<void(Job&)> finished; // instead of takeDone(); called on a worker thread
+        // A new account: the password is hashed with this (into newHash, ok
+        // when it could be) instead of checked against hash.
+        std::function<std::string(const std::string& password, HashCost cost)> make;
     };
     enum class Submitted { Queued, Full, AddressFull };
     static constexpr size_t kMaxQueued = 4096;
     // Players behind one address log in one by one anyway.
     static constexpr size_t kMaxQueuedPerAddress = 8;
+    // A job that would wait longer than this behind those queued is refused
+    // at once (Full), unless it goes first (known): a caller that waits that
+    // long has given up (the lobby's pages after 5 s), and its connection
+    // would be held for nothing meanwhile.
+    static constexpr std::chrono::milliseconds kMaxWait{5000};
 
     LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued = kMaxQueued,
-                 size_t maxQueuedPerAddress = kMaxQueuedPerAddress);
+                 size_t maxQueuedPerAddress = kMaxQueuedPerAddress, std::chrono::milliseconds maxWait = kMaxWait);
     ~LoginWorkers();
     LoginWorkers(const LoginWorkers&) = delete;
     LoginWorkers& operator=(const LoginWorkers&) = delete;
 
     Submitted submit(Job job);
     // Submits and waits for the answer; nothing when the queue refused it.
+    // Not for a thread that serves others meanwhile (a web worker).
     std::optional<Job> check(Job job);
     // Drops the job if it is still waiting; a job being checked finishes and
     // comes back from takeDone() as usual.
@@ -67,8 +78,9 @@ public:
     HashCost cost() const { return m_cost; }
     // Password checks run so far.
     uint64_t checksRun() const;
-    // How long a check takes lately from submit to answer: a name that has
-    // no hash to check is answered after as long, so it tells nothing.
+    // How long the hash of a check takes lately, the wait in the queue left
+    // out: a name that has no hash to check is answered after as long, so it
+    // tells little, however long the queue grows.
     std::chrono::milliseconds typicalCheck() const;
 
 private:
@@ -78,7 +90,8 @@ private:
     };
     void work();
     bool takeNext(Job& job);
-    void run(Job& job);
+    // Runs the job; the time its check took (none for a new account's hash).
+    std::optional<double> run(Job& job);
     static void wipe(Job& job);
 
     const HashCost m_cost;
@@ -94,6 +107,7 @@ private:
     size_t m_running = 0;
     size_t m_maxQueued;
     size_t m_maxPerAddress;
+    double m_maxWaitMs;
     double m_typicalMs = 0;
     uint64_t m_checksRun = 0;
     bool m_stop = false;

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
-#include <thread>
 
 namespace lobbyd {
 
@@ -69,6 +69,17 @@ uint32_t addressKey(const std::string& address)
     return static_cast<uint32_t>(std::hash<std::string>{}(address));
 }
 
+// The hashes' queue cannot take the request now.
+Response unavailable()
+{
+    Response out;
+    out.status = 503;
+    out.contentType = "text/plain; charset=utf-8";
+    out.headers.emplace_back("Retry-After", "5");
+    out.body = "503 Service Unavailable\n";
+    return out;
+}
+
 std::string timeText(int64_t t)
 {
     std::time_t tt = static_cast<std::time_t>(t);
@@ -89,6 +100,13 @@ WebService::WebService(std::unique_ptr<AccountStore> store, WebOptions options)
         m_options.guesses = std::make_shared<GuessLimiter>();
     if (!m_options.checks)
         m_options.checks = std::make_shared<LoginWorkers>(2, m_options.hashCost);
+    m_life->web = this;
+}
+
+WebService::~WebService()
+{
+    std::unique_lock<std::shared_mutex> guard(m_life->lock);
+    m_life->web = nullptr;
 }
 
 WebServiceAllowance::Clock::time_point WebService::now() const
@@ -104,17 +122,31 @@ std::optional<Account> WebService::account(uint32_t id)
 
 Response WebService::handle(const Request& r)
 {
+    auto answer = std::make_shared<std::promise<Response>>();
+    std::future<Response> result = answer->get_future();
+    handle(r, [answer](Response out) { answer->set_value(std::move(out)); });
+    return result.get();
+}
+
+void WebService::handle(const Request& r, Respond respond)
+{
+    const std::string& p = r.path;
+    if (p == "/GameDBService/free_reg/free.jsp")
+        return registration(r, std::move(respond));
+    if (p == "/login/token" && r.method == "POST")
+        return issueToken(r, std::move(respond));
+    respond(answerNow(r));
+}
+
+Response WebService::answerNow(const Request& r)
+{
     const std::string& p = r.path;
     if (p == "/login/login.htm" || p == "/" || p == "/index.htm")
         return loginPage(r);
-    if (p == "/GameDBService/free_reg/free.jsp")
-        return registration(r);
     if (!m_options.releaseFolder.empty() && p.rfind("/update/", 0) == 0)
         return releaseFile(p.substr(8));
     if (endsWith(p, "/update.xml") || p == "update.xml")
         return updateFile(r);
-    if (p == "/login/token" && r.method == "POST")
-        return issueToken(r);
     if (p == "/orvanelogin.php")
         return communityPage(r);
     if (p == "/ZURuvuRudore/servlet/messageList.zr")
@@ -156,43 +188,21 @@ Response WebService::loginPage(const Request&)
                 "<p>还没有账号？点击“免费注册”，几秒钟就能开始游戏。</p>\n");
 }
 
-Response WebService::registration(const Request& r)
+namespace {
+
+std::string registrationForm(const std::string& domain)
 {
-    std::string domain = r.param("domain");
-    std::string form =
-        "<form method=\"post\" action=\"/GameDBService/free_reg/free.jsp\">\n" + hidden("domain", domain)
+    return "<form method=\"post\" action=\"/GameDBService/free_reg/free.jsp\">\n" + hidden("domain", domain)
         + "\n<p>用户名：<input name=\"username\" maxlength=\"16\"></p>\n"
           "<p>密码：<input type=\"password\" name=\"password\" maxlength=\"49\"></p>\n"
           "<p>确认密码：<input type=\"password\" name=\"password2\" maxlength=\"49\"></p>\n"
           "<p><input type=\"submit\" value=\"注册\"></p>\n</form>\n"
           "<p>用户名为2到16个字母、数字、下划线或汉字；密码为6到49个字节。</p>\n";
-    if (r.method != "POST")
-        return page("免费注册", form);
+}
 
-    // What makes an account comes from the form alone, never from an address.
-    std::string name = r.formParam("username");
-    std::string password = r.formParam("password");
-    if (password != r.formParam("password2"))
-        return page("免费注册", "<p class=\"error\">两次输入的密码不一致</p>\n" + form, 400);
-    std::string reason;
-    AccountStore::CreateResult result;
-    {
-        std::lock_guard<std::mutex> guard(m_storeLock);
-        result = m_store->check(name, password, &reason);
-    }
-    if (result == AccountStore::CreateResult::Created) {
-        if (!m_registrations.take(r.remoteAddress, now()))
-            return page("免费注册", "<p class=\"error\">注册太频繁，请稍后再试</p>\n", 429);
-        // The hash takes long: the store stays open to every other page meanwhile.
-        std::string hash = m_options.hasher ? m_options.hasher(password, m_options.hashCost)
-                                            : PasswordHash::make(password, m_options.hashCost);
-        if (hash.empty()) {
-            result = AccountStore::CreateResult::Failed;
-        } else {
-            std::lock_guard<std::mutex> guard(m_storeLock);
-            result = m_store->insertHashed(name, hash);
-        }
-    }
+Response registrationAnswer(AccountStore::CreateResult result, const std::string& name, const std::string& reason,
+                            const std::string& form)
+{
     switch (result) {
     case AccountStore::CreateResult::Created:
         return page("注册成功", "<p>账号 " + htmlEscape(name) + " 已注册，请关闭本窗口并登录。</p>\n");
@@ -204,6 +214,57 @@ Response WebService::registration(const Request& r)
         break;
     }
     return page("免费注册", "<p class=\"error\">注册失败，请稍后再试</p>\n" + form, 500);
+}
+
+}
+
+void WebService::registration(const Request& r, Respond respond)
+{
+    const std::string form = registrationForm(r.param("domain"));
+    if (r.method != "POST")
+        return respond(page("免费注册", form));
+
+    // What makes an account comes from the form alone, never from an address.
+    std::string name = r.formParam("username");
+    std::string password = r.formParam("password");
+    if (password != r.formParam("password2"))
+        return respond(page("免费注册", "<p class=\"error\">两次输入的密码不一致</p>\n" + form, 400));
+    std::string reason;
+    AccountStore::CreateResult result;
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        result = m_store->check(name, password, &reason);
+    }
+    if (result != AccountStore::CreateResult::Created)
+        return respond(registrationAnswer(result, name, reason, form));
+    if (!m_registrations.take(r.remoteAddress, now()))
+        return respond(page("免费注册", "<p class=\"error\">注册太频繁，请稍后再试</p>\n", 429));
+    // The hash takes long and 64 MiB: it waits its turn among the others,
+    // and the store stays open to every other page meanwhile.
+    LoginWorkers::Job job;
+    job.address = addressKey(r.remoteAddress);
+    job.password = std::move(password);
+    job.make = [hasher = m_options.hasher, cost = m_options.hashCost](const std::string& pw, HashCost) {
+        return hasher ? hasher(pw, cost) : PasswordHash::make(pw, cost);
+    };
+    job.finished = [life = m_life, name, form, respond](LoginWorkers::Job& done) {
+        std::shared_lock<std::shared_mutex> alive(life->lock);
+        if (!life->web)
+            return respond(unavailable());
+        respond(life->web->registered(name, done.ok ? done.newHash : std::string(), form));
+    };
+    if (m_options.checks->submit(std::move(job)) != LoginWorkers::Submitted::Queued)
+        respond(unavailable());
+}
+
+Response WebService::registered(const std::string& name, const std::string& hash, const std::string& form)
+{
+    AccountStore::CreateResult result = AccountStore::CreateResult::Failed;
+    if (!hash.empty()) {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        result = m_store->insertHashed(name, hash);
+    }
+    return registrationAnswer(result, name, std::string(), form);
 }
 
 Response WebService::releaseFile(const std::string& path)
@@ -231,60 +292,76 @@ Response WebService::updateFile(const Request&)
                    + "</version></update>\n");
 }
 
-Response WebService::issueToken(const Request& r)
+namespace {
+
+Response tokenAnswer(int status, std::string body)
+{
+    Response out;
+    out.status = status;
+    out.contentType = "text/plain; charset=utf-8";
+    out.headers.emplace_back("Cache-Control", "no-store");
+    out.body = std::move(body);
+    return out;
+}
+
+}
+
+void WebService::issueToken(const Request& r, Respond respond)
 {
     const std::string name = r.formParam("username");
     std::optional<Account> a;
-    bool ownersAddress = false, knownAddress = false;
+    bool ownersAddress = false;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
         a = m_store->findByName(name);
         ownersAddress = a && m_store->isLoginAddressOf(a->id, r.remoteAddress);
-        knownAddress = ownersAddress || m_store->isLoginAddress(r.remoteAddress);
     }
-    GuessLimiter& guesses = *m_options.guesses;
-    auto busy = [](std::chrono::milliseconds wait) {
+    if (auto wait = m_options.guesses->admit(name, r.remoteAddress, ownersAddress); wait.count() > 0) {
         Response out;
         out.status = 429;
         out.contentType = "text/plain; charset=utf-8";
         out.headers.emplace_back("Retry-After", std::to_string((wait.count() + 999) / 1000));
         out.body = "429 Too Many Requests\n";
-        return out;
-    };
-    if (auto wait = guesses.admit(name, r.remoteAddress, ownersAddress); wait.count() > 0)
-        return busy(wait);
-    Response out;
-    out.contentType = "text/plain; charset=utf-8";
-    out.headers.emplace_back("Cache-Control", "no-store");
-    out.status = 403;
-    out.body = "403 Forbidden\n";
+        return respond(std::move(out));
+    }
     LoginWorkers& checks = *m_options.checks;
     if (!a || a->robot) {
-        // Nothing to check: answered no sooner than a check would be.
-        std::this_thread::sleep_for(checks.typicalCheck());
-        return out;
+        // Nothing to check: answered no sooner than a check would be, and
+        // not by this worker, which serves others meanwhile.
+        m_later.after(checks.typicalCheck(), [respond] { respond(tokenAnswer(403, "403 Forbidden\n")); });
+        return;
     }
     LoginWorkers::Job job;
     job.address = addressKey(r.remoteAddress);
-    job.known = knownAddress;
+    // Only the account's own addresses go first: one any account logged in
+    // from is cheap to come by.
+    job.known = ownersAddress;
     job.hash = a->passwordHash;
     // The password counts only from the form body: an address ends up in logs and histories.
     job.password = r.formParam("password");
-    std::optional<LoginWorkers::Job> done = checks.check(std::move(job));
-    if (!done)
-        return busy(std::chrono::seconds(1));
-    if (!done->ok)
-        return out;
-    guesses.succeeded(name, r.remoteAddress);
+    job.finished = [life = m_life, name, id = a->id, address = r.remoteAddress, respond](LoginWorkers::Job& done) {
+        std::shared_lock<std::shared_mutex> alive(life->lock);
+        if (!life->web)
+            return respond(unavailable());
+        respond(life->web->tokenChecked(name, id, address, done));
+    };
+    if (checks.submit(std::move(job)) != LoginWorkers::Submitted::Queued)
+        respond(unavailable());
+}
+
+Response WebService::tokenChecked(const std::string& name, uint32_t userId, const std::string& address,
+                                  const LoginWorkers::Job& done)
+{
+    if (!done.ok)
+        return tokenAnswer(403, "403 Forbidden\n");
+    m_options.guesses->succeeded(name, address);
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
-        m_store->rememberLoginAddress(a->id, r.remoteAddress);
-        if (!done->newHash.empty())
-            m_store->setPasswordHash(a->id, done->newHash);
+        m_store->rememberLoginAddress(userId, address);
+        if (!done.newHash.empty())
+            m_store->setPasswordHash(userId, done.newHash);
     }
-    out.status = 200;
-    out.body = m_tokens.issueToken(a->id);
-    return out;
+    return tokenAnswer(200, m_tokens.issueToken(userId));
 }
 
 uint32_t WebService::provenUser(const Request& r, std::string* session)

@@ -9,10 +9,14 @@
 // a form post to "/login/token". Every text from outside is HTML-escaped
 // before it is put into a page.
 //
-// handle() is thread-safe: the HTTP workers call it at once.
+// handle() is thread-safe: the HTTP workers call it at once. Every password
+// hash, a new account's and a check's, runs in the shared LoginWorkers; a
+// request that waits for one is answered from there, so no HTTP worker waits
+// on a hash, and one the queue cannot take is refused with 503.
 
 #include "servers/lobbyd/AccountStore.h"
 #include "servers/lobbyd/GuessLimiter.h"
+#include "servers/lobbyd/LaterAnswers.h"
 #include "servers/lobbyd/LoginWorkers.h"
 #include "servers/lobbyd/PageTokens.h"
 #include "servers/lobbyd/WebServiceAllowance.h"
@@ -23,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 
 namespace lobbyd {
@@ -57,6 +62,11 @@ public:
     static constexpr size_t kMaxFriendListBytes = 24 * 1024;
 
     WebService(std::unique_ptr<AccountStore> store, WebOptions options);
+    // Answers that come after the service is gone are 503.
+    ~WebService();
+    // Answers now or later, from any thread (platform::http::AsyncHandler).
+    void handle(const platform::http::Request& request, platform::http::Respond respond);
+    // Waits for the answer (tests and in-process callers, not an HTTP worker).
     platform::http::Response handle(const platform::http::Request& request);
     PageTokens& tokens() { return m_tokens; }
     // Fixes the clock of the allowances (tests).
@@ -65,12 +75,27 @@ public:
 private:
     using Request = platform::http::Request;
     using Response = platform::http::Response;
+    using Respond = platform::http::Respond;
 
+    // What a hash's finished callback reaches the service through: null
+    // once the service is gone. Callbacks hold it shared while they run.
+    struct Life {
+        std::shared_mutex lock;
+        WebService* web = nullptr;
+    };
+
+    // Every page but those that wait for a hash.
+    Response answerNow(const Request& r);
     Response loginPage(const Request& r);
-    Response registration(const Request& r);
+    void registration(const Request& r, Respond respond);
+    // A new account's hash is done (empty: it could not be made).
+    Response registered(const std::string& name, const std::string& hash, const std::string& form);
     Response updateFile(const Request& r);
     Response releaseFile(const std::string& path);
-    Response issueToken(const Request& r);
+    void issueToken(const Request& r, Respond respond);
+    // The check of the token form's password is done.
+    Response tokenChecked(const std::string& name, uint32_t userId, const std::string& address,
+                          const LoginWorkers::Job& done);
     Response communityPage(const Request& r);
     Response messageList(const Request& r);
     Response sendMessage(const Request& r);
@@ -95,6 +120,8 @@ private:
     WebServiceAllowance m_messagesByAccount;
     WebServiceAllowance m_messagesByAddress;
     std::optional<WebServiceAllowance::Clock::time_point> m_fixedNow;
+    LaterAnswers m_later;
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
 };
 
 }

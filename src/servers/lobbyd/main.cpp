@@ -186,7 +186,10 @@ int main(int argc, char** argv)
         webOptions.tlsCertFile = config.tlsCert;
         webOptions.tlsKeyFile = config.tlsKey;
     }
-    platform::http::HttpServer http([&web](const platform::http::Request& r) { return web.handle(r); }, webOptions);
+    platform::http::HttpServer http(
+        platform::http::AsyncHandler(
+            [&web](const platform::http::Request& r, platform::http::Respond respond) { web.handle(r, std::move(respond)); }),
+        webOptions);
     if (!http.valid(&error)) {
         std::fprintf(stderr, "lobbyd: the web service's TLS: %s\n", error.c_str());
         return 1;

@@ -98,17 +98,20 @@ TEST_F(LobbyViews, LoginChecksItsFieldsAndKeepsTheNameAfterARefusal)
 }
 
 // A server that, after wrong passwords, closes the connection ("wrong") or
-// makes the next try wait (2012, "wait").
+// makes the next try wait (2012, "wait"), or is too busy to check a login
+// (2013, "busy").
 class TooManyPasswords : public LobbyViews {
 protected:
     void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
     {
-        if (auto* login = dynamic_cast<CmLogin*>(&command); login && login->password == CzString(u"wait")) {
-            CmThrownMsg wait;
-            wait.m_msgId = 2012;
-            out.push_back(lobbytest::answer(wait, login->requestId));
-            return;
-        }
+        auto* login = dynamic_cast<CmLogin*>(&command);
+        for (auto [password, code] : {std::pair{u"wait", 2012u}, std::pair{u"busy", 2013u}})
+            if (login && login->password == CzString(password)) {
+                CmThrownMsg refusal;
+                refusal.m_msgId = code;
+                out.push_back(lobbytest::answer(refusal, login->requestId));
+                return;
+            }
         LobbyViews::serverScript(command, userId, out);
     }
 };
@@ -124,6 +127,7 @@ TEST_F(TooManyPasswords, AreToldAsSuchAndTheLoginStays)
     } rows[] = {
         {"the server closes after a wrong password", u"wrong", true, {"用户名或密码错", "密码错误次数过多，请稍后再试"}},
         {"the server makes the next try wait", u"wait", false, {"密码错误次数过多，请稍后再试"}},
+        {"the server is too busy to check the login", u"busy", false, {"服务器繁忙，请稍后再试"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
 // Stopping the web server while its workers still answer requests: stop
-// waits for them and returns, and no connection is left suspended.
+// waits for them and returns, and no connection is left suspended. A handler
+// may answer later from a thread of its own; its worker serves others meanwhile.
 
 #include "platform/http/HttpServer.h"
 
@@ -62,6 +63,61 @@ TEST(HttpServer, StopsWhileRequestsAreInTheWorkersHands)
     for (const std::string& answer : answers)
         EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 200", 0) == 0 || answer.rfind("HTTP/1.1 503", 0) == 0)
             << answer.substr(0, 60);
+}
+
+TEST(HttpServer, AnAnswerGivenLaterHoldsNoWorker)
+{
+    std::mutex lock;
+    std::vector<platform::http::Respond> waiting;
+    platform::http::HttpServerOptions options;
+    options.workers = 1;
+    HttpServer server(platform::http::AsyncHandler([&](const Request& r, platform::http::Respond respond) {
+                          if (r.path == "/later") {
+                              std::lock_guard<std::mutex> guard(lock);
+                              waiting.push_back(std::move(respond));
+                              return;
+                          }
+                          respond(Response{200, "text/plain", "now"});
+                      }),
+                      options);
+    ASSERT_TRUE(server.listen("127.0.0.1", 0));
+    ASSERT_TRUE(server.start());
+    auto get = [&server](const char* path) {
+        return testsupport::httpExchange(
+            server.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 30000);
+    };
+    std::vector<std::string> later(3);
+    std::vector<std::thread> clients;
+    for (auto& answer : later)
+        clients.emplace_back([&get, &answer] { answer = get("/later"); });
+    auto waitingCount = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return waiting.size();
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitingCount() < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(waitingCount(), 3u);
+    // The only worker is free while three answers wait.
+    EXPECT_EQ(get("/now").rfind("HTTP/1.1 200", 0), 0u);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        waiting[0](Response{200, "text/plain", "later"});
+        waiting[0](Response{500, "text/plain", "twice"}); // a second answer goes nowhere
+    }
+    clients[0].join();
+    EXPECT_EQ(later[0].rfind("HTTP/1.1 200", 0), 0u) << later[0];
+    EXPECT_NE(later[0].find("later"), std::string::npos);
+    // Those still waiting when the server stops are refused; their answers
+    // after that go nowhere.
+    server.stop();
+    for (size_t i = 1; i < clients.size(); ++i) {
+        clients[i].join();
+        EXPECT_EQ(later[i].rfind("HTTP/1.1 503", 0), 0u) << later[i].substr(0, 60);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto& respond : waiting)
+        respond(Response{200, "text/plain", "too late"});
 }
 
 }

@@ -6,7 +6,9 @@ using testsupport::TempFolder;
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -163,6 +165,43 @@ TEST_F(AccountStoreTest, KeepsShortMessagesAndFriendLists)
     ASSERT_TRUE(store->saveFriendList(a, "alice_FriendList", "bob_1,"));
     ASSERT_TRUE(store->saveFriendList(a, "alice_FriendList", "NULL"));
     EXPECT_EQ(store->friendList(a).value_or(""), "NULL");
+}
+
+}
+
+namespace {
+
+// An account remembers the newest eight addresses it logged in from; one used
+// again counts as new, and each account keeps its own.
+TEST_F(AccountStoreTest, KeepsTheNewestLoginAddressesOfEachAccount)
+{
+    auto store = open();
+    ASSERT_EQ(store->create("alice", "secret99", HashCost::minimal()), Result::Created);
+    ASSERT_EQ(store->create("bob_1", "secret99", HashCost::minimal()), Result::Created);
+    const uint32_t alice = store->findByName("alice")->id, bob = store->findByName("bob_1")->id;
+    auto address = [](int i) { return "10.0.0." + std::to_string(i); };
+    ASSERT_TRUE(store->rememberLoginAddress(bob, address(1)));
+    struct Row {
+        const char* name;
+        std::vector<int> used;  // in this order, after those of the rows before
+        std::vector<int> kept;  // all remembered now
+    };
+    const Row rows[] = {
+        {"eight", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"twelve: the oldest go", {9, 10, 11, 12}, {5, 6, 7, 8, 9, 10, 11, 12}},
+        {"the oldest used again stays, the next oldest goes", {5, 13}, {5, 7, 8, 9, 10, 11, 12, 13}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (int i : r.used)
+            ASSERT_TRUE(store->rememberLoginAddress(alice, address(i)));
+        for (int i = 1; i <= 13; ++i) {
+            const bool kept = std::find(r.kept.begin(), r.kept.end(), i) != r.kept.end();
+            EXPECT_EQ(store->isLoginAddressOf(alice, address(i)), kept) << address(i);
+        }
+    }
+    EXPECT_TRUE(store->isLoginAddressOf(bob, address(1))) << "another account's addresses stay";
+    EXPECT_FALSE(store->isLoginAddressOf(bob, address(2)));
 }
 
 }

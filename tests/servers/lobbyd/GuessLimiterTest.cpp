@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using lobbyd::GuessLimiter;
@@ -86,6 +88,68 @@ TEST(GuessLimiterTest, GuessesFromElsewhereNeverHoldTheOwnerLong)
     // The good login took its count back: his address has its free guesses still.
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(limiter.admit("name" + std::to_string(i), "10.0.0.5", false), milliseconds(0)) << i;
+}
+
+// A good login forgives the wrong passwords of the address it came from,
+// and leaves what guessers elsewhere built up at the account.
+TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount)
+{
+    const std::string kOwner = "10.0.0.5";
+    struct Row {
+        const char* name;
+        int ownWrong; // wrong passwords from the owner's address first, each at a name of its own
+    };
+    const Row rows[] = {{"after one wrong password of his own", 1}, {"after twelve, his address held", 12}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GuessLimiter limiter;
+        auto t = GuessLimiter::Clock::now();
+        limiter.setNow(t);
+        for (int i = 0; i < r.ownWrong; ++i)
+            for (milliseconds wait; (wait = limiter.admit("typo" + std::to_string(i), kOwner, true)).count() > 0;)
+                limiter.setNow(t += wait);
+        for (milliseconds wait; (wait = limiter.admit("alice", kOwner, true)).count() > 0;)
+            limiter.setNow(t += wait);
+        limiter.succeeded("alice", kOwner);
+        // The address has all its ten free guesses again, and no more.
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(limiter.admit("name" + std::to_string(i), kOwner, false), milliseconds(0)) << i;
+        EXPECT_EQ(limiter.admit("name10", kOwner, false), milliseconds(1000));
+    }
+
+    // An hour of guessing at one account from ever new addresses, each guess
+    // as soon as its wait is over, while the owner logs in every 5 s or not
+    // at all. The account's 3 free guesses, then waits of 1, 2 and 4 s, then
+    // one guess every 5 s: 3 + 3 + (3600 - 7) / 5 = 724 guesses in the hour.
+    for (bool ownerLogsIn : {false, true}) {
+        SCOPED_TRACE(ownerLogsIn ? "the owner logs in every 5 s" : "the owner stays away");
+        GuessLimiter limiter;
+        const auto start = GuessLimiter::Clock::now();
+        auto nextGuess = start, nextLogin = start + std::chrono::seconds(5);
+        const auto end = start + std::chrono::hours(1);
+        int checked = 0, guesser = 0;
+        while (nextGuess <= end) {
+            if (ownerLogsIn && nextLogin <= nextGuess) {
+                limiter.setNow(nextLogin);
+                ASSERT_EQ(limiter.admit("alice", kOwner, true), milliseconds(0));
+                limiter.succeeded("alice", kOwner);
+                nextLogin += std::chrono::seconds(5);
+                continue;
+            }
+            limiter.setNow(nextGuess);
+            ++guesser;
+            const std::string from = "10.9." + std::to_string(guesser / 250) + "." + std::to_string(guesser % 250);
+            milliseconds wait = limiter.admit("alice", from, false);
+            checked += wait.count() == 0;
+            nextGuess += wait;
+        }
+        std::printf("an hour of guessing at one account, %s: %d guesses checked\n",
+                    ownerLogsIn ? "the owner logging in every 5 s" : "the owner away", checked);
+        if (ownerLogsIn)
+            EXPECT_LE(checked, 724) << "the owner's logins gave the guesser no fresh guesses";
+        else
+            EXPECT_EQ(checked, 724);
+    }
 }
 
 TEST(GuessLimiterTest, AQuietSpellForgetsTheCounts)

@@ -342,9 +342,9 @@ TEST_F(LobbyBudgetTest, PasswordGuessesAreSlowedOnBothDoorsButTheOwnerGetsIn)
         {"first wrong guess", false, kGuesser, "guess1", LobbyServer::kBadLogin, 0},
         {"second, on the web", true, kGuesser, "guess2", 0, 403},
         {"third, from elsewhere", false, kOtherGuesser, "guess3", LobbyServer::kBadLogin, 0},
-        {"the next must wait", false, kGuesser, "guess4", LobbyServer::kBusy, 0},
+        {"the next must wait", false, kGuesser, "guess4", LobbyServer::kTooManyGuesses, 0},
         {"on the web too", true, kOtherGuesser, "guess5", 0, 429},
-        {"even the right password waits", false, kGuesser, password(), LobbyServer::kBusy, 0},
+        {"even the right password waits", false, kGuesser, password(), LobbyServer::kTooManyGuesses, 0},
         {"the owner gets in", false, kOwner, password(), 0, 0},
     };
     for (const Row& r : rows) {

@@ -4,7 +4,8 @@
 // owner gets in while his account is guessed at (and after a restart), a name
 // without an account costs no hash, a weak stored hash is remade at a good
 // login, and a player who logged in before is served while many addresses
-// hold wrong logins open.
+// hold wrong logins open, even addresses other accounts logged in from.
+#include "HeldWorker.h"
 #include "LobbyFixture.h"
 
 #include "servers/lobbyd/WebService.h"
@@ -41,9 +42,11 @@ std::string dotted(uint32_t address)
 class LobbyGuessingTest : public LobbyFixture {
 protected:
     // Starts the server with the doors' shared count and checks.
-    void startShared()
+    void startShared(std::chrono::milliseconds maxWait = lobbyd::LoginWorkers::kMaxWait)
     {
-        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost);
+        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost,
+                                                          lobbyd::LoginWorkers::kMaxQueued,
+                                                          lobbyd::LoginWorkers::kMaxQueuedPerAddress, maxWait);
         start();
         m_server->shareGuesses(m_guesses);
         m_server->shareLoginWorkers(m_checks);
@@ -146,7 +149,7 @@ TEST_F(LobbyGuessingTest, WrongLoginsSentAtOnceForOneAccountAreCheckedOnlyUpToTh
             for (int i = 0; i < kAtOnce; ++i) {
                 uint32_t code = refusalCode(clients[i]->reply(requests[i], 30000));
                 checked += code == LobbyServer::kBadLogin;
-                held += code == LobbyServer::kBusy;
+                held += code == LobbyServer::kTooManyGuesses;
             }
         }
         EXPECT_EQ(checked, kLimit);
@@ -171,7 +174,7 @@ TEST_F(LobbyGuessingTest, TheOwnerGetsInWhileHisAccountIsGuessedAtAndAfterAResta
     };
     using std::chrono::milliseconds;
     const Row rows[] = {
-        {"from elsewhere he waits like a guesser", false, false, kOwnerElsewhere, milliseconds(0), LobbyServer::kBusy, 0},
+        {"from elsewhere he waits like a guesser", false, false, kOwnerElsewhere, milliseconds(0), LobbyServer::kTooManyGuesses, 0},
         {"from his usual address he gets in", false, false, kOwner, milliseconds(0), 0, 0},
         {"on the web too", false, true, kOwner, milliseconds(0), 0, 200},
         {"after a restart", true, false, kOwner, milliseconds(0), 0, 0},
@@ -281,6 +284,65 @@ TEST_F(LobbyGuessingTest, APlayerIsServedWhileManyAddressesHoldWrongLoginsOpen)
     EXPECT_NE(user, 0u) << refusal; // the client gives up after 20 s
     // He went ahead of the queue, not behind a turn of every address.
     EXPECT_LT(checksMeanwhile, uint64_t(kAddresses * 3 / 4));
+}
+
+// Throwaway accounts that each logged in once from an address of their own
+// do not make those addresses go first for every account: the player's login
+// from his own address is checked ahead of the wrong logins they then send
+// for accounts not theirs.
+TEST_F(LobbyGuessingTest, AnAddressGoesFirstOnlyForTheAccountsThatLoggedInFromIt)
+{
+    constexpr int kThrowaway = 20;
+    constexpr uint32_t kPlayer = 0x7F000602, kFirst = 0x7F040001;
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 1;
+    const std::string hash = lobbyd::PasswordHash::make("throwaway1", m_config.hashCost);
+    {
+        auto store = openStore();
+        for (int i = 0; i < kThrowaway; ++i)
+            ASSERT_EQ(store->insertHashed("throw" + std::to_string(i), hash), lobbyd::AccountStore::CreateResult::Created);
+    }
+    // All of them wait in the queue, however slow the machine makes a check.
+    startShared(std::chrono::minutes(30));
+    for (int i = 0; i < kThrowaway; ++i)
+        ASSERT_EQ(lobbyLogin("throw" + std::to_string(i), "throwaway1", kFirst + i), 0u) << i;
+    ASSERT_EQ(lobbyLogin("carol", password(), kPlayer), 0u); // he played from here before
+
+    // The only check thread held: every login queues behind it, in the order sent.
+    lobbyd::LoginWorkers::Job first;
+    first.address = 0x7F0000FF;
+    first.hash = hash;
+    first.password = "x";
+    HeldWorker held(*m_checks, std::move(first));
+    auto waitQueued = [&](size_t count) {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (m_checks->queued() < count && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return m_checks->queued();
+    };
+    std::vector<std::unique_ptr<LobbyTestClient>> attackers;
+    for (int i = 0; i < kThrowaway; ++i) {
+        attackers.push_back(clientFrom(kFirst + i));
+        CmLogin login;
+        login.userName = NzFoundation::CzString(("throw" + std::to_string((i + 1) % kThrowaway)).c_str());
+        login.password = NzFoundation::CzString("guess");
+        attackers.back()->send(login, 0);
+    }
+    ASSERT_EQ(waitQueued(kThrowaway), size_t(kThrowaway));
+    auto player = clientFrom(kPlayer);
+    CmLogin login;
+    login.userName = NzFoundation::CzString("carol");
+    login.password = NzFoundation::CzString(password());
+    const uint32_t request = player->send(login, 0);
+    ASSERT_EQ(waitQueued(kThrowaway + 1), size_t(kThrowaway + 1));
+    const uint64_t before = m_checks->checksRun();
+    held.release();
+    NzMessaging::CzCommandPtr reply = player->reply(request, 120000);
+    const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
+    std::printf("%d wrong logins queued from addresses throwaway accounts logged in from: %llu checked before the "
+                "player's own\n", kThrowaway, static_cast<unsigned long long>(meanwhile));
+    EXPECT_TRUE(dynamic_cast<CmLoginOp*>(reply.get())) << refusalCode(reply);
+    EXPECT_LT(meanwhile, uint64_t(kThrowaway / 2)) << "he waited behind the throwaway accounts' addresses";
 }
 
 }

@@ -1,8 +1,11 @@
-// The password-check queue: addresses are served in turn, those somebody
-// logged in from before first; one address can queue only a few checks; a
+// The password-check queue: addresses are served in turn, those the account
+// logged in from before first; one address can queue only a few checks, and
+// nobody a check that would wait too long unless he goes first; a
 // cancelled check is never run; a good password whose hash was made at
 // another cost is hashed again.
 #include "servers/lobbyd/LoginWorkers.h"
+
+#include "HeldWorker.h"
 
 #include "servers/lobbyd/PasswordHash.h"
 
@@ -35,33 +38,6 @@ LoginWorkers::Job job(uint64_t ticket, uint32_t address)
     return j;
 }
 
-// A first job that holds the pool's only worker until released, so that what
-// is queued behind it is ordered by the queue alone, however slow the machine.
-class HeldWorker {
-public:
-    explicit HeldWorker(LoginWorkers& workers)
-    {
-        LoginWorkers::Job first = job(0, 0x7F0000FF);
-        std::shared_future<void> gate = m_release.get_future().share();
-        first.finished = [gate](LoginWorkers::Job&) { gate.wait(); };
-        EXPECT_EQ(workers.submit(std::move(first)), LoginWorkers::Submitted::Queued);
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (workers.queued() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~HeldWorker() { release(); }
-    void release()
-    {
-        if (!m_released)
-            m_release.set_value();
-        m_released = true;
-    }
-
-private:
-    std::promise<void> m_release;
-    bool m_released = false;
-};
-
 // Every finished job's ticket, in the order they finished.
 std::vector<uint64_t> finishOrder(LoginWorkers& workers)
 {
@@ -80,7 +56,7 @@ std::vector<uint64_t> finishOrder(LoginWorkers& workers)
 TEST(LoginWorkersTest, AddressesAreServedInTurn)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
-    HeldWorker held(workers);
+    HeldWorker held(workers, job(0, 0x7F0000FF));
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002)), LoginWorkers::Submitted::Queued);
     ASSERT_EQ(workers.submit(job(1000, 0x7F000003)), LoginWorkers::Submitted::Queued);
@@ -129,7 +105,7 @@ TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
 TEST(LoginWorkersTest, AddressesSomebodyLoggedInFromGoFirst)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
-    HeldWorker held(workers);
+    HeldWorker held(workers, job(0, 0x7F0000FF));
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000100 + t)), LoginWorkers::Submitted::Queued);
     LoginWorkers::Job player = job(1000, 0x7F000002);
@@ -174,6 +150,65 @@ TEST(LoginWorkersTest, AGoodPasswordIsHashedAgainWhenItsHashWasMadeAtAnotherCost
             EXPECT_FALSE(PasswordHash::needsRehash(done->newHash, HashCost::interactive()));
         }
     }
+}
+
+}
+
+namespace {
+
+// Checks that waited long in the queue leave the typical check time at what a
+// hash takes: a name without an account waits that long, not the queue.
+TEST(LoginWorkersTest, TheTypicalCheckIsTheHashAloneNotTheWaitInTheQueue)
+{
+    LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    const auto before = workers.typicalCheck();
+    HeldWorker held(workers, job(0, 0x7F0000FF));
+    for (uint64_t t = 1; t <= 16; ++t)
+        ASSERT_EQ(workers.submit(job(t, 0x7F000100 + t)), LoginWorkers::Submitted::Queued);
+    // Each of them waits in the queue two seconds at least.
+    const auto heldFrom = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - heldFrom < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    held.release();
+    ASSERT_EQ(finishOrder(workers).size(), 16u);
+    EXPECT_LT(workers.typicalCheck(), std::max(before * 4, std::chrono::milliseconds(500)))
+        << "before: " << before.count() << " ms";
+}
+
+// A new account's password is hashed among the checks, with the caller's hasher.
+TEST(LoginWorkersTest, ANewAccountsHashIsMadeByTheWorkers)
+{
+    LoginWorkers workers(1, HashCost::interactive());
+    LoginWorkers::Job j = job(1, 0x7F000002);
+    j.hash.clear();
+    j.password = "secret99";
+    std::thread::id madeOn;
+    j.make = [&madeOn](const std::string& password, HashCost) {
+        madeOn = std::this_thread::get_id();
+        return PasswordHash::make(password, HashCost::minimal());
+    };
+    std::optional<LoginWorkers::Job> done = workers.check(std::move(j));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ok);
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    EXPECT_TRUE(PasswordHash::verify(done->newHash, "secret99"));
+    EXPECT_TRUE(done->password.empty()) << "wiped once hashed";
+}
+
+// A newcomer who would wait longer than the bound behind the checks under
+// way is refused at once; a login from the account's own address goes first,
+// and is taken.
+TEST(LoginWorkersTest, ACheckThatWouldWaitTooLongIsRefusedUnlessItGoesFirst)
+{
+    LoginWorkers workers(1, HashCost::interactive(), 100, 100, std::chrono::milliseconds(1));
+    HeldWorker held(workers, job(0, 0x7F0000FF));
+    ASSERT_GT(workers.typicalCheck().count(), 1);
+    EXPECT_EQ(workers.submit(job(1, 0x7F000002)), LoginWorkers::Submitted::Full);
+    LoginWorkers::Job owner = job(2, 0x7F000003);
+    owner.known = true;
+    EXPECT_EQ(workers.submit(std::move(owner)), LoginWorkers::Submitted::Queued);
+    held.release();
+    EXPECT_EQ(finishOrder(workers), std::vector<uint64_t>{2});
 }
 
 }

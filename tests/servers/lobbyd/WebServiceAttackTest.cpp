@@ -1,11 +1,12 @@
 // The web service under the attacks a page server meets: bodies past the cap
 // in any framing, posts without a length, connections that idle or trickle,
-// and one address opening many connections. Honest requests are served
-// while they run.
+// one address opening many connections, and posts that make it hash a
+// password. Honest requests are served while they run.
 
 #include "servers/lobbyd/WebService.h"
 
 #include "Dribbler.h"
+#include "HeldWorker.h"
 #include "HttpExchange.h"
 #include "RawHttpClient.h"
 #include "TempFolder.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,8 +55,10 @@ protected:
     {
         options.requestDeadlineMs = requestDeadlineMs;
         options.idleMs = 60000;
-        auto server = std::make_unique<platform::http::HttpServer>([this](const Request& r) { return m_web->handle(r); },
-                                                                   options);
+        auto server = std::make_unique<platform::http::HttpServer>(
+            platform::http::AsyncHandler(
+                [this](const Request& r, platform::http::Respond respond) { m_web->handle(r, std::move(respond)); }),
+            options);
         EXPECT_TRUE(server->listen("127.0.0.1", 0));
         server->start();
         return server;
@@ -360,6 +364,119 @@ TEST_F(WebServiceAttackTest, ConnectionsCutAtTheirDeadlineGiveBackTheirAddresssP
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(served);
+}
+
+}
+
+namespace {
+
+std::string formPost(const std::string& path, const std::string& body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Every password hash, a new account's as a check's, waits its turn in the
+// one pool of hashes, and the web worker that took the request serves others
+// meanwhile: with one worker and the pool held, the update file is still
+// served, and the answer comes once the pool goes on. A request that the
+// pool's queue cannot take is refused at once with 503 and when to come back.
+TEST_F(WebServiceAttackTest, PostsThatWaitForAHashHoldNoWorker)
+{
+    using lobbyd::HashCost;
+    std::string error;
+    auto accounts = lobbyd::AccountStore::open(m_dir.file("accounts.db"), error);
+    ASSERT_EQ(accounts->create("alice", "secret99", HashCost::minimal()), lobbyd::AccountStore::CreateResult::Created);
+    constexpr size_t kQueue = 4;
+    auto checks = std::make_shared<lobbyd::LoginWorkers>(1, HashCost::minimal(), kQueue, kQueue);
+    lobbyd::WebOptions options{"2.3.4", HashCost::minimal()};
+    options.checks = checks;
+    m_web = std::make_unique<lobbyd::WebService>(lobbyd::AccountStore::open(m_dir.file("accounts.db"), error), options);
+    platform::http::HttpServerOptions http;
+    http.workers = 1;
+    auto server = serve(http);
+
+    const std::string someHash = lobbyd::PasswordHash::make("secret99", HashCost::minimal());
+    auto filler = [&](uint32_t address) {
+        lobbyd::LoginWorkers::Job j;
+        j.address = address;
+        j.hash = someHash;
+        j.password = "wrong";
+        j.finished = [](lobbyd::LoginWorkers::Job&) {};
+        return j;
+    };
+    const std::string kRegister = "/GameDBService/free_reg/free.jsp", kToken = "/login/token";
+    struct Row {
+        const char* name;
+        const std::string& path;
+        std::string body;
+        bool queueFull;  // the pool's queue is full before the post comes
+        bool intoPool;   // the post waits in the pool
+        const char* status;
+    };
+    const Row rows[] = {
+        {"registration", kRegister, "username=newbie1&password=secret99&password2=secret99", false, true, "HTTP/1.1 200"},
+        {"page token", kToken, "username=alice&password=wrong999", false, true, "HTTP/1.1 403"},
+        {"page token of a name without an account", kToken, "username=nobody&password=wrong999", false, false,
+         "HTTP/1.1 403"},
+        {"registration, the queue full", kRegister, "username=newbie2&password=secret99&password2=secret99", true,
+         false, "HTTP/1.1 503"},
+        {"page token, the queue full", kToken, "username=alice&password=secret99", true, false, "HTTP/1.1 503"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string source = "127.0.0." + std::to_string(20 + n++);
+        HeldWorker held(*checks, filler(0x7F0000FF));
+        for (uint32_t a = 1; row.queueFull && checks->submit(filler(0x7F000100 + a)) == lobbyd::LoginWorkers::Submitted::Queued;
+             ++a)
+            ASSERT_LE(a, kQueue);
+        const size_t queuedBefore = checks->queued();
+        RawClient client(source.c_str(), server->port());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(formPost(row.path, row.body)));
+        if (row.intoPool) {
+            const auto until = Clock::now() + std::chrono::seconds(30);
+            while (checks->queued() == queuedBefore && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(checks->queued(), queuedBefore + 1) << "the hash waits in the pool";
+        }
+        RawClient other("127.0.0.9", server->port());
+        ASSERT_TRUE(other.connected());
+        ASSERT_TRUE(other.send(kUpdate));
+        EXPECT_TRUE(other.readAnswer(Clock::now() + std::chrono::seconds(30))) << "the update file waited";
+        EXPECT_EQ(other.received().rfind("HTTP/1.1 200", 0), 0u) << other.received().substr(0, 80);
+        held.release();
+        EXPECT_TRUE(client.readAnswer(Clock::now() + std::chrono::seconds(30)));
+        EXPECT_EQ(client.received().rfind(row.status, 0), 0u) << client.received().substr(0, 80);
+        if (std::string(row.status) == "HTTP/1.1 503") {
+            EXPECT_NE(client.received().find("Retry-After: "), std::string::npos) << client.received();
+        }
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (checks->outstanding() > 0 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(checks->outstanding(), 0u);
+    }
+    EXPECT_TRUE(accounts->findByName("newbie1"));
+    EXPECT_FALSE(accounts->findByName("newbie2"));
+
+    // A name without an account is answered no sooner than a check would
+    // be, and not by the thread that took the request.
+    Request r;
+    r.method = "POST";
+    r.path = kToken;
+    r.form = {{"username", "nobody"}, {"password", "wrong999"}};
+    r.params = r.form;
+    r.remoteAddress = "127.0.0.30";
+    std::promise<std::pair<int, std::thread::id>> answer;
+    m_web->handle(r, [&answer](platform::http::Response out) {
+        answer.set_value({out.status, std::this_thread::get_id()});
+    });
+    auto got = answer.get_future();
+    ASSERT_EQ(got.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    auto [status, thread] = got.get();
+    EXPECT_EQ(status, 403);
+    EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 }
