@@ -4,6 +4,7 @@
 // new server knows no table, so each client sits at it anew with its seat
 // ticket, and the table plays its next hand to the end.
 #include "CardTableRun.h"
+#include "XPlayer.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -23,22 +24,23 @@ struct ReconnectCase {
     const char* handOverLine;
     uint32_t handOverNotice;
     std::vector<std::string> gamedArgs;
+    const char* title; // the table window's
 };
 
 std::string caseName(const ::testing::TestParamInfo<ReconnectCase>& info) { return info.param.game; }
 
 const ReconnectCase kCases[] = {
     {"lord", LORD_PATH, 4, {"alice", "bob", "carol"}, 101, "", "midhand", "hand over", 0,
-     {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "11"}},
+     {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "11"}, "斗地主"},
     {"pig", PIG_PATH, 4, {"alice", "bob", "carol", "dave"}, 101, "", "trick", "hand over", 0,
      {"--rule-mode", "0", "--bot-wait-ms", "600000", "--bot-act-ms", "150", "--turn-seconds", "30", "--trick-pause-ms",
-      "300", "--next-hand-ms", "2000", "--seed", "7"}},
+      "300", "--next-hand-ms", "2000", "--seed", "7"}, "拱猪"},
     {"crest", CREST_PATH, 4, {"alice", "bob", "carol"}, 101, "", "midhand", "deal over", 0,
-     {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "7"}},
+     {"--bot-wait-ms", "600000", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "7"}, "冠徽"},
     {"ladder", LADDER_PATH, 10, {"alice", "bob", "carol", "dave"}, 201, "3", "midhand", nullptr, 3031,
-     {"--bot-wait-ms", "600000", "--bot-act-ms", "100", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "21"}},
+     {"--bot-wait-ms", "600000", "--bot-act-ms", "100", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "21"}, "攀梯"},
     {"dice", DICE_PATH, 4, {"alice", "bob"}, 301, "", "turn", "hand over", 0,
-     {"--bot-wait-ms", "600000", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "5"}},
+     {"--bot-wait-ms", "600000", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "5"}, "酒吧骰子"},
 };
 
 class CardReconnectE2e : public e2e::CardTableRun, public ::testing::WithParamInterface<ReconnectCase> {
@@ -108,6 +110,98 @@ TEST_P(CardReconnectE2e, AfterTheServerRestartsMidHandEveryClientSitsAgainAndPla
     }
     std::string served = e2e::readFile(m_logPath);
     EXPECT_EQ(served.find("command before a verified join"), std::string::npos);
+}
+
+// The player leaves while a question of the table is open on the screen: the
+// reconnect question after the server died mid-hand, when the session ends
+// (SIGTERM) or when he closes the table window and confirms; the landlord
+// table's refusal of an invalid seat, when the session ends. The question
+// answers as closed and the program ends by itself, having told the lobby
+// once that the player left. Alice plays alone with server players.
+TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsTheLobbyOnce)
+{
+    const ReconnectCase& c = GetParam();
+    enum class Leave { SigtermAtReconnect, CloseAtReconnect, SigtermAtBadSeat };
+    struct Row {
+        const char* name;
+        Leave how;
+        bool lordOnly;
+    };
+    const Row rows[] = {
+        {"SIGTERM with the reconnect question open", Leave::SigtermAtReconnect, false},
+        {"window closed and quit confirmed with the reconnect question open", Leave::CloseAtReconnect, false},
+        {"SIGTERM with the invalid-seat box open", Leave::SigtermAtBadSeat, true},
+    };
+    e2e::XPlayer x;
+    ASSERT_TRUE(x.ok());
+    std::vector<std::string> args = c.gamedArgs;
+    args.insert(args.end(), {"--bot-wait-ms", "200"});
+    // Titles of the table window, and of the questions that carry no caption of their own.
+    const std::string frameTitle = c.title;
+    auto windowsTitled = [&](const std::string& title) {
+        int n = 0;
+        e2e::XPlayer::Area a;
+        x.find([&](const std::string& t) { return t == title; }, a, [&](const e2e::XPlayer::Area&) { ++n; return false; });
+        return n;
+    };
+    for (const Row& row : rows) {
+        if (row.lordOnly && std::string(c.game) != "lord")
+            continue;
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(startGamed(c.game, args));
+        const std::string midHand = m_shots + "/alice-" + c.midHandShot + ".ppm";
+        std::remove(midHand.c_str());
+        std::remove((m_folder + "/alice.log").c_str());
+        // Its questions show as windows, and nobody answers them.
+        unsetenv("ATRIUM_MSGBOX");
+        unsetenv("ATRIUM_MSGBOX_GATE");
+        std::unique_ptr<servers::TicketKey> foreign;
+        if (row.how == Leave::SigtermAtBadSeat)
+            foreign = std::make_unique<servers::TicketKey>(*servers::TicketKey::loadOrCreate(m_folder + "/foreign.key", true));
+        startSeat(0, c.firstUser, c.launchParameter, foreign.get());
+        setenv("ATRIUM_MSGBOX", "auto", 1);
+        setenv("ATRIUM_MSGBOX_GATE", m_gate.c_str(), 1);
+        e2e::ClientSeat& alice = m_seats[0];
+        e2e::XPlayer::Area box;
+        if (row.how == Leave::SigtermAtBadSeat) {
+            // The refusal's box takes the table's title beside the table itself.
+            ASSERT_TRUE(e2e::XPlayer::waitFor([&] { return windowsTitled(frameTitle) >= 2; }, 120000)) << clientLog(0);
+        } else {
+            struct stat st;
+            ASSERT_TRUE(pumpUntil([&] { return ::stat(midHand.c_str(), &st) == 0; }, 150000)) << clientLog(0);
+            ASSERT_TRUE(killGamed());
+            ASSERT_TRUE(x.waitWindow("提示", box, 60000)) << clientLog(0);
+        }
+        alice.pump();
+        ASSERT_EQ(alice.quitsSent, 0);
+        if (row.how == Leave::CloseAtReconnect) {
+            e2e::XPlayer::Area table;
+            ASSERT_TRUE(x.find(frameTitle, table));
+            x.close(table);
+            ASSERT_TRUE(pumpUntil([&] { return e2e::occurrences(clientLog(0), "the quit question is open") >= 1; }, 60000))
+                << clientLog(0);
+            // The quit question: the small window besides the reconnect question (titled as
+            // its table, or untitled); its 确定 is pressed as the player presses it.
+            ASSERT_TRUE(pumpUntil([&] {
+                e2e::XPlayer::Area question;
+                if (!alice.harness->isAlive())
+                    return true;
+                auto small = [](const e2e::XPlayer::Area& a) { return a.width < 400 && a.height < 200; };
+                if (x.find([&](const std::string& t) { return t != "提示"; }, question, small))
+                    x.click(question.x + 123, question.y + 87);
+                return false;
+            }, 60000)) << clientLog(0);
+        } else {
+            alice.harness->terminate();
+        }
+        const int code = alice.harness->wait(60000);
+        alice.pump();
+        EXPECT_EQ(code, 0) << "ends by itself, cleanly\n" << clientLog(0);
+        EXPECT_EQ(alice.quitsSent, 1) << clientLog(0);
+        alice.harness.reset();
+        if (m_pid > 0)
+            ASSERT_TRUE(killGamed());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCardClient, CardReconnectE2e, ::testing::ValuesIn(kCases), caseName);

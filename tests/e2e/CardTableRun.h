@@ -122,7 +122,9 @@ protected:
     }
 
     // Starts (or starts again) seat i's client; the seat's notices start over.
-    void startSeat(size_t i, uint32_t userId, const std::string& launchParameter = "")
+    // A key other than the servers' signs a ticket the server refuses.
+    void startSeat(size_t i, uint32_t userId, const std::string& launchParameter = "",
+                   const servers::TicketKey* key = nullptr)
     {
         pipeharness::HarnessOptions o;
         o.clientPath = m_wrapper;
@@ -134,7 +136,7 @@ protected:
         o.tableId = 1;
         o.seatIndex = static_cast<uint32_t>(i);
         m_seats[i] = ClientSeat{};
-        m_seats[i].harness = std::make_unique<pipeharness::LobbyPipeHarness>(*m_key);
+        m_seats[i].harness = std::make_unique<pipeharness::LobbyPipeHarness>(key ? *key : *m_key);
         std::string error;
         ASSERT_TRUE(m_seats[i].harness->start(o, error)) << error;
     }

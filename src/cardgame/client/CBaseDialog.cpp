@@ -64,6 +64,17 @@ bool CBaseDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintpt
 {
     if (platform::window::isInputMessage(msg) || msg == platform::window::MsgWindowPosChanged)
         m_changed = true;
+    // A hand that has not begun is the player's to start, take-over or not:
+    // the ready button takes the mouse through the overlay (and pressing it
+    // ends the take-over, sendReady).
+    if ((msg == platform::window::MsgLButtonDown || msg == platform::window::MsgLButtonUp
+         || msg == platform::window::MsgMouseMove)
+        && readyButton && readyButton->GetVisible() && gameRunning == 0) {
+        CuTakeOverDlg* overlay = takeOverOverlay();
+        CuPoint pt{platform::window::pointX(lParam) - GetX(), platform::window::pointY(lParam) - GetY()};
+        if (overlay && overlay->isModal() && readyButton->ContainsPoint(pt))
+            return CuDialog::MsgProc(window, msg, wParam, lParam);
+    }
     return CUiDialog::MsgProc(window, msg, wParam, lParam);
 }
 
@@ -140,7 +151,14 @@ int CBaseDialog::messageBox(const std::u16string& text, const std::u16string& ca
         m_frame->showWindow(ShowState::Normal);
         platform::window::bringToForeground(*m_frame);
     }
-    return platform::controls::MessageBox::show(m_frame, text, caption, flags);
+    const int answer = platform::controls::MessageBox::show(m_frame, text, caption, flags);
+    // The window went while the box was open: no timer of the table runs on
+    // it any more (the one that asked may be among those due this frame).
+    if (frameGone())
+        for (size_t i = 0; i < kTimerCount; ++i)
+            if (const DialogTimerSlot& t = GetTimerSlot(i); t.active)
+                KillTimer(t.id);
+    return answer;
 }
 
 void CBaseDialog::setFrameTitle(const std::u16string& text)
@@ -215,6 +233,8 @@ uint32_t CBaseDialog::msUntilWork() const
 void CBaseDialog::dispatchMessage(CzMessage& message)
 {
     while (CzCommandPtr command = message.takeCommand()) {
+        if (frameGone())
+            return;
         m_changed = true;
         OnCommand(message.userId, *command);
     }
@@ -231,12 +251,12 @@ void CBaseDialog::pollChannels()
                 break;
             m_messageQueue.push_back(std::move(message));
         }
-        while (!m_messageQueue.empty() && dispatchEnabled) {
+        while (!m_messageQueue.empty() && dispatchEnabled && !frameGone()) {
             std::unique_ptr<CzMessage> front = std::move(m_messageQueue.front());
             m_messageQueue.pop_front();
             dispatchMessage(*front);
         }
-        if (m_serverChannel.isValid() && (m_serverBroken || last == kChannelClosed || last == kChannelError
+        if (m_serverChannel.isValid() && !frameGone() && (m_serverBroken || last == kChannelClosed || last == kChannelError
                                           || m_serverChannel.isClosed())) {
             m_serverChannel.close();
             m_serverBroken = false;
@@ -246,7 +266,7 @@ void CBaseDialog::pollChannels()
     if (m_pipeRead != 0 && m_pipeWrite != 0) {
         CzMessage message;
         int r;
-        while ((r = m_lobbyChannel.receive(message)) == 0) {
+        while (!frameGone() && (r = m_lobbyChannel.receive(message)) == 0) {
             dispatchMessage(message);
             message.reset();
         }
@@ -315,6 +335,8 @@ void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
         leaveOldTable();
     }
     ownUserId = userId;
+    m_lobbySeated = true;
+    m_handLeft = false;
     chairId = join.m_nChairId;
     ownSeat = static_cast<int32_t>(join.m_index & 0xFF);
     if (!join.m_checkString.empty())
@@ -516,6 +538,9 @@ void CBaseDialog::resetTable()
 
 void CBaseDialog::sendReady()
 {
+    // Ready for the next hand, the player plays it himself.
+    if (CuTakeOverDlg* overlay = takeOverOverlay(); overlay && overlay->isModal())
+        overlay->closeModal();
     if (readySent == 1) {
         if (readyButton)
             readyButton->SetVisible(false);
@@ -540,6 +565,12 @@ void CBaseDialog::OnNextGameCanStart()
     SetTimer(kRefreshTimer, 3000);
 }
 
+void CBaseDialog::takeOverReleased()
+{
+    if (gameRunning != 0 && ownTurnOpen())
+        resumeOwnTurn();
+}
+
 void CBaseDialog::notifyQuitDeclined()
 {
     // A question the end of the session closed: the player has left already.
@@ -547,12 +578,30 @@ void CBaseDialog::notifyQuitDeclined()
         sendThrownToLobby(kCodeQuitDeclined);
 }
 
-void CBaseDialog::leaveRunningHand()
+void CBaseDialog::tellLobbyLeft()
 {
+    if (!m_lobbySeated)
+        return;
     CmQuitGame quit;
     sendToLobby(quit);
+    m_lobbySeated = false;
+}
+
+void CBaseDialog::leaveRunningHand()
+{
+    tellLobbyLeft();
     m_handLeft = true;
 }
+
+void CBaseDialog::leaveForGood()
+{
+    if (gameRunning == 1)
+        leaveRunningHand();
+    else
+        tellLobbyLeft();
+}
+
+bool CBaseDialog::frameGone() const { return m_frame && !m_frame->isAlive(); }
 
 void CBaseDialog::quitTable()
 {
@@ -572,13 +621,19 @@ void CBaseDialog::quitTable()
         m_chatPane->exitTable();
     resetTable();
     resetGame();
-    sendToLobby(quit);
+    m_lobbySeated = true; // each quit is told, even a repeated one
+    tellLobbyLeft();
     hideFrame();
 }
 
 void CBaseDialog::OnDisconnect()
 {
+    NZ_TRACE(kLogCategory, "CBaseDialog::OnDisconnect: the reconnect question is open\n");
     int answer = messageBox(u"与服务器的连接断开，是否重连？", u"提示", platform::controls::BoxYesNo);
+    // The window went while the question was open (closed, or the session
+    // ended): the program ends, and its end told the lobby.
+    if (frameGone())
+        return;
     if (answer != platform::controls::ResultYes) {
         quitTable();
         return;

@@ -74,6 +74,9 @@ public:
     virtual void resetForNextHand() { resetTableView(); }
     virtual void entrust() {}
     virtual void onReleaseTakeOver() {}
+    // The take-over was released: a turn of the player's that is open is his
+    // again (the game's resumeOwnTurn), and nothing plays it for him.
+    void takeOverReleased();
     // The game's take-over overlay; none by default.
     virtual CuTakeOverDlg* takeOverOverlay() { return nullptr; }
     virtual void notifyChatActivity() {}
@@ -88,6 +91,13 @@ public:
     // Leaves a running hand as a confirmed quit does, without asking: the
     // lobby is told, and the server plays the seat on. The frame closes next.
     void leaveRunningHand();
+    // The program ends (its window closes, or the session ends): a running
+    // hand is left as above; a table the lobby seated the player at is left
+    // too. The lobby hears of it once.
+    void leaveForGood();
+    // The frame has gone: what a handler asked about is moot, and nothing is
+    // dispatched any more.
+    bool frameGone() const;
     virtual void createPopups() {}
     // Timers whose firing changes nothing on the table (the poll, idle timers).
     virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
@@ -197,6 +207,10 @@ public:
     bool autoPilot = false;
 
 protected:
+    // Whether the player is to act in the running hand (a turn the take-over
+    // would play), and what gives him that turn: its buttons and its clock.
+    virtual bool ownTurnOpen() { return false; }
+    virtual void resumeOwnTurn() {}
     // The turn clock, stopped when a player leaves; none by default.
     virtual CElCockSurface* turnClock() { return nullptr; }
     // First, whoever leaves.
@@ -215,6 +229,8 @@ protected:
     void sendJoin(uint32_t seat);
     void dispatchMessage(NzMessaging::CzMessage& message);
     void leaveOldTable();
+    // CmQuitGame to the lobby, once for each seating it gave.
+    void tellLobbyLeft();
     bool pollNeeded() const;
     int watchedPipe() const { return m_pipeRead != 0 && m_pipeWrite != 0 && !m_lobbyGone ? m_pipeRead : -1; }
     int watchedSocket() const { return m_serverChannel.isValid() ? m_serverChannel.fd() : -1; }
@@ -226,6 +242,8 @@ protected:
     bool m_serverBroken = false;
     // The lobby was told the player left the running hand.
     bool m_handLeft = false;
+    // The lobby seated the player (its join) and was not told since that he left.
+    bool m_lobbySeated = false;
     bool m_lobbyGone = false;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;

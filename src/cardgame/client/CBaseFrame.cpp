@@ -99,6 +99,8 @@ intptr_t CBaseFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
             table->notifyQuitDeclined();
             return 0;
         }
+        if (table)
+            table->leaveForGood();
         destroy();
         return 0;
     }
@@ -109,8 +111,8 @@ intptr_t CBaseFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
     case MsgEndSession: {
         // Ends without asking; a running hand is left as the quit leaves it.
         handled = true;
-        if (CBaseDialog* table = m_view ? m_view->mainDialog() : nullptr; table && table->gameRunning == 1)
-            table->leaveRunningHand();
+        if (CBaseDialog* table = m_view ? m_view->mainDialog() : nullptr)
+            table->leaveForGood();
         destroy();
         return 0;
     }

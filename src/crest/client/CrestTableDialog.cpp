@@ -559,7 +559,22 @@ void CMainDialog::entrust()
     showOverlay(u"您处于托管状态");
 }
 
-void CMainDialog::cancelEntrust() { sendEntrust(false); }
+void CMainDialog::cancelEntrust()
+{
+    sendEntrust(false);
+    takeOverReleased();
+}
+
+bool CMainDialog::ownTurnOpen()
+{
+    return m_state.phase == CrestPhase::TrickPlay && isOwnTurn() && !ownHand().empty();
+}
+
+void CMainDialog::resumeOwnTurn()
+{
+    KillTimer(TimerAutoPlay);
+    startTurn(Own);
+}
 
 void CMainDialog::offerDecision() { offerAutoPilot(TimerAutoPilot, 1500); }
 

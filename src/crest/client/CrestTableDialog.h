@@ -182,6 +182,8 @@ private:
     SeatHand* ownSeatHand();
     CardList& ownHand();
     bool isOwnTurn() const { return m_state.current == ownUserId && ownUserId != 0; }
+    bool ownTurnOpen() override;
+    void resumeOwnTurn() override;
 
     CrestGameState m_state;
     CrestTableSurfaces m_hands;

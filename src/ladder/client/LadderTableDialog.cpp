@@ -437,7 +437,19 @@ void CMainDialog::entrust()
     showOverlay(u"您处于托管状态");
 }
 
-void CMainDialog::cancelEntrust() { sendEntrust(false); }
+void CMainDialog::cancelEntrust()
+{
+    sendEntrust(false);
+    takeOverReleased();
+}
+
+bool CMainDialog::ownTurnOpen() { return ownTurn() && !ownHand().empty(); }
+
+void CMainDialog::resumeOwnTurn()
+{
+    KillTimer(TimerAutoAction);
+    beginOwnTurn();
+}
 
 void CMainDialog::showOverlay(const std::u16string& text)
 {

@@ -144,6 +144,8 @@ private:
     void onEntrust(uint32_t userId, uint8_t on);
     void nextTurn(uint32_t userId);
     void beginOwnTurn();
+    bool ownTurnOpen() override;
+    void resumeOwnTurn() override;
     void startClock(uint32_t position, uint32_t seconds, bool sound);
     void onClockSecond();
     void showOverlay(const std::u16string& text);

@@ -267,6 +267,12 @@ void CMainDialog::resetGame()
 
 void CMainDialog::resetTableView()
 {
+    // A new seat or hand: neither the bidding nor the play of the last one is left.
+    hideActionButtons();
+    bidPending = 0;
+    m_ownBidOpen = false;
+    if (gameRunning == 0)
+        m_state.phase = LordPhase::Idle;
     m_rows.resetAll();
     for (PlayerPanel& p : m_panels) {
         p.hideRole();

@@ -160,6 +160,8 @@ private:
     void onEntrust(uint32_t userId, uint8_t on);
     void onClockExpired();
     void beginOwnTurn();
+    bool ownTurnOpen() override;
+    void resumeOwnTurn() override;
     void showPlayButtons(bool show);
     void playEffect(uint32_t view, const char16_t* movie, uint32_t side, int32_t dx, int32_t dy, uint32_t ms);
     void showOverlay(const std::u16string& text);
@@ -201,6 +203,8 @@ private:
     cardgame::CuTakeOverDlg m_takeOver;
     IuFlashView* m_bulletin = nullptr;
     bool m_blinkPhase = false;
+    // The player is to bid (whoever makes the bid: he, or the server for a taken-over seat).
+    bool m_ownBidOpen = false;
 };
 
 }

@@ -232,6 +232,7 @@ void CMainDialog::showBidButtons(uint32_t highest)
 
 void CMainDialog::passBidNow()
 {
+    m_ownBidOpen = false;
     CgLordGiveUpCallMu pass;
     pass.setUserId(ownUserId);
     sendToGameSrv(pass);
@@ -254,6 +255,7 @@ void CMainDialog::leaveBidToServer()
 void CMainDialog::onFirstBidder(uint32_t userId)
 {
     m_state.phase = LordPhase::Bidding;
+    m_ownBidOpen = userId == ownUserId;
     if (userId != ownUserId) {
         startClock(sideOfUser(userId) == Left ? Left : Right, false);
         return;
@@ -276,6 +278,7 @@ void CMainDialog::onBid(uint32_t bid, uint32_t userId)
     uint32_t side = sideOfUser(userId);
     bool over = m_state.biddingOver();
     if (side == Own) {
+        m_ownBidOpen = false;
         m_panels[Own].showBid(bid);
         for (CuButton* b : m_bidButtons)
             if (b)
@@ -289,6 +292,7 @@ void CMainDialog::onBid(uint32_t bid, uint32_t userId)
         if (!over)
             startClock(Left, false);
     } else if (side == Left) {
+        m_ownBidOpen = !over;
         if (entrusted == 1) {
             leaveBidToServer();
             return;
@@ -312,6 +316,7 @@ void CMainDialog::onBidPassed(uint32_t userId)
     uint32_t side = sideOfUser(userId);
     if (side == Own) {
         bidPending = 0;
+        m_ownBidOpen = false;
         m_panels[Own].showBid(0);
         for (CuButton* b : m_bidButtons)
             if (b)
@@ -323,6 +328,7 @@ void CMainDialog::onBidPassed(uint32_t userId)
         m_panels[Right].showBid(0);
         startClock(Left, false);
     } else if (side == Left) {
+        m_ownBidOpen = !m_state.allPassed() && !m_state.biddingOver();
         if (entrusted == 1) {
             leaveBidToServer();
             return;
@@ -343,6 +349,7 @@ void CMainDialog::onLandlord(uint32_t landlordId, const std::array<CCard, 3>& bo
         return;
     sendThrownToLobby(kCodeHandBegun);
     m_state.phase = LordPhase::Playing;
+    m_ownBidOpen = false;
     bidPending = 0;
     m_clock.setRange(20, 0);
     m_state.landlordId = landlordId;

@@ -198,6 +198,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         bid.userId = ownUserId;
         sendToGameSrv(bid);
         bidPending = 0;
+        m_ownBidOpen = false;
         break;
     }
     case IdBidPass:
@@ -332,6 +333,9 @@ void CMainDialog::takeOver()
         playSuggestion();
     if (m_state.phase == LordPhase::Bidding && bidPending == 1)
         leaveBidToServer();
+    // The own clock would lie over the overlay's release button.
+    if (m_ownBidOpen)
+        m_clock.stop();
     showOverlay(u"您处于托管状态");
 }
 
@@ -340,6 +344,26 @@ void CMainDialog::releaseTakeOver()
     sendEntrust(false);
     if (m_takeOverButton)
         m_takeOverButton->SetVisible(true);
+    takeOverReleased();
+}
+
+bool CMainDialog::ownTurnOpen()
+{
+    if (m_state.phase == LordPhase::Bidding)
+        return m_ownBidOpen;
+    return m_state.phase == LordPhase::Playing && m_state.currentPlayerId == ownUserId && !ownHand().empty();
+}
+
+void CMainDialog::resumeOwnTurn()
+{
+    KillTimer(TimerAutoPlay);
+    if (m_state.phase == LordPhase::Playing) {
+        beginOwnTurn();
+        return;
+    }
+    bidPending = 1;
+    showBidButtons(m_state.highestBid);
+    startClock(Own, false);
 }
 
 void CMainDialog::autoPlay()
@@ -352,7 +376,7 @@ void CMainDialog::autoPlay()
 
 void CMainDialog::onClockExpired()
 {
-    if (m_state.phase == LordPhase::Playing && m_state.currentPlayerId == ownUserId) {
+    if (gameRunning != 0 && m_state.phase == LordPhase::Playing && m_state.currentPlayerId == ownUserId) {
         if (m_state.lastPlayerId == ownUserId || m_state.lastPlayerId == 0)
             autoPlay();
         else

@@ -151,6 +151,8 @@ private:
     void showDealtHand();
     void onClockExpired();
     void beginOwnTurn(bool leads);
+    bool ownTurnOpen() override;
+    void resumeOwnTurn() override;
     void showPlayButtons(bool show);
     void showShowButtons(bool show);
     void placeTrickCard(uint32_t position, const CCard& card);

@@ -176,10 +176,15 @@ void CMainDialog::entrust()
 void CMainDialog::cancelEntrust()
 {
     sendEntrust(false);
-    // Released on its own turn, the player plays it.
-    if (gameRunning != 0 && m_engine && m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId)
-        beginOwnTurn(m_engine->trick.empty());
+    takeOverReleased();
 }
+
+bool CMainDialog::ownTurnOpen()
+{
+    return m_engine && m_engine->phase == CGameAL::kPlaying && m_engine->toPlay == ownUserId;
+}
+
+void CMainDialog::resumeOwnTurn() { beginOwnTurn(m_engine->trick.empty()); }
 
 void CMainDialog::onClockExpired()
 {

@@ -176,8 +176,10 @@ MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16
     }
     size_t index = (type & BoxDefaultButton3) ? 2 : (type & BoxDefaultButton2) ? 1 : 0;
     r.defaultAnswer = r.buttons[std::min(index, r.buttons.size() - 1)];
-    bool hasCancel = std::find(r.buttons.begin(), r.buttons.end(), ResultCancel) != r.buttons.end();
-    r.cancelAnswer = hasCancel ? ResultCancel : r.buttons.size() == 1 ? r.buttons[0] : r.defaultAnswer;
+    // Closed unanswered, a box says what its close box says: Cancel, else No
+    // (a question closed unanswered agrees to nothing), else its one button.
+    auto has = [&](int answer) { return std::find(r.buttons.begin(), r.buttons.end(), answer) != r.buttons.end(); };
+    r.cancelAnswer = has(ResultCancel) ? ResultCancel : has(ResultNo) ? ResultNo : r.buttons[0];
     return r;
 }
 
@@ -255,6 +257,11 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
             }
         }
         WindowSystem::dispatchMessage(m);
+        // The owner went (its program is ending): the box answers as closed.
+        if (ownerId != 0 && !WindowSystem::find(ownerId)) {
+            box.answer = r.cancelAnswer;
+            break;
+        }
     }
     const int answer = box.answer == ResultNone ? r.cancelAnswer : box.answer;
     box.destroy();

@@ -8,8 +8,9 @@
 //    until a button is pressed, input to every other window is dropped
 //    (paints, timers and posted messages still run). Enter presses the
 //    focused (at first the default) button, Escape and the close box answer
-//    Cancel where there is one, else the default. A quit message ends the
-//    box the same way and is posted again for the outer loop.
+//    as closed: Cancel where there is one, else No, else the one button. A
+//    quit message, or the owner's window going, ends the box the same way
+//    (the quit is posted again for the outer loop).
 //
 // UI thread only.
 
@@ -42,7 +43,7 @@ struct MessageBoxRequest {
     uint32_t type = BoxOk;
     std::vector<int> buttons; // answers, left to right
     int defaultAnswer = ResultOk;
-    int cancelAnswer = ResultOk; // Escape and the close box
+    int cancelAnswer = ResultOk; // Escape, the close box, the owner going
 };
 
 class MessageBox {

@@ -252,6 +252,14 @@ bool MovieHost::wheel(int32_t x, int32_t y, int32_t delta)
     return handled;
 }
 
+bool MovieHost::key(uint32_t keyCode)
+{
+    bool handled = m_standIn && !m_stopped && m_standIn->key(keyCode);
+    if (handled)
+        m_dirty = true;
+    return handled;
+}
+
 std::string MovieHost::getVariable(const std::string& name) const
 {
     auto it = m_variables.find(name);

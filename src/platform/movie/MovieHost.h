@@ -86,6 +86,7 @@ public:
     uint32_t nextAdvanceMs() const;
     bool mouse(uint32_t msg, int32_t x, int32_t y);
     bool wheel(int32_t x, int32_t y, int32_t delta);
+    bool key(uint32_t keyCode);
     bool isTransparent() const { return m_standIn && m_standIn->transparent(); }
 
     void setVariable(const std::string& name, const std::string& value) { m_variables[name] = value; }

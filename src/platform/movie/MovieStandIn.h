@@ -34,6 +34,8 @@ public:
     virtual bool mouse(uint32_t /*msg*/, int32_t /*x*/, int32_t /*y*/) { return false; }
     // The wheel turned over (x, y): delta in steps of 120, positive away from the player.
     virtual bool wheel(int32_t /*x*/, int32_t /*y*/, int32_t /*delta*/) { return false; }
+    // A key pressed while the movie's window has the keyboard (a window::Key).
+    virtual bool key(uint32_t /*keyCode*/) { return false; }
     // Drawn over what lies beneath (its clear colour is fully transparent).
     virtual bool transparent() const { return false; }
     // A movie with an end (an effect) has played it.

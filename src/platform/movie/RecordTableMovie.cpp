@@ -75,6 +75,7 @@ bool RecordTableMovie::setDocument(const std::string& xml)
         }
     collectRows(root, m_rows, kMaxColumns);
     m_layoutWidth = -1;
+    m_firstRow = 0;
     return true;
 }
 
@@ -86,6 +87,7 @@ MovieValue RecordTableMovie::call(const std::string& name, const MovieArgs& args
     m_dataPath = !args.empty() && args[0].kind == MovieValue::Kind::String ? args[0].text : std::string();
     m_dataOk = true;
     m_layoutWidth = -1;
+    m_firstRow = 0;
     if (m_dataPath.empty()) {
         m_header.clear();
         m_rows.clear();
@@ -129,6 +131,74 @@ void RecordTableMovie::layOut(const RecordMeasure& measure) const
 
 Rect RecordTableMovie::cell(int32_t row, int32_t column) const
 {
+    Rect r = layoutCell(row, column);
+    if (row >= 0) {
+        const int32_t shift = rowShift();
+        r.top -= shift, r.bottom -= shift;
+    }
+    return r;
+}
+
+int32_t RecordTableMovie::rowShift() const
+{
+    if (m_firstRow == 0 || m_firstRow >= m_rows.size())
+        return 0;
+    return layoutCell(static_cast<int32_t>(m_firstRow), 0).top - layoutCell(0, 0).top;
+}
+
+bool RecordTableMovie::rowShown(size_t i) const
+{
+    return i >= m_firstRow && i < m_rows.size() && cell(static_cast<int32_t>(i), 0).bottom <= rowsBottom();
+}
+
+size_t RecordTableMovie::lastFirstRow() const
+{
+    if (m_rows.empty())
+        return 0;
+    const int32_t last = layoutCell(static_cast<int32_t>(m_rows.size() - 1), 0).bottom;
+    const int32_t top = layoutCell(0, 0).top;
+    size_t first = 0;
+    while (first + 1 < m_rows.size()
+           && last - (layoutCell(static_cast<int32_t>(first), 0).top - top) > rowsBottom())
+        ++first;
+    return first;
+}
+
+bool RecordTableMovie::scrollTo(size_t first)
+{
+    first = std::min(first, lastFirstRow());
+    if (first == m_firstRow)
+        return false;
+    m_firstRow = first;
+    changed();
+    return true;
+}
+
+bool RecordTableMovie::wheel(int32_t, int32_t, int32_t delta)
+{
+    const int32_t notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+    const int64_t first = static_cast<int64_t>(m_firstRow) - 3 * notches;
+    return scrollTo(first < 0 ? 0 : static_cast<size_t>(first));
+}
+
+bool RecordTableMovie::key(uint32_t keyCode)
+{
+    size_t page = 1;
+    while (rowShown(m_firstRow + page))
+        ++page;
+    switch (keyCode) {
+    case window::KeyDown: return scrollTo(m_firstRow + 1);
+    case window::KeyUp: return scrollTo(m_firstRow > 0 ? m_firstRow - 1 : 0);
+    case window::KeyNext: return scrollTo(m_firstRow + page);
+    case window::KeyPrior: return scrollTo(m_firstRow > page ? m_firstRow - page : 0);
+    case window::KeyEnd: return scrollTo(lastFirstRow());
+    case window::KeyHome: return scrollTo(0);
+    default: return false;
+    }
+}
+
+Rect RecordTableMovie::layoutCell(int32_t row, int32_t column) const
+{
     if (m_layoutWidth != width()) {
         // No font at hand: a wide character as high as the text, a narrow one half that.
         layOut([](const std::string& text, int32_t px, int32_t wrap) {
@@ -160,7 +230,6 @@ void RecordTableMovie::draw(MovieCanvas& canvas)
 {
     canvas.fill({0, 0, width(), height()}, kBackground);
     const int32_t n = static_cast<int32_t>(columns());
-    const int32_t bottomLimit = okButton().top - 4;
     const uint32_t centred = gfx::kDtCenter | gfx::kDtVCenter | gfx::kDtSingleLine;
     layOut([&canvas](const std::string& text, int32_t px, int32_t wrap) {
         return canvas.measure(text, wrap > 0 ? gfx::kDtWordBreak : gfx::kDtSingleLine, wrap > 0 ? wrap : 1 << 20, px);
@@ -183,9 +252,8 @@ void RecordTableMovie::draw(MovieCanvas& canvas)
             if (static_cast<size_t>(c) < m_header.size())
                 put(-1, c, m_header[c], 0xFFFFFFFF);
         }
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (cell(static_cast<int32_t>(i), 0).bottom > bottomLimit)
-                break;
+        m_firstRow = std::min(m_firstRow, lastFirstRow());
+        for (size_t i = m_firstRow; i < m_rows.size() && rowShown(i); ++i)
             for (int32_t c = 0; c < n; ++c) {
                 Rect r = cell(static_cast<int32_t>(i), c);
                 canvas.fill(r, i % 2 ? kRowOdd : kRowEven);
@@ -193,7 +261,6 @@ void RecordTableMovie::draw(MovieCanvas& canvas)
                 if (static_cast<size_t>(c) < m_rows[i].size())
                     put(static_cast<int32_t>(i), c, m_rows[i][c], kText);
             }
-        }
     }
     Rect ok = okButton();
     canvas.fill(ok, m_pressed ? 0xFF1F6B41 : kButton);

@@ -48,6 +48,13 @@ public:
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void draw(MovieCanvas& canvas) override;
     bool mouse(uint32_t msg, int32_t x, int32_t y) override;
+    // Rows that do not fit above the OK button are reached by scrolling: the
+    // wheel (three rows a notch), Up and Down, PageUp and PageDown, Home and End.
+    bool wheel(int32_t x, int32_t y, int32_t delta) override;
+    bool key(uint32_t keyCode) override;
+    // The first row shown under the header, and whether row i is shown whole.
+    size_t firstRow() const { return m_firstRow; }
+    bool rowShown(size_t i) const;
 
     Kind kind() const { return m_kind; }
     const std::vector<std::string>& header() const { return m_header; }
@@ -57,7 +64,7 @@ public:
     const std::string& dataPath() const { return m_dataPath; }
     gfx::Rect okButton() const;
     // The cell rectangle of row (-1 for the header) and column, as last drawn
-    // (before the first drawing, as estimated without a font).
+    // (before the first drawing, as estimated without a font), scrolled.
     gfx::Rect cell(int32_t row, int32_t column) const;
     // The size the cell's text was last drawn at (0: no text), and whether it was broken into lines.
     RecordCellText cellText(int32_t row, int32_t column) const;
@@ -67,7 +74,15 @@ public:
 
 private:
     size_t columns() const;
+    int32_t rowsBottom() const { return okButton().top - 4; }
+    // How far the rows are drawn up: the rows above the first shown are off.
+    int32_t rowShift() const;
+    // The first row that shows the last one at the bottom.
+    size_t lastFirstRow() const;
+    bool scrollTo(size_t first);
     void layOut(const RecordMeasure& measure) const;
+    // A cell where the layout puts it, before scrolling.
+    gfx::Rect layoutCell(int32_t row, int32_t column) const;
 
     Kind m_kind;
     std::vector<std::string> m_header;
@@ -75,6 +90,7 @@ private:
     std::string m_dataPath;
     bool m_dataOk = true;
     bool m_pressed = false;
+    mutable size_t m_firstRow = 0;
     mutable RecordTableLayout m_layout;
     mutable int32_t m_layoutWidth = -1;
 };

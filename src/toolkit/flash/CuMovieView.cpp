@@ -265,6 +265,11 @@ intptr_t CuMovieView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
             | m_host.wheel(pointX(lParam), pointY(lParam), wheelDelta(wParam)))
             invalidate();
         break;
+    case MsgKeyDown:
+        handled = m_host.key(static_cast<uint32_t>(wParam));
+        if (handled)
+            invalidate();
+        break;
     case MsgShowWindow:
         // Hidden before its first frame: no frame will come to wait for.
         if (wParam == 0 && m_firstFramePending)

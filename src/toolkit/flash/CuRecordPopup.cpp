@@ -90,6 +90,13 @@ intptr_t CuRecordPopup::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t l
     case MsgDestroy:
         dropFlashView();
         return 0;
+    case MsgKeyDown: // the keys that page through the records, wherever the popup has them
+        if (m_flash)
+            if (platform::window::Window* movie = m_flash->getWindow(); movie && movie != this) {
+                handled = true;
+                return movie->sendMessage(msg, wParam, lParam);
+            }
+        return Window::handleMessage(msg, wParam, lParam, handled);
     default:
         return Window::handleMessage(msg, wParam, lParam, handled);
     }

@@ -233,6 +233,32 @@ TEST_F(CrestTable, TricksFromHiddenHandsFreeLeadsAndRefusals)
     EXPECT_EQ(count(received(), "CgCrestDiscard"), 0);
 }
 
+// Released 0.8 s into the own turn, the take-over plays nothing: the turn,
+// its buttons and its clock are the player's again.
+TEST_F(CrestTable, ReleasingTheTakeOverOnTheOwnTurnGivesTheTurnBack)
+{
+    deal(ownDeal());
+    user<CgCrestFirstCall>(kOwn);
+    call(kOwn, kCallXuan);
+    user<CgCrestGiveUpCastOff>(kOwn);
+    user<CgCrestGiveUpChuai>(kNext);
+    table().entrust(); // not the own turn: nothing is played now
+    user<CgCrestGiveUpChuai>(kPrev);
+    user<CgCrestFirstDiscardID>(kOwn); // the own lead, taken over
+    received();
+    ASSERT_TRUE(table().takeOverDialog().isModal());
+    advance(800);
+    table().takeOverDialog().closeModal(); // the release button's action
+    advance(2000);
+    auto sent = received();
+    EXPECT_EQ(count(sent, "CgCrestDiscard") + count(sent, "CgCrestGiveUpDiscard"), 0) << "the player's turn is his";
+    auto off = sentOf<CgCrestEntrust>(sent);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0]->m_entrust, 0);
+    EXPECT_TRUE(visible(CMainDialog::IdPlay));
+    EXPECT_GT(table().clock().current, 0u);
+}
+
 TEST_F(CrestTable, TheEndOpensTheRemainingHandsAndShowsTheResultRows)
 {
     deal(ownDeal());

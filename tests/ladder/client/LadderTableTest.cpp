@@ -321,6 +321,30 @@ TEST_F(LadderTableTest, TakeOverPlaysTheLowestCardTwoSecondsIntoTheTurn)
     EXPECT_EQ(sent[0]->m_card, card("5C")); // the lowest playable card
 }
 
+// Released 0.8 s into the own turn, the take-over plays nothing: the turn,
+// its button and its clock are the player's again.
+TEST_F(LadderTableTest, ReleasingTheTakeOverOnTheOwnTurnGivesTheTurnBack)
+{
+    deal(kOwnDeal);
+    table().entrust();
+    lead(kNext);
+    laid(kNext, "7H");
+    laid(kOpposite, "7C");
+    laid(kPrev, "6C");
+    received();
+    advance(800);
+    table().takeOverDialog().closeModal(); // the release button's action
+    advance(2000);
+    auto sent = received();
+    EXPECT_TRUE(sentOf<ladder::CmLadderDiscard>(sent).empty()) << "the player's turn is his";
+    auto off = sentOf<ladder::CmGameEntrust>(sent);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0]->m_entrust, 0);
+    EXPECT_TRUE(visible(CMainDialog::IdPlay));
+    EXPECT_GT(table().clock().current, 0u);
+    EXPECT_EQ(table().clock().seat, int32_t(CMainDialog::Own));
+}
+
 TEST_F(LadderTableTest, TheClockRunningOutPlaysAndTakesOver)
 {
     deal(kOwnDeal);

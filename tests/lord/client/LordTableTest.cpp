@@ -323,6 +323,167 @@ TEST_F(LordTableFixture, LostConnectionAsksAndJoinsTheSameSeatWithTheTicketAgain
     EXPECT_EQ(sent.size(), 1u);
 }
 
+// The server restarts while the player is to bid: the new seat starts with
+// no bidding left on the table, so the ready button is free to press and
+// starts the next hand; the same holds for a restart in the play.
+TEST_F(LordTableFixture, ARestartDuringTheBiddingLeavesNoBidButtonsAndTheReadyButtonFree)
+{
+    enum class Stage { Bidding, Playing };
+    for (Stage stage : {Stage::Bidding, Stage::Playing}) {
+        SCOPED_TRACE(stage == Stage::Bidding ? "bidding" : "playing");
+        joinAsLobby();
+        seatAll();
+        deal(ownDeal());
+        CgLordFirstCallMu first;
+        first.setUserId(kOwn);
+        deliver(first);
+        ASSERT_TRUE(table().button(CMainDialog::IdBidPass)->GetVisible());
+        if (stage == Stage::Playing) {
+            CgLordCallMu bid;
+            bid.userId = kOwn, bid.bid = 3;
+            deliver(bid);
+            CgLordDecideLord decide;
+            decide.landlordId = kOwn;
+            decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
+            deliver(decide);
+        }
+        received();
+        boxAnswer = platform::controls::ResultYes;
+        server.close();
+        table().pollChannels();
+        int fd = platform::net::acceptTcp(listenFd);
+        ASSERT_GE(fd, 0);
+        server = NzMessaging::CzMsgChannel::adopt(fd);
+        seatAll();
+        for (int32_t id : {CMainDialog::IdBid1, CMainDialog::IdBid2, CMainDialog::IdBid3, CMainDialog::IdBidPass,
+                           CMainDialog::IdPlay, CMainDialog::IdPass})
+            EXPECT_FALSE(table().button(id)->GetVisible()) << id;
+        EXPECT_EQ(table().bidPending, 0);
+        EXPECT_NE(table().state().phase, lord::LordPhase::Bidding);
+        ASSERT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+        received();
+        click(CMainDialog::IdReady);
+        EXPECT_EQ(count(received(), "CmGameReady"), 1);
+        // The next hand deals and bids again.
+        deal(ownDeal());
+        deliver(first);
+        EXPECT_TRUE(table().button(CMainDialog::IdBidPass)->GetVisible());
+        CmGameEnd end;
+        deliver(end);
+        server.close();
+        boxAnswer = platform::controls::ResultNo;
+        table().pollChannels();
+        received();
+    }
+}
+
+// The take-over released on the player's own turn gives him the turn back:
+// his buttons and clock, and nothing is played for him when the automatic
+// play would have been due (2 s into the turn). Taken over during his own
+// bid, the clock leaves the overlay's release button free; released, the
+// bid is his again.
+TEST_F(LordTableFixture, ReleasingTheTakeOverOnTheOwnTurnGivesTheTurnBack)
+{
+    enum class Turn { Play, Bid };
+    for (Turn turn : {Turn::Play, Turn::Bid}) {
+        SCOPED_TRACE(turn == Turn::Play ? "play" : "bid");
+        joinAsLobby();
+        seatAll();
+        deal(ownDeal());
+        if (turn == Turn::Play) {
+            nextSeatBecomesLandlord();
+            advance(2100); // the pause after the decision
+            table().takeOver(); // not the own turn: nothing is played now
+            received();
+            CgLordDiscard play;
+            play.userId = kNext;
+            play.setPlay(cards({{3, 3}}));
+            deliver(play);
+            CgLordGiveUpDiscard pass;
+            pass.setUserId(kPrev);
+            deliver(pass); // the own turn begins, taken over
+        } else {
+            CgLordFirstCallMu first;
+            first.setUserId(kOwn);
+            deliver(first);
+            table().takeOver();
+            EXPECT_EQ(table().clock().current, 0u) << "the own clock, stopped, leaves the release button free";
+            EXPECT_FALSE(table().button(CMainDialog::IdBidPass)->GetVisible());
+        }
+        received();
+        ASSERT_TRUE(table().takeOverDialog().isModal());
+        advance(800);
+        table().takeOverDialog().closeModal(); // the release button's action
+        advance(2000);
+        std::vector<Sent> sent = received();
+        EXPECT_EQ(count(sent, "CgLordDiscard") + count(sent, "CgLordGiveUpDiscard") + count(sent, "CgLordCallMu")
+                      + count(sent, "CgLordGiveUpCallMu"),
+                  0)
+            << "the player's turn is his";
+        ASSERT_EQ(count(sent, "CgLordEntrust"), 1);
+        EXPECT_EQ(static_cast<CgLordEntrust*>(find(sent, "CgLordEntrust"))->on, 0);
+        EXPECT_GT(table().clock().current, 0u) << "the own clock runs";
+        EXPECT_EQ(table().clock().seat, 0);
+        if (turn == Turn::Play) {
+            EXPECT_TRUE(table().button(CMainDialog::IdPlay)->GetVisible());
+            EXPECT_TRUE(table().button(CMainDialog::IdPass)->GetVisible());
+        } else {
+            EXPECT_TRUE(table().button(CMainDialog::IdBidPass)->GetVisible());
+            click(CMainDialog::IdBidPass);
+            EXPECT_EQ(count(received(), "CgLordGiveUpCallMu"), 1);
+        }
+        CmGameEnd end;
+        deliver(end);
+        boxAnswer = platform::controls::ResultNo;
+        server.close();
+        table().pollChannels();
+        received();
+    }
+}
+
+// The start countdown running out puts nobody under take-over; and should
+// the take-over overlay be up while the next hand waits, the ready button
+// beneath it still starts the hand and ends the take-over.
+TEST_F(LordTableFixture, TheReadyButtonStartsTheNextHandWithTheTakeOverOverlayUp)
+{
+    joinAsLobby();
+    seatAll();
+    deal(ownDeal());
+    CgLordFirstCallMu first;
+    first.setUserId(kNext);
+    deliver(first);
+    CgLordCallMu bid;
+    bid.userId = kNext, bid.bid = 3;
+    deliver(bid);
+    CgLordDecideLord decide;
+    decide.landlordId = kOwn; // the own turn: the hand ends on it
+    decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
+    deliver(decide);
+    CmGameEnd end;
+    deliver(end);
+    CmNextGameCanStart next;
+    deliver(next);
+    received();
+    advance(17000); // the start countdown runs out
+    EXPECT_FALSE(table().takeOverDialog().isModal());
+    EXPECT_EQ(count(received(), "CgLordEntrust"), 0);
+    ASSERT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+
+    table().takeOver();
+    ASSERT_TRUE(table().takeOverDialog().isModal());
+    received();
+    const CuRect& r = table().button(CMainDialog::IdReady)->GetBoundingBox();
+    const intptr_t at = platform::window::packPoint(r.left + 5 + table().GetX(), r.top + 5 + table().GetY());
+    table().MsgProc(view.get(), platform::window::MsgLButtonDown, 1, at);
+    table().MsgProc(view.get(), platform::window::MsgLButtonUp, 0, at);
+    std::vector<Sent> sent = received();
+    EXPECT_EQ(count(sent, "CmGameReady"), 1);
+    ASSERT_EQ(count(sent, "CgLordEntrust"), 1);
+    EXPECT_EQ(static_cast<CgLordEntrust*>(find(sent, "CgLordEntrust"))->on, 0);
+    EXPECT_FALSE(table().takeOverDialog().isModal());
+    EXPECT_FALSE(table().entrusted);
+}
+
 // A take-over ends with its hand: the next-hand notice closes the overlay,
 // gives the play back (the release is sent) and the ready button can be pressed.
 TEST_F(LordTableFixture, ATakeOverEndsWithItsHandAndLeavesTheReadyButtonFree)

@@ -70,6 +70,8 @@ TEST_F(MessageBoxTest, CancelAnswerOfEachLayout)
     EXPECT_EQ(MessageBox::request(u"", u"", BoxOk).cancelAnswer, ResultOk);
     EXPECT_EQ(MessageBox::request(u"", u"", BoxOkCancel).cancelAnswer, ResultCancel);
     EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo | BoxDefaultButton2).cancelAnswer, ResultNo);
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo).cancelAnswer, ResultNo) << "closed, a question agrees to nothing";
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNoCancel).cancelAnswer, ResultCancel);
 }
 
 }

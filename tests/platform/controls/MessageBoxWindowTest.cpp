@@ -102,4 +102,56 @@ TEST(MessageBoxWindow, BelongsToItsOwnerAndGivesTheKeyboardBack)
     EXPECT_TRUE(pumpUntil([&] { return isForegroundWindow(table); })) << "the table has the keyboard again";
 }
 
+// A yes/no question left unanswered because its owner's window goes, or
+// because the program is asked to end, answers as closed: No. (A quit
+// follows the owner's going a moment later, as the frame's end posts one.)
+TEST(MessageBoxWindow, AQuestionWhoseOwnerGoesOrWhoseProgramEndsAnswersNo)
+{
+    MessageBox::answerAllUnseen(false);
+    enum class End { OwnerGoes, ProgramEnds };
+    struct Row {
+        const char* name;
+        End end;
+    };
+    const Row rows[] = {{"owner goes", End::OwnerGoes}, {"program ends", End::ProgramEnds}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Field owner;
+        ASSERT_TRUE(owner.createTopLevel("拱猪", {100, 100, 700, 500}));
+        // Ends the question from outside the box once it is up.
+        class Ender : public Window {
+        public:
+            Window* owner = nullptr;
+            End end = End::OwnerGoes;
+            int ticks = 0;
+            ~Ender() override { destroy(); }
+
+        protected:
+            intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled) override
+            {
+                handled = msg == MsgTimer;
+                Window* focus = WindowSystem::focus();
+                if (!handled || !focus || focus->topLevel() == owner || focus->topLevel() == this)
+                    return 0;
+                ++ticks;
+                if (end == End::OwnerGoes && ticks == 1)
+                    owner->destroy();
+                else if (end == End::ProgramEnds || ticks == 100)
+                    WindowSystem::postQuitMessage(0);
+                return 0;
+            }
+        } ender;
+        ender.owner = &owner;
+        ender.end = row.end;
+        ASSERT_TRUE(ender.createTopLevel("ender", {0, 0, 10, 10}, StyleHidden));
+        ender.setTimer(1, 20);
+        EXPECT_EQ(MessageBox::show(&owner, u"与服务器的连接断开，是否重连？", u"提示", BoxYesNo), ResultNo);
+        ender.killTimer(1);
+        // The quit the box passed on.
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            WindowSystem::dispatchMessage(m);
+    }
+}
+
 }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -115,6 +116,58 @@ TEST_F(MovieHostTest, CallsBeforeCreationCompleteAreQueuedAndMadeInOrder)
     setData("");
     EXPECT_EQ(records()->dataPath(), "");
     EXPECT_TRUE(records()->rows().empty());
+}
+
+// A session's history longer than the popup: every hand and the total are
+// reached by the wheel, by PageDown and by End, and back by Home.
+TEST_F(MovieHostTest, EveryRowOfALongHistoryIsReachedByScrolling)
+{
+    std::string doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n";
+    for (const char* name : {"张三", "李四", "王五"})
+        doc += std::string("<player>\n<nikename><![CDATA[") + name + "]]></nikename>\n</player>\n";
+    doc += "</players>\n<sets>\n";
+    constexpr int kHands = 14;
+    for (int i = 1; i <= kHands; ++i)
+        doc += "<set>\n<seq>第" + std::to_string(i) + "局</seq>\n<payoff>20</payoff>\n<payoff>-10</payoff>\n"
+               "<payoff>-10</payoff>\n</set>";
+    doc += "\n</sets>\n<sum>\n<seq>汇总</seq>\n<payoff>280</payoff>\n<payoff>-140</payoff>\n<payoff>-140</payoff>\n"
+           "</sum>\n</MJ>";
+    host.load("/flex/common/HistoryRecords.swf");
+    host.advance(50);
+    setData(writeFile("h.xml", doc));
+    RecordTableMovie* movie = records();
+    ASSERT_EQ(movie->rows().size(), size_t(kHands + 1));
+    const size_t total = kHands; // the 汇总 row
+    ASSERT_EQ(movie->rows()[total][0], "汇总");
+    ASSERT_TRUE(movie->rowShown(0));
+    ASSERT_FALSE(movie->rowShown(total)) << "the popup is shorter than the history";
+
+    struct Way {
+        const char* name;
+        std::function<bool()> step;
+    };
+    const Way ways[] = {
+        {"wheel", [&] { return host.wheel(100, 200, -120); }},
+        {"PageDown", [&] { return host.key(platform::window::KeyNext); }},
+        {"End", [&] { return host.key(platform::window::KeyEnd); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        host.key(platform::window::KeyHome);
+        ASSERT_EQ(movie->firstRow(), 0u);
+        std::vector<bool> seen(movie->rows().size());
+        for (int steps = 0; steps < 20 && !movie->rowShown(total); ++steps) {
+            EXPECT_TRUE(way.step()) << "a step that scrolls";
+            for (size_t i = 0; i < seen.size(); ++i)
+                seen[i] = seen[i] || movie->rowShown(i);
+        }
+        EXPECT_TRUE(movie->rowShown(total));
+        EXPECT_TRUE(movie->rowShown(total - 1));
+        EXPECT_FALSE(way.step()) << "nothing below the total";
+        if (std::string(way.name) != "End")
+            for (size_t i = 0; i < seen.size(); ++i)
+                EXPECT_TRUE(seen[i] || i < movie->firstRow()) << "row " << i << " skipped";
+    }
 }
 
 TEST_F(MovieHostTest, MoviesThatTakeNoCallsAnswerAtOnceAndReportNothing)

@@ -6,6 +6,7 @@
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/movie/RecordTableMovie.h"
 #include "platform/window/Window.h"
+#include "toolkit/flash/CuHistoryRecordsView.h"
 #include "toolkit/flash/CuMovieView.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 
@@ -156,6 +157,69 @@ TEST(RecordPopupScreen, LongCellTextsStayInTheirCells)
         EXPECT_TRUE(clean(last.right + 2, last.top, last.bottom, RecordTableMovie::kBackground));
     }
     result.destroy();
+    top.destroy();
+}
+
+// A session longer than the history popup: the wheel, PageDown and End on
+// the popup bring the later hands and the total up, so the row under the
+// header is another hand (a row of the other shade) than the first.
+TEST(RecordPopupScreen, ALongHistoryScrollsToItsLaterHandsAndTotal)
+{
+    FlashTestPackage package;
+    ASSERT_TRUE(package.ok);
+    setBackend(Backend::OpenGL);
+    Window top;
+    ASSERT_TRUE(top.createTopLevel("table", {0, 0, 1028, 744})) << "no GL 3.3 window";
+    CuHistoryRecordsView history;
+    ASSERT_TRUE(history.create(&top));
+    history.showWindow(ShowState::Normal);
+    auto* view = dynamic_cast<CuMovieView*>(history.flashView());
+    ASSERT_TRUE(view && view->isDeviceOk());
+    view->advanceMovie(0);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MJ>\n<players>\n<player>\n<nikename><![CDATA[a]]>"
+                      "</nikename>\n</player>\n<player>\n<nikename><![CDATA[b]]></nikename>\n</player>\n<player>\n"
+                      "<nikename><![CDATA[c]]></nikename>\n</player>\n</players>\n<sets>\n";
+    for (int i = 1; i <= 14; ++i)
+        xml += "<set>\n<seq>第" + std::to_string(i) + "局</seq>\n<payoff>2</payoff>\n<payoff>-1</payoff>\n"
+               "<payoff>-1</payoff>\n</set>";
+    xml += "\n</sets>\n<sum>\n<seq>汇总</seq>\n<payoff>28</payoff>\n<payoff>-14</payoff>\n<payoff>-14</payoff>\n</sum>\n</MJ>";
+    ASSERT_TRUE(history.setData(CzString(xml.c_str())));
+    auto* movie = dynamic_cast<RecordTableMovie*>(view->movieHost().standIn());
+    ASSERT_EQ(movie->rows().size(), 15u);
+    // A corner of the first row's second cell, where the rows are not scrolled.
+    const Rect first = movie->cell(0, 1);
+    auto shadeUnderHeader = [&] {
+        EXPECT_TRUE(view->render());
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(view->device().get()->readBackBuffer(px, w, h), kOk);
+        const size_t at = size_t(first.top + 3) * w + size_t(first.left + 3);
+        return at < px.size() ? px[at] & 0xFFFFFF : 0u;
+    };
+    ASSERT_TRUE(near(shadeUnderHeader(), RecordTableMovie::kRowEven & 0xFFFFFF));
+    struct Way {
+        const char* name;
+        uint32_t msg;
+        uintptr_t wParam;
+    } ways[] = {
+        {"wheel a notch down", MsgMouseWheel, uintptr_t(uint16_t(-120)) << 16},
+        {"PageDown", MsgKeyDown, KeyNext},
+        {"End", MsgKeyDown, KeyEnd},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        history.sendMessage(MsgKeyDown, KeyHome, 0);
+        view->sendMessage(MsgKeyDown, KeyHome, 0);
+        ASSERT_TRUE(near(shadeUnderHeader(), RecordTableMovie::kRowEven & 0xFFFFFF));
+        // The wheel turns over the movie; the keys go to the popup, which has the keyboard.
+        if (way.msg == MsgMouseWheel)
+            view->sendMessage(way.msg, way.wParam, packPoint(first.left + 3, first.top + 3));
+        else
+            history.sendMessage(way.msg, way.wParam, 0);
+        // Fifteen rows, twelve shown: three rows up, an odd row comes under the header.
+        EXPECT_TRUE(near(shadeUnderHeader(), RecordTableMovie::kRowOdd & 0xFFFFFF));
+    }
+    history.destroy();
     top.destroy();
 }
 
