@@ -373,8 +373,9 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
     ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "with the mouse" : "with the keyboard");
-        const size_t typed = stars();
-        EXPECT_GT(typed, 20u) << "the password shows as stars";
+        // The field draws the typed keys over a few frames: looked at until it shows them.
+        size_t typed = 0;
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (typed = stars()) > 20u; })) << "the password shows as stars: " << typed;
         if (mouse)
             m_x.click(login.x + 552, login.y + 389); // "登录"
         else
