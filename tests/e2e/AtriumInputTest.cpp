@@ -124,9 +124,13 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     int x = 0, y = 0;
     ASSERT_TRUE(toldPoint(1, x, y)) << log();
     const XPlayer::Area main = mainWindow();
-    const Picture room = shot(main, "input-room.ppm");
-    // The room is drawn: not one colour over its middle.
-    EXPECT_GT(room.count(0, 0, room.width, room.height, isDark), 1000u);
+    // The room is drawn: not one colour over its middle (looked at until it is).
+    Picture room;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        room = m_x.picture(main);
+        return room.count(0, 0, room.width, room.height, isDark) > 1000u;
+    })) << "the room is drawn";
+    writePpm(m_dir.file("input-room.ppm"), room);
     m_x.shortClick(main.x + x, main.y + y);
     ASSERT_TRUE(logged("atrium script: wait-game done")) << "the tap on the chair was lost\n" << log();
 
