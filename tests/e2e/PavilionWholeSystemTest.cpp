@@ -125,25 +125,6 @@ protected:
                  {"right", viewWidth - 15 - 87, sideY, 10, 62}}};
     }
 
-    // What the player sees of the table's frame now, from the screen.
-    static bool screenOf(xtest::XTopLevels& x, e2e::Picture& out)
-    {
-        const ::Window frame = x.byTitle("澄川麻将");
-        const xtest::XTopLevels::Geometry g = frame ? x.geometry(frame) : xtest::XTopLevels::Geometry{};
-        if (g.w <= 0 || g.h <= 0)
-            return false;
-        XImage* image = XGetImage(x.display(), frame, 0, 0, unsigned(g.w), unsigned(g.h), AllPlanes, ZPixmap);
-        if (!image)
-            return false;
-        out.width = unsigned(g.w), out.height = unsigned(g.h);
-        out.rgb.resize(size_t(out.width) * out.height);
-        for (int y = 0; y < g.h; ++y)
-            for (int xx = 0; xx < g.w; ++xx)
-                out.rgb[size_t(y) * out.width + size_t(xx)] = uint32_t(XGetPixel(image, xx, y)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return true;
-    }
-
     static void expectRivalsUncovered(const e2e::Picture& picture, int viewWidth, int h)
     {
         for (const Panel& p : rivalPanels(viewWidth, h)) {
@@ -496,24 +477,6 @@ TEST_F(PavilionWholeSystem, InAMatchRoomEverySeatedRivalShowsHisPicture)
     waitForPicture(lobby, "table", table);
     ASSERT_EQ(table.width, 1028u) << "no picture of the dealt table";
     const int viewWidth = 1028 - 51, h = int(table.height);
-    // A panel may be drawn a few frames after the deal: the screen is looked
-    // at until every one shows its picture.
-    auto picturesShown = [&](const e2e::Picture& p) {
-        for (const Panel& panel : rivalPanels(viewWidth, h))
-            if (p.near(panel.x + panel.avatarX, panel.y + panel.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16)
-                <= kAvatarW * kAvatarH * 2 / 5)
-                return false;
-        return true;
-    };
-    if (!picturesShown(table)) {
-        xtest::XTopLevels x;
-        ASSERT_TRUE(x.ok());
-        e2e::Picture seen;
-        pollFor([&] { return screenOf(x, seen) && seen.width == table.width && seen.height == table.height
-                             && picturesShown(seen); }, int(kLoadedWait.count()));
-        if (seen.width == table.width && seen.height == table.height)
-            table = seen;
-    }
     for (const Panel& p : rivalPanels(viewWidth, h)) {
         SCOPED_TRACE(p.who);
         EXPECT_GT(table.near(p.x + p.avatarX, p.y + p.avatarY, kAvatarW, kAvatarH, kAvatarGreen, 16),
