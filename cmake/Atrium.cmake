@@ -44,9 +44,13 @@ function(atrium_test)
   if(T_XVFB)
     # Boxes a windowed test opens answer at once (ATRIUM_MSGBOX=auto below).
     # Their own main runs the leak check before the GL driver's threads end.
-    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/UnseenMessageBoxes.cpp
-      ${PROJECT_SOURCE_DIR}/tests/support/WindowedTestMain.cpp)
-    target_link_libraries(${T_NAME} PRIVATE platform_controls)
+    # Both are compiled once for all windowed tests.
+    if(NOT TARGET windowed_test_support)
+      add_library(windowed_test_support OBJECT ${PROJECT_SOURCE_DIR}/tests/support/UnseenMessageBoxes.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/WindowedTestMain.cpp)
+      target_link_libraries(windowed_test_support PUBLIC platform_controls GTest::gtest)
+    endif()
+    target_link_libraries(${T_NAME} PRIVATE windowed_test_support)
     add_test(NAME ${T_NAME} COMMAND ${ATRIUM_TEST_RUNNER} ${ATRIUM_XVFB_RUN} $<TARGET_FILE:${T_NAME}>)
   else()
     add_test(NAME ${T_NAME} COMMAND ${ATRIUM_TEST_RUNNER} $<TARGET_FILE:${T_NAME}>)
