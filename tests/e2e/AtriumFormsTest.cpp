@@ -192,7 +192,12 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     ASSERT_TRUE(m_x.typeSeen(reg, kPassword));
     m_x.key(XK_Tab);
     ASSERT_TRUE(m_x.typeSeen(reg, kPassword));
-    const Picture filled = changed(reg, empty, "forms-register-filled.ppm");
+    Picture filled = changed(reg, empty, "forms-register-filled.ppm");
+    // The fields draw what was typed over a few frames: looked at until they show it.
+    XPlayer::waitFor([&] {
+        filled = m_x.picture(reg);
+        return filled.count(64, 75, 220, 92, isDark) > 40u && filled.count(50, 113, 206, 130, isDark) > 30u;
+    });
     EXPECT_GT(filled.count(64, 75, 220, 92, isDark), 40u) << "the name typed";
     EXPECT_GT(filled.count(50, 113, 206, 130, isDark), 30u) << "the password shown as stars";
     m_x.key(XK_Return);

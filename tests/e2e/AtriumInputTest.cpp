@@ -124,9 +124,13 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     int x = 0, y = 0;
     ASSERT_TRUE(toldPoint(1, x, y)) << log();
     const XPlayer::Area main = mainWindow();
-    const Picture room = shot(main, "input-room.ppm");
-    // The room is drawn: not one colour over its middle.
-    EXPECT_GT(room.count(0, 0, room.width, room.height, isDark), 1000u);
+    // The room is drawn: not one colour over its middle (looked at until it is).
+    Picture room;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        room = m_x.picture(main);
+        return room.count(0, 0, room.width, room.height, isDark) > 1000u;
+    })) << "the room is drawn";
+    writePpm(m_dir.file("input-room.ppm"), room);
     m_x.shortClick(main.x + x, main.y + y);
     ASSERT_TRUE(logged("atrium script: wait-game done")) << "the tap on the chair was lost\n" << log();
 
@@ -373,8 +377,9 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
     ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "with the mouse" : "with the keyboard");
-        const size_t typed = stars();
-        EXPECT_GT(typed, 20u) << "the password shows as stars";
+        // The field draws the typed keys over a few frames: looked at until it shows them.
+        size_t typed = 0;
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (typed = stars()) > 20u; })) << "the password shows as stars: " << typed;
         if (mouse)
             m_x.click(login.x + 552, login.y + 389); // "登录"
         else

@@ -47,7 +47,7 @@ TEST_F(LordTableE2e, SigtermMidHandLeavesTheTableAsTheQuitDoesAndEnds)
         startSeat(i);
     ASSERT_TRUE(pumpUntil([&] { return everySeatNoticed(kHandBegins, 1); }, 150000));
     m_seats[2].harness->terminate();
-    const int code = m_seats[2].harness->wait(30000);
+    const int code = m_seats[2].harness->wait(120000);
     EXPECT_GE(code, 0) << "still running";
     EXPECT_LT(code, 128) << "ended by the signal itself, not by its own close";
     m_seats[2].pump(); // what it sent before it ended
@@ -74,7 +74,7 @@ TEST_F(LordTableE2e, SigtermWhileTheQuitQuestionIsOpenLeavesTheTableOnce)
     ASSERT_TRUE(pumpUntil([&] { return occurrences(clientLog(2), "the quit question is open") >= 1; }, 60000))
         << clientLog(2);
     m_seats[2].harness->terminate();
-    const int code = m_seats[2].harness->wait(30000);
+    const int code = m_seats[2].harness->wait(120000);
     EXPECT_GE(code, 0) << "still running";
     m_seats[2].pump();
     EXPECT_EQ(m_seats[2].noticed(kLeftDuringHand), 1);
@@ -94,7 +94,7 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
 
     // Mid-hand, carol's program ends; a new one takes her seat again and plays on.
     platform::os::terminateNow(m_seats[2].harness->processId());
-    EXPECT_GE(m_seats[2].harness->wait(10000), 0);
+    EXPECT_GE(m_seats[2].harness->wait(120000), 0);
     startSeat(2);
     ASSERT_TRUE(pumpUntil([&] { return m_seats[2].joinsForwarded >= 1; }, 60000));
     // The hand ends for everyone (the restarted client from its snapshot) and the

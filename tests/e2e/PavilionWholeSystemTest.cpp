@@ -252,7 +252,7 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
         quitSent = quitWithin(20);
     }
     EXPECT_TRUE(quitSent);
-    EXPECT_EQ(lobby.wait(10000), 0);
+    EXPECT_EQ(lobby.wait(120000), 0);
 }
 
 // The link to the server breaks just as the player's first turn begins (he
@@ -592,7 +592,7 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
         }
         readUntil([] { return false; }, std::chrono::seconds(60));
         EXPECT_TRUE(closed) << "the program did not end";
-        EXPECT_GE(lobby.wait(30000), 0) << "still running";
+        EXPECT_GE(lobby.wait(120000), 0) << "still running";
         EXPECT_EQ(quits, 1) << e2e::readFile(log);
         EXPECT_EQ(stays, 0);
         const bool duringHand = c.how == Leave::Confirmed || c.how == Leave::OffTheServer || c.how == Leave::SigtermAtQuestion;

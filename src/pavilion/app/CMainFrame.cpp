@@ -146,8 +146,9 @@ void CMainFrame::onFrameMove(uint32_t)
 
 void CMainFrame::requestPictures()
 {
-    // The table once the deal lies on it.
-    if (m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136)
+    // The table once the deal lies on it and every rival's information (asked
+    // for at the join, answered on its own) is on his panel.
+    if (m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136 && m_table.dialogs().seatedRivalsShown())
         m_shots.request("table", {this});
     // Then the side views once every seated player has a row.
     if (m_shots.taken("table") && m_table.sideViewsFilled())

@@ -510,6 +510,19 @@ void CuMJTableDialogs::rivalLabels(MjRival r, const std::u16string& name, int64_
     p.setAvatar(model > 0 ? model : 1);
 }
 
+bool CuMJTableDialogs::seatedRivalsShown()
+{
+    CuMJGameContext& c = context();
+    for (uint32_t userId : c.seatUserIds) {
+        if (userId == 0 || userId == c.ownUserId)
+            continue;
+        auto r = c.rivalOf(userId);
+        if (!r || rivalPanel(*r).avatarId() == 0)
+            return false;
+    }
+    return true;
+}
+
 void CuMJTableDialogs::rivalSlang(MjRival r, const std::u16string& text, uint8_t)
 {
     const uint32_t n = static_cast<uint32_t>(r);

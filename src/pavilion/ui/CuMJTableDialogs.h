@@ -138,6 +138,8 @@ public:
     IuFlashView* bulletinBar() const { return m_bulletin; }
     // The result popup is up and its movie holds the hand's rows.
     bool resultShown() const;
+    // Every other seated player's panel has his information and picture.
+    bool seatedRivalsShown();
     cardgame::TableHistoryPopup* historyPopup() const { return m_history.get(); }
     uint32_t clockType() const { return m_clockType; }
     uint8_t diceStep() const { return m_diceStep; }

@@ -254,7 +254,9 @@ TEST_F(GamedCrestTest, PlayerWhoDropsResumesFromASnapshotOfWhatItMaySee)
 // and changes nothing; the deal then goes on.
 TEST_F(GamedCrestTest, HostileMovesAreRefusedAndTheDealGoesOn)
 {
-    start(fullTableConfig(), "crest");
+    gamed::ServerConfig config = fullTableConfig();
+    config.turnSeconds = 600; // the server plays for no seat while the test holds still
+    start(config, "crest");
     auto a = player<CrestTestClient>(401, 4, 0), b = player<CrestTestClient>(402, 4, 1),
          c = player<CrestTestClient>(403, 4, 2);
     std::vector<CrestTestClient*> all{a.get(), b.get(), c.get()};
@@ -350,8 +352,47 @@ TEST_F(GamedCrestTest, HostileMovesAreRefusedAndTheDealGoesOn)
         EXPECT_EQ(current->notices.back(), gamed::CrestGame::kCodeBadCastOff);
     }
 
-    for (CrestTestClient* p : all)
+    // On to the trick play, where everyone holds still again.
+    for (CrestTestClient* p : all) {
+        p->onCommand = [p](NzMessaging::CzCommand& command) {
+            if (dynamic_cast<CgCrestFirstDiscardID*>(&command))
+                p->autoPlay = false;
+        };
         p->autoPlay = true;
+    }
+    ASSERT_TRUE(pollAll(all, [&] {
+        return !a->autoPlay && !b->autoPlay && !c->autoPlay && a->state().phase == CrestPhase::TrickPlay
+            && a->state().current != 0 && a->seen.size() == b->seen.size() && c->seen.size() == b->seen.size();
+    }, kHandTimeoutMs));
+    {
+        // The seat after the one to lead plays, or passes, before its turn.
+        const CrestGameState& play = a->state();
+        CrestTestClient* leader = byUser(play.current);
+        CrestTestClient* early = byUser(play.seats[static_cast<size_t>((play.seatOf(leader->userId()) + 1) % 3)].userId);
+        ASSERT_NE(early, leader);
+        CgCrestDiscard single;
+        single.m_userId = early->userId();
+        single.m_cards.add(early->hand()[0]);
+        CgCrestGiveUpDiscard pass;
+        pass.m_userId = early->userId();
+        const std::pair<const char*, NzMessaging::CzCommand*> moves[] = {{"a play out of turn", &single},
+                                                                        {"a pass out of turn", &pass}};
+        for (const auto& [name, move] : moves) {
+            SCOPED_TRACE(name);
+            size_t seenBefore = a->seen.size(), noticesBefore = early->notices.size();
+            early->send(*move);
+            ASSERT_TRUE(pollAll(all, [&] { return early->notices.size() > noticesBefore; }, kHandTimeoutMs));
+            EXPECT_EQ(early->notices.back(), gamed::GameServer::kNoticeRefused);
+            EXPECT_EQ(early->notices.size(), noticesBefore + 1);
+            EXPECT_EQ(a->seen.size(), seenBefore) << "a move out of turn changed the deal";
+            EXPECT_EQ(a->state().current, leader->userId()) << "the turn moved";
+        }
+    }
+
+    for (CrestTestClient* p : all) {
+        p->onCommand = nullptr;
+        p->autoPlay = true;
+    }
     ASSERT_TRUE(pollAll(all, [&] { return a->scoresSeen >= 1 && b->scoresSeen >= 1 && c->scoresSeen >= 1; },
                         kHandTimeoutMs));
     EXPECT_EQ(readDeal(dealsOf(*a).front()).error, "");

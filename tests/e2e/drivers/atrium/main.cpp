@@ -5,6 +5,7 @@
 // programs read none).
 
 #include "CuTestScript.h"
+#include "LeakCheckNow.h"
 #include "UnseenBoxes.h"
 
 #include "atrium/app/LobbyMain.h"
@@ -37,5 +38,7 @@ int main(int argc, char** argv)
     std::unique_ptr<ScriptDriver> driver;
     if (auto steps = CuTestScript::stepsFromEnvironment(); !steps.empty())
         driver = std::make_unique<ScriptDriver>(std::move(steps));
-    return runLobby(argc, argv, driver.get());
+    const int code = runLobby(argc, argv, driver.get());
+    testsupport::checkLeaksNow();
+    return code;
 }

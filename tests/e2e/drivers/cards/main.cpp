@@ -15,6 +15,7 @@
 #include "foundation/core/CzThread.h"
 #include "platform/controls/MessageBox.h"
 #include "toolkit/TableShots.h"
+#include "LeakCheckNow.h"
 #include "UnseenBoxes.h"
 
 #include <sys/stat.h>
@@ -54,5 +55,7 @@ int main(int argc, char** argv)
         toolkit::TableShots::setDefaultFolder(folder);
     if (const char* gate = std::getenv("ATRIUM_MSGBOX_GATE"))
         gateQuestions(gate);
-    return CARD_CLIENT_RUN(argc, argv);
+    const int code = CARD_CLIENT_RUN(argc, argv);
+    testsupport::checkLeaksNow();
+    return code;
 }

@@ -7,6 +7,7 @@
 #include "pavilion/app/CuMJFrameTable.h"
 #include "pavilion/app/PavilionMain.h"
 #include "toolkit/TableShots.h"
+#include "LeakCheckNow.h"
 #include "UnseenBoxes.h"
 
 #include <cstdlib>
@@ -23,5 +24,7 @@ int main(int argc, char** argv)
         CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::Start);
     if (const char* folder = std::getenv("ATRIUM_SHOT_DIR"))
         toolkit::TableShots::setDefaultFolder(folder);
-    return runPavilion(argc, argv);
+    const int code = runPavilion(argc, argv);
+    testsupport::checkLeaksNow();
+    return code;
 }
