@@ -49,7 +49,7 @@ int runLobby(int argc, char** argv, CuLobbyDriver* driver)
     if (!start.message.text().empty())
         platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());
     if (start.openDownloadPage)
-        platform::web::openInBrowser(platform::web::communityUrl(kClientDownloadPath));
+        platform::web::openInBrowserOrTell(nullptr, platform::web::communityUrl(kClientDownloadPath));
     if (start.action == CuLobbyStart::Exit)
         return 0;
     if (start.action == CuLobbyStart::Update) {
