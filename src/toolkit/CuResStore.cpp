@@ -110,7 +110,8 @@ CuModel3D CuResStore::buildModel(const MeshRecord& record)
     CuModel3D model;
     model.setMesh(m_device, record.mesh);
     for (size_t i = 0; i < record.materials.size(); ++i) {
-        TexturePtr texture = loadTexture(record.textureNames[i]);
+        // A material without a texture file is painted by its colour alone.
+        TexturePtr texture = record.textureNames[i].empty() ? nullptr : loadTexture(record.textureNames[i]);
         model.addTexture(texture, record.textureNames[i]);
         model.addMaterial(record.materials[i]);
     }

@@ -1,6 +1,7 @@
 // scripts/start as an operator runs it: every server up, one game server
 // killed outright comes back on its port while the others keep running, the
-// demo password stays off every command line, and SIGTERM stops them all.
+// demo password stays off every command line, and SIGTERM stops them all;
+// on ports of the operator's choosing, the lobby it opens uses them.
 #include "HttpExchange.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
@@ -15,6 +16,8 @@
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "XPlayer.h" // last: the X headers' macros
 
 namespace {
 
@@ -165,6 +168,101 @@ TEST(StartScriptTest, AKilledGameServerComesBackWhileTheOthersStay)
     EXPECT_TRUE(within(20000, [&] { return !exists(lobbyd[0]) && !exists(newLord) && !exists(pig[0]); }));
     EXPECT_FALSE(accepts(lobbyPort));
     EXPECT_FALSE(accepts(lordPort));
+}
+
+// The process that shows window w (as it names itself to the window manager), 0 when unknown.
+pid_t pidOf(Display* display, ::Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success && data && count == 1 && format == 32)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// Ports other than the usual ones: the lobby the script opens shows the
+// login page of the web service there and, logging in by hand, connects to
+// the lobby server there.
+TEST(StartScriptTest, TheLobbyItOpensUsesThePortsGiven)
+{
+    testsupport::TempFolder dir;
+    const std::vector<uint16_t> ports = freePorts(9);
+    for (uint16_t p : ports)
+        ASSERT_NE(p, 0);
+    std::string gamePorts;
+    for (size_t i = 3; i < 9; ++i)
+        gamePorts += (i > 3 ? " " : "") + std::to_string(ports[i]);
+    const std::string password = "startdemo8"; // typed key by key: letters and digits
+    const std::string runDir = dir.file("run");
+    e2e::XPlayer x;
+    ASSERT_TRUE(x.ok());
+
+    e2e::ServerProcess script;
+    ASSERT_TRUE(script.start("/usr/bin/env",
+                             {"ATRIUM_RUN_DIR=" + runDir, "XDG_CONFIG_HOME=" + dir.file("config"),
+                              "ATRIUM_DEMO_PASSWORD=" + password, "ATRIUM_LOBBY_PORT=" + std::to_string(ports[0]),
+                              "ATRIUM_WEB_PORT=" + std::to_string(ports[1]),
+                              "ATRIUM_CHAT_PORT=" + std::to_string(ports[2]), "ATRIUM_GAME_PORTS=" + gamePorts,
+                              "bash", SOURCE_DIR "/scripts/start", BUILD_DIR},
+                             dir.file("start.log")));
+
+    e2e::XPlayer::Area login;
+    ASSERT_TRUE(x.waitWindow("Orvane社区登录", login, 180000)) << x.titles() << script.log();
+    const pid_t lobby = pidOf(x.display(), login.window);
+    // The lobby is no server: the script leaves it running when it stops.
+    struct EndLobby {
+        pid_t pid;
+        ~EndLobby()
+        {
+            if (pid > 0)
+                ::kill(pid, SIGTERM);
+        }
+    } endLobby{lobby};
+    x.focus(login); // as the player's first click gives it
+    // The login page comes from the web service on its port: the window drawn.
+    EXPECT_TRUE(e2e::XPlayer::waitFor([&] {
+        const atriume2e::Picture p = x.picture(login);
+        return p.count(0, 0, p.width, p.height, [](uint32_t c) { return c != 0; }) > 10000;
+    })) << "the login page drawn";
+    // Name and password typed, 登录 pressed (again while the fields were not
+    // there yet): the lobby connects to lobbyd on its port.
+    auto typeInto = [&](int fieldX, const std::string& text) {
+        x.click(login.x + fieldX, login.y + 357);
+        x.key(XK_End);
+        for (int i = 0; i < 24; ++i)
+            x.key(XK_BackSpace);
+        x.type(text);
+    };
+    // Six connections are the game servers' links; one more is the lobby's.
+    auto loginSeen = [&] {
+        const std::string log = readAll(runDir + "/lobbyd.log");
+        auto count = [&](const std::regex& line) {
+            return std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator());
+        };
+        return count(std::regex("connection [0-9]+ is the link of game server")) == 6
+            && count(std::regex("connection [0-9]+ accepted")) > 6;
+    };
+    EXPECT_TRUE(e2e::XPlayer::waitFor(
+        [&] {
+            typeInto(120, "demo");
+            typeInto(450, password);
+            x.click(login.x + 552, login.y + 389); // "登录"
+            return e2e::XPlayer::waitFor(loginSeen, 30000);
+        },
+        180000))
+        << x.titles() << readAll(runDir + "/lobbyd.log");
+
+    EXPECT_GT(lobby, 0);
+    if (lobby > 0)
+        ::kill(lobby, SIGTERM);
+    EXPECT_TRUE(within(30000, [&] { return lobby <= 0 || !exists(lobby); }));
+    EXPECT_EQ(script.stop(), 0);
 }
 
 }

@@ -1,6 +1,8 @@
 #include "ViewFixture.h"
 
 #include "SceneAssets.h"
+#include "XMeshWriter.h"
+#include "foundation/core/CzLog.h"
 #include "platform/gfx/GfxMath.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuPackageMgrImpl.h"
@@ -93,6 +95,34 @@ TEST_F(ResStoreTest, MissingOrBrokenFilesGiveEmptyModelsThatAreNotCached)
     EXPECT_TRUE(m_store->loadTexture(CzString(u"/models/felt.dds"), &info));
     EXPECT_EQ(info.width, assetgen::kFeltSize);
     EXPECT_EQ(info.fileFormat, ImageFileFormat::Dds);
+}
+
+TEST_F(ResStoreTest, AMaterialWithoutTextureLoadsNoFile)
+{
+    // A painted mesh: one plain material, one textured with a file that is there.
+    assetgen::XMeshWriter writer({{"Paint", 0.5f, 0.2f, 0.2f, 1, 4, ""}, {"Wood", 1, 1, 1, 1, 8, "wood.dds"}});
+    writer.addBox({0, 0, 0}, {10, 10, 10}, 1, 0, 10);
+    const fs::path mesh = m_dir / "painted.x";
+    std::ofstream(mesh, std::ios::binary) << writer.toText();
+    {
+        CzByteStream wood(100);
+        ASSERT_TRUE(m_packages.getData(CzString(u"/models/wood.dds"), wood));
+        std::ofstream(m_dir / "wood.dds", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wood.data()), std::streamsize(wood.size()));
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir); // the texture beside the mesh, as a plain file's names read
+    std::string logged;
+    NzFoundation::CzLog::instance().setConsoleSink([&](std::string_view s) { logged += s; });
+    CuModel3D painted = m_store->loadModel(CzString(u"painted.x"));
+    CuModel3D again = m_store->loadModel(CzString(u"painted.x"));
+    NzFoundation::CzLog::instance().setConsoleSink({});
+    fs::current_path(before);
+    ASSERT_TRUE(painted.isLoaded());
+    ASSERT_EQ(painted.textures().size(), 2u);
+    EXPECT_EQ(painted.textures()[0], nullptr) << "painted, not textured";
+    EXPECT_NE(painted.textures()[1], nullptr);
+    EXPECT_EQ(logged.find("can't read file"), std::string::npos) << logged;
 }
 
 TEST_F(ResStoreTest, DrawSetsEachMaterialAndTextureThenRestores)

@@ -181,7 +181,7 @@ void CuCityView::onCall(IuFlashView*, const CzString& name, const CuArgumentList
     else if (n == u"onEnterGSquare")
         openFamily(u"Square");
     else if (n == u"onClickWater")
-        CuCommunityPage::open(m_frame.core().hall());
+        CuCommunityPage::open(m_frame.core().hall(), &m_frame);
     else if (n == u"OnChooseRoom" && !args.empty())
         chooseRoom(args[0].kind() == CuPrimitiveArg::kInt ? args[0].getInt()
                                                           : static_cast<int32_t>(args[0].getDouble()));

@@ -19,4 +19,7 @@ std::string CuCommunityPage::address(CuHallContext& hall)
     return CuPageToken::pageUrl(kPath, token);
 }
 
-bool CuCommunityPage::open(CuHallContext& hall) { return platform::web::openInBrowser(address(hall)); }
+bool CuCommunityPage::open(CuHallContext& hall, platform::window::Window* owner)
+{
+    return platform::web::openInBrowserOrTell(owner, address(hall));
+}

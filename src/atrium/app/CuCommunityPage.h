@@ -8,6 +8,10 @@
 
 class CuHallContext;
 
+namespace platform::window {
+class Window;
+}
+
 class CuCommunityPage {
 public:
     static constexpr const char* kPath = "/orvanelogin.php";
@@ -17,6 +21,7 @@ public:
     // The page's address for the player (a token fetched now; without one the
     // page asks to be opened from the lobby).
     static std::string address(CuHallContext& hall);
-    // Opens it; false when the browser could not be started.
-    static bool open(CuHallContext& hall);
+    // Opens it; where no browser opens it, a box owned by owner gives the
+    // address. False then.
+    static bool open(CuHallContext& hall, platform::window::Window* owner);
 };

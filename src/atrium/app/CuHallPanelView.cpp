@@ -102,7 +102,7 @@ void CuHallPanelView::playTip()
     ++m_tips;
 }
 
-void CuHallPanelView::openCommunityPage() { CuCommunityPage::open(m_frame.core().hall()); }
+void CuHallPanelView::openCommunityPage() { CuCommunityPage::open(m_frame.core().hall(), &m_frame); }
 
 void CuHallPanelView::openPersonalInfo()
 {

@@ -134,7 +134,7 @@ void CuMJRoomView::openShortMessage(const std::u16string& recipient)
 void CuMJRoomView::rechargePressed()
 {
     const std::string url = platform::web::communityUrl("/recharge.html");
-    if (!platform::web::openInBrowser(url))
+    if (!platform::web::openInBrowserOrTell(&m_frame, url))
         NZ_WARN(roomlog::kRoom, "[Warning] CuMJRoomView::rechargePressed: [%s] could not be opened\n", url.c_str());
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/core/Utf8.h"
 #include "platform/web/WebText.h"
 #include "platform/window/WindowSystem.h"
+
+#include <algorithm>
 #include "toolkit/flash/CuPopupSysCommand.h"
 #include "toolkit/web/CuHtmlContentView.h"
 
@@ -11,6 +13,8 @@ using namespace platform::window;
 
 namespace {
 constexpr uint32_t kScMinimize = 0xF020;
+// The button's band under the page.
+constexpr int32_t kButtonW = 75, kButtonH = 25, kMargin = 6;
 }
 
 CuSysMsgView::~CuSysMsgView()
@@ -29,13 +33,45 @@ bool CuSysMsgView::create(uint32_t style, Window* owner)
     if (!createTopLevel("系统消息", {x, y, x + kWidth, y + kHeight}, style | StyleHidden, owner))
         return false;
     showWindow(ShowState::Hidden);
+    // Without a window manager the window has no close box: the button and
+    // Escape close it.
+    if (m_close.create(*this, {0, 0, kButtonW, kButtonH}, kCloseButtonId))
+        m_close.setText(u"关闭");
     CuHtmlContentView* page = CuHtmlContentView::create();
     if (!page->createWindow(*this, clientRect())) {
         page->destroy();
+        layout();
         return true;
     }
     m_page = page;
+    layout();
     return true;
+}
+
+void CuSysMsgView::layout()
+{
+    const WindowRect r = clientRect();
+    const int32_t band = kButtonH + 2 * kMargin;
+    if (m_page)
+        m_page->window().setWindowPos({0, 0, r.right, std::max(0, r.bottom - band)});
+    if (m_close.isAlive())
+        m_close.setWindowPos({r.right - kMargin - kButtonW, r.bottom - kMargin - kButtonH, r.right - kMargin,
+                              r.bottom - kMargin});
+}
+
+void CuSysMsgView::hidePane()
+{
+    Window* focus = WindowSystem::focus();
+    const bool hadKeyboard = focus && focus->topLevel() == this;
+    showWindow(ShowState::Hidden);
+    if (Window* back = WindowSystem::find(m_focusBefore); hadKeyboard && back && back->isVisible())
+        back->setFocus();
+}
+
+void CuSysMsgView::onButton(uint32_t controlId)
+{
+    if (controlId == kCloseButtonId)
+        hidePane();
 }
 
 std::string CuSysMsgView::messageHtml(const std::u16string& text)
@@ -66,28 +102,42 @@ void CuSysMsgView::showPane(bool show)
 {
     if (!isAlive())
         return;
-    showWindow(show ? ShowState::Normal : ShowState::Hidden);
-    if (show)
-        bringToTop();
+    if (!show) {
+        hidePane();
+        return;
+    }
+    Window* focus = WindowSystem::focus();
+    if (!isVisible() && focus && focus->topLevel() != this)
+        m_focusBefore = focus->id();
+    showWindow(ShowState::Normal);
+    bringToTop();
+    if (m_close.isAlive())
+        m_close.setFocus();
 }
 
 intptr_t CuSysMsgView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     switch (msg) {
     case MsgWindowPosChanged:
-        if (m_page)
-            m_page->window().setWindowPos(clientRect());
+        layout();
         handled = false;
         return 0;
     case MsgClose:
         handled = true;
-        showWindow(ShowState::Hidden);
+        hidePane();
         return 0;
+    case MsgKeyDown:
+        if (wParam == KeyEscape) {
+            handled = true;
+            hidePane();
+            return 0;
+        }
+        return CuControlView::handleMessage(msg, wParam, lParam, handled);
     case MsgSysCommand: {
         const uintptr_t command = wParam & 0xFFF0;
         if (command == kScClose || command == kScMinimize || command == kScKeyMenu) {
             handled = true;
-            showWindow(ShowState::Hidden);
+            hidePane();
             return 0;
         }
         return CuControlView::handleMessage(msg, wParam, lParam, handled);

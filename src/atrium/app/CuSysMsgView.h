@@ -3,11 +3,13 @@
 // page view that collects the server's system messages, one paragraph each.
 // A message is text, never markup: it is escaped before it reaches the page,
 // so a server text cannot add elements, links or scripts to it. Closing or
-// minimising the window only hides it; the messages stay.
+// minimising the window, its 关闭 button and Escape only hide it (the
+// keyboard goes back where it was); the messages stay.
 //
 // UI thread only.
 
 #include "atrium/app/CuControlView.h"
+#include "platform/controls/PushButton.h"
 
 #include <deque>
 #include <string>
@@ -17,6 +19,7 @@ class IuHtmlContentView;
 class CuSysMsgView : public CuControlView {
 public:
     static constexpr int32_t kWidth = 400, kHeight = 300;
+    static constexpr uint32_t kCloseButtonId = 1;
 
     CuSysMsgView() = default;
     ~CuSysMsgView() override;
@@ -27,6 +30,7 @@ public:
     bool addMessage(const std::u16string& text);
     void showPane(bool show);
     IuHtmlContentView* page() const { return m_page; }
+    platform::controls::PushButton& closeButton() { return m_close; }
     // The texts added so far, oldest first (the last kMaxKept of them).
     const std::deque<std::u16string>& messages() const { return m_messages; }
     static constexpr size_t kMaxKept = 100;
@@ -35,8 +39,14 @@ public:
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    void onButton(uint32_t controlId) override;
 
 private:
+    void layout();
+    void hidePane();
+
     IuHtmlContentView* m_page = nullptr;
+    platform::controls::PushButton m_close;
+    platform::window::WindowId m_focusBefore = 0;
     std::deque<std::u16string> m_messages;
 };

@@ -47,9 +47,9 @@ int runLobby(int argc, char** argv, CuLobbyDriver* driver)
     const std::string installFolder = std::filesystem::current_path(ec).string() + "/";
     CuLobbyStart start = runLobbyStart(core.hall(), commandLine, installFolder);
     if (!start.message.text().empty())
-        platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text());
+        platform::controls::MessageBox::show(nullptr, start.message.text(), start.title.text(), start.style);
     if (start.openDownloadPage)
-        platform::web::openInBrowser(platform::web::communityUrl(kClientDownloadPath));
+        platform::web::openInBrowserOrTell(nullptr, platform::web::communityUrl(kClientDownloadPath));
     if (start.action == CuLobbyStart::Exit)
         return 0;
     if (start.action == CuLobbyStart::Update) {

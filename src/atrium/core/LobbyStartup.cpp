@@ -51,6 +51,7 @@ CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, 
         start.action = CuLobbyStart::Exit;
         start.message = CzString(u"一个“Orvane社区”客户端正在运行。（不能同时运行一个以上的程序）");
         start.title = CzString(u"Orvane社区");
+        start.style = 0x30; // the warning icon, OK
         return start;
     }
 
@@ -65,6 +66,7 @@ CuLobbyStart runLobbyStart(CuHallContext& hall, const std::string& commandLine, 
         start.action = CuLobbyStart::Exit;
         start.message = CzString(u"升级客户端失败，可能是由于文件损坏。请下载并安装最新客户端");
         start.title = CzString(u"提示");
+        start.style = 0x10; // the error icon, OK
         start.openDownloadPage = true;
         return start;
     }

@@ -7,6 +7,7 @@
 
 #include "foundation/core/CzString.h"
 
+#include <cstdint>
 #include <string>
 
 class CuHallContext;
@@ -22,6 +23,8 @@ struct CuLobbyStart {
     // A message for the player (empty: none); with Start, shown and the start goes on.
     NzFoundation::CzString message;
     NzFoundation::CzString title;
+    // The message box's style: its buttons and icon (platform/controls MessageBoxType).
+    uint32_t style = 0;
     // With Exit: the community's client download page opens in the player's browser.
     bool openDownloadPage = false;
     // The single-instance lock, held while the lobby runs (-1 when not taken).

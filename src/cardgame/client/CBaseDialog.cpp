@@ -170,7 +170,7 @@ void CBaseDialog::setFrameTitle(const std::u16string& text)
 void CBaseDialog::openRechargePage()
 {
     std::string url = platform::web::communityUrl("/recharge.html");
-    if (!platform::web::openInBrowser(url))
+    if (!platform::web::openInBrowserOrTell(m_frame, url))
         NZ_WARN(kLogCategory, "[Warning] CBaseDialog::openRechargePage: [%s] could not be opened", url.c_str());
 }
 

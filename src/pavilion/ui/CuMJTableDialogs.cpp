@@ -463,7 +463,7 @@ void CuMJTableDialogs::quitTable()
 void CuMJTableDialogs::openRechargePage()
 {
     const std::string url = platform::web::communityUrl("/recharge.html");
-    if (!platform::web::openInBrowser(url))
+    if (!platform::web::openInBrowserOrTell(m_frame, url))
         NZ_WARN(kDialogLog, "[Warning] CuCtrlBarDlg: [%s] could not be opened\n", url.c_str());
 }
 

@@ -3,7 +3,9 @@
 #include "foundation/core/Utf8.h"
 
 #include "platform/controls/ControlLayer.h"
+#include "platform/controls/MessageBoxIcon.h"
 #include "platform/controls/PushButton.h"
+#include "platform/controls/StaticPicture.h"
 #include "platform/controls/StaticText.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
@@ -88,16 +90,25 @@ public:
             textW = std::max(textW, estimate.textWidth(line));
         size_t lines = StaticText::wrap(text, 480, estimate).size();
         int32_t buttonsW = static_cast<int32_t>(r.buttons.size()) * (kButtonW + kGap) - kGap;
-        int32_t w = std::max({textW + 2 * kMargin + 8, buttonsW + 2 * kMargin, 240});
+        // The icon the style names stands left of the text.
+        const ControlImage icon = messageBoxIcon(r.type);
+        const int32_t iconW = icon.empty() ? 0 : kMessageBoxIconSize + kMargin;
+        int32_t w = std::max({iconW + textW + 2 * kMargin + 8, buttonsW + 2 * kMargin, 240});
         int32_t textH = static_cast<int32_t>(lines) * 16;
-        int32_t h = kMargin + textH + kMargin + kButtonH + kMargin;
+        int32_t h = kMargin + std::max(textH, icon.empty() ? 0 : kMessageBoxIconSize) + kMargin + kButtonH + kMargin;
         WindowRect area{0, 0, 1024, 768};
         if (owner)
             area = owner->topLevel()->windowRect();
         int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
         if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}, 0, owner))
             return false;
-        m_text.create(*this, {kMargin, kMargin, w - kMargin, kMargin + textH}, 0xFFFF);
+        if (!icon.empty() && m_icon.create(*this, {kMargin, kMargin, kMargin + kMessageBoxIconSize,
+                                                   kMargin + kMessageBoxIconSize}, 0xFFFF))
+            m_icon.setImage(icon);
+        const int32_t textTop = icon.empty() || textH >= kMessageBoxIconSize
+                                    ? kMargin
+                                    : kMargin + (kMessageBoxIconSize - textH) / 2;
+        m_text.create(*this, {kMargin + iconW, textTop, w - kMargin, textTop + textH}, 0xFFFF);
         m_text.setText(text);
         int32_t bx = w - kMargin - buttonsW, by = h - kMargin - kButtonH;
         for (int b : r.buttons) {
@@ -155,6 +166,7 @@ protected:
     }
 
 private:
+    StaticPicture m_icon;
     StaticText m_text;
     std::vector<std::unique_ptr<PushButton>> m_buttons;
 };

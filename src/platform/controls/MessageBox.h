@@ -33,6 +33,12 @@ enum MessageBoxType : uint32_t {
     BoxYesNoCancel = 0x3,
     BoxYesNo = 0x4,
     BoxButtonsMask = 0xF,
+    // The icon beside the text.
+    BoxIconError = 0x10,
+    BoxIconQuestion = 0x20,
+    BoxIconWarning = 0x30,
+    BoxIconInformation = 0x40,
+    BoxIconMask = 0xF0,
     BoxDefaultButton2 = 0x100,
     BoxDefaultButton3 = 0x200,
 };

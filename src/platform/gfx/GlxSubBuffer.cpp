@@ -69,6 +69,20 @@ bool copySubBuffer(SDL_Window* window, int x, int y, int width, int height)
     CopySubBuffer copy = copyOf(info.info.x11.display);
     if (!copy)
         return false;
+    // The GL library copies from a back buffer of the size the server gave
+    // the window when the frame began, counting y from that size's bottom;
+    // the caller counts from the bottom of the size SDL knows, which follows
+    // a resize only once its event is read. While the two differ a part could
+    // lie outside the buffer (a negative offset the server refuses): the
+    // caller shows the frame whole instead.
+    ::Window root = 0;
+    int atX = 0, atY = 0, sdlW = 0, sdlH = 0;
+    unsigned int serverW = 0, serverH = 0, border = 0, depth = 0;
+    SDL_GL_GetDrawableSize(window, &sdlW, &sdlH);
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &atX, &atY, &serverW, &serverH, &border,
+                      &depth)
+        || int(serverW) != sdlW || int(serverH) != sdlH)
+        return false;
     copy(info.info.x11.display, info.info.x11.window, x, y, width, height);
     return true;
 #else

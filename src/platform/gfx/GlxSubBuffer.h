@@ -13,7 +13,8 @@ namespace platform::gfx {
 bool canCopySubBuffer(SDL_Window* window);
 // Copies the rectangle (x, y from the bottom left, in pixels) of the back
 // buffer to the window; the window's GL context must be current. False when
-// it cannot, and nothing was shown.
+// it cannot, or while the window's size on the display is not yet the size
+// SDL gives (a resize whose event is unread): nothing was shown.
 bool copySubBuffer(SDL_Window* window, int x, int y, int width, int height);
 
 }

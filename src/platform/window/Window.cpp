@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/window/NativeProps.h"
+#include "platform/window/X11Link.h"
 #include "platform/window/WindowSystem.h"
 
 #include <SDL2/SDL.h>
@@ -53,6 +54,7 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
             return false;
         }
         SDL_GL_SetSwapInterval(0);
+        x11::learnDisplay(sdl);
         m_native = sdl;
         m_glContext = ctx;
     }

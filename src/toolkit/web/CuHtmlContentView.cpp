@@ -114,7 +114,7 @@ bool CuHtmlContentView::navigateTo(const std::string& url)
         return true;
     }
     // Pages outside the community are not shown here.
-    if (platform::web::openInBrowser(url))
+    if (platform::web::openInBrowserOrTell(topLevel(), url))
         return true;
     NZ_ERROR(kWebLog, "[Error] CuHtmlContentView::navigate refused an address\n");
     return false;
@@ -176,7 +176,7 @@ void CuHtmlContentView::followLink(const std::string& url)
     if (platform::web::isCommunityUrl(url))
         navigateTo(url);
     else
-        platform::web::openInBrowser(url);
+        platform::web::openInBrowserOrTell(topLevel(), url);
 }
 
 void CuHtmlContentView::clampScroll()

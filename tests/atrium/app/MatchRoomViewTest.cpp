@@ -4,6 +4,7 @@
 // the exit lottery on closing, system messages in their pane, the mini
 // games' windows and the community page in the browser.
 #include "LobbyViewsFixture.h"
+#include "TempFolder.h"
 
 #include "atrium/app/CuExitLotteryDlg.h"
 #include "atrium/app/CuHallPanelView.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -340,6 +343,54 @@ TEST_F(MatchRoom, TheLakeOpensTheCommunityPageInTheBrowserWithAToken)
     ASSERT_EQ(opened.urls.size(), 1u);
     EXPECT_EQ(opened.urls[0], "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-1");
     EXPECT_EQ(tokenPosts(), std::vector<std::string>{"demo/secret"});
+}
+
+// The player's PATH with an xdg-open that cannot open a page (no browser,
+// no desktop), or none at all, for as long as it lives.
+struct NoBrowser {
+    testsupport::TempFolder dir;
+    std::string savedPath;
+    explicit NoBrowser(bool failingXdgOpen)
+    {
+        if (const char* p = std::getenv("PATH"))
+            savedPath = p;
+        if (failingXdgOpen) {
+            dir.write("xdg-open", "#!/bin/sh\nexit 3\n");
+            ::chmod(dir.file("xdg-open").c_str(), 0755);
+        }
+        ::setenv("PATH", dir.path().c_str(), 1);
+    }
+    ~NoBrowser() { ::setenv("PATH", savedPath.c_str(), 1); }
+    NoBrowser(const NoBrowser&) = delete;
+    NoBrowser& operator=(const NoBrowser&) = delete;
+};
+
+// Without a browser to open it, 社区 (the lake, the side bar) tells the
+// page's address in a box instead of doing nothing.
+TEST_F(MatchRoom, WithoutABrowserTheCommunityPageIsToldInABox)
+{
+    startTokenServer();
+    logIn();
+    knowLoginName();
+    struct Row {
+        const char* name;
+        bool failingXdgOpen;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        {"the lake, xdg-open failing", true,
+         [&] { m_frame->cityView().onCall(nullptr, CzString(u"onClickWater"), {}); }},
+        {"the side bar, no xdg-open", false, [&] { m_frame->hallPanel().openCommunityPage(); }},
+    };
+    const std::string address = "http://127.0.0.1:" + std::to_string(m_community->port()) + "/orvanelogin.php?token=tok-";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoBrowser noBrowser(row.failingXdgOpen);
+        m_messages.clear();
+        row.open();
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(address), std::string::npos) << m_messages[0];
+    }
 }
 
 // Everything the lobby logs, at its most talkative, through a login and a

@@ -132,6 +132,7 @@ TEST_F(StartupTest, OneLobbyAtATime)
     EXPECT_EQ(b.action, CuLobbyStart::Exit);
     EXPECT_EQ(b.message, CzString(u"一个“Orvane社区”客户端正在运行。（不能同时运行一个以上的程序）"));
     EXPECT_EQ(b.title, CzString(u"Orvane社区"));
+    EXPECT_EQ(b.style, 0x30u) << "a warning";
     releaseLobbyStart(a);
     CuLobbyStart c = runLobbyStart(second, "", program.path().string());
     EXPECT_EQ(c.action, CuLobbyStart::Start) << "free again once the first lobby ended";
@@ -223,8 +224,10 @@ TEST_F(StartupTest, AnOutdatedLobbyHandsOverToTheUpdater)
         EXPECT_EQ(s.action, row.action);
         EXPECT_EQ(s.renewLocations, row.renewLocations);
         EXPECT_EQ(s.message, CzString(row.message));
-        if (row.action == A::Exit)
+        if (row.action == A::Exit) {
             EXPECT_EQ(s.title, CzString(u"提示"));
+            EXPECT_EQ(s.style, 0x10u) << "an error";
+        }
         EXPECT_EQ(s.openDownloadPage, row.action == A::Exit) << "a damaged install sends the player to the download page";
     }
     // A server file that names no service leaves nothing to compare with.

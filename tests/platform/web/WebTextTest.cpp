@@ -2,9 +2,15 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
 
+#include "TempFolder.h"
+
+#include "platform/controls/MessageBox.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace platform::web;
@@ -129,4 +135,53 @@ TEST(BrowserLauncher, OpensOnlyWebAddresses)
     EXPECT_FALSE(openInBrowser("http://h/$(reboot)\n"));
     setBrowserLauncher({});
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/a"});
+}
+
+// xdg-open as the player's PATH finds it: the address goes to it as its one
+// argument, and what it answers tells whether the page opened; where it
+// cannot open it (or there is none), openInBrowserOrTell gives the address
+// in a box.
+TEST(BrowserLauncher, XdgOpenOnThePathSaysWhetherThePageOpened)
+{
+    const char* before = std::getenv("PATH");
+    const std::string savedPath = before ? before : "";
+    std::vector<std::string> boxes;
+    platform::controls::MessageBox::setHandler([&](const platform::controls::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return platform::controls::ResultOk;
+    });
+    struct Row {
+        const char* name;
+        const char* xdgOpen; // the script, null: none on the path
+        bool opened;
+    } rows[] = {
+        {"a browser takes the page", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"${0%/*}/got\"\nexit 0\n", true},
+        {"no browser to open it", "#!/bin/sh\nexit 3\n", false},
+        {"no xdg-open at all", nullptr, false},
+    };
+    const std::string url = "http://127.0.0.1:8080/orvanelogin.php?token=a&x=1";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempFolder bin;
+        if (row.xdgOpen) {
+            bin.write("xdg-open", row.xdgOpen);
+            ::chmod(bin.file("xdg-open").c_str(), 0755);
+        }
+        ::setenv("PATH", bin.path().c_str(), 1);
+        boxes.clear();
+        EXPECT_EQ(openInBrowserOrTell(nullptr, url), row.opened);
+        ::setenv("PATH", savedPath.c_str(), 1);
+        if (row.opened) {
+            EXPECT_EQ(testsupport::TempFolder::read(bin.file("got")), "1|" + url) << "the address as one argument";
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(url), std::string::npos) << boxes[0];
+        }
+    }
+    // An address that is none of the web's is neither opened nor shown.
+    boxes.clear();
+    EXPECT_FALSE(openInBrowserOrTell(nullptr, "file:///etc/passwd"));
+    EXPECT_TRUE(boxes.empty());
+    platform::controls::MessageBox::setHandler({});
 }

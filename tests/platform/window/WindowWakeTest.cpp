@@ -1,5 +1,7 @@
-// Windows closed while another thread wakes the UI thread, and X errors about
-// windows that are already gone: neither may end the program.
+// Windows closed while another thread wakes the UI thread, X errors about
+// windows that are already gone, and pictures put into a window of the
+// program's own that the server refuses (sized for the window as it was
+// before it changed): none may end the program.
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -9,8 +11,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -120,4 +127,63 @@ TEST(WindowWake, AnXErrorAboutAWindowAlreadyGoneIsLoggedNotFatal)
     pumpFor(20);
     EXPECT_TRUE(alive.isAlive());
     alive.destroy();
+}
+
+TEST(WindowWake, APictureRefusedForTheProgramsOwnWindowIsLoggedNotFatal)
+{
+    pw::Window top;
+    ASSERT_TRUE(top.createTopLevel("changing", {0, 0, 200, 100})) << "no display";
+    Display* display = displayOf(top);
+    ASSERT_NE(display, nullptr);
+    const ::Window window = pw::native::windowId(top.nativeWindow());
+    ASSERT_TRUE(XShmQueryExtension(display));
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &a));
+    GC gc = XCreateGC(display, window, 0, nullptr);
+
+    // A shared image of the window's format, as the GL library shows frames with.
+    XShmSegmentInfo segment{};
+    XImage* shared = XShmCreateImage(display, a.visual, unsigned(a.depth), ZPixmap, nullptr, &segment, 200, 100);
+    ASSERT_NE(shared, nullptr);
+    segment.shmid = shmget(IPC_PRIVATE, size_t(shared->bytes_per_line) * shared->height, IPC_CREAT | 0600);
+    ASSERT_GE(segment.shmid, 0);
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    segment.readOnly = False;
+    ASSERT_TRUE(XShmAttach(display, &segment));
+    XSync(display, False);
+
+    struct Row {
+        const char* name;
+        std::function<void()> put;
+    } rows[] = {
+        // A part counted from the bottom of a taller window: it starts 148
+        // rows of 560 pixels before the image (the offset 0xfffaf100).
+        {"a shared image's part before its start",
+         [&] {
+             shared->data = segment.shmaddr - 331520;
+             XShmPutImage(display, window, gc, shared, 0, 0, 0, 0, 200, 100, False);
+             shared->data = segment.shmaddr;
+         }},
+        {"an image of another depth", [&] {
+             static char bits[8 * 8 / 8] = {};
+             XImage* one = XCreateImage(display, a.visual, 1, ZPixmap, 0, bits, 8, 8, 8, 1);
+             XPutImage(display, window, gc, one, 0, 0, 0, 0, 8, 8);
+             one->data = nullptr; // the bits are not its own
+             XDestroyImage(one);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.put();
+        XSync(display, False); // the error comes back here; the program goes on
+    }
+    pumpFor(20);
+    EXPECT_TRUE(top.isAlive());
+    XShmDetach(display, &segment);
+    XSync(display, False);
+    XDestroyImage(shared);
+    shmdt(segment.shmaddr);
+    XFreeGC(display, gc);
+    top.destroy();
 }
