@@ -208,8 +208,9 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
         EXPECT_EQ(log.find("password=mate-pass1"), std::string::npos);
 
     // mate's room, beside the side bar's 51 pixels: the player list along the
-    // top edge 298 pixels from the room's right edge with its rows (white and
-    // light grey), his own row in blue and his friend demo in purple; the chat
+    // top edge 298 pixels from the room's right edge (below the window
+    // manager's caption, when there is one) with its rows (white and light
+    // grey), his own row in blue and his friend demo in purple; the chat
     // pane along the top edge at the left with its white line log; the control
     // bar's strip along the bottom with the banner over its billboard; the
     // side bar along the right edge.
@@ -220,11 +221,11 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     auto r = [](uint32_t c) { return int((c >> 16) & 0xFF); };
     auto g = [](uint32_t c) { return int((c >> 8) & 0xFF); };
     auto b = [](uint32_t c) { return int(c & 0xFF); };
-    EXPECT_GT(room.count(671, 30, 969, 90, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
         << "the list's rows";
-    EXPECT_GT(room.count(671, 30, 969, 90, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
         << "the own row in blue";
-    EXPECT_GT(room.count(671, 30, 969, 90, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
         << "the friend's row in purple";
     EXPECT_GT(room.count(4, 2, 262, 220, [](uint32_t c) { return c == 0xFFFFFF; }), 20000u) << "the chat's line log";
     EXPECT_GT(room.count(4, 2, 262, 220, atriume2e::isDark), 30u) << "the chat's lines";

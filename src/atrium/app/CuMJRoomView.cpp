@@ -212,6 +212,10 @@ void CuMJRoomView::show(uint32_t)
     for (int i = 0; i < 4; ++i)
         onTimer(HiddenChairs);
     setFocus();
+    // Over the frame, which the switch to this view may have raised above them.
+    for (Pane* pane : {&m_listPane, &m_chatPane})
+        if (paneShows(*pane))
+            pane->bringToTop();
     requestFrame();
     invalidate();
 }
