@@ -4,15 +4,20 @@
 // into is closed, one press on the room bar's "离开" takes him back to the
 // city map; the first click on the login window after another program was
 // in front is taken; and after the wrong-password box the player types on
-// without clicking anywhere. The pictures are kept in the run folder
-// (input-*.ppm).
+// without clicking anywhere. The room's panes are tool windows the player
+// moves and sizes, a chair in the room's top strip takes a tap, and the right
+// move button follows the player list. The pictures are kept in the run
+// folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
 
 #include <gtest/gtest.h>
 
+#include "XTopLevels.h" // after gtest: Xlib's macros
+
 #include <csignal>
+#include <fstream>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -84,7 +89,7 @@ protected:
         return XPlayer::waitFor([&] {
             const std::string all = log();
             return count(all, text) >= n || all.find("atrium script: step") != std::string::npos;
-        }, 60000) && count(log(), text) >= n;
+        }, 180000) && count(log(), text) >= n;
     }
     // The n-th (from 1) point the script told, in the frame's client coordinates.
     bool toldPoint(size_t n, int& x, int& y)
@@ -103,6 +108,18 @@ protected:
         EXPECT_TRUE(m_x.waitWindowTitledWith("Orvane社区 ", a)) << m_x.titles();
         return a;
     }
+    // The room's corner in the frame's client area and its size, as the script told them.
+    bool toldRoom(int& left, int& top, int& width, int& height)
+    {
+        const std::string all = log();
+        for (size_t at = all.find("atrium script: room "); at != std::string::npos;
+             at = all.find("atrium script: room ", at + 1))
+            if (std::sscanf(all.c_str() + at, "atrium script: room %d %d %d %d", &left, &top, &width, &height) == 4)
+                return true;
+        return false;
+    }
+    // The script's wait-file step goes on.
+    void letGoOn(const std::string& path) { std::ofstream(path) << "go\n"; }
     Picture shot(const XPlayer::Area& a, const std::string& name)
     {
         const Picture p = m_x.picture(a);
@@ -227,8 +244,8 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
     ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
     XPlayer::Area list;
     ASSERT_TRUE(m_x.waitWindow("玩家列表", list)) << m_x.titles();
-    // The caption and the tabs' row, which no refresh of the list changes.
-    const int band = 20 + 2 + 22;
+    // The tabs' row, which no refresh of the list changes.
+    const int band = 2 + 22;
     auto bandOf = [&](const Picture& p) {
         std::vector<uint32_t> out;
         for (int y = 0; y < band; ++y)
@@ -257,7 +274,7 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
         for (size_t i = 0; i < now.size(); ++i)
             differ += now[i] != before[i];
         return differ == 0;
-    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn again (input-list.ppm)";
+    }, 10000)) << differ << " pixels of the tabs' row are not drawn again (input-list.ppm)";
 
     // Out of the room the list goes, the city map shows where it was; back in
     // the room the list shows again over the map, whole.
@@ -272,7 +289,7 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
         for (size_t i = 0; i < now.size(); ++i)
             differ += now[i] != before[i];
         return differ == 0;
-    }, 10000)) << differ << " pixels of the caption and the tabs' row are not drawn (input-list-again.ppm)";
+    }, 10000)) << differ << " pixels of the tabs' row are not drawn (input-list-again.ppm)";
 }
 
 // The mahjong hall's list, longer than the panel: a scroll bar shows beside
@@ -407,6 +424,153 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
         EXPECT_TRUE(more) << "the keys reach the login window's password field";
     }
     shot(login, "input-typed-on.ppm");
+}
+
+// A chair drawn in the room's top strip (the camera drawn back until one shows
+// there, as a drag of the floor puts it): the hand shows over it and a tap on
+// it seats the player.
+TEST_F(AtriumInput, AChairInTheRoomsTopStripShowsTheHandAndATapSeatsThePlayer)
+{
+    const pid_t atrium = start(kToTheCity + "room 1001;wait-view 5;aim-top;wait-game;quit");
+    ASSERT_TRUE(logged("atrium script: aim-top done")) << log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    shot(main, "input-top-strip.ppm");
+    const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2);
+    m_x.moveTo(main.x + x + 3, main.y + y);
+    m_x.moveTo(main.x + x, main.y + y);
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == hand; }, 30000))
+        << "the hand over the chair at " << x << "," << y;
+    m_x.shortClick(main.x + x, main.y + y);
+    ASSERT_TRUE(logged("atrium script: wait-game done")) << "the tap on the chair was lost\n" << log();
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// The player list and the chat are tool windows of the lobby's main window:
+// transient for it, of the utility type, with a sizing frame. They first
+// show along the room's top edge, the list 300 x 490 at 298 pixels from the
+// room's right edge, the chat (shown with the bar's 显示聊天) 261 x 262 at 2
+// from its left. Under a window manager the player moves the chat and sizes
+// the list; both stay so when he leaves the room and comes back.
+TEST_F(AtriumInput, TheRoomsPanesAreToolWindowsThatStayWhereThePlayerPutsThem)
+{
+    const std::string placed = m_dir.file("panes-placed");
+    start(kToTheCity + "room 1001;wait-view 5;where room;where show-chat;wait-file " + placed
+          + ";leave-room;wait-view 3;room 1001;wait-view 5;where show-chat;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int roomLeft = 0, roomTop = 0, roomWidth = 0, roomHeight = 0, x = 0, y = 0;
+    ASSERT_TRUE(toldRoom(roomLeft, roomTop, roomWidth, roomHeight)) << log();
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    m_x.shortClick(main.x + x, main.y + y); // 显示聊天
+
+    using Geometry = xtest::XTopLevels::Geometry;
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    ::Window chat = 0, list = 0;
+    auto bothShow = [&] {
+        chat = top.byTitle("游戏聊天"), list = top.byTitle("玩家列表");
+        return chat && list && top.viewable(chat) && top.viewable(list);
+    };
+    ASSERT_TRUE(XPlayer::waitFor(bothShow)) << "the room's panes\n" << m_x.titles();
+    const int viewX = main.x + roomLeft, viewY = main.y + roomTop;
+    const struct {
+        const char* name;
+        ::Window window;
+        Geometry first;
+    } panes[] = {{"chat", chat, {viewX + 2, viewY, 261, 262}},
+                 {"player list", list, {viewX + roomWidth - 298, viewY, 300, 490}}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(top.transientFor(p.window), main.window) << "owned by the main window";
+        EXPECT_TRUE(top.hasType(p.window, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
+        EXPECT_TRUE(top.sizable(p.window)) << "a sizing frame";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(p.window) == p.first; }))
+            << "at " << top.geometry(p.window) << ", not " << p.first;
+    }
+    Geometry chatAt = top.geometry(chat), listAt = top.geometry(list);
+    if (xstacking::underWindowManager()) {
+        // The player drags the chat elsewhere and makes the list shorter and narrower.
+        chatAt.x += 150, chatAt.y += 120;
+        listAt.w = 260, listAt.h = 330;
+        XMoveWindow(top.display(), chat, chatAt.x, chatAt.y);
+        XResizeWindow(top.display(), list, unsigned(listAt.w), unsigned(listAt.h));
+        XFlush(top.display());
+        ASSERT_TRUE(XPlayer::waitFor([&] { return top.geometry(chat) == chatAt && top.geometry(list) == listAt; }))
+            << "the window manager moved and sized the panes: " << top.geometry(chat) << " " << top.geometry(list);
+    }
+    letGoOn(placed);
+
+    // Out of the room and back: the list shows again, the chat with 显示聊天, where they were.
+    ASSERT_TRUE(logged("atrium script: where done", 3)) << log();
+    ASSERT_TRUE(toldPoint(2, x, y)) << log();
+    m_x.shortClick(main.x + x, main.y + y);
+    ASSERT_TRUE(XPlayer::waitFor(bothShow)) << "the room's panes again\n" << m_x.titles();
+    EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(chat) == chatAt && top.geometry(list) == listAt; }))
+        << "chat at " << top.geometry(chat) << ", not " << chatAt << "; list at " << top.geometry(list) << ", not "
+        << listAt;
+}
+
+// The right move button stands beside the player list while the list covers
+// its place at the room's right edge. The list moved 20 pixels further into
+// the room: the button comes out beside it again, and a press on it moves the
+// camera to the right.
+TEST_F(AtriumInput, TheRightMoveButtonFollowsThePlayerList)
+{
+    const std::string moved = m_dir.file("list-moved");
+    start(kToTheCity + "room 1001;wait-view 5;where room;where right;wait-file " + moved
+          + ";where right;wait-camera;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int roomLeft = 0, roomTop = 0, roomWidth = 0, roomHeight = 0;
+    ASSERT_TRUE(toldRoom(roomLeft, roomTop, roomWidth, roomHeight)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    ::Window list = 0;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return (list = top.byTitle("玩家列表")) && top.viewable(list); }))
+        << m_x.titles();
+    xtest::XTopLevels::Geometry at = top.geometry(list);
+    at.x -= 20;
+    XMoveWindow(top.display(), list, at.x, at.y);
+    XFlush(top.display());
+    ASSERT_TRUE(XPlayer::waitFor([&] { return top.geometry(list) == at; })) << top.geometry(list) << " not " << at;
+    letGoOn(moved);
+    // The list's own left edge on the screen, the button's middle 13 pixels left of it.
+    int listLeft = 0, listTop = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(top.display(), list, DefaultRootWindow(top.display()), 0, 0, &listLeft, &listTop, &child);
+    const int buttonX = listLeft - 13, buttonY = main.y + roomTop + roomHeight / 2;
+    ASSERT_LT(listTop, buttonY) << "the list still covers the edge's middle";
+    ASSERT_GT(main.x + roomLeft + roomWidth, listLeft + 25) << "and the button's place at the edge";
+    // Pressed until the camera moves (the lobby takes the list's move in a
+    // moment); the welcome's system message, which may show over that place,
+    // closed first as the player closes it.
+    bool movedCamera = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!movedCamera && std::chrono::steady_clock::now() < deadline) {
+        XPlayer::Area message;
+        if (m_x.find("系统消息", message))
+            m_x.close(message);
+        m_x.shortClick(buttonX, buttonY, 20);
+        movedCamera = XPlayer::waitFor([&] { return count(log(), "atrium script: wait-camera done") > 0; }, 3000);
+    }
+    int toldX = 0, toldY = 0;
+    toldPoint(2, toldX, toldY);
+    ASSERT_TRUE(movedCamera) << "a press beside the list moves the camera; pressed at " << buttonX << "," << buttonY
+                             << ", the lobby tells the button at " << main.x + toldX << "," << main.y + toldY << "\n"
+                             << log();
+    // The camera as the room stood before the press, and after it (the last told).
+    float eye[2][4] = {};
+    const std::string all = log();
+    const size_t first = all.find("atrium script: camera "), last = all.rfind("atrium script: camera ");
+    ASSERT_NE(first, last) << all;
+    ASSERT_EQ(std::sscanf(all.c_str() + first, "atrium script: camera %f %f %f %f", &eye[0][0], &eye[0][1], &eye[0][2],
+                          &eye[0][3]), 4);
+    ASSERT_EQ(std::sscanf(all.c_str() + last, "atrium script: camera %f %f %f %f", &eye[1][0], &eye[1][1], &eye[1][2],
+                          &eye[1][3]), 4);
+    EXPECT_GT(eye[1][0], eye[0][0]) << "to the right";
+    EXPECT_FLOAT_EQ(eye[1][1], eye[0][1]) << "no nearer, no further";
 }
 
 }

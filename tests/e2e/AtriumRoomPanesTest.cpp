@@ -207,11 +207,13 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     for (const std::string& log : {m_lobbyd.log(), demoLog, mateLog})
         EXPECT_EQ(log.find("password=mate-pass1"), std::string::npos);
 
-    // mate's room, beside the side bar's 51 pixels: the player list at the top
-    // right with its rows (white and light grey), his own row in blue and his
-    // friend demo in purple; the chat pane at the top left with its white line
-    // log; the control bar's strip along the bottom with the banner over its
-    // billboard; the side bar along the right edge.
+    // mate's room, beside the side bar's 51 pixels: the player list along the
+    // top edge 298 pixels from the room's right edge (below the window
+    // manager's caption, when there is one) with its rows (white and light
+    // grey), his own row in blue and his friend demo in purple; the chat
+    // pane along the top edge at the left with its white line log; the control
+    // bar's strip along the bottom with the banner over its billboard; the
+    // side bar along the right edge.
     Picture room;
     ASSERT_TRUE(readPpm(shot, room));
     ASSERT_EQ(room.width, 1020u);
@@ -219,17 +221,14 @@ TEST_F(AtriumRoomPanes, TwoPlayersSeeEachOtherTalkAndBecomeFriends)
     auto r = [](uint32_t c) { return int((c >> 16) & 0xFF); };
     auto g = [](uint32_t c) { return int((c >> 8) & 0xFF); };
     auto b = [](uint32_t c) { return int(c & 0xFF); };
-    EXPECT_GT(room.count(667, 60, 969, 120, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [](uint32_t c) { return c == 0xFFFFFF || c == 0xE6E6E6; }), 4000u)
         << "the list's rows";
-    EXPECT_GT(room.count(667, 60, 969, 120, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [&](uint32_t c) { return b(c) > 150 && r(c) < 90 && g(c) < 90; }), 10u)
         << "the own row in blue";
-    EXPECT_GT(room.count(667, 60, 969, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
+    EXPECT_GT(room.count(671, 30, 969, 120, [&](uint32_t c) { return r(c) > 110 && b(c) > 70 && g(c) < 60; }), 10u)
         << "the friend's row in purple";
-    // Each pane under its caption: the list's at the top right, the chat's at the top left.
-    EXPECT_GT(room.count(667, 10, 967, 30, [](uint32_t c) { return c == 0x3C5078; }), 4000u) << "the list's caption";
-    EXPECT_GT(room.count(2, 10, 263, 30, [](uint32_t c) { return c == 0x3C5078; }), 3500u) << "the chat's caption";
-    EXPECT_GT(room.count(4, 32, 262, 250, [](uint32_t c) { return c == 0xFFFFFF; }), 20000u) << "the chat's line log";
-    EXPECT_GT(room.count(4, 32, 262, 250, atriume2e::isDark), 30u) << "the chat's lines";
+    EXPECT_GT(room.count(4, 2, 262, 220, [](uint32_t c) { return c == 0xFFFFFF; }), 20000u) << "the chat's line log";
+    EXPECT_GT(room.count(4, 2, 262, 220, atriume2e::isDark), 30u) << "the chat's lines";
     // The strip's rows above the buttons, between the move buttons and the area.
     EXPECT_GT(room.count(340, 675, 535, 681, [](uint32_t c) { return c == 0x2B3A55; }), 900u) << "the control bar";
     EXPECT_GT(room.count(741, 652, 959, 701, [](uint32_t c) { return c == 0x323232 || c == 0xE8B830; }), 5000u)

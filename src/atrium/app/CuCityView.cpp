@@ -55,6 +55,7 @@ CuCityView::~CuCityView()
 {
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_countReplies);
+    m_frame.core().request().removeCallBack(&m_moveReplies);
     if (m_movie)
         m_movie->destroy();
     destroy();
@@ -215,7 +216,8 @@ void CuCityView::chooseRoom(int32_t roomId)
         m_frame.enterRoom(room);
         return;
     }
-    if (!m_pendingRoom && hall.locations.getInfo(room, info) && m_frame.core().request().locationChange(room, this, kMoveTimeout))
+    if (!m_pendingRoom && hall.locations.getInfo(room, info)
+        && m_frame.core().request().locationChange(room, &m_moveReplies, kMoveTimeout))
         m_pendingRoom = room;
     setTimer(WaitTimer, kWaitMs);
 }
@@ -358,6 +360,17 @@ void CuCityView::takeCounts(CzCommand& command)
     // The open list shows the new counts.
     if (changed && m_family != u"Square")
         sendRoomList();
+}
+
+bool CuCityView::MoveReplies::cmdCallBack(uint32_t sourceId, CzCommand* command, uint32_t userId,
+                                          NzMessaging::CzMsgChannel* channel, bool timedOut)
+{
+    if (timedOut) {
+        // No answer: the map takes the next choice.
+        m_view.m_pendingRoom = 0;
+        return true;
+    }
+    return m_view.cmdCallBack(sourceId, command, userId, channel, false);
 }
 
 bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)

@@ -46,15 +46,15 @@ bool CuMJRoomView::create()
     m_miniMap.create(*this, {0, 0, CuMJRoomMiniMapView::kWidth, CuMJRoomMiniMapView::kHeight});
     const WindowRect r = clientRect();
     bool ok = m_ctrlBar.init(*this, {0, r.height() - kBarHeight, r.width(), r.height()})
-        && m_listPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, kListWidth, kListHeight), u"玩家列表")
-        && m_chatPane.create(*this, CuMJRoomViewPane::outerRect(0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight),
-                             u"游戏聊天")
-        && m_userList.create(m_listPane, m_listPane.contentRect())
-        && m_chat.create(m_chatPane, m_chatPane.contentRect(), this);
-    // The panes' own windows show whenever their pane does.
+        && m_listPane.create(*this, {0, 0, kListWidth, kListHeight}, u"玩家列表")
+        && m_chatPane.create(*this, {0, 0, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight}, u"游戏聊天")
+        && m_userList.create(m_listPane, m_listPane.paneRect()) && m_chat.create(m_chatPane, m_chatPane.paneRect(), this);
+    // The panes' own windows fill them at any size and show whenever their pane does.
+    m_listPane.setPane(&m_userList);
+    m_chatPane.setPane(&m_chat.window());
     m_chat.window().showWindow(ShowState::Normal);
-    // A minimised list no longer covers the right move button's edge.
-    m_listPane.onClose = [this] { layoutPanes(); };
+    // The right move button follows the list wherever the player puts it.
+    m_listPane.onChange = [this] { layoutMoveButtons(); };
     m_ctrlBar.setRoomView(this);
     m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
     m_miniMap.bringToTop(); // over the left end of the bar
@@ -212,6 +212,10 @@ void CuMJRoomView::show(uint32_t)
     for (int i = 0; i < 4; ++i)
         onTimer(HiddenChairs);
     setFocus();
+    // Over the frame, which the switch to this view may have raised above them.
+    for (Pane* pane : {&m_listPane, &m_chatPane})
+        if (paneShows(*pane))
+            pane->bringToTop();
     requestFrame();
     invalidate();
 }

@@ -18,12 +18,10 @@
 // and messages), CuMJRoomViewCamera.cpp (the camera and the mini map's
 // outline), CuMJRoomViewInput.cpp (the mouse and picking),
 // CuMJRoomViewOccupancy.cpp (who sits where, the own seat, the game client),
-// CuMJRoomViewPanes.cpp (the panes and the control bar's commands); the
-// floating panes' caption is CuMJRoomViewPane.
+// CuMJRoomViewPanes.cpp (the panes and the control bar's commands).
 
 #include "atrium/app/CuHallCtrlBarDlg.h"
 #include "atrium/app/CuLobbyChatView.h"
-#include "atrium/app/CuMJRoomViewPane.h"
 #include "atrium/app/CuMJRoomMiniMapView.h"
 #include "atrium/app/CuUserListView.h"
 #include "atrium/app/CuViewStackMgr.h"
@@ -37,6 +35,7 @@
 #include "toolkit/CuCamera.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuMessageLoop.h"
+#include "toolkit/CuToolWindow.h"
 
 #include <array>
 #include <deque>
@@ -56,11 +55,11 @@ public:
     enum Timer : uint32_t { VisibleChairs = 1, HiddenChairs = 2, UserInfo = 3, Occupancy = 4, ChatBlink = 12, QuickJoinRearm = 20,
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
-    // The floating panes: tool windows of the main window, the player list at
-    // the room's top right, the chat at its top left, each under its caption
-    // (placed once; the player moves them).
-    static constexpr int32_t kListWidth = 300, kListHeight = 490;
-    static constexpr int32_t kPaneTop = 10;
+    // The floating panes: tool windows of the main window with the window
+    // manager's caption and sizing frame, first placed along the room's top
+    // edge, the player list 298 pixels from its right edge, the chat 2 from
+    // its left; then the player moves and sizes them.
+    static constexpr int32_t kListWidth = 300, kListHeight = 490, kListFromRight = 298, kChatLeft = 2;
     // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
     static constexpr int32_t kMoveLong = 55, kMoveShort = 25;
     static constexpr uint32_t kFrameMs = 50; // the lobby's 20 frames a second
@@ -89,8 +88,16 @@ public:
     const std::vector<int>& visibleTables() const { return m_visible; }
     CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
     CuUserListView& userList() { return m_userList; }
-    CuMJRoomViewPane& listPane() { return m_listPane; }
-    CuMJRoomViewPane& chatFrame() { return m_chatPane; }
+    // A floating pane: tells onChange when it moves, is sized, shown, hidden or minimised.
+    class Pane : public CuToolWindow {
+    public:
+        std::function<void()> onChange;
+
+    protected:
+        intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+    };
+    CuToolWindow& listPane() { return m_listPane; }
+    CuToolWindow& chatFrame() { return m_chatPane; }
     CuLobbyChatView& chatPane() { return m_chat; }
     // Move button 1 (up) to 4 (right). A held button moves the camera one
     // step every frame (the room's clock reads it); a click shorter than a
@@ -209,7 +216,7 @@ private:
     void restClockWhenIdle();
     // The occupancy timers' pace follows whether the lobby is in front.
     void checkForeground();
-    bool isOverPane(int32_t x, int32_t y) const;
+    bool isOverPane(int32_t x, int32_t y);
     // The move button under a client point (MoveUp to MoveRight), 0 for none.
     uint32_t moveButtonAt(int32_t x, int32_t y) const;
     void moveByButton(uint32_t id);
@@ -218,6 +225,10 @@ private:
     void setCamera(const platform::gfx::Vec3& eye, const platform::gfx::Vec3& at);
     void updateMiniMapFrame();
     void layoutPanes();
+    // The move buttons at the edges, the right one beside the player list while the list covers its place.
+    void layoutMoveButtons();
+    // Whether the pane shows on the screen (neither hidden nor minimised).
+    static bool paneShows(Pane& pane);
     // The room's rectangle on the screen, and a pane's rectangle in the room's client coordinates.
     platform::window::WindowRect roomOnScreen() const;
     platform::window::WindowRect paneRectInRoom(const platform::window::Window& pane) const;
@@ -245,7 +256,7 @@ private:
     platform::gfx::Vec3 m_eye{0, 4.0f, -8.0f}, m_at{0, 0, 0};
     platform::gfx::Vec3 m_flyEye{0, 4.0f, -8.55f}, m_flyAt{0, 0, 0.7f};
     CuHallCtrlBarDlg m_ctrlBar;
-    CuMJRoomViewPane m_listPane, m_chatPane;
+    Pane m_listPane, m_chatPane;
     CuUserListView m_userList;
     CuLobbyChatView m_chat;
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;

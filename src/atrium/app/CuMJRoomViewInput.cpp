@@ -86,13 +86,13 @@ void CuMJRoomView::onPress()
     }
 }
 
-bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
+bool CuMJRoomView::isOverPane(int32_t x, int32_t y)
 {
     const WindowRect r = clientRect();
     // The move buttons stand in the edge strips and are no part of them.
     if (moveButtonAt(x, y))
         return false;
-    if (y >= r.height() - kStripHeight || y < 30)
+    if (y >= r.height() - kStripHeight)
         return true;
     const CuHallCtrlBarDlg::Layout bar = CuHallCtrlBarDlg::layoutFor(r.width(), kBarHeight);
     for (WindowRect part : {bar.area, bar.billboard, bar.showList, bar.hideChat, bar.text}) {
@@ -100,8 +100,8 @@ bool CuMJRoomView::isOverPane(int32_t x, int32_t y) const
         if (part.contains(x, y))
             return true;
     }
-    for (const CuMJRoomViewPane* pane : {&m_listPane, &m_chatPane})
-        if (pane->showState() == ShowState::Normal && paneRectInRoom(*pane).contains(x, y))
+    for (Pane* pane : {&m_listPane, &m_chatPane})
+        if (paneShows(*pane) && paneRectInRoom(*pane).contains(x, y))
             return true;
     const WindowRect map = m_miniMap.windowRect();
     return x >= map.left && x < map.right && y >= map.top && y < map.bottom;

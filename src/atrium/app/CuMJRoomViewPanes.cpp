@@ -13,6 +13,8 @@
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 
+#include <algorithm>
+
 using NzFoundation::CzString;
 using namespace platform::gfx;
 using namespace platform::window;
@@ -28,36 +30,63 @@ void CuMJRoomView::layoutPanes()
     m_ctrlBar.moveWindow({0, r.height() - kBarHeight, r.width(), r.height()});
     m_ctrlBar.layout(r.width(), kBarHeight);
     // The floating panes (windows of their own, placed on the screen), until
-    // the room first shows: the list at the room's top right, the chat at its
-    // top left. Then they stay where the player puts them.
+    // the room first shows: along the room's top edge, the list at its right
+    // end, the chat at its left. Then they stay where the player puts them.
     if (!m_panesPlaced) {
         const WindowRect origin = roomOnScreen();
-        m_listPane.moveWindow(CuMJRoomViewPane::outerRect(origin.left + r.width() - kListWidth - 2, origin.top + kPaneTop,
-                                                          kListWidth, kListHeight));
-        m_chatPane.moveWindow(CuMJRoomViewPane::outerRect(origin.left + 2, origin.top + kPaneTop, CuLobbyChatView::kWidth,
-                                                          CuLobbyChatView::kHeight));
+        const int32_t listLeft = origin.left + r.width() - kListFromRight, chatLeft = origin.left + kChatLeft;
+        m_listPane.moveWindow({listLeft, origin.top, listLeft + kListWidth, origin.top + kListHeight});
+        m_chatPane.moveWindow({chatLeft, origin.top, chatLeft + CuLobbyChatView::kWidth, origin.top + CuLobbyChatView::kHeight});
     }
     // The bar's strip leaves the mini map over its left end uncovered.
     m_ctrlBar.setMapWidth(CuMJRoomMiniMapView::kWidth);
-    // The move buttons at the edges: up at the top centre, down at the bottom
-    // centre above the strip, left and right at the middle of the sides (the
-    // right one beside the player list while the list covers that edge).
+    layoutMoveButtons();
     const int32_t w = r.width(), h = r.height();
+    if (m_bulletin)
+        if (Window* bar = m_bulletin->getWindow())
+            bar->moveWindow({w - kBulletinWidth, h - kBulletinAboveBottom, w, h - kBulletinAboveBottom + kBulletinHeight});
+}
+
+void CuMJRoomView::layoutMoveButtons()
+{
+    // Up at the top centre, down at the bottom centre above the strip, left
+    // and right at the middle of the sides; the right one beside the player
+    // list while the list covers its place at the edge.
+    const WindowRect r = clientRect();
+    const int32_t w = r.width(), h = r.height();
+    const WindowRect edge{w - kMoveShort, h / 2 - kMoveLong / 2, w, h / 2 - kMoveLong / 2 + kMoveLong};
     int32_t right = w;
-    const WindowRect list = paneRectInRoom(m_listPane);
-    if (m_listPane.showState() == ShowState::Normal && list.right >= w - 2 && list.left < w && list.top <= h / 2
-        && list.bottom >= h / 2)
-        right = list.left;
+    if (paneShows(m_listPane)) {
+        const WindowRect list = paneRectInRoom(m_listPane);
+        if (list.left < edge.right && edge.left < list.right && list.top < edge.bottom && edge.top < list.bottom)
+            right = std::max(kMoveShort, list.left);
+    }
     const WindowRect places[4] = {
         {w / 2 - kMoveLong / 2, 0, w / 2 - kMoveLong / 2 + kMoveLong, kMoveShort},
         {w / 2 - kMoveLong / 2, h - kStripHeight - kMoveShort, w / 2 - kMoveLong / 2 + kMoveLong, h - kStripHeight},
         {0, h / 2 - kMoveLong / 2, kMoveShort, h / 2 - kMoveLong / 2 + kMoveLong},
-        {right - kMoveShort, h / 2 - kMoveLong / 2, right, h / 2 - kMoveLong / 2 + kMoveLong}};
-    for (size_t i = 0; i < 4; ++i)
-        m_moveButtons[i].moveWindow(places[i]);
-    if (m_bulletin)
-        if (Window* bar = m_bulletin->getWindow())
-            bar->moveWindow({w - kBulletinWidth, h - kBulletinAboveBottom, w, h - kBulletinAboveBottom + kBulletinHeight});
+        {right - kMoveShort, edge.top, right, edge.bottom}};
+    for (size_t i = 0; i < 4; ++i) {
+        const WindowRect now = m_moveButtons[i].windowRect();
+        if (now.left != places[i].left || now.top != places[i].top || now.right != places[i].right
+            || now.bottom != places[i].bottom)
+            m_moveButtons[i].moveWindow(places[i]);
+    }
+}
+
+bool CuMJRoomView::paneShows(Pane& pane)
+{
+    return pane.isAlive() && pane.showState() == ShowState::Normal && !pane.isMinimized();
+}
+
+intptr_t CuMJRoomView::Pane::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
+{
+    const intptr_t result = CuToolWindow::handleMessage(msg, wParam, lParam, handled);
+    // Moved or sized (by the player, through the window manager), shown,
+    // hidden or minimised: what lies beside it follows.
+    if ((msg == MsgWindowPosChanged || msg == MsgSize || msg == MsgShowWindow) && onChange)
+        onChange();
+    return result;
 }
 
 WindowRect CuMJRoomView::roomOnScreen() const
@@ -75,7 +104,7 @@ WindowRect CuMJRoomView::paneRectInRoom(const Window& pane) const
 void CuMJRoomView::setPlayerListVisible(bool visible)
 {
     m_listPane.showWindow(visible ? ShowState::Normal : ShowState::Hidden);
-    layoutPanes();
+    layoutMoveButtons();
 }
 
 void CuMJRoomView::setChatVisible(bool visible)

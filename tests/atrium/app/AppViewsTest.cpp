@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -283,6 +284,52 @@ TEST_F(StillSeated, TheLoginTakesThePlayerBackToHisChair)
     // The game client was asked for (its program is not installed here).
     EXPECT_TRUE(pumpUntil([&] { return !m_messages.empty(); }));
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
+}
+
+// The server never answers the first move into the room: the choice waits
+// its 8 seconds, the map takes no other choice meanwhile, and after the
+// time-out the next press on the room asks again and enters it.
+class LostMoveAnswer : public LobbyViews {
+protected:
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        if (auto* move = dynamic_cast<CmLocationChange*>(&command); move && move->locationId == 1001 && !m_lost.exchange(true))
+            return;
+        LobbyViews::serverScript(command, userId, out);
+    }
+    size_t movesSent()
+    {
+        const auto frames = framesReceived();
+        return static_cast<size_t>(
+            std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLocationChange"; }));
+    }
+    std::atomic<bool> m_lost{false};
+};
+
+TEST_F(LostMoveAnswer, TheCityMapTakesTheNextRoomChoiceAfterTheTimeOut)
+{
+    logIn();
+    CuCityView& city = m_frame->cityView();
+    ASSERT_TRUE(pumpUntil([&] { return city.clickRoomOnMap(1001); }));
+    ASSERT_TRUE(pumpUntil([&] { return movesSent() == 1; }));
+    // The player presses the room again and again, as one does when nothing happens.
+    const auto start = std::chrono::steady_clock::now();
+    auto lastPress = start;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            if (m_frame->currentViewId() == IuMainFrm::RoomView)
+                return true;
+            if (std::chrono::steady_clock::now() - lastPress > std::chrono::milliseconds(250)) {
+                lastPress = std::chrono::steady_clock::now();
+                city.clickRoomOnMap(1001);
+            }
+            return false;
+        },
+        60000))
+        << "the room is entered after the lost answer's time-out";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(7)) << "not before the time-out";
+    EXPECT_EQ(movesSent(), 2u) << "one more request, after the time-out";
+    EXPECT_EQ(m_frame->roomView().roomId(), 1001u);
 }
 
 TEST_F(LobbyViews, ChoosingWhatIsNoRoomTellsItIsClosed)

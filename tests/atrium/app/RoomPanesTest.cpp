@@ -476,8 +476,8 @@ TEST_F(RoomPanes, ControlBarLaysOutAndRunsItsCommands)
     EXPECT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
 }
 
-// The move buttons at the view's edges, clear of the bar, the panes and the
-// status line; the bar's strip clear of the mini map; no count of nothing.
+// The move buttons at the view's edges, clear of the bar and the panes; the
+// bar's strip clear of the mini map; no count of nothing.
 TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
 {
     enterRoom();
@@ -521,6 +521,18 @@ TEST_F(RoomPanes, MoveButtonsSitAtTheEdgesAndTheBarLeavesTheMiniMapFree)
                 EXPECT_FALSE(overlap(at, list));
             }
         }
+    }
+    // The player moves the list 20 pixels further in: the button follows it;
+    // 400 pixels in, clear of the edge: the button is back at the edge.
+    ASSERT_TRUE(room.isPlayerListVisible());
+    const WindowRect placed = room.listPane().windowRect();
+    const int32_t listLeftInRoom = placed.left - m_frame->windowRect().left - room.rectInTopLevel().left;
+    for (const int32_t by : {-20, -400}) {
+        SCOPED_TRACE(by);
+        room.listPane().moveWindow({placed.left + by, placed.top, placed.right + by, placed.bottom});
+        const WindowRect right = room.moveButton(CuMJRoomView::MoveRight).windowRect();
+        EXPECT_EQ(right.right, by == -20 ? listLeftInRoom + by : w);
+        EXPECT_EQ(right.width(), 25);
     }
     room.ctrlBar().setShortMessageCount(0);
     EXPECT_FALSE(room.ctrlBar().countText().isVisible()) << "nothing unread: no count";
@@ -595,30 +607,33 @@ TEST_F(RoomPanes, AHeldMoveButtonMovesTheCameraEveryFrame)
     }
 }
 
-// The player list and the chat are tool windows of the lobby's main window,
-// each under its caption: a drag of the caption moves the pane with its
-// window, a later layout leaves it where the player put it, and the close
-// box (like a close from the window manager) minimises it in place and
-// restores it when pressed again; the pane is never closed.
-TEST_F(RoomPanes, PanesAreToolWindowsOfTheFrameMovedByTheirCaptionAndMinimisedByTheirBox)
+// The player list and the chat are tool windows of the lobby's main window
+// (the window manager gives them their caption and sizing frame), first
+// placed along the room's top edge: the list 300 x 490 at 298 pixels from the
+// room's right edge, the chat at 2 from its left with its own size. Each
+// pane's window fills it at any size the player gives it; a later layout, or
+// the room left and entered again, leaves it where he put it; a close from the
+// window manager never destroys it, and showing it again brings it back.
+TEST_F(RoomPanes, PanesAreToolWindowsOfTheFramePlacedOnceAndKeptWhereThePlayerPutsThem)
 {
     enterRoom();
     CuMJRoomView& room = m_frame->roomView();
     room.setChatVisible(true);
     room.ctrlBar().syncPaneButtons(true, true);
+    const int32_t w = room.clientRect().width();
     struct Row {
         const char* what;
-        CuMJRoomViewPane& pane;
+        CuToolWindow& pane;
         Window& content;
-        std::u16string title;
+        std::string title;
         std::function<bool()> shown;
+        std::function<void(bool)> show;
         WindowRect placed; // first place, in the room's client coordinates
     } rows[] = {
-        {"player list", room.listPane(), room.userList(), u"玩家列表", [&] { return room.isPlayerListVisible(); },
-         CuMJRoomViewPane::outerRect(room.clientRect().width() - CuMJRoomView::kListWidth - 2, CuMJRoomView::kPaneTop,
-                                     CuMJRoomView::kListWidth, CuMJRoomView::kListHeight)},
-        {"chat", room.chatFrame(), room.chatPane().chat(), u"游戏聊天", [&] { return room.isChatVisible(); },
-         CuMJRoomViewPane::outerRect(2, CuMJRoomView::kPaneTop, CuLobbyChatView::kWidth, CuLobbyChatView::kHeight)},
+        {"player list", room.listPane(), room.userList(), "玩家列表", [&] { return room.isPlayerListVisible(); },
+         [&](bool on) { room.setPlayerListVisible(on); }, {w - 298, 0, w - 298 + 300, 490}},
+        {"chat", room.chatFrame(), room.chatPane().chat(), "游戏聊天", [&] { return room.isChatVisible(); },
+         [&](bool on) { room.setChatVisible(on); }, {2, 0, 2 + CuLobbyChatView::kWidth, CuLobbyChatView::kHeight}},
     };
     const WindowRect frame = m_frame->windowRect(), roomAt = room.rectInTopLevel();
     for (Row& row : rows) {
@@ -626,44 +641,47 @@ TEST_F(RoomPanes, PanesAreToolWindowsOfTheFrameMovedByTheirCaptionAndMinimisedBy
         ASSERT_TRUE(row.shown());
         EXPECT_TRUE(row.pane.isTopLevel()) << "a window of its own";
         EXPECT_EQ(row.pane.owner(), m_frame.get()) << "owned by the main window";
-        EXPECT_EQ(row.pane.text(), row.title);
+        EXPECT_EQ(row.pane.windowText(), row.title);
         EXPECT_EQ(row.content.parent(), &row.pane);
-        EXPECT_EQ(row.content.windowRect().top, CuMJRoomViewPane::kCaptionHeight) << "below the caption";
         const WindowRect first = row.pane.windowRect();
         EXPECT_EQ(first.left, frame.left + roomAt.left + row.placed.left) << "placed over the room";
         EXPECT_EQ(first.top, frame.top + roomAt.top + row.placed.top);
         EXPECT_EQ(first.width(), row.placed.width());
-        // Drag the caption by (-40, 25).
-        Window& caption = row.pane.caption();
-        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(30, 8));
-        caption.sendMessage(MsgMouseMove, MkLButton, packPoint(30 - 40, 8 + 25));
-        caption.sendMessage(MsgLButtonUp, 0, packPoint(30 - 40, 8 + 25));
-        const WindowRect after = row.pane.windowRect();
-        EXPECT_EQ(after.left, first.left - 40);
-        EXPECT_EQ(after.top, first.top + 25);
-        EXPECT_EQ(after.width(), first.width());
-        caption.sendMessage(MsgMouseMove, 0, packPoint(0, 0));
-        EXPECT_EQ(row.pane.windowRect().left, after.left) << "the drag ended with the button";
+        EXPECT_EQ(first.height(), row.placed.height());
+        // The player moves it by (-40, 25) and sizes it: its window fills it.
+        const WindowRect put{first.left - 40, first.top + 25, first.left - 40 + 240, first.top + 25 + 200};
+        row.pane.moveWindow(put);
+        const WindowRect content = row.content.windowRect();
+        EXPECT_EQ(content.left, 0);
+        EXPECT_EQ(content.top, 0);
+        EXPECT_EQ(content.width(), 240);
+        EXPECT_EQ(content.height(), 200);
         room.moveWindow(room.windowRect()); // a layout
-        room.setPlayerListVisible(room.isPlayerListVisible());
-        EXPECT_EQ(row.pane.windowRect().left, after.left) << "kept where the player put it";
-        // The close box minimises in place; pressed again, it restores.
-        const WindowRect box = row.pane.closeBox();
-        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
-        EXPECT_EQ(row.pane.showState(), ShowState::Minimized);
-        EXPECT_TRUE(row.pane.isAlive());
-        EXPECT_EQ(row.pane.windowRect().left, after.left);
-        caption.sendMessage(MsgLButtonDown, MkLButton, packPoint(box.left + 2, box.top + 2));
-        EXPECT_EQ(row.pane.showState(), ShowState::Normal);
-        // A close from the window manager does the same, and never destroys the pane.
+        EXPECT_EQ(row.pane.windowRect().left, put.left) << "kept where the player put it";
+        EXPECT_EQ(row.pane.windowRect().height(), put.height());
+        // A close from the window manager never destroys the pane; shown again, it shows where it was.
         row.pane.sendMessage(MsgClose);
         EXPECT_TRUE(row.pane.isAlive());
-        EXPECT_EQ(row.pane.showState(), ShowState::Minimized);
-        row.pane.sendMessage(MsgClose);
+        row.show(false);
+        row.show(true);
         EXPECT_EQ(row.pane.showState(), ShowState::Normal);
-        EXPECT_EQ(row.pane.windowRect().left, after.left) << "shown again where it was";
         EXPECT_TRUE(row.shown());
+        EXPECT_EQ(row.pane.windowRect().left, put.left) << "shown again where it was";
+        EXPECT_EQ(row.pane.windowRect().width(), put.width());
     }
+    // Out of the room and back: both where the player put them.
+    const WindowRect list = room.listPane().windowRect(), chat = room.chatFrame().windowRect();
+    room.ctrlBar().onButton(CuHallCtrlBarDlg::Exit);
+    ASSERT_EQ(m_frame->currentViewId(), IuMainFrm::CityView);
+    EXPECT_FALSE(room.listPane().isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->cityView().clickRoomOnMap(1001); }));
+    ASSERT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }));
+    EXPECT_TRUE(room.isPlayerListVisible());
+    EXPECT_EQ(room.listPane().windowRect().left, list.left);
+    EXPECT_EQ(room.listPane().windowRect().top, list.top);
+    EXPECT_EQ(room.listPane().windowRect().width(), list.width());
+    EXPECT_EQ(room.chatFrame().windowRect().left, chat.left);
+    EXPECT_EQ(room.chatFrame().windowRect().height(), chat.height());
     // The panes go with the room.
     m_frame->destroy();
     EXPECT_FALSE(room.listPane().isAlive());

@@ -101,18 +101,61 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         failed = true;
         return false;
     }
+    if (verb == "where" && arg == "room") {
+        // The room's corner in the frame's client area, and its size.
+        if (!room.isVisible())
+            return false;
+        const WindowRect r = room.rectInTopLevel();
+        std::fprintf(stderr, "atrium script: room %d %d %d %d\n", r.left, r.top, r.width(), r.height());
+        return true;
+    }
+    if (verb == "aim-top") {
+        // The camera drawn back a few pixels' drag at a time, as the player
+        // drags the floor, until a chair shows in the room's top strip (y 6
+        // to 14), clear of the up button and the panes; tell where.
+        if (!room.isVisible() || room.isFlyingIn() || room.tableCount() == 0)
+            return false;
+        const WindowRect r = room.clientRect();
+        const WindowRect up = room.moveButton(CuMJRoomView::MoveUp).windowRect();
+        for (int step = 0; step < 400; ++step) {
+            for (size_t t = 0; t < room.tableCount(); ++t)
+                for (uint32_t c = 0; c < room.tableSet(t).chairCount(); ++c) {
+                    int32_t x = 0, y = 0;
+                    int table = -1, chair = -1;
+                    room.worldToScreen(room.tableSet(t).chair(c).getPosition(), x, y);
+                    if (y < 6 || y > 14 || x < 40 || x > r.width() - 320 || (x > up.left - 20 && x < up.right + 20))
+                        continue;
+                    // Where the chair is hit, a little around its foot point.
+                    for (int32_t dy = -4; dy <= 4; ++dy)
+                        if (y + dy >= 6 && y + dy <= 14 && room.pickChair(x, y + dy, table, chair) && table == static_cast<int>(t)
+                            && chair == static_cast<int>(c)) {
+                            tellPoint(room, x, y + dy);
+                            return true;
+                        }
+                }
+            const float z = room.camera().eye().z;
+            room.moveCamera({0, 0, -3.0f / 70.0f});
+            if (room.camera().eye().z == z)
+                break; // at the room's end
+        }
+        std::fprintf(stderr, "atrium script: no chair in the top strip\n");
+        failed = true;
+        return false;
+    }
     if (verb == "where") {
-        failed = arg != "exit" && arg != "up";
+        failed = arg != "exit" && arg != "up" && arg != "right" && arg != "show-chat";
         if (failed || !room.isVisible())
             return false;
-        if (arg == "up") {
+        if (arg == "up" || arg == "right") {
             // Once the room stands still: the camera where the hold begins.
             if (room.isFlyingIn() || room.needsDrawing() || room.isClockRunning())
                 return false;
             tellCamera(room);
         }
-        const Window& button = arg == "up" ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveUp))
-                                           : room.ctrlBar().button(CuHallCtrlBarDlg::Exit);
+        const Window& button = arg == "up"      ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveUp))
+                               : arg == "right" ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveRight))
+                               : arg == "exit"  ? room.ctrlBar().button(CuHallCtrlBarDlg::Exit)
+                                                : room.ctrlBar().button(CuHallCtrlBarDlg::ShowChat);
         const WindowRect b = button.rectInTopLevel();
         const WindowRect r = room.rectInTopLevel();
         tellPoint(room, (b.left + b.right) / 2 - r.left, (b.top + b.bottom) / 2 - r.top);
@@ -121,7 +164,7 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
     if (verb == "wait-camera") {
         // Until the camera has moved and stands still again.
         const platform::gfx::Vec3 eye = room.camera().eye();
-        if (eye.z == s_toldEye.z || room.isClockRunning() || room.needsDrawing())
+        if ((eye.z == s_toldEye.z && eye.x == s_toldEye.x) || room.isClockRunning() || room.needsDrawing())
             return false;
         tellCamera(room);
         return true;

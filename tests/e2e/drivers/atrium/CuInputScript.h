@@ -4,8 +4,13 @@
 // client coordinates, as "atrium script: at X Y" lines.
 //   aim N            turn the camera onto the N-th chair's table (from 0); once the
 //                    room is drawn and its clock rests, tell where that chair shows
-//   where BUTTON     tell where the room bar's button shows (exit), or the up move
-//                    button (up: once the room stands still, after telling the camera),
+//   aim-top          move the camera on until a chair shows in the room's top strip
+//                    (y 6 to 14), clear of the up button and the panes; tell where
+//   where room       tell the room's corner in the frame's client area and its size
+//                    ("atrium script: room L T W H")
+//   where BUTTON     tell where the room bar's button shows (exit, show-chat), or the up
+//                    or right move button (up, right: once the room stands still, after
+//                    telling the camera),
 //                    or a point of the floor with no chair near it (floor); for the
 //                    city map's open list (list): a point of the list, a point of its
 //                    scroll track below the thumb, and "band L T R B" (the recent rooms
