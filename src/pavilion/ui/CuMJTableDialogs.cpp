@@ -182,8 +182,13 @@ void CuMJTableDialogs::render()
 
 bool CuMJTableDialogs::msgProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    if (m_inputBlocked)
+    if (m_inputBlocked) {
+        // Under take-over the player can still leave: 退出 keeps its clicks.
+        const bool mouse = msg == MsgMouseMove || msg == MsgLButtonDown || msg == MsgLButtonUp || msg == MsgLButtonDblClk;
+        if (mouse && m_bar.quitButtonAt(pointX(lParam), pointY(lParam)))
+            return m_bar.MsgProc(m_view, msg, wParam, lParam);
         return m_takeOver.MsgProc(m_view, msg, wParam, lParam);
+    }
     bool used = false;
     for (CuDialog* d : std::initializer_list<CuDialog*>{&m_start, &m_bar, &m_doubling, &m_claim, &m_kong})
         if (d->GetVisible() && d->MsgProc(m_view, msg, wParam, lParam)) {
@@ -452,12 +457,12 @@ void CuMJTableDialogs::quitTable()
     if (CuMJRequest* r = request()) {
         r->QuitGame();
         r->leaveGameSever();
-        r->toAtrium_quit();
     }
-    if (m_frame) {
-        m_frame->showWindow(ShowState::Minimized);
-        m_frame->showWindow(ShowState::Hidden);
-    }
+    // The program ends with the table: its close tells the lobby, once. A
+    // program left behind would keep its panes over the lobby, and a seat
+    // taken later would open behind it.
+    if (m_frame)
+        m_frame->postMessage(MsgClose);
 }
 
 void CuMJTableDialogs::openRechargePage()
