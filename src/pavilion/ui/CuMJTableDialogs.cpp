@@ -391,6 +391,8 @@ void CuMJTableDialogs::setTakeOver(bool on, bool forced)
     m_bar.setTakeOver(on, forced);
     m_takeOver.setState(on, forced);
     m_inputBlocked = on || forced;
+    // The notice lies over the clock; it is drawn in the table, the clock is a window over it.
+    m_clock.setCovered(m_takeOver.GetVisible());
 }
 
 void CuMJTableDialogs::setKongCandidates(const uint8_t* concealed, uint8_t n, const uint8_t* added, uint8_t m)
