@@ -136,6 +136,28 @@ void CuMJTableDialogs::onDeviceReset(int32_t w, int32_t h)
     layOut();
 }
 
+void CuMJTableDialogs::setOwnRows(int32_t discardsBottom, int32_t handTop, int32_t handBottom)
+{
+    if (discardsBottom == m_ownRows[0] && handTop == m_ownRows[1] && handBottom == m_ownRows[2])
+        return;
+    m_ownRows[0] = discardsBottom, m_ownRows[1] = handTop, m_ownRows[2] = handBottom;
+    placeStart();
+}
+
+void CuMJTableDialogs::placeStart()
+{
+    // Between hands the last hand's discards still lie on the table: the
+    // start button waits on the felt between them and the own hand, or,
+    // where the camera leaves too little of it, below the hand.
+    const int32_t h = m_start.GetHeight(), barTop = m_height - CuCtrlBarDlg::kHeight;
+    int32_t y = 5 * m_height / 8;
+    if (m_ownRows[1] - m_ownRows[0] >= h + 4)
+        y = (m_ownRows[0] + m_ownRows[1]) / 2 - h / 2;
+    else if (m_ownRows[2] > 0 && barTop - m_ownRows[2] >= h + 4)
+        y = (m_ownRows[2] + barTop) / 2 - h / 2;
+    m_start.SetLocation(m_width / 2 - m_start.GetWidth() / 2, y);
+}
+
 void CuMJTableDialogs::layOut()
 {
     const int32_t w = m_width, h = m_height;
@@ -147,7 +169,7 @@ void CuMJTableDialogs::layOut()
     m_bar.OnResize(w, CuCtrlBarDlg::kHeight);
     m_doubling.SetLocation(w / 2 - m_doubling.GetWidth() / 2, 2 * h / 3);
     m_claim.SetLocation(w / 2 - m_claim.GetWidth() / 2, 5 * h / 8 - 35);
-    m_start.SetLocation(w / 2 - m_start.GetWidth() / 2, 5 * h / 8);
+    placeStart();
     m_kong.SetLocation(w / 2 - m_kong.GetWidth() / 2, 3 * h / 5 - m_kong.GetHeight());
     m_takeOver.SetLocation(w / 2 - m_takeOver.GetWidth() / 2, h / 2 - m_takeOver.GetHeight() / 2);
     m_reconnect.SetLocation(w / 2 - m_reconnect.GetWidth() / 2, h / 2 - m_reconnect.GetHeight() / 2);
