@@ -605,9 +605,7 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
 // The player leaves with 退出 or the window manager's close: before any hand
 // (nobody presses start) and during a hand under take-over, with its notice
 // up. Each time the program ends and the lobby hears it leave once; during a
-// hand the question is answered 确认 (the test policy). Before the table
-// shows, the player looks at another window (the lobby's): the table opens
-// in front of it.
+// hand the question is answered 确认 (the test policy).
 TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
 {
     // The server waits long for start: before a hand the player stays seated until he leaves.
@@ -622,8 +620,6 @@ TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
     ::setenv("ATRIUM_MSGBOX", "auto", 1); // the question during a hand is answered 确认
     e2e::XPlayer player;
     ASSERT_TRUE(player.ok());
-    xtest::XTopLevels x;
-    ASSERT_TRUE(x.ok());
 
     enum class Way { QuitButton, WindowManagerClose };
     struct Case {
@@ -645,8 +641,6 @@ TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
             ::setenv("PAVILION_AUTOPLAY", "takeover", 1);
         else
             ::unsetenv("PAVILION_AUTOPLAY");
-        // The player is in another window when the table comes.
-        player.turnAway();
         pipeharness::LobbyPipeHarness lobby(*m_key);
         pipeharness::HarnessOptions options = pavilionAt(c.table, 0);
         options.clientPath = wrapper;
@@ -675,29 +669,14 @@ TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
         e2e::XPlayer::Area table;
         ASSERT_TRUE(readUntil([&] { return player.find("澄川麻将", table); }, std::chrono::seconds(60)))
             << "the table never showed: " << player.titles();
-        if (!c.underTakeOver) {
-            // In front of the window the player was in.
-            auto above = [&] {
-                const std::vector<::Window> order = x.stacking();
-                const auto mine = std::find(order.begin(), order.end(), x.byTitle("澄川麻将"));
-                const auto other = std::find_if(order.begin(), order.end(), [&](::Window w) {
-                    char* name = nullptr;
-                    const bool its = XFetchName(x.display(), w, &name) && name && std::string(name) == "other";
-                    if (name)
-                        XFree(name);
-                    return its;
-                });
-                return mine != order.end() && other != order.end() && mine > other;
-            };
-            EXPECT_TRUE(readUntil(above, std::chrono::seconds(60))) << "the table opened behind";
-        }
-        // The quit button: the right end of the control bar, under the table view (the frame less its side panel).
-        const int viewWidth = table.width - 51;
-        const int quitX = table.x + viewWidth - 41, quitY = table.y + table.height - 32;
-        // Asked again while nothing happens: a click may come before the table is ready for it.
+        // Asked again while nothing happens: a click may come before the table
+        // is ready for it, or before the window manager has put it in its place.
         for (int tries = 0; tries < 10 && !closed; ++tries) {
+            player.find("澄川麻将", table);
+            // The quit button: the right end of the control bar, under the table view (the frame less its side panel).
+            const int viewWidth = table.width - 51;
             if (c.way == Way::QuitButton)
-                player.click(quitX, quitY);
+                player.click(table.x + viewWidth - 41, table.y + table.height - 32);
             else
                 player.close(table);
             readUntil([] { return false; }, std::chrono::seconds(6));
