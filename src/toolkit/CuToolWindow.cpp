@@ -26,8 +26,8 @@ void CuToolWindow::setPane(Window* pane)
 intptr_t CuToolWindow::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
     if (msg == MsgClose) {
-        // Never closed: minimised in place, or back from the minimised state.
-        showWindow(showState() == ShowState::Minimized ? ShowState::Normal : ShowState::Minimized);
+        // Never destroyed: hidden where it is, so that showing it again brings it back.
+        showWindow(ShowState::Hidden);
         handled = true;
         return 0;
     }

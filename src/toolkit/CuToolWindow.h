@@ -3,8 +3,8 @@
 // draws its caption (the title) and a sizing frame, keeps it above its owner
 // and off the taskbar, and the player moves and resizes it there. It holds
 // one pane, which fills its client area whatever size it is given. A close
-// from the window manager never closes it: it is minimised where it is, or
-// restored when minimised. Headless when its owner is. UI thread only.
+// from the window manager never destroys it: it hides, where it is, until it
+// is shown again. Headless when its owner is. UI thread only.
 
 #include "platform/window/Window.h"
 

@@ -24,7 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "XTopLevels.h" // after gtest: Xlib's macros
+#include "XPlayer.h"   // after gtest: Xlib's macros
+#include "XTopLevels.h"
 
 #include <chrono>
 #include <functional>
@@ -453,12 +454,13 @@ TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereTh
     ASSERT_TRUE(pollFor([&] { return x.geometry(chat) == moved && x.geometry(list) == resized; }))
         << "the window manager moved and resized the panes";
 
-    // He resizes the table; once it is laid out at its new size the panes are where he left them.
-    XResizeWindow(x.display(), frame, 900, 640);
+    // He resizes the table (larger: it is at its smallest); once it is laid
+    // out at its new size the panes are where he left them.
+    XResizeWindow(x.display(), frame, 1200, 800);
     XFlush(x.display());
     e2e::Picture after;
     waitForPicture(lobby, "resized", after);
-    ASSERT_EQ(after.width, 900u) << "no picture of the resized table";
+    ASSERT_EQ(after.width, 1200u) << "no picture of the resized table";
     EXPECT_EQ(x.geometry(chat), moved);
     EXPECT_EQ(x.geometry(list), resized);
 }
@@ -597,5 +599,91 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
         EXPECT_EQ(stays, 0);
         const bool duringHand = c.how == Leave::Confirmed || c.how == Leave::OffTheServer || c.how == Leave::SigtermAtQuestion;
         EXPECT_EQ(leftDuringHand, duringHand ? 1 : 0);
+    }
+}
+
+// The player leaves with 退出 or the window manager's close: before any hand
+// (nobody presses start) and during a hand under take-over, with its notice
+// up. Each time the program ends and the lobby hears it leave once; during a
+// hand the question is answered 确认 (the test policy).
+TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
+{
+    // The server waits long for start: before a hand the player stays seated until he leaves.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100",
+                                       "--verify-seconds", "600"}));
+    const std::string wrapper = m_folder + "/pavilion.sh";
+    {
+        std::ofstream w(wrapper);
+        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+    }
+    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    ::setenv("ATRIUM_MSGBOX", "auto", 1); // the question during a hand is answered 确认
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+
+    enum class Way { QuitButton, WindowManagerClose };
+    struct Case {
+        const char* login;
+        Way way;
+        bool underTakeOver;
+        uint32_t table, userId;
+    };
+    const Case cases[] = {
+        {"quit-before-hand", Way::QuitButton, false, 31, 5161},
+        {"quit-under-take-over", Way::QuitButton, true, 32, 5162},
+        {"close-before-hand", Way::WindowManagerClose, false, 33, 5163},
+        {"close-under-take-over", Way::WindowManagerClose, true, 34, 5164},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        const std::string log = m_folder + "/" + c.login + ".log";
+        if (c.underTakeOver)
+            ::setenv("PAVILION_AUTOPLAY", "takeover", 1);
+        else
+            ::unsetenv("PAVILION_AUTOPLAY");
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(c.table, 0);
+        options.clientPath = wrapper;
+        options.loginName = c.login;
+        options.userId = c.userId;
+        std::string error;
+        ASSERT_TRUE(lobby.start(options, error)) << error;
+
+        int quits = 0;
+        bool closed = false;
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const auto deadline = std::chrono::steady_clock::now() + wait;
+            while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+                pipeharness::ClientCommand entry;
+                auto r = lobby.next(entry, 200);
+                closed = r == pipeharness::NextResult::Closed;
+                if (r == pipeharness::NextResult::Command && entry.command)
+                    quits += entry.is(CmQuitGame::runtimeClass());
+            }
+            return done();
+        };
+        auto logHas = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line) >= 1; };
+        // Before a hand: the table asks for start. Under take-over: the server plays for the player.
+        const char* ready = c.underTakeOver ? "[CmRequestTakeOverOp]" : "CmWaitVerifyRequest";
+        ASSERT_TRUE(readUntil([&] { return logHas(ready); }, kLoadedWait)) << "never " << ready << "\n" << e2e::readFile(log);
+        e2e::XPlayer::Area table;
+        ASSERT_TRUE(readUntil([&] { return player.find("澄川麻将", table); }, std::chrono::seconds(60)))
+            << "the table never showed: " << player.titles();
+        // Asked again while nothing happens: a click may come before the table
+        // is ready for it, or before the window manager has put it in its place.
+        for (int tries = 0; tries < 10 && !closed; ++tries) {
+            player.find("澄川麻将", table);
+            // The quit button: the right end of the control bar, under the table view (the frame less its side panel).
+            const int viewWidth = table.width - 51;
+            if (c.way == Way::QuitButton)
+                player.click(table.x + viewWidth - 41, table.y + table.height - 32);
+            else
+                player.close(table);
+            readUntil([] { return false; }, std::chrono::seconds(6));
+        }
+        readUntil([] { return false; }, std::chrono::seconds(10));
+        EXPECT_TRUE(closed) << "the program did not end\n" << e2e::readFile(log);
+        EXPECT_GE(lobby.wait(30000), 0) << "still running";
+        EXPECT_EQ(quits, 1) << e2e::readFile(log);
     }
 }

@@ -11,6 +11,7 @@
 #include "foundation/xml/AtriumConfig.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/ui/WindowResize.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
@@ -48,6 +49,8 @@ bool CBaseFrame::create(const std::string& title, uint32_t style)
     WindowRect desk = WindowSystem::desktopRect();
     if (!createTopLevel(title, frameRect(desk.width()), style))
         return false;
+    // Not resizable; should it ever be, the table still needs its full size.
+    setWindowResizable(*this, false, kWidth, kHeight);
     if (!m_view) {
         platform::controls::MessageBox::show(this, u"需要先定义m_pView", u"");
         return true;

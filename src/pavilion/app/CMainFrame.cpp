@@ -67,8 +67,10 @@ bool CMainFrame::create(uint32_t style)
     int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
     if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
         return false;
-    // The player may resize the table (headless frames have no frame to drag).
-    setWindowResizable(*this, true, 0, 0);
+    // The player may resize the table, but never below its full size: the
+    // seats, the names and the button bar need all of it (headless frames
+    // have no frame to drag).
+    setWindowResizable(*this, true, kFrameWidth, kFrameHeight);
     if ((m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
     const WindowId frameId = id();

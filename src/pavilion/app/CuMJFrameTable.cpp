@@ -19,7 +19,11 @@ void CuMJFrameTable::showFrame(bool show)
 {
     if (!show)
         return;
+    // Brought back from the taskbar (or shown the first time), it comes in front.
+    const bool away = m_frame.isMinimized() || !m_frame.isVisible();
     m_frame.showWindow(ShowState::Normal);
+    if (away)
+        m_frame.bringToTop();
 }
 
 void CuMJFrameTable::showFrameNormal()

@@ -17,6 +17,10 @@ constexpr float kEyeHeight = 77.0f;
 // Each wheel step also tips the view a little toward the table or away from it.
 constexpr float kLookAtTilt = 1.2f;
 constexpr float kFieldOfView = 0.4363323f; // 25 degrees
+// The own discards' first row's near edge, and the top and the foot of the own hand's standing tiles.
+constexpr Vec3 kOwnDiscardsNearEdge{0, 0, -16.6f};
+constexpr Vec3 kOwnHandTop{0, 4.508f, -29.816f};
+constexpr Vec3 kOwnHandBottom{0, 0, -32.156f};
 }
 
 CuMJGameTableView::CuMJGameTableView(CuMJTablePicture& picture) : m_picture(picture)
@@ -92,9 +96,24 @@ bool CuMJGameTableView::drawScene()
     CuMJTableLayout::layOut(m_picture, m_hover, 0, m_placements);
     m_tiles.draw(m_placements);
     m_tilesDrawn = static_cast<uint32_t>(m_placements.size());
-    if (m_overlay)
+    if (m_overlay) {
+        placeOwnRows();
         m_overlay->render();
+    }
     return true;
+}
+
+void CuMJGameTableView::placeOwnRows()
+{
+    IGfxDevice* d = device().get();
+    if (!d || !m_overlay)
+        return;
+    const Viewport vp = d->getViewport();
+    const Matrix world = matrixIdentity();
+    auto seen = [&](const Vec3& at) {
+        return static_cast<int32_t>(vec3Project(at, vp, m_camera.projectionMatrix(), m_camera.viewMatrix(), world).y);
+    };
+    m_overlay->setOwnRows(seen(kOwnDiscardsNearEdge), seen(kOwnHandTop), seen(kOwnHandBottom));
 }
 
 uint8_t CuMJGameTableView::pickSlot(int32_t x, int32_t y)

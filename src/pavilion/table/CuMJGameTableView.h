@@ -37,6 +37,8 @@ public:
     uint8_t hoverSlot() const { return m_hover; }
     CuCamera& camera() { return m_camera; }
     uint32_t tilesDrawn() const { return m_tilesDrawn; }
+    // Tells the overlay where the own discards and the own hand lie as the camera shows them.
+    void placeOwnRows();
 
     platform::gfx::Color getClearColor() override { return kClearColour; }
     platform::gfx::PresentParameters& getPresentParameters(platform::gfx::PresentParameters& out) override;

@@ -25,4 +25,7 @@ public:
     virtual bool inputBlocked() = 0;
     // The view's window timer id; true when it was the overlay's.
     virtual bool onViewTimer(uint32_t id) = 0;
+    // Where the own discards end and the own hand begins and ends on the
+    // screen, as the camera shows them now (view y): the felt around the hand.
+    virtual void setOwnRows(int32_t /*discardsBottom*/, int32_t /*handTop*/, int32_t /*handBottom*/) {}
 };

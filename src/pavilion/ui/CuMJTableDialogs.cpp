@@ -136,6 +136,28 @@ void CuMJTableDialogs::onDeviceReset(int32_t w, int32_t h)
     layOut();
 }
 
+void CuMJTableDialogs::setOwnRows(int32_t discardsBottom, int32_t handTop, int32_t handBottom)
+{
+    if (discardsBottom == m_ownRows[0] && handTop == m_ownRows[1] && handBottom == m_ownRows[2])
+        return;
+    m_ownRows[0] = discardsBottom, m_ownRows[1] = handTop, m_ownRows[2] = handBottom;
+    placeStart();
+}
+
+void CuMJTableDialogs::placeStart()
+{
+    // Between hands the last hand's discards still lie on the table: the
+    // start button waits on the felt between them and the own hand, or,
+    // where the camera leaves too little of it, below the hand.
+    const int32_t h = m_start.GetHeight(), barTop = m_height - CuCtrlBarDlg::kHeight;
+    int32_t y = 5 * m_height / 8;
+    if (m_ownRows[1] - m_ownRows[0] >= h + 4)
+        y = (m_ownRows[0] + m_ownRows[1]) / 2 - h / 2;
+    else if (m_ownRows[2] > 0 && barTop - m_ownRows[2] >= h + 4)
+        y = (m_ownRows[2] + barTop) / 2 - h / 2;
+    m_start.SetLocation(m_width / 2 - m_start.GetWidth() / 2, y);
+}
+
 void CuMJTableDialogs::layOut()
 {
     const int32_t w = m_width, h = m_height;
@@ -147,7 +169,7 @@ void CuMJTableDialogs::layOut()
     m_bar.OnResize(w, CuCtrlBarDlg::kHeight);
     m_doubling.SetLocation(w / 2 - m_doubling.GetWidth() / 2, 2 * h / 3);
     m_claim.SetLocation(w / 2 - m_claim.GetWidth() / 2, 5 * h / 8 - 35);
-    m_start.SetLocation(w / 2 - m_start.GetWidth() / 2, 5 * h / 8);
+    placeStart();
     m_kong.SetLocation(w / 2 - m_kong.GetWidth() / 2, 3 * h / 5 - m_kong.GetHeight());
     m_takeOver.SetLocation(w / 2 - m_takeOver.GetWidth() / 2, h / 2 - m_takeOver.GetHeight() / 2);
     m_reconnect.SetLocation(w / 2 - m_reconnect.GetWidth() / 2, h / 2 - m_reconnect.GetHeight() / 2);
@@ -182,8 +204,13 @@ void CuMJTableDialogs::render()
 
 bool CuMJTableDialogs::msgProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    if (m_inputBlocked)
+    if (m_inputBlocked) {
+        // Under take-over the player can still leave: 退出 keeps its clicks.
+        const bool mouse = msg == MsgMouseMove || msg == MsgLButtonDown || msg == MsgLButtonUp || msg == MsgLButtonDblClk;
+        if (mouse && m_bar.quitButtonAt(pointX(lParam), pointY(lParam)))
+            return m_bar.MsgProc(m_view, msg, wParam, lParam);
         return m_takeOver.MsgProc(m_view, msg, wParam, lParam);
+    }
     bool used = false;
     for (CuDialog* d : std::initializer_list<CuDialog*>{&m_start, &m_bar, &m_doubling, &m_claim, &m_kong})
         if (d->GetVisible() && d->MsgProc(m_view, msg, wParam, lParam)) {
@@ -386,6 +413,8 @@ void CuMJTableDialogs::setTakeOver(bool on, bool forced)
     m_bar.setTakeOver(on, forced);
     m_takeOver.setState(on, forced);
     m_inputBlocked = on || forced;
+    // The notice lies over the clock; it is drawn in the table, the clock is a window over it.
+    m_clock.setCovered(m_takeOver.GetVisible());
 }
 
 void CuMJTableDialogs::setKongCandidates(const uint8_t* concealed, uint8_t n, const uint8_t* added, uint8_t m)
@@ -452,12 +481,12 @@ void CuMJTableDialogs::quitTable()
     if (CuMJRequest* r = request()) {
         r->QuitGame();
         r->leaveGameSever();
-        r->toAtrium_quit();
     }
-    if (m_frame) {
-        m_frame->showWindow(ShowState::Minimized);
-        m_frame->showWindow(ShowState::Hidden);
-    }
+    // The program ends with the table: its close tells the lobby, once. A
+    // program left behind would keep its panes over the lobby, and a seat
+    // taken later would open behind it.
+    if (m_frame)
+        m_frame->postMessage(MsgClose);
 }
 
 void CuMJTableDialogs::openRechargePage()

@@ -76,6 +76,7 @@ public:
     bool takesClick(int32_t x, int32_t y) override;
     bool inputBlocked() override { return m_inputBlocked; }
     bool onViewTimer(uint32_t id) override;
+    void setOwnRows(int32_t discardsBottom, int32_t handTop, int32_t handBottom) override;
     // Once a loop frame: the clock's dialog timers, the rivals' marks, the chat buttons.
     void onFrame();
 
@@ -149,6 +150,7 @@ public:
 
 private:
     void layOut();
+    void placeStart();
     void setViewTimer(uint32_t id, uint32_t ms);
     void killViewTimer(uint32_t id);
     std::u16string nickname(uint32_t userId);
@@ -161,6 +163,7 @@ private:
     CuDlgResourceManager m_resources;
     bool m_initialised = false;
     int32_t m_width = 0, m_height = 0;
+    int32_t m_ownRows[3] = {0, 0, 0}; // discards' bottom, hand's top and bottom; 0: not known yet
 
     CuStopWatch m_clock;
     CuCtrlBarDlg m_bar{*this};

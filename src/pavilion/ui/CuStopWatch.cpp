@@ -25,7 +25,13 @@ bool CuStopWatch::OnInit()
 void CuStopWatch::place(bool show)
 {
     m_shown = show;
-    mjlook::placeMovie(m_movie, m_px, m_py, kWidth, kHeight, show);
+    mjlook::placeMovie(m_movie, m_px, m_py, kWidth, kHeight, show && !m_covered);
+}
+
+void CuStopWatch::setCovered(bool covered)
+{
+    m_covered = covered;
+    place(m_shown);
 }
 
 void CuStopWatch::callMovie(const char16_t* name, int32_t seconds, bool withArgument)

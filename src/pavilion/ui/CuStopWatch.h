@@ -34,6 +34,9 @@ public:
     void stop();
     // The clock's place; the movie window keeps its visibility.
     void setPos(int32_t x, int32_t y);
+    // A notice over the table's middle covers the clock: its window stays
+    // hidden while covered, and the clock runs on unseen.
+    void setCovered(bool covered);
     void setListener(std::function<void(const uint32_t* clockType)> listener) { m_listener = std::move(listener); }
     void setClockTypeCell(const uint32_t* cell) { m_clockType = cell; }
 
@@ -58,4 +61,5 @@ private:
     int32_t m_pendingSeconds = 0;
     int32_t m_px = 0, m_py = 0;
     bool m_shown = false;
+    bool m_covered = false;
 };

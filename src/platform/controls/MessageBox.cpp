@@ -111,10 +111,11 @@ public:
         m_text.create(*this, {kMargin + iconW, textTop, w - kMargin, textTop + textH}, 0xFFFF);
         m_text.setText(text);
         int32_t bx = w - kMargin - buttonsW, by = h - kMargin - kButtonH;
-        for (int b : r.buttons) {
+        for (size_t i = 0; i < r.buttons.size(); ++i) {
+            const int b = r.buttons[i];
             auto button = std::make_unique<PushButton>();
             button->create(*this, {bx, by, bx + kButtonW, by + kButtonH}, static_cast<uint32_t>(b));
-            button->setText(buttonText(b));
+            button->setText(i < r.labels.size() ? NzFoundation::utf8ToUtf16(r.labels[i]) : buttonText(b));
             if (b == r.defaultAnswer) {
                 button->setDefault(true);
                 button->setFocus();
@@ -224,7 +225,15 @@ const char* MessageBox::answerName(int answer)
 
 int MessageBox::show(Window* owner, const std::u16string& text, const std::u16string& caption, uint32_t type)
 {
+    return show(owner, text, caption, type, {});
+}
+
+int MessageBox::show(Window* owner, const std::u16string& text, const std::u16string& caption, uint32_t type,
+                     const std::vector<std::u16string>& labels)
+{
     MessageBoxRequest r = request(text, caption, type);
+    for (const std::u16string& label : labels)
+        r.labels.push_back(NzFoundation::utf16ToUtf8(label));
     if (handler())
         return handler()(r);
     if (g_allUnseen || !WindowSystem::hasDisplay())

@@ -50,6 +50,7 @@ struct MessageBoxRequest {
     std::vector<int> buttons; // answers, left to right
     int defaultAnswer = ResultOk;
     int cancelAnswer = ResultOk; // Escape, the close box, the owner going
+    std::vector<std::string> labels; // UTF-8, the buttons' words left to right; empty: the usual words
 };
 
 class MessageBox {
@@ -60,6 +61,9 @@ public:
     // owner may be null; the box is centred on its top-level window.
     static int show(window::Window* owner, const std::u16string& text, const std::u16string& caption,
                     uint32_t type = BoxOk);
+    // The same box with its buttons' own words (labels left to right).
+    static int show(window::Window* owner, const std::u16string& text, const std::u16string& caption, uint32_t type,
+                    const std::vector<std::u16string>& labels);
 
     static MessageBoxRequest request(const std::u16string& text, const std::u16string& caption, uint32_t type);
     // An empty handler removes it.

@@ -32,6 +32,14 @@ TEST(CuDlgResetInfo, AsksToReconnectOrQuit)
         EXPECT_EQ(CuDlgResetInfo::doModal(nullptr), row.expected);
         EXPECT_EQ(asked.text, "链接已中断，请尝试重新链接或退出");
         EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultCancel) << "Escape quits";
+        // The buttons' words, left to right, and what each answers.
+        ASSERT_EQ(asked.labels.size(), 2u);
+        EXPECT_EQ(asked.labels[0], "重新链接");
+        EXPECT_EQ(asked.labels[1], "退出");
+        ASSERT_EQ(asked.buttons.size(), 2u);
+        EXPECT_EQ(asked.buttons[0], platform::controls::ResultOk) << "重新链接 reconnects";
+        EXPECT_EQ(asked.buttons[1], platform::controls::ResultCancel) << "退出 quits";
+        EXPECT_EQ(asked.defaultAnswer, platform::controls::ResultOk);
     }
     MessageBox::setHandler({});
 }

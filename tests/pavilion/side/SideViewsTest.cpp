@@ -225,6 +225,17 @@ TEST_F(SideViewsTest, TheChatAndTheListAreToolWindowsOfTheFramePlacedWhenFirstSh
         m_table.followFrame();
         EXPECT_TRUE(row.window.isVisible());
         EXPECT_EQ(str(row.window.windowRect()), str(given));
+
+        // The window manager closes it (its menu, its caption): it goes, and
+        // shown again it comes back where it was, not minimised.
+        row.window.postMessage(MsgClose);
+        pump();
+        EXPECT_TRUE(row.window.isAlive());
+        EXPECT_FALSE(row.window.isVisible()) << "still shown after the close";
+        row.show(true);
+        EXPECT_TRUE(row.window.isVisible());
+        EXPECT_NE(row.window.showState(), ShowState::Minimized) << "shown again, it stays minimised";
+        EXPECT_EQ(str(row.window.windowRect()), str(given));
     }
 }
 

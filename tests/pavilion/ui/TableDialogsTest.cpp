@@ -11,6 +11,7 @@
 #include "pavilion/ui/CuWildCardDlg.h"
 #include "pavilion/ui/MjFrameCounter.h"
 #include "foundation/core/Utf8.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/movie/SideBarMovie.h"
 #include "platform/movie/SlangMovie.h"
 #include "pavilion/ui/CuMJPanelView.h"
@@ -172,12 +173,15 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     dialogs().historyPopup()->ok();
     EXPECT_TRUE(bar.button(CuCtrlBarDlg::kHistory)->GetEnabled());
 
-    // Quit with no hand running leaves the table and hides the program.
+    // Quit with no hand running leaves the table and closes the program.
     frame.showWindow(platform::window::ShowState::Normal);
     click(bar, CuCtrlBarDlg::kQuit);
     EXPECT_EQ(sent(4), (std::vector<std::string>{"CmRetrieveHistoryRecordList", "CmRequestTakeOver", "CmQuitGame",
                                                   "CmUserLeaveGameServer"}));
-    EXPECT_FALSE(frame.isVisible());
+    platform::window::Message m;
+    while (platform::window::WindowSystem::peekMessage(m, true) && m.id != platform::window::MsgQuit)
+        platform::window::WindowSystem::dispatchMessage(m);
+    EXPECT_FALSE(frame.isAlive()) << "the frame was not closed";
     EXPECT_EQ(context.locationId, 0u);
 
     // The wind label and the dealer mark.
@@ -189,6 +193,31 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     EXPECT_TRUE(bar.windLabel()->GetVisible());
     EXPECT_TRUE(bar.setPosText(0));
     EXPECT_FALSE(bar.dealerMark()->GetVisible());
+}
+
+// Under take-over the table takes no clicks but the take-over notice's, and
+// the quit button's: the player can leave in every state.
+TEST_F(TableDialogsTest, UnderTakeOverTheQuitButtonStillTakesItsClick)
+{
+    using namespace platform::window;
+    context.gameInProgress = true;
+    dialogs().setTakeOver(true, false);
+    CuCtrlBarDlg& bar = dialogs().controlBar();
+    auto press = [&](int32_t id) {
+        const CuRect box = bar.button(id)->GetBoundingBox();
+        const intptr_t at = packPoint(bar.GetX() + (box.left + box.right) / 2, bar.GetY() + (box.top + box.bottom) / 2);
+        for (uint32_t msg : {uint32_t(MsgMouseMove), uint32_t(MsgLButtonDown), uint32_t(MsgLButtonUp)})
+            dialogs().msgProc(msg, msg == MsgMouseMove ? 0 : MkLButton, at);
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            WindowSystem::dispatchMessage(m);
+    };
+    press(CuCtrlBarDlg::kHistory);
+    EXPECT_TRUE(sent(0).empty()) << "a button under take-over";
+    EXPECT_TRUE(frame.isAlive());
+    // During a hand the frame is asked to close (it asks the player first).
+    press(CuCtrlBarDlg::kQuit);
+    EXPECT_FALSE(frame.isAlive()) << "退出 did nothing under take-over";
 }
 
 // The control bar's hidden frame-rate label shows how many frames the table

@@ -143,3 +143,37 @@ TEST(DiceMovie, RestsOnFacesOfItsSum)
 }
 
 }
+
+namespace {
+
+// The take-over notice lies over the table's middle, where the clock stands;
+// the clock is a window of its own over the drawn table, so while the notice
+// is up no shown clock may overlap it. Released, the running clock is back.
+TEST_F(TurnClockTest, TheTakeOverNoticeIsNeverCoveredByTheClock)
+{
+    using platform::window::WindowRect;
+    CuStopWatch& clock = dialogs().clock();
+    movieReady();
+    ASSERT_TRUE(clock.start(9));
+    platform::window::Window* window = clock.movie()->getWindow();
+    auto shown = [&] { return window->showState() != platform::window::ShowState::Hidden; };
+    ASSERT_TRUE(shown());
+    auto overlaps = [](const WindowRect& a, const WindowRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "asked");
+        dialogs().setTakeOver(true, forced);
+        CuCtrlTakeOverDlg& notice = dialogs().takeOverDialog();
+        ASSERT_TRUE(notice.GetVisible());
+        const WindowRect noticeRect{notice.GetX(), notice.GetY(), notice.GetX() + notice.GetWidth(),
+                                    notice.GetY() + notice.GetHeight()};
+        EXPECT_FALSE(shown() && overlaps(window->windowRect(), noticeRect))
+            << "the clock covers the take-over notice";
+        dialogs().setTakeOver(false, false);
+        EXPECT_TRUE(shown()) << "the running clock stays away";
+        EXPECT_TRUE(clock.isShown());
+    }
+}
+
+}

@@ -1,0 +1,184 @@
+// The table's windows as the window manager (openbox) handles them: asked to
+// shrink a table's frame below its full size (1028 x 744), it keeps it at
+// least that large, the mahjong table (resizable) and a card table (not);
+// a side pane closed from its menu goes, and comes back when shown again.
+#include "pavilion/app/CMainFrame.h"
+
+#include "cardgame/client/CBaseFrame.h"
+#include "foundation/commands/CommonCommands.h"
+#include "pavilion/commands/MahjongCommands.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/gfx/DeviceFactory.h"
+#include "platform/window/WindowSystem.h"
+#include "toolkit/CuAppModule.h"
+#include "toolkit/CuMessageLoop.h"
+
+#include "TempFolder.h"
+
+#include <SDL2/SDL.h>
+
+#include <gtest/gtest.h>
+
+#include "XTopLevels.h" // after gtest: Xlib's macros
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace pw = platform::window;
+
+namespace {
+
+// Runs the program's messages while polling test() until it holds or the deadline passes.
+bool pollFor(const std::function<bool()>& test, int seconds = 60)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!test()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pw::Message m;
+        while (pw::WindowSystem::peekMessage(m, true) && m.id != pw::MsgQuit)
+            pw::WindowSystem::dispatchMessage(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class FrameWindowManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xstacking::underWindowManager())
+            GTEST_SKIP() << "what the window manager does";
+        ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        registerCommonCommands();
+        registerMahjongCommands();
+        platform::gfx::setBackend(platform::gfx::Backend::Null);
+        platform::controls::MessageBox::setHandler(
+            [](const platform::controls::MessageBoxRequest& r) { return r.defaultAnswer; });
+        CuAppModule::instance().addMessageLoop(&m_loop);
+        ASSERT_TRUE(m_x.ok());
+    }
+    void TearDown() override
+    {
+        if (!xstacking::underWindowManager())
+            return;
+        platform::controls::MessageBox::setHandler({});
+        CuAppModule::instance().removeMessageLoop();
+    }
+
+    // The frame's X window once the window manager shows it; show: as the program shows it.
+    ::Window shown(pw::Window& frame, const std::string& title, const std::function<void()>& show)
+    {
+        // The programs start minimised and are shown later, once the window
+        // manager has made them so and the program has heard it.
+        ::Window w = 0;
+        pollFor([&] {
+            const bool minimised = SDL_GetWindowFlags(static_cast<SDL_Window*>(frame.nativeWindow())) & SDL_WINDOW_MINIMIZED;
+            return (w = m_x.byTitle(title)) != 0 && (minimised || m_x.viewable(w));
+        });
+        show();
+        pollFor([&] { return (w = m_x.byTitle(title)) && m_x.viewable(w) && !frame.isMinimized(); });
+        return m_x.viewable(w) ? w : 0;
+    }
+
+    testsupport::TempFolder m_config{"frame-wm"};
+    CuMessageLoop m_loop;
+    xtest::XTopLevels m_x;
+};
+
+TEST_F(FrameWindowManagerTest, TablesKeepTheirFullSize)
+{
+    struct Row {
+        const char* name;
+        std::string title;
+        std::function<pw::Window*()> make;
+        std::function<void()> show;
+    };
+    std::unique_ptr<CMainFrame> mahjong;
+    std::unique_ptr<cardgame::CBaseFrame> cards;
+    const Row rows[] = {
+        {"mahjong table", "澄川麻将",
+         [&]() -> pw::Window* {
+             mahjong = std::make_unique<CMainFrame>(u"tester", -1, -1);
+             return mahjong->create() ? mahjong.get() : nullptr;
+         },
+         [&] { mahjong->table().showFrame(true); }},
+        {"card table", "牌桌",
+         [&]() -> pw::Window* {
+             cards = std::make_unique<cardgame::CBaseFrame>(nullptr, cardgame::CardGameParams{});
+             return cards->create("牌桌") ? cards.get() : nullptr;
+         },
+         [&] { cards->showWindow(pw::ShowState::Normal); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pw::Window* frame = row.make();
+        ASSERT_NE(frame, nullptr);
+        const ::Window w = shown(*frame, row.title, row.show);
+        ASSERT_NE(w, 0u) << "the frame never showed";
+        const xtest::XTopLevels::Geometry before = m_x.geometry(w);
+        ASSERT_GE(before.w, 1028);
+        ASSERT_GE(before.h, 744);
+
+        // The player drags the frame's top left corner in: one request to
+        // move it and make it 628 x 444. Once it has moved, the window
+        // manager has answered the size too.
+        XWindowChanges change{};
+        change.x = before.x + 60, change.y = before.y + 40, change.width = 628, change.height = 444;
+        XConfigureWindow(m_x.display(), w, CWX | CWY | CWWidth | CWHeight, &change);
+        XFlush(m_x.display());
+        ASSERT_TRUE(pollFor([&] {
+            const xtest::XTopLevels::Geometry g = m_x.geometry(w);
+            return g.x != before.x || g.y != before.y;
+        })) << "the window manager never moved the frame";
+        const xtest::XTopLevels::Geometry after = m_x.geometry(w);
+        EXPECT_GE(after.w, 1028) << after;
+        EXPECT_GE(after.h, 744) << after;
+        frame->destroy();
+    }
+}
+
+TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuComesBackWhenShownAgain)
+{
+    CMainFrame frame(u"tester", -1, -1);
+    ASSERT_TRUE(frame.create());
+    ASSERT_NE(shown(frame, "澄川麻将", [&] { frame.table().showFrame(true); }), 0u);
+    struct Row {
+        const char* title;
+        std::function<void()> show; // what the table's buttons do
+    } rows[] = {
+        {"澄川麻将聊天", [&] { frame.table().showChatWindow(true); }},
+        {"玩家列表", [&] { frame.table().showUserList(true); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        row.show();
+        ::Window pane = 0;
+        ASSERT_TRUE(pollFor([&] { return (pane = m_x.byTitle(row.title)) && m_x.viewable(pane); })) << "never shown";
+
+        // The window manager's close, as its menu and its caption's close box ask.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = pane;
+        e.xclient.message_type = XInternAtom(m_x.display(), "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = 2; // from the user
+        XSendEvent(m_x.display(), DefaultRootWindow(m_x.display()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(m_x.display());
+        ASSERT_TRUE(pollFor([&] { return !m_x.viewable(pane); })) << "the close did nothing";
+
+        row.show();
+        EXPECT_TRUE(pollFor([&] {
+            const ::Window again = m_x.byTitle(row.title);
+            return again && m_x.viewable(again);
+        })) << "shown again, it stays away";
+    }
+    frame.destroy();
+}
+
+}
