@@ -11,6 +11,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -148,6 +150,10 @@ struct HttpServer::Impl {
     std::shared_ptr<Waiting> waiting;
     std::mutex gate; // orders handing requests over against stopping
     bool stopping = false;
+    // Requests handed over whose answers are not sent yet: stop() lets the
+    // loop send those it answers itself before the loop ends.
+    std::condition_variable handedDone;
+    size_t handedOpen = 0; // under gate
 
     static Link* linkOf(MHD_Connection* connection)
     {
@@ -184,6 +190,12 @@ struct HttpServer::Impl {
 
     static void onCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
+        auto* self = static_cast<Impl*>(cls);
+        if (auto* exchange = static_cast<Exchange*>(*state); exchange && exchange->handed) {
+            std::lock_guard<std::mutex> guard(self->gate);
+            if (--self->handedOpen == 0)
+                self->handedDone.notify_all();
+        }
         delete static_cast<Exchange*>(*state);
         *state = nullptr;
         if (Link* link = linkOf(connection))
@@ -262,6 +274,7 @@ struct HttpServer::Impl {
         if (stopping)
             return answer(connection, plain(503, "503 Service Unavailable\n"));
         exchange->handed = true;
+        ++handedOpen;
         if (Link* link = linkOf(connection))
             deadlines->handedOver(link->timing);
         MHD_suspend_connection(connection);
@@ -420,6 +433,12 @@ void HttpServer::stop()
     // before the loop stops: the loop must not stop with one suspended.
     d.workers->finish();
     d.waiting->close();
+    {
+        // The refusals just given are sent by the loop; a client that reads
+        // none of them is not waited for long.
+        std::unique_lock<std::mutex> guard(d.gate);
+        d.handedDone.wait_for(guard, std::chrono::seconds(2), [&] { return d.handedOpen == 0; });
+    }
     MHD_stop_daemon(d.daemon);
     d.daemon = nullptr;
     d.workers.reset();
