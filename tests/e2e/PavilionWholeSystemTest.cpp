@@ -469,7 +469,10 @@ TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereTh
 // hidden, but each seated player shows his panel with a picture.
 TEST_F(PavilionWholeSystem, InAMatchRoomEverySeatedRivalShowsHisPicture)
 {
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"}));
+    // Server players think for a second, so that the first hand is still on
+    // when the rivals' information reaches a loaded client (its result would
+    // lie over the panels).
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "1000", "--turn-seconds", "30"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
     // A table of room 320, the twentieth match room.
     pipeharness::HarnessOptions options = pavilionAt(320, 3);
