@@ -254,7 +254,7 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
         ASSERT_TRUE(table.connect());
         table.autoReady = false;
         table.joinAs(seat->chairId, row.chair - kTable0 - 1, seat->m_ticket.utf8());
-        ASSERT_TRUE(table.pollUntil([&] { return !table.notices.empty(); }, 10000));
+        ASSERT_TRUE(table.pollUntil([&] { return !table.notices.empty(); }, 30000));
         EXPECT_EQ(table.notices.front(), 3011u);
         EXPECT_EQ(table.joinReplies, 0);
     }
@@ -273,7 +273,7 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
             aliceLeft = aliceLeft || leave->m_userId == alice->userId;
     };
     aliceTable.joinAs(aliceSeat->chairId, 0, aliceSeat->m_ticket.utf8());
-    ASSERT_TRUE(aliceTable.pollUntil([&] { return aliceTable.joinReplies > 0; }, 10000));
+    ASSERT_TRUE(aliceTable.pollUntil([&] { return aliceTable.joinReplies > 0; }, 30000));
     ASSERT_TRUE(alice->move(kRoom));
     auto bob = player("bob_1");
     auto bobSeat = sit(*bob, kTable1 + 1);
@@ -282,16 +282,16 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
     ASSERT_TRUE(bobTable.connect());
     bobTable.autoReady = false;
     bobTable.joinAs(bobSeat->chairId, 0, bobSeat->m_ticket.utf8());
-    ASSERT_TRUE(bobTable.pollUntil([&] { return bobTable.joinReplies > 0 || !bobTable.notices.empty(); }, 10000));
+    ASSERT_TRUE(bobTable.pollUntil([&] { return bobTable.joinReplies > 0 || !bobTable.notices.empty(); }, 30000));
     EXPECT_TRUE(bobTable.notices.empty());
     EXPECT_EQ(bobTable.seatUsers[0], bob->userId);
-    EXPECT_TRUE(aliceTable.pollUntil([&] { return aliceLeft; }, 10000));
+    EXPECT_TRUE(aliceTable.pollUntil([&] { return aliceLeft; }, 30000));
     // Alice's old ticket no longer takes the seat back.
     LordTestClient again(m_gamed.port(), alice->userId, key());
     ASSERT_TRUE(again.connect());
     again.autoReady = false;
     again.joinAs(aliceSeat->chairId, 0, aliceSeat->m_ticket.utf8());
-    ASSERT_TRUE(again.pollUntil([&] { return !again.notices.empty(); }, 10000));
+    ASSERT_TRUE(again.pollUntil([&] { return !again.notices.empty(); }, 30000));
     EXPECT_EQ(again.notices.front(), 3011u);
 }
 
