@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -68,13 +69,14 @@ TEST(HttpServer, StopsWhileRequestsAreInTheWorkersHands)
 TEST(HttpServer, AnAnswerGivenLaterHoldsNoWorker)
 {
     std::mutex lock;
-    std::vector<platform::http::Respond> waiting;
+    // The waiting answers by the client that asked (the requests arrive in any order).
+    std::map<std::string, platform::http::Respond> waiting;
     platform::http::HttpServerOptions options;
     options.workers = 1;
     HttpServer server(platform::http::AsyncHandler([&](const Request& r, platform::http::Respond respond) {
                           if (r.path == "/later") {
                               std::lock_guard<std::mutex> guard(lock);
-                              waiting.push_back(std::move(respond));
+                              waiting.emplace(r.params.find("client")->second, std::move(respond));
                               return;
                           }
                           respond(Response{200, "text/plain", "now"});
@@ -82,14 +84,14 @@ TEST(HttpServer, AnAnswerGivenLaterHoldsNoWorker)
                       options);
     ASSERT_TRUE(server.listen("127.0.0.1", 0));
     ASSERT_TRUE(server.start());
-    auto get = [&server](const char* path) {
+    auto get = [&server](const std::string& path) {
         return testsupport::httpExchange(
-            server.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 30000);
+            server.port(), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 30000);
     };
     std::vector<std::string> later(3);
     std::vector<std::thread> clients;
-    for (auto& answer : later)
-        clients.emplace_back([&get, &answer] { answer = get("/later"); });
+    for (size_t i = 0; i < later.size(); ++i)
+        clients.emplace_back([&get, &later, i] { later[i] = get("/later?client=" + std::to_string(i)); });
     auto waitingCount = [&] {
         std::lock_guard<std::mutex> guard(lock);
         return waiting.size();
@@ -102,8 +104,8 @@ TEST(HttpServer, AnAnswerGivenLaterHoldsNoWorker)
     EXPECT_EQ(get("/now").rfind("HTTP/1.1 200", 0), 0u);
     {
         std::lock_guard<std::mutex> guard(lock);
-        waiting[0](Response{200, "text/plain", "later"});
-        waiting[0](Response{500, "text/plain", "twice"}); // a second answer goes nowhere
+        waiting.at("0")(Response{200, "text/plain", "later"});
+        waiting.at("0")(Response{500, "text/plain", "twice"}); // a second answer goes nowhere
     }
     clients[0].join();
     EXPECT_EQ(later[0].rfind("HTTP/1.1 200", 0), 0u) << later[0];
@@ -116,7 +118,7 @@ TEST(HttpServer, AnAnswerGivenLaterHoldsNoWorker)
         EXPECT_EQ(later[i].rfind("HTTP/1.1 503", 0), 0u) << later[i].substr(0, 60);
     }
     std::lock_guard<std::mutex> guard(lock);
-    for (auto& respond : waiting)
+    for (auto& [client, respond] : waiting)
         respond(Response{200, "text/plain", "too late"});
 }
 
