@@ -415,9 +415,15 @@ TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
         {"minimised, then restored", true,
          [&] {
              table.showWindow(ShowState::Minimized);
+             // The restore below is the player's, who saw the window go: the
+             // window manager may unmap it before it marks it hidden, and
+             // until that mark has come through, the window is not minimised
+             // as far as its program knows (a restore then does nothing).
+             auto* sdl = static_cast<SDL_Window*>(table.nativeWindow());
              ASSERT_TRUE(pumpUntil([&] {
                  XWindowAttributes a;
-                 return XGetWindowAttributes(m_display, xid(table), &a) && a.map_state != IsViewable;
+                 return XGetWindowAttributes(m_display, xid(table), &a) && a.map_state != IsViewable
+                        && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED);
              }));
          },
          [&] { SDL_RestoreWindow(static_cast<SDL_Window*>(table.nativeWindow())); }},
