@@ -213,8 +213,11 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
     e2e::Picture side, chat, list;
     waitForPicture(lobby, "side", side);
     ASSERT_EQ(side.width, 1028u) << "no picture of the side views";
-    ASSERT_TRUE(chat.load(m_folder + "/tester-side-1.ppm")) << "no picture of the chat pane";
-    ASSERT_TRUE(list.load(m_folder + "/tester-side-2.ppm")) << "no picture of the player list";
+    // The panes' pictures are written right after the table's.
+    waitForPicture(lobby, "side-1", chat, std::chrono::seconds(30));
+    ASSERT_GT(chat.width, 0u) << "no picture of the chat pane";
+    waitForPicture(lobby, "side-2", list, std::chrono::seconds(30));
+    ASSERT_GT(list.width, 0u) << "no picture of the player list";
     if (std::getenv("E2E_KEEP"))
         std::system(("cp " + m_folder + "/tester-*.ppm /tmp/").c_str());
     const uint32_t white = 0xFFFFFF, ink = 0x000000;
@@ -314,7 +317,9 @@ TEST_F(PavilionWholeSystem, AReconnectInTheOwnTurnDiscardsAtOnce)
         std::lock_guard<std::mutex> guard(seen.lock);
         return seen.echoed >= 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The dealer's doubling choice goes unanswered and runs out first (half a
+    // minute of the server's time), then the link breaks.
+    const auto deadline = std::chrono::steady_clock::now() + kLoadedWait;
     while (!(echoed() && lobbyTold) && std::chrono::steady_clock::now() < deadline) {
         pipeharness::ClientCommand entry;
         auto r = lobby.next(entry, 200);
