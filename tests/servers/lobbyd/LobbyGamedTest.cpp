@@ -46,6 +46,18 @@ protected:
         return nullptr;
     }
 
+    // Asks the lobby about the user until it answers that he is offline.
+    static bool untilOffline(LobbyTestClient& asker, uint32_t userId)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (asker.askState(userId) == LobbyServer::kOffline)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // The game server goes before the lobby server it is linked to.
     void TearDown() override
     {
@@ -233,14 +245,9 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
          [&](std::unique_ptr<LobbyTestClient>& c) {
              uint32_t id = c->userId;
              c.reset();
-             bool offline = false;
-             while (auto push = watcher->nextOf<CmUserInfoOp>(10000))
-                 if (push->m_userId == id && (push->m_mask & CmUserInfoOp::Group16)
-                     && push->m_group16 == LobbyServer::kOffline) {
-                     offline = true;
-                     break;
-                 }
-             ASSERT_TRUE(offline);
+             // Asked, not heard: the watcher also holds offline pushes of
+             // bob's earlier logins, which the newer ones dropped.
+             ASSERT_TRUE(untilOffline(*watcher, id));
          }},
     };
     for (const Row& row : rows) {

@@ -1,6 +1,7 @@
 #include "LobbyTestClient.h"
 
 #include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
 
 #include <chrono>
@@ -32,6 +33,19 @@ uint32_t LobbyTestClient::login(const std::string& name, const std::string& pass
     if (refusal)
         *refusal = refusalCode(answer);
     return 0;
+}
+
+uint8_t LobbyTestClient::askState(uint32_t subject)
+{
+    CmUserInfo ask;
+    ask.userId = subject;
+    ask.infoMask = CmUserInfoOp::Group16;
+    uint32_t request = send(ask);
+    if (request == 0)
+        return 0;
+    CzCommandPtr answer = reply(request);
+    auto* info = dynamic_cast<CmUserInfoOp*>(answer.get());
+    return info ? info->m_group16 : 0;
 }
 
 CzCommandPtr LobbyTestClient::move(uint32_t location)

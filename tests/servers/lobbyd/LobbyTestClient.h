@@ -21,6 +21,8 @@ public:
     uint32_t login(const std::string& name, const std::string& password, uint32_t* refusal = nullptr);
     // The reply to a location change, or null.
     NzMessaging::CzCommandPtr move(uint32_t location);
+    // The user's state (group 16) as the lobby answers a question about him; 0 without an answer.
+    uint8_t askState(uint32_t subject);
 
     // The next command answering this request; others are kept for next().
     NzMessaging::CzCommandPtr reply(uint32_t requestId, int timeoutMs = 10000);

@@ -41,15 +41,6 @@ protected:
                 return push->m_group16;
         return 0;
     }
-    static uint8_t asked(LobbyTestClient& asker, uint32_t subject)
-    {
-        CmUserInfo ask;
-        ask.userId = subject;
-        ask.infoMask = CmUserInfoOp::Group16;
-        auto answer = asker.reply(asker.send(ask));
-        auto* info = dynamic_cast<CmUserInfoOp*>(answer.get());
-        return info ? info->m_group16 : 0;
-    }
 };
 
 TEST_F(LobbyUserStatesTest, StatesFollowThePlayersMoves)
@@ -79,14 +70,14 @@ TEST_F(LobbyUserStatesTest, StatesFollowThePlayersMoves)
         SCOPED_TRACE(step.name);
         step.act();
         EXPECT_EQ(heard(*bob, alice->userId), step.state);
-        EXPECT_EQ(asked(*bob, alice->userId), step.state);
+        EXPECT_EQ(bob->askState(alice->userId), step.state);
     }
     // Back in the room and gone: offline, also to a question.
     ASSERT_TRUE(alice->move(kRoom));
     EXPECT_EQ(heard(*bob, alice->userId), LobbyServer::kOnline);
     alice->disconnect();
     EXPECT_EQ(heard(*bob, alice->userId), LobbyServer::kOffline);
-    EXPECT_EQ(asked(*bob, alice->userId), LobbyServer::kOffline);
+    EXPECT_EQ(bob->askState(alice->userId), LobbyServer::kOffline);
 }
 
 }
