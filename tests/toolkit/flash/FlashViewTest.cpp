@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -187,13 +188,16 @@ TEST_F(FlashViewTest, AFailedTemporaryWriteIsAFailure)
     ASSERT_TRUE(result.create(&top));
     movieView(result.flashView())->advanceMovie(0);
     // The process's temporary folder gone (a cleaner took it): nothing can be written there.
+    // It is moved aside rather than removed, so that it comes back with its owner lock:
+    // a folder without one is swept by the next program that starts.
     const std::string folder = platform::os::processTempFolder();
     ASSERT_FALSE(folder.empty());
-    std::filesystem::remove_all(folder);
+    const std::string aside = folder + ".aside";
+    ASSERT_EQ(std::rename(folder.c_str(), aside.c_str()), 0);
     EXPECT_FALSE(result.setData(CzString(kHistory)));
     EXPECT_EQ(records(result.flashView())->dataPath(), "");
     EXPECT_TRUE(result.setData(CzString())); // no file is needed for no records
-    std::filesystem::create_directories(folder);
+    ASSERT_EQ(std::rename(aside.c_str(), folder.c_str()), 0);
 }
 
 TEST_F(FlashViewTest, MovieCallsReachTheProcessorByName)
