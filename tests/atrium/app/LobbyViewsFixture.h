@@ -123,8 +123,10 @@ protected:
             m_messages.push_back(r.text);
             return platform::controls::ResultOk;
         });
+        const int accepted = m_server.accepted();
         ASSERT_TRUE(m_core->start());
-        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected(); }));
+        // Connected once the server holds its end too: a test may drop that end next.
+        ASSERT_TRUE(pumpUntil([&] { return m_core->isConnected() && m_server.accepted() > accepted; }));
     }
     void TearDown() override
     {
