@@ -70,14 +70,15 @@ protected:
     }
 
     // The frame's X window once the window manager shows it; show: as the program shows it.
-    ::Window shown(pw::Window& frame, const std::string& title, const std::function<void()>& show)
+    // A frame that starts minimised is shown only once the window manager has
+    // made it so and the program has heard it: until then the frame is still
+    // mapped, a restore does nothing, and the minimise comes after it.
+    ::Window shown(pw::Window& frame, const std::string& title, bool startsMinimised, const std::function<void()>& show)
     {
-        // The programs start minimised and are shown later, once the window
-        // manager has made them so and the program has heard it.
         ::Window w = 0;
         pollFor([&] {
             const bool minimised = SDL_GetWindowFlags(static_cast<SDL_Window*>(frame.nativeWindow())) & SDL_WINDOW_MINIMIZED;
-            return (w = m_x.byTitle(title)) != 0 && (minimised || m_x.viewable(w));
+            return (w = m_x.byTitle(title)) != 0 && (startsMinimised ? minimised : m_x.viewable(w));
         });
         show();
         pollFor([&] { return (w = m_x.byTitle(title)) && m_x.viewable(w) && !frame.isMinimized(); });
@@ -94,19 +95,20 @@ TEST_F(FrameWindowManagerTest, TablesKeepTheirFullSize)
     struct Row {
         const char* name;
         std::string title;
+        bool startsMinimised;
         std::function<pw::Window*()> make;
         std::function<void()> show;
     };
     std::unique_ptr<CMainFrame> mahjong;
     std::unique_ptr<cardgame::CBaseFrame> cards;
     const Row rows[] = {
-        {"mahjong table", "澄川麻将",
+        {"mahjong table", "澄川麻将", true,
          [&]() -> pw::Window* {
              mahjong = std::make_unique<CMainFrame>(u"tester", -1, -1);
              return mahjong->create() ? mahjong.get() : nullptr;
          },
          [&] { mahjong->table().showFrame(true); }},
-        {"card table", "牌桌",
+        {"card table", "牌桌", false,
          [&]() -> pw::Window* {
              cards = std::make_unique<cardgame::CBaseFrame>(nullptr, cardgame::CardGameParams{});
              return cards->create("牌桌") ? cards.get() : nullptr;
@@ -117,7 +119,7 @@ TEST_F(FrameWindowManagerTest, TablesKeepTheirFullSize)
         SCOPED_TRACE(row.name);
         pw::Window* frame = row.make();
         ASSERT_NE(frame, nullptr);
-        const ::Window w = shown(*frame, row.title, row.show);
+        const ::Window w = shown(*frame, row.title, row.startsMinimised, row.show);
         ASSERT_NE(w, 0u) << "the frame never showed";
         const xtest::XTopLevels::Geometry before = m_x.geometry(w);
         ASSERT_GE(before.w, 1028);
@@ -145,7 +147,7 @@ TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuComesBackWhenShownAgain)
 {
     CMainFrame frame(u"tester", -1, -1);
     ASSERT_TRUE(frame.create());
-    ASSERT_NE(shown(frame, "澄川麻将", [&] { frame.table().showFrame(true); }), 0u);
+    ASSERT_NE(shown(frame, "澄川麻将", true, [&] { frame.table().showFrame(true); }), 0u);
     struct Row {
         const char* title;
         std::function<void()> show; // what the table's buttons do
