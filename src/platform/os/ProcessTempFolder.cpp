@@ -3,6 +3,8 @@
 #include "platform/os/Process.h"
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,13 +26,27 @@ void removeOwnFolder()
     std::filesystem::remove_all(g_folder, ignored);
 }
 
+// Whether the process the folder is named after runs (ours to signal or not).
+bool namedProcessRuns(const std::filesystem::path& folder)
+{
+    const std::string name = folder.filename().string();
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size() || pid <= 0)
+        return false; // no process has that id
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 // A folder whose owner lock can be taken belongs to a process that has ended
 // (the kernel drops a flock with its last descriptor, however the process died).
 bool ownerHasEnded(const std::filesystem::path& folder)
 {
     int fd = ::open((folder / kOwnerLock).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return true; // killed before it made its lock: nobody uses the folder
+    if (fd < 0) {
+        // No lock yet: its owner, named by the folder, is making it now, or
+        // was killed before it could.
+        return !namedProcessRuns(folder);
+    }
     bool ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return ended;
@@ -52,8 +68,14 @@ std::string makeFolder()
     if (::mkdir(folder.c_str(), 0700) != 0)
         return {};
     // The descriptor stays open for the life of the process: it is the lock.
-    int fd = ::open((folder + "/" + kOwnerLock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Taken under another name and then put in place, so that another
+    // program's sweep never finds the lock made but not yet held.
+    const std::string making = folder + "/" + kOwnerLock + ".new";
+    int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0
+        || ::rename(making.c_str(), (folder + "/" + kOwnerLock).c_str()) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         std::filesystem::remove_all(folder, ignored);
         return {};
     }

@@ -115,3 +115,27 @@ TEST_F(ProcessTempFolder, TheNextStartRemovesWhatKilledProcessesLeftAndNothingEl
     EXPECT_EQ(platform::os::removeDeadProcessFolders(m_root), 2);
     EXPECT_TRUE(fs::is_empty(m_root));
 }
+
+// A program caught between making its folder and holding its lock (another
+// program's sweep can come just then): the folder stays while its owner runs.
+TEST_F(ProcessTempFolder, AFolderWhoseRunningOwnerHoldsNoLockYetStays)
+{
+    const pid_t owner = ::fork();
+    if (owner == 0) {
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(owner, 0);
+    const std::string folder = m_root + "/" + std::to_string(owner);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/owner.lock.new") << "";
+
+    EXPECT_EQ(platform::os::removeDeadProcessFolders(m_root), 0);
+    EXPECT_TRUE(fs::exists(folder)) << "the folder of a program still starting was removed";
+
+    // Killed before it took its lock: the next sweep takes the folder.
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+    EXPECT_EQ(platform::os::removeDeadProcessFolders(m_root), 1);
+    EXPECT_FALSE(fs::exists(folder));
+}
