@@ -188,8 +188,7 @@ TEST_F(FlashViewTest, AFailedTemporaryWriteIsAFailure)
     ASSERT_TRUE(result.create(&top));
     movieView(result.flashView())->advanceMovie(0);
     // The process's temporary folder gone (a cleaner took it): nothing can be written there.
-    // It is moved aside rather than removed, so that it comes back with its owner lock:
-    // a folder without one is swept by the next program that starts.
+    // It is moved aside rather than removed, so that it comes back as it was, owner lock and all.
     const std::string folder = platform::os::processTempFolder();
     ASSERT_FALSE(folder.empty());
     const std::string aside = folder + ".aside";
