@@ -24,6 +24,8 @@ void appendReference(std::string& out, unsigned char c)
 
 std::string numberText(double v)
 {
+    if (v == 0)
+        v = 0; // a negative zero would read back as the integer 0 and be written otherwise
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");

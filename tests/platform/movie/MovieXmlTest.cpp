@@ -92,6 +92,12 @@ TEST(MovieXml, NumbersKeepTheirValue)
     }
     // A double written and read back is the same double.
     EXPECT_DOUBLE_EQ(parseReturnValue(valueToXml(MovieValue::ofDouble(1e12))).number, 1e12);
+    // Written again, what was read is the same text, a negative zero too.
+    for (double d : {1e12, 2.5, 4.0, -0.0}) {
+        SCOPED_TRACE(d);
+        const std::string once = valueToXml(MovieValue::ofDouble(d));
+        EXPECT_EQ(valueToXml(parseReturnValue(once)), once);
+    }
 }
 
 TEST(MovieXml, ArraysAndObjectsReadBack)
