@@ -215,7 +215,12 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     const Picture offer = page([](const std::string& t) { return t == "获取参赛权"; }, match, "forms-match.ppm");
     // The page's one button, where the picture shows it (left under the stage line).
     m_x.click(match.x + 54, match.y + 131);
-    const Picture taken = changed(match, offer, "forms-match-taken.ppm", 1000);
+    Picture taken = changed(match, offer, "forms-match-taken.ppm", 1000);
+    // The page draws its new state over a few frames: looked at until the button has gone.
+    XPlayer::waitFor([&] {
+        taken = m_x.picture(match);
+        return !boxShows(taken, 6, 119, 102, 144);
+    });
     EXPECT_FALSE(boxShows(taken, 6, 119, 102, 144)) << "the right taken: the button is gone";
     EXPECT_EQ(platform::os::waitExit(second, 90000), 0) << readAll(m_dir.file("forms-match.log"));
     m_running.erase(std::remove(m_running.begin(), m_running.end(), second), m_running.end());
