@@ -55,7 +55,6 @@ CuCityView::~CuCityView()
 {
     m_frame.core().request().removeCallBack(this);
     m_frame.core().request().removeCallBack(&m_countReplies);
-    m_frame.core().request().removeCallBack(&m_moveReplies);
     if (m_movie)
         m_movie->destroy();
     destroy();
@@ -216,9 +215,10 @@ void CuCityView::chooseRoom(int32_t roomId)
         m_frame.enterRoom(room);
         return;
     }
-    if (!m_pendingRoom && hall.locations.getInfo(room, info)
-        && m_frame.core().request().locationChange(room, &m_moveReplies, kMoveTimeout))
-        m_pendingRoom = room;
+    // Every choice asks, even while an earlier one is awaited: the server
+    // answers in the order asked, and the view follows each answer, so it
+    // ends where the last one leaves the player.
+    m_frame.core().request().locationChange(room, this, kMoveTimeout);
     setTimer(WaitTimer, kWaitMs);
 }
 
@@ -362,24 +362,12 @@ void CuCityView::takeCounts(CzCommand& command)
         sendRoomList();
 }
 
-bool CuCityView::MoveReplies::cmdCallBack(uint32_t sourceId, CzCommand* command, uint32_t userId,
-                                          NzMessaging::CzMsgChannel* channel, bool timedOut)
-{
-    if (timedOut) {
-        // No answer: the map takes the next choice.
-        m_view.m_pendingRoom = 0;
-        return true;
-    }
-    return m_view.cmdCallBack(sourceId, command, userId, channel, false);
-}
-
 bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging::CzMsgChannel*, bool timedOut)
 {
     if (timedOut || !command)
         return true;
     CuHallContext& hall = m_frame.core().hall();
     if (auto* moved = commandAs<CmLocationChangeOp>(command)) {
-        m_pendingRoom = 0;
         if (auto* own = dynamic_cast<CuHallUser*>(hall.users.findUser(hall.ownUserId)))
             own->locationId = moved->newLocationId;
         hall.reconnectRoomId = moved->newLocationId;
@@ -390,7 +378,6 @@ bool CuCityView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessaging
         m_frame.core().handlers().handle(*command, 0, false);
         showUser();
     } else if (auto* refused = commandAs<CmThrownMsg>(command)) {
-        m_pendingRoom = 0;
         callMovie(u"showWaitDlg", CuPrimitiveArg::makeBool(false));
         if (refused->m_msgId == CuHallCommandHandlers::ServerUnreachable)
             m_frame.core().handlers().handle(*command, 0, false); // the lost server is told by the hall

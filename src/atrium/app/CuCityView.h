@@ -95,17 +95,6 @@ private:
         CuCityView& m_view;
     };
 
-    // The answer to a move into a room: as the view's own; its time-out frees the map for the next choice.
-    class MoveReplies : public NzMessaging::IzCmdCallBack {
-    public:
-        explicit MoveReplies(CuCityView& view) : m_view(view) {}
-        bool cmdCallBack(uint32_t sourceId, NzMessaging::CzCommand* command, uint32_t userId,
-                         NzMessaging::CzMsgChannel* channel, bool timedOut) override;
-
-    private:
-        CuCityView& m_view;
-    };
-
     void askCounts();
     void takeCounts(NzMessaging::CzCommand& command);
     void openFamily(const std::u16string& family);
@@ -116,12 +105,10 @@ private:
 
     CMainFrame& m_frame;
     CountReplies m_countReplies{*this};
-    MoveReplies m_moveReplies{*this};
     IuFlashView* m_movie = nullptr;
     std::vector<uint32_t> m_roomIds;
     std::map<std::u16string, std::unique_ptr<CuPinballDlg>> m_miniGames;
     std::u16string m_family;
-    uint32_t m_pendingRoom = 0; // the room asked for, until its answer or time-out
     bool m_ready = false;
     bool m_askedUser = false;
 };

@@ -286,9 +286,8 @@ TEST_F(StillSeated, TheLoginTakesThePlayerBackToHisChair)
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
 }
 
-// The server never answers the first move into the room: the choice waits
-// its 8 seconds, the map takes no other choice meanwhile, and after the
-// time-out the next press on the room asks again and enters it.
+// The server never answers the first move into the room: a second press
+// while that answer is awaited asks again at once, and its answer enters the room.
 class LostMoveAnswer : public LobbyViews {
 protected:
     void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
@@ -297,40 +296,96 @@ protected:
             return;
         LobbyViews::serverScript(command, userId, out);
     }
-    size_t movesSent()
-    {
-        const auto frames = framesReceived();
-        return static_cast<size_t>(
-            std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLocationChange"; }));
-    }
     std::atomic<bool> m_lost{false};
 };
 
-TEST_F(LostMoveAnswer, TheCityMapTakesTheNextRoomChoiceAfterTheTimeOut)
+TEST_F(LostMoveAnswer, APressWhileAMoveIsAwaitedAsksAgain)
 {
     logIn();
     CuCityView& city = m_frame->cityView();
     ASSERT_TRUE(pumpUntil([&] { return city.clickRoomOnMap(1001); }));
     ASSERT_TRUE(pumpUntil([&] { return movesSent() == 1; }));
-    // The player presses the room again and again, as one does when nothing happens.
-    const auto start = std::chrono::steady_clock::now();
-    auto lastPress = start;
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            if (m_frame->currentViewId() == IuMainFrm::RoomView)
-                return true;
-            if (std::chrono::steady_clock::now() - lastPress > std::chrono::milliseconds(250)) {
-                lastPress = std::chrono::steady_clock::now();
-                city.clickRoomOnMap(1001);
-            }
-            return false;
-        },
-        60000))
-        << "the room is entered after the lost answer's time-out";
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(7)) << "not before the time-out";
-    EXPECT_EQ(movesSent(), 2u) << "one more request, after the time-out";
+    // The player presses the room once more, as one does when nothing happens.
+    ASSERT_TRUE(city.clickRoomOnMap(1001));
+    EXPECT_TRUE(pumpUntil([&] { return m_frame->currentViewId() == IuMainFrm::RoomView; }, 30000))
+        << "the second press is answered";
+    EXPECT_EQ(movesSent(), 2u);
     EXPECT_EQ(m_frame->roomView().roomId(), 1001u);
 }
+
+// Two rooms chosen one right after the other: both moves go to the server,
+// whose answers come in the order asked, and the view ends where the last
+// answer leaves the player: in the second room, or, the second room full,
+// in the first with the refusal told.
+struct QuickChoice {
+    const char* name;
+    uint32_t secondRefusal; // 0: the second move is granted
+    uint32_t endRoom;
+    const char16_t* title;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const QuickChoice& row, std::ostream* os) { *os << row.name; }
+
+class QuickChoices : public LobbyViews, public testing::WithParamInterface<QuickChoice> {
+protected:
+    std::string moreZones() const override
+    {
+        return R"(<location attribute="POKER" name="扑克" ids="2" count="1">
+          <location attribute="zone" name="拱猪" ids="11" count="1" cltPath="nosuchgame.exe">
+          <location attribute="room" name="拱猪1区" ids="1101" count="1"><location url="LocationCfg/room.xml" ids="1101"/></location>
+          </location></location>)";
+    }
+    void serverScript(CzCommand& command, uint32_t userId, std::vector<NzMessaging::CzMessage>& out) override
+    {
+        if (auto* move = dynamic_cast<CmLocationChange*>(&command); move && move->locationId == 1101) {
+            if (GetParam().secondRefusal) {
+                CmThrownMsg refused;
+                refused.m_msgId = GetParam().secondRefusal;
+                out.push_back(lobbytest::answer(refused, move->requestId));
+            } else {
+                CmLocationChangeOp moved;
+                moved.newLocationId = 1101;
+                moved.oldLocationId = 1001;
+                out.push_back(lobbytest::answer(moved, move->requestId));
+            }
+            return;
+        }
+        LobbyViews::serverScript(command, userId, out);
+    }
+};
+
+TEST_P(QuickChoices, BothReachTheServerAndTheViewFollowsItsAnswers)
+{
+    const QuickChoice& row = GetParam();
+    logIn();
+    CuCityView& city = m_frame->cityView();
+    ASSERT_TRUE(pumpUntil([&] { return city.clickFamilyOnMap(u"POKER") && city.cityMap()->rowOfRoom(1101) >= 0; }));
+    // No message is taken between the two presses: the first answer cannot have come.
+    ASSERT_TRUE(city.clickRoomOnMap(1001));
+    ASSERT_TRUE(city.clickRoomOnMap(1101));
+    EXPECT_TRUE(pumpUntil([&] { return movesSent() == 2; })) << "the second choice is asked for too";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return m_frame->currentViewId() == IuMainFrm::RoomView && m_frame->roomView().roomId() == row.endRoom
+                && m_messages.size() == row.told.size();
+        },
+        30000));
+    EXPECT_EQ(m_frame->roomView().roomId(), row.endRoom);
+    EXPECT_EQ(m_frame->title(), row.title);
+    EXPECT_EQ(m_messages, row.told);
+    auto* own = dynamic_cast<CuHallUser*>(m_core->hall().users.findUser(m_core->hall().ownUserId));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->locationId, row.endRoom);
+    EXPECT_EQ(m_core->hall().reconnectRoomId, row.endRoom);
+    EXPECT_FALSE(city.cityMap()->isWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CityMap, QuickChoices,
+    testing::Values(QuickChoice{"SecondGranted", 0, 1101, u"演示 Orvane社区 扑克 > 拱猪 > 拱猪1区", {}},
+                    QuickChoice{"SecondRoomFull", 2005, 1001, u"演示 Orvane社区 扑克 > 斗地主 > 斗地主1区", {"房间人满！"}}),
+    [](const testing::TestParamInfo<QuickChoice>& info) { return std::string(info.param.name); });
 
 TEST_F(LobbyViews, ChoosingWhatIsNoRoomTellsItIsClosed)
 {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -139,17 +140,22 @@ protected:
             ::setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
         m_core.reset();
     }
+    // done is asked once after each pass and never again once it held: a
+    // step that acts, as a click on the map, is made once.
     template <class Done>
     bool pumpUntil(Done done, int timeoutMs = 10000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done() && std::chrono::steady_clock::now() < end) {
+        for (;;) {
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             Message m;
             while (WindowSystem::peekMessage(m, true))
                 WindowSystem::dispatchMessage(m);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return done();
     }
     void logIn()
     {
@@ -165,6 +171,13 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_framesMutex);
         return m_frames;
+    }
+    // How many moves to a place the server got.
+    size_t movesSent()
+    {
+        const auto frames = framesReceived();
+        return static_cast<size_t>(
+            std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.first == "CmLocationChange"; }));
     }
 
     std::mutex m_framesMutex;
