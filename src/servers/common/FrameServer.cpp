@@ -376,7 +376,19 @@ void FrameServer::settle(FrameConnection& conn)
     if (conn.settled)
         return;
     conn.settled = true;
+    conn.placeKept = false;
     m_unsettled.remove(conn.id, conn.peerAddress);
+}
+
+void FrameServer::keepPlace(FrameConnection& conn, bool kept)
+{
+    if (conn.settled || conn.closing || conn.placeKept == kept)
+        return;
+    conn.placeKept = kept;
+    if (kept)
+        m_unsettled.remove(conn.id, conn.peerAddress);
+    else
+        m_unsettled.add(conn.id, conn.peerAddress);
 }
 
 void FrameServer::closeLateFrames(int64_t now)

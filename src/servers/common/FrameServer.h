@@ -82,6 +82,10 @@ public:
     // The connection has logged in or joined: the deadline of new
     // connections no longer applies, nor the cap on them per address.
     void settle(FrameConnection& conn);
+    // The connection's login has been sent and waits for its check: the
+    // connection is no longer closed to make room for a new one (kept), or
+    // is again once the login has failed (not kept). Its deadline holds.
+    void keepPlace(FrameConnection& conn, bool kept);
     // Charges work beyond the one unit every command costs (a database
     // look-up). False, and the connection closed, once it is over budget.
     bool charge(FrameConnection& conn, uint32_t units);
@@ -96,8 +100,9 @@ public:
 private:
     void accept();
     bool admit(uint32_t peerAddress);
-    // Closes a connection that has not logged in or joined: the oldest of
-    // the address that holds the most of them. False when every connection has.
+    // Closes a connection that has not logged in or joined, nor waits for
+    // its login's check: the oldest of the address that holds the most of
+    // them. False when there is none.
     bool closeUnsettled(const char* why);
     // Connections not closed yet.
     size_t liveConnections() const { return m_connections.size() - m_closed.size(); }
@@ -147,7 +152,8 @@ private:
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
     std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
-    // The open connections not settled yet.
+    // The open connections not settled yet, but for those whose login waits
+    // for its check: those that may be closed to make room.
     UnsettledConnections m_unsettled;
     // Connections this server can hold (its cap, or what the open-files limit
     // leaves), and how many of them may be unsettled.
