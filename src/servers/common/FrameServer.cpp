@@ -150,7 +150,12 @@ void FrameServer::run()
 void FrameServer::accept()
 {
     bool evicted = false;
-    for (;;) {
+    // A pass takes a quarter of the places of connections without a login
+    // at most, then reads what the connections sent: a login that came with
+    // its connection is read, and kept, before as many newer ones as there
+    // are places have pushed it out. The rest wait in the backlog.
+    const size_t most = std::max<size_t>(1, m_unsettledCap / 4);
+    for (size_t taken = 0; taken < most; ++taken) {
         uint32_t peerAddress = 0;
         int error = 0;
         int fd = net::acceptTcp(m_listenFd, &peerAddress, &error);

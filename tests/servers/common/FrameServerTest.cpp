@@ -485,6 +485,36 @@ TEST_F(FrameServerTest, ANewConnectionTakesTheOldestSilentOnesPlaceNotAPlayers)
     EXPECT_TRUE(settled.echoes(10));
 }
 
+// Connections that arrive together, more of them than there are places for
+// those without a login: a login sent with the first of them is read before
+// the others push its connection out.
+TEST_F(FrameServerTest, ALoginThatCameWithItsConnectionIsReadBeforeABacklogPushesItOut)
+{
+    servers::FrameLimits limits;
+    limits.maxConnections = 12;
+    limits.reservedForSettled = 4; // silent ones may hold 8
+    limits.settleDeadlineMs = 600000;
+    FrameServerOptions options;
+    options.name = "test";
+    options.quiet = true;
+    options.limits = limits;
+    m_server = std::make_unique<FrameServer>(m_handler, options);
+    m_handler.server = m_server.get();
+    ASSERT_TRUE(m_server->listen("127.0.0.1", 0));
+    // All of them wait in the backlog until the server runs.
+    Client player(m_server->port(), 0x7F000602);
+    ASSERT_TRUE(player.sendNotices(kLoginCode, 1));
+    std::vector<std::unique_ptr<Client>> flood;
+    for (uint32_t i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<Client>(m_server->port(), 0x7F050001u + i));
+        ASSERT_TRUE(flood.back()->connected());
+    }
+    m_thread = std::thread([this] { m_server->run(); });
+    EXPECT_EQ(player.echoesOf(kLoginCode, 1, 10000), 1);
+    EXPECT_TRUE(flood.front()->closedWithin(10000)) << "the flood made room out of its own";
+    EXPECT_TRUE(player.echoes(9)) << "the player's connection stays";
+}
+
 // Work is counted per command, not per frame: a frame may carry many.
 TEST_F(FrameServerTest, AConnectionOverItsWorkBudgetIsClosed)
 {
