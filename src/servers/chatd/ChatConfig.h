@@ -16,7 +16,9 @@ struct ChatConfig {
     // (UTF-16 units) did not come from a pane and is refused.
     uint32_t maxTextLength = 200;
     uint32_t maxNameLength = 32; // longer names are cut
-    // Lines a connection may send at once, and how fast that allowance returns.
+    // Lines a connection may send at once, and how fast that allowance returns:
+    // one frame may carry many commands, so the frame limit alone would let one
+    // client make the server send thousands of lines to every member of a room.
     uint32_t lineBurst = 10;
     uint32_t linesPerSecond = 5;
     bool quiet = false; // no per-connection log lines

@@ -63,7 +63,7 @@ bool ChatServer::bindIdentity(Connection& conn, uint32_t headerUserId)
     }
     conn.userId = headerUserId;
     auto member = std::make_unique<Member>();
-    member->budget = LineBudget(m_config.lineBurst, m_config.linesPerSecond, m_frames.nowMs());
+    member->budget = servers::LineBudget(m_config.lineBurst, m_config.linesPerSecond, m_frames.nowMs());
     conn.context = member.get();
     m_members[conn.id] = std::move(member);
     return true;

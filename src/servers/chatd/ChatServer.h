@@ -30,7 +30,7 @@
 // Threads: everything runs on the loop thread of run(), except stop().
 
 #include "servers/chatd/ChatConfig.h"
-#include "servers/chatd/LineBudget.h"
+#include "servers/common/LineBudget.h"
 #include "servers/common/ChairLayout.h"
 #include "servers/common/FrameServer.h"
 #include "servers/common/SeatTicket.h"
@@ -94,7 +94,7 @@ private:
         uint32_t refusals = 0;
         bool named = false;
         NzFoundation::CzString name;
-        LineBudget budget;
+        servers::LineBudget budget;
     };
 
     bool bindIdentity(Connection& conn, uint32_t headerUserId);

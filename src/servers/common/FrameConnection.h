@@ -39,6 +39,8 @@ struct FrameConnection {
     int64_t acceptedMs = 0;
     // Logged in or joined: no longer held to the deadline of new connections.
     bool settled = false;
+    // Its login waits for its check: not closed to make room (FrameServer::keepPlace).
+    bool placeKept = false;
 
     // Work budget: units left, as of workRefillMs; the rate when it is not
     // the server's (0), such as a trusted peer's that is budgeted elsewhere.

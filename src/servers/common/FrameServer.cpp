@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 
 namespace servers {
 
@@ -32,6 +34,12 @@ constexpr size_t kTimersPerPass = 8;
 // fill the disk.
 constexpr uint32_t kRefusalLinesPerSecond = 20;
 
+int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 // What a connection of that rate may spend at once.
 double workBurst(const FrameLimits& limits, double rate)
 {
@@ -46,7 +54,9 @@ void bump(std::atomic<uint64_t>& counter)
 }
 
 FrameServer::FrameServer(FrameServerHandler& handler, FrameServerOptions options)
-    : m_handler(handler), m_options(std::move(options))
+    : m_handler(handler), m_options(std::move(options)),
+      m_refusalLines(kRefusalLinesPerSecond, kRefusalLinesPerSecond, steadyMs()),
+      m_connectionLines(m_options.connectionLinesPerSecond, m_options.connectionLinesBurst, steadyMs())
 {
     m_poller.add(m_waker.fd(), kWakerWord);
     const FrameLimits& limits = m_options.limits;
@@ -82,8 +92,7 @@ bool FrameServer::listen(const std::string& bindAddress, uint16_t port)
 
 int64_t FrameServer::nowMs() const
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return steadyMs();
 }
 
 void FrameServer::stop()
@@ -128,6 +137,7 @@ void FrameServer::run()
         if (now >= m_nextSweepMs) {
             m_nextSweepMs = now + std::clamp<int64_t>(std::min(m_options.limits.frameDeadlineMs, m_options.limits.settleDeadlineMs) / 4, 50, 1000);
             closeLateFrames(now);
+            tellLeftOutLines(now);
             if (m_acceptPaused && now >= m_acceptRetryMs)
                 resumeAccepting(); // a descriptor may have freed elsewhere
         }
@@ -140,7 +150,12 @@ void FrameServer::run()
 void FrameServer::accept()
 {
     bool evicted = false;
-    for (;;) {
+    // A pass takes a quarter of the places of connections without a login
+    // at most, then reads what the connections sent: a login that came with
+    // its connection is read, and kept, before as many newer ones as there
+    // are places have pushed it out. The rest wait in the backlog.
+    const size_t most = std::max<size_t>(1, m_unsettledCap / 4);
+    for (size_t taken = 0; taken < most; ++taken) {
         uint32_t peerAddress = 0;
         int error = 0;
         int fd = net::acceptTcp(m_listenFd, &peerAddress, &error);
@@ -179,9 +194,7 @@ void FrameServer::accept()
         }
         ++m_connectionsByAddress[peerAddress];
         m_unsettled.add(conn->id, peerAddress);
-        if (!m_options.quiet)
-            NZ_TRACE(kServerLog, "%s: connection %llu accepted (%s)\n", m_options.name.c_str(),
-                     static_cast<unsigned long long>(conn->id), conn->peer.c_str());
+        logConnection(*conn, "accepted (%s)", conn->peer.c_str());
         m_connections.emplace(conn->id, std::move(conn));
     }
 }
@@ -232,7 +245,9 @@ void FrameServer::pauseAccepting()
         return;
     m_acceptPaused = true;
     m_poller.remove(m_listenFd);
-    NZ_WARN(kServerLog, "[Warning] %s: out of descriptors; not accepting until one frees\n", m_options.name.c_str());
+    // A flood can bring this about again as soon as a connection closes.
+    if (mayLogRefusal())
+        NZ_WARN(kServerLog, "[Warning] %s: out of descriptors; not accepting until one frees\n", m_options.name.c_str());
 }
 
 void FrameServer::resumeAccepting()
@@ -376,7 +391,19 @@ void FrameServer::settle(FrameConnection& conn)
     if (conn.settled)
         return;
     conn.settled = true;
+    conn.placeKept = false;
     m_unsettled.remove(conn.id, conn.peerAddress);
+}
+
+void FrameServer::keepPlace(FrameConnection& conn, bool kept)
+{
+    if (conn.settled || conn.closing || conn.placeKept == kept)
+        return;
+    conn.placeKept = kept;
+    if (kept)
+        m_unsettled.remove(conn.id, conn.peerAddress);
+    else
+        m_unsettled.add(conn.id, conn.peerAddress);
 }
 
 void FrameServer::closeLateFrames(int64_t now)
@@ -645,9 +672,7 @@ void FrameServer::close(FrameConnection& conn, const char* why)
     }
     conn.closing = true;
     m_unsettled.remove(conn.id, conn.peerAddress);
-    if (!m_options.quiet)
-        NZ_TRACE(kServerLog, "%s: connection %llu closed (%s)\n", m_options.name.c_str(),
-                 static_cast<unsigned long long>(conn.id), why);
+    logConnection(conn, "closed (%s)", why);
     m_poller.remove(conn.fd);
     net::closeSocket(conn.fd);
     conn.fd = -1;
@@ -681,6 +706,7 @@ FrameServerStats FrameServer::stats() const
             m_stats.acceptFailures.load(std::memory_order_relaxed),
             m_stats.refusedConnections.load(std::memory_order_relaxed),
             m_stats.refusalsNotLogged.load(std::memory_order_relaxed),
+            m_stats.connectionLinesNotLogged.load(std::memory_order_relaxed),
             m_stats.socketWrites.load(std::memory_order_relaxed)};
 }
 
@@ -700,19 +726,40 @@ void FrameServer::logRefusal(const FrameConnection* conn, const char* what)
 bool FrameServer::mayLogRefusal()
 {
     int64_t now = nowMs();
-    if (now - m_refusalWindowMs >= 1000) {
-        if (m_refusalsHeld > 0)
-            NZ_WARN(kServerLog, "[Warning] %s: %llu more refusals not logged\n", m_options.name.c_str(),
-                    static_cast<unsigned long long>(m_refusalsHeld));
-        m_refusalWindowMs = now;
-        m_refusalLines = 0;
-        m_refusalsHeld = 0;
-    }
-    if (++m_refusalLines <= kRefusalLinesPerSecond)
+    tellLeftOutLines(now);
+    if (m_refusalLines.take(now))
         return true;
-    ++m_refusalsHeld;
     bump(m_stats.refusalsNotLogged);
     return false;
+}
+
+void FrameServer::logConnection(const FrameConnection& conn, const char* format, ...)
+{
+    if (m_options.quiet || !kServerLog.isTraceOn())
+        return;
+    int64_t now = nowMs();
+    tellLeftOutLines(now);
+    if (!m_connectionLines.take(now)) {
+        bump(m_stats.connectionLinesNotLogged);
+        return;
+    }
+    char what[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    NzFoundation::CzLog::instance().print(kServerLog, "%s: connection %llu %s\n", m_options.name.c_str(),
+                                          static_cast<unsigned long long>(conn.id), what);
+}
+
+void FrameServer::tellLeftOutLines(int64_t now)
+{
+    if (uint64_t refusals = m_refusalLines.leftOut(now))
+        NZ_WARN(kServerLog, "[Warning] %s: %llu more refusals not logged\n", m_options.name.c_str(),
+                static_cast<unsigned long long>(refusals));
+    if (uint64_t lines = m_connectionLines.leftOut(now))
+        NZ_TRACE(kServerLog, "%s: %llu more connection lines not logged\n", m_options.name.c_str(),
+                 static_cast<unsigned long long>(lines));
 }
 
 }

@@ -7,6 +7,7 @@
 #include "servers/common/FanOutWriter.h"
 #include "servers/common/FrameConnection.h"
 #include "servers/common/FrameLimits.h"
+#include "servers/common/LogLineCap.h"
 #include "servers/common/TimerQueue.h"
 #include "servers/common/UnsettledConnections.h"
 
@@ -41,6 +42,11 @@ struct FrameServerOptions {
     // Threads that help write one notice to many connections (sendToMany);
     // 0: the loop thread writes alone.
     unsigned fanOutThreads = 0;
+    // Per-connection log lines (accepted, closed) a second, and how many may
+    // come at once: a quiet server logs each connection; a flood of them
+    // writes this many, and a line a second that tells how many it left out.
+    uint32_t connectionLinesPerSecond = 50;
+    uint32_t connectionLinesBurst = 500;
 };
 
 // What a server has done since it started.
@@ -50,6 +56,7 @@ struct FrameServerStats {
     uint64_t acceptFailures = 0;    // accept calls that failed for want of descriptors
     uint64_t refusedConnections = 0; // over a connection cap
     uint64_t refusalsNotLogged = 0;  // refusal lines left out of a flood
+    uint64_t connectionLinesNotLogged = 0; // per-connection lines left out of a flood
     uint64_t socketWrites = 0;       // writes to client sockets (frames sent together count once)
 };
 
@@ -79,9 +86,17 @@ public:
     void close(FrameConnection& conn, const char* why);
     // At most a few lines a second; the rest are counted and summed up.
     void logRefusal(const FrameConnection* conn, const char* what);
+    // A line about the connection ("<name>: connection <id> <what>"), unless
+    // the server is quiet; in a flood of them, only as many as
+    // connectionLinesPerSecond allows, the rest counted and summed up.
+    void logConnection(const FrameConnection& conn, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The connection has logged in or joined: the deadline of new
     // connections no longer applies, nor the cap on them per address.
     void settle(FrameConnection& conn);
+    // The connection's login has been sent and waits for its check: the
+    // connection is no longer closed to make room for a new one (kept), or
+    // is again once the login has failed (not kept). Its deadline holds.
+    void keepPlace(FrameConnection& conn, bool kept);
     // Charges work beyond the one unit every command costs (a database
     // look-up). False, and the connection closed, once it is over budget.
     bool charge(FrameConnection& conn, uint32_t units);
@@ -96,8 +111,9 @@ public:
 private:
     void accept();
     bool admit(uint32_t peerAddress);
-    // Closes a connection that has not logged in or joined: the oldest of
-    // the address that holds the most of them. False when every connection has.
+    // Closes a connection that has not logged in or joined, nor waits for
+    // its login's check: the oldest of the address that holds the most of
+    // them. False when there is none.
     bool closeUnsettled(const char* why);
     // Connections not closed yet.
     size_t liveConnections() const { return m_connections.size() - m_closed.size(); }
@@ -109,8 +125,10 @@ private:
     // False (and closing) when the command is of a class this process does
     // not know: before login that ends the connection, after it is ignored.
     bool knownCommandAhead(FrameConnection& conn, const NzMessaging::CzMessage& message);
-    // False once this second's refusal lines are written (and counts it).
+    // False once the refusal lines' allowance is spent (and counts it).
     bool mayLogRefusal();
+    // Writes the summaries of the lines left out that are due.
+    void tellLeftOutLines(int64_t now);
     void flush(FrameConnection& conn);
     // The command's frame into m_outBytes (header user id 0).
     void encode(NzMessaging::CzCommand& command);
@@ -147,7 +165,8 @@ private:
     uint64_t m_nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<FrameConnection>> m_connections;
     std::unordered_map<uint32_t, uint32_t> m_connectionsByAddress;
-    // The open connections not settled yet.
+    // The open connections not settled yet, but for those whose login waits
+    // for its check: those that may be closed to make room.
     UnsettledConnections m_unsettled;
     // Connections this server can hold (its cap, or what the open-files limit
     // leaves), and how many of them may be unsettled.
@@ -179,14 +198,13 @@ private:
     std::vector<FrameConnection*> m_fanConns;
     std::vector<int> m_fanFds;
     std::vector<FanOutWriter::Outcome> m_fanOutcomes;
-    // Refusal lines logged in the current second, and those left out.
-    int64_t m_refusalWindowMs = 0;
-    uint32_t m_refusalLines = 0;
-    uint64_t m_refusalsHeld = 0;
+    // The log lines of refusals, and those of connections.
+    LogLineCap m_refusalLines;
+    LogLineCap m_connectionLines;
     // Written by the loop thread only, read by any.
     struct Counters {
         std::atomic<uint64_t> framesIn{0}, framesOut{0}, acceptFailures{0}, refusedConnections{0}, refusalsNotLogged{0},
-            socketWrites{0};
+            connectionLinesNotLogged{0}, socketWrites{0};
     } m_stats;
 };
 

@@ -135,6 +135,9 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     PendingLogin pending{conn.id, login.requestId, account.value_or(Account{}), name, address};
     if (!account || account->robot) {
         login.password.text().assign(login.password.length(), u'\0');
+        // Kept as a login that waits for its check is (below): which
+        // connection a flood closes must not tell that the name has no account.
+        m_frames.keepPlace(conn, true);
         refuseUnchecked(session, std::move(pending));
         return;
     }
@@ -157,6 +160,9 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     case LoginWorkers::Submitted::Queued:
         break;
     }
+    // A player who has sent his login keeps his connection while it waits
+    // for its check, however many new ones arrive.
+    m_frames.keepPlace(conn, true);
     session.role = Session::Role::LoggingIn;
     session.loginJob = m_nextJob - 1;
     m_pending.emplace(m_nextJob - 1, std::move(pending));
@@ -224,6 +230,7 @@ void LobbyServer::finishLogin(const PendingLogin& pending, bool ok)
     Connection& conn = *found->second;
     Session& session = sessionOf(conn);
     if (!ok) {
+        m_frames.keepPlace(conn, false);
         session.role = Session::Role::New;
         refuse(conn, pending.requestId, kBadLogin, "wrong name or password");
         if (++session.failedLogins >= kMaxFailedLogins)

@@ -4,6 +4,7 @@
 #include "servers/common/FrameServer.h"
 
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzMsgChannel.h"
 #include "platform/os/Net.h"
 
@@ -17,6 +18,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -185,8 +188,12 @@ protected:
     void start(servers::FrameLimits limits)
     {
         FrameServerOptions options;
-        options.name = "test";
         options.quiet = true;
+        start(limits, options);
+    }
+    void start(servers::FrameLimits limits, FrameServerOptions options)
+    {
+        options.name = "test";
         options.limits = limits;
         m_server = std::make_unique<FrameServer>(m_handler, options);
         m_handler.server = m_server.get();
@@ -478,6 +485,36 @@ TEST_F(FrameServerTest, ANewConnectionTakesTheOldestSilentOnesPlaceNotAPlayers)
     EXPECT_TRUE(settled.echoes(10));
 }
 
+// Connections that arrive together, more of them than there are places for
+// those without a login: a login sent with the first of them is read before
+// the others push its connection out.
+TEST_F(FrameServerTest, ALoginThatCameWithItsConnectionIsReadBeforeABacklogPushesItOut)
+{
+    servers::FrameLimits limits;
+    limits.maxConnections = 12;
+    limits.reservedForSettled = 4; // silent ones may hold 8
+    limits.settleDeadlineMs = 600000;
+    FrameServerOptions options;
+    options.name = "test";
+    options.quiet = true;
+    options.limits = limits;
+    m_server = std::make_unique<FrameServer>(m_handler, options);
+    m_handler.server = m_server.get();
+    ASSERT_TRUE(m_server->listen("127.0.0.1", 0));
+    // All of them wait in the backlog until the server runs.
+    Client player(m_server->port(), 0x7F000602);
+    ASSERT_TRUE(player.sendNotices(kLoginCode, 1));
+    std::vector<std::unique_ptr<Client>> flood;
+    for (uint32_t i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<Client>(m_server->port(), 0x7F050001u + i));
+        ASSERT_TRUE(flood.back()->connected());
+    }
+    m_thread = std::thread([this] { m_server->run(); });
+    EXPECT_EQ(player.echoesOf(kLoginCode, 1, 10000), 1);
+    EXPECT_TRUE(flood.front()->closedWithin(10000)) << "the flood made room out of its own";
+    EXPECT_TRUE(player.echoes(9)) << "the player's connection stays";
+}
+
 // Work is counted per command, not per frame: a frame may carry many.
 TEST_F(FrameServerTest, AConnectionOverItsWorkBudgetIsClosed)
 {
@@ -571,6 +608,75 @@ TEST_F(FrameServerTest, AReplysFramesLeaveTogetherAndBeforeAClose)
     EXPECT_EQ(c.echoesOf(kLastWordCode, 3, 5000), 3);
     EXPECT_TRUE(c.closedWithin(5000));
     m_handler.copies = 1;
+}
+
+// Each connection's lines are written while they come a few at a time; a
+// flood of connections writes a few lines a second and tells how many it left
+// out, so that every line is either written or counted.
+TEST_F(FrameServerTest, AFloodOfConnectionsWritesAFewLinesAndCountsTheRest)
+{
+    constexpr uint32_t kPerSecond = 5, kBurst = 10;
+    struct Row {
+        const char* name;
+        int connections; // each accepted and closed: two lines
+        bool leftOut;
+    };
+    const Row rows[] = {
+        {"as many as the burst", kBurst / 2, false},
+        {"a flood", 150, true},
+    };
+    std::mutex lock;
+    std::vector<std::string> lines;
+    NzFoundation::CzLog& log = NzFoundation::CzLog::instance();
+    log.setConsoleSink([&](std::string_view text) {
+        std::lock_guard<std::mutex> hold(lock);
+        lines.emplace_back(text);
+    });
+    // Lines written and lines told as left out, so far.
+    auto count = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        std::pair<uint64_t, uint64_t> seen{0, 0};
+        for (const std::string& line : lines) {
+            unsigned long long told = 0;
+            if (line.rfind("test: connection ", 0) == 0)
+                ++seen.first;
+            else if (std::sscanf(line.c_str(), "test: %llu more connection lines not logged", &told) == 1)
+                seen.second += told;
+        }
+        return seen;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            lines.clear();
+        }
+        FrameServerOptions options;
+        options.connectionLinesPerSecond = kPerSecond;
+        options.connectionLinesBurst = kBurst;
+        auto began = std::chrono::steady_clock::now();
+        start(servers::FrameLimits{}, options);
+        // Each from an address of its own, so that none is refused.
+        for (int i = 0; i < r.connections; ++i) {
+            Client c(m_server->port(), 0x7F040001u + static_cast<uint32_t>(i));
+            ASSERT_TRUE(c.connected());
+        }
+        const uint64_t expected = 2u * static_cast<uint64_t>(r.connections);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::pair<uint64_t, uint64_t> seen = count();
+        while (seen.first + seen.second < expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seen = count();
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        stop();
+        EXPECT_EQ(seen.first + seen.second, expected) << seen.first << " written, " << seen.second << " told";
+        EXPECT_LE(seen.first, kBurst + kPerSecond * (static_cast<uint64_t>(seconds) + 1));
+        EXPECT_EQ(seen.second > 0, r.leftOut);
+        EXPECT_EQ(m_server->stats().connectionLinesNotLogged, seen.second);
+        EXPECT_EQ(m_server->stats().refusedConnections, 0u);
+    }
+    log.setConsoleSink({});
 }
 
 }

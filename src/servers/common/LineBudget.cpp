@@ -1,8 +1,8 @@
-#include "servers/chatd/LineBudget.h"
+#include "servers/common/LineBudget.h"
 
 #include <algorithm>
 
-namespace chatd {
+namespace servers {
 
 LineBudget::LineBudget(uint32_t burst, uint32_t perSecond, int64_t nowMs)
     : m_burst(burst), m_perSecond(perSecond), m_milliLines(uint64_t{burst} * 1000), m_lastMs(nowMs)

@@ -1,4 +1,4 @@
-#include "servers/chatd/LineBudget.h"
+#include "servers/common/LineBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(LineBudgetTest, GrantsTheBurstThenRefillsAtItsRate)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        chatd::LineBudget budget(row.burst, row.perSecond, 0);
+        servers::LineBudget budget(row.burst, row.perSecond, 0);
         for (size_t i = 0; i < row.steps.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(budget.take(row.steps[i].atMs), row.steps[i].granted);

@@ -1,12 +1,11 @@
 #pragma once
-// How many chat lines a connection may still send: a bucket that holds up to
-// `burst` lines and refills at `perSecond` lines a second. One frame may carry
-// many commands, so the frame limit alone would let one client make the server
-// send thousands of lines to every member of a room. Time comes in as an input.
+// How many lines may still go out: a bucket that holds up to `burst` lines
+// and refills at `perSecond` lines a second (a connection's chat lines, a
+// server's log lines of one kind). Time comes in as an input.
 
 #include <cstdint>
 
-namespace chatd {
+namespace servers {
 
 class LineBudget {
 public:
