@@ -837,3 +837,47 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
     }
     EXPECT_TRUE(lobby.isAlive());
 }
+
+// Another program (or a window manager fitting the table to a small screen)
+// asks for 628 x 444: the table stays shown at no less than its full size of
+// 1028 x 744, its chat and player list with it.
+TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options = pavilionAt(51, 0);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    xtest::XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    ::Window frame = 0;
+    auto allShown = [&] {
+        frame = x.byTitle("澄川麻将");
+        const ::Window chat = x.byTitle("澄川麻将聊天"), list = x.byTitle("玩家列表");
+        return frame && chat && list && x.viewable(frame) && x.viewable(chat) && x.viewable(list);
+    };
+    auto pump = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return false;
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump(allShown, kLoadedWait)) << "the table's windows never showed";
+    const xtest::XTopLevels::Geometry before = x.geometry(frame);
+
+    // The small size, then a move: the program hears them in that order.
+    XResizeWindow(x.display(), frame, 628, 444);
+    XFlush(x.display());
+    XMoveWindow(x.display(), frame, before.x + 30, before.y + 20);
+    XFlush(x.display());
+    xtest::XTopLevels::Geometry now;
+    EXPECT_TRUE(pump([&] {
+        now = x.geometry(frame);
+        return allShown() && now.x != before.x && now.w >= 1028 && now.h >= 744;
+    }, std::chrono::seconds(60))) << "now " << now << (x.viewable(frame) ? ", shown" : ", not shown");
+    ASSERT_TRUE(lobby.isAlive());
+}
