@@ -866,7 +866,7 @@ TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAt
         }
         return done();
     };
-    ASSERT_TRUE(pump(allShown, kLoadedWait)) << "the table's windows never showed";
+    ASSERT_TRUE(pump(allShown, kLoadedWait)) << "the table's windows never showed: " << e2e::XPlayer().titles();
     const xtest::XTopLevels::Geometry before = x.geometry(frame);
 
     // The small size, then a move: the program hears them in that order.
@@ -880,4 +880,61 @@ TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAt
         return allShown() && now.x != before.x && now.w >= 1028 && now.h >= 744;
     }, std::chrono::seconds(60))) << "now " << now << (x.viewable(frame) ? ", shown" : ", not shown");
     ASSERT_TRUE(lobby.isAlive());
+}
+
+// The game server goes (SIGKILL) while the table waits for start, and the
+// broken-link question shows. The player presses Escape: the question stays,
+// the program with it. The server is back on its port; he presses Return
+// (重新链接, the focused default) and the table sits again.
+TEST_F(PavilionWholeSystem, EscapeLeavesTheBrokenLinkQuestionUp)
+{
+    const std::vector<std::string> args = {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"};
+    ASSERT_TRUE(startGamed("mahjong", args));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // The question shows as a window.
+    ::unsetenv("ATRIUM_MSGBOX");
+    std::string error;
+    const bool started = lobby.start(pavilionAt(61, 0), error);
+    ::setenv("ATRIUM_MSGBOX", "auto", 1);
+    ASSERT_TRUE(started) << error;
+
+    int seated = 0, quits = 0;
+    bool closed = false;
+    auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            auto r = lobby.next(entry, 200);
+            closed = r == pipeharness::NextResult::Closed;
+            if (r == pipeharness::NextResult::Command && entry.command) {
+                seated += entry.is(CmJoinGameCmdOp::runtimeClass());
+                quits += entry.is(CmQuitGame::runtimeClass());
+            }
+        }
+        return done();
+    };
+    e2e::XPlayer::Area table, question;
+    ASSERT_TRUE(readUntil([&] { return seated >= 1 && player.find("澄川麻将", table); }, kLoadedWait)) << "never seated";
+
+    const uint16_t port = m_port;
+    ASSERT_TRUE(killGamed());
+    // The question: the small window titled as its table (it has no caption of its own).
+    auto small = [](const e2e::XPlayer::Area& a) { return a.width < 500 && a.height < 200; };
+    auto questionUp = [&] { return player.find([](const std::string& t) { return t == "澄川麻将"; }, question, small); };
+    ASSERT_TRUE(readUntil(questionUp, std::chrono::seconds(60))) << player.titles();
+    player.focus(question);
+    player.key(XK_Escape);
+
+    ASSERT_TRUE(startGamed("mahjong", args, port));
+    // Return once the question still stands after the Escape (it answers
+    // 重新链接); before it the Escape has reached the program, keys in order.
+    ASSERT_TRUE(questionUp()) << "the Escape took the question away";
+    player.focus(question);
+    player.key(XK_Return);
+    EXPECT_TRUE(readUntil([&] { return seated >= 2; }, kLoadedWait)) << "not seated again";
+    EXPECT_FALSE(closed) << "the program ended";
+    EXPECT_EQ(quits, 0) << "the lobby was told he left";
 }
