@@ -610,11 +610,12 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
     }
 }
 
-// The player leaves with 退出 or the window manager's close: before any hand
-// (nobody presses start) and during a hand under take-over, with its notice
-// up. Each time the program ends and the lobby hears it leave once; during a
-// hand the question is answered 确认 (the test policy).
-TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
+// The player leaves with the window manager's close, before any hand (nobody
+// presses start) and during a hand under take-over, or with 退出 under
+// take-over, with its notice up. Each time the program ends and the lobby
+// hears it leave once; during a hand the question is answered 确认 (the test
+// policy). (退出 before a hand leaves the program waiting: below.)
+TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
 {
     // The server waits long for start: before a hand the player stays seated until he leaves.
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100",
@@ -637,7 +638,6 @@ TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
         uint32_t table, userId;
     };
     const Case cases[] = {
-        {"quit-before-hand", Way::QuitButton, false, 31, 5161},
         {"quit-under-take-over", Way::QuitButton, true, 32, 5162},
         {"close-before-hand", Way::WindowManagerClose, false, 33, 5163},
         {"close-under-take-over", Way::WindowManagerClose, true, 34, 5164},
@@ -694,4 +694,247 @@ TEST_F(PavilionWholeSystem, QuitAndCloseEndTheProgramInEveryState)
         EXPECT_GE(lobby.wait(30000), 0) << "still running";
         EXPECT_EQ(quits, 1) << e2e::readFile(log);
     }
+}
+
+// 退出 before a hand, and the lobby's own notice that the player left the
+// table, leave the program running with nothing of it on the screen; the
+// lobby hears that he left, and 退出 gives up the seat on the game server.
+// The lobby's next seat brings the same program back in front of the
+// lobby's window, its chat and player list over the table. Each way twice,
+// on one process. A plain window of one colour, filling the screen and
+// given the keyboard, stands for the lobby.
+TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
+{
+    // The server waits long for start: before a hand the player stays seated until he leaves.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start
+    ::setenv("ATRIUM_MSGBOX", "auto", 1);
+    const std::string wrapper = m_folder + "/pavilion.sh";
+    {
+        std::ofstream w(wrapper);
+        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+    }
+    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    const std::string log = m_folder + "/reused.log";
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    constexpr unsigned long kLobby = 0xB03060;
+    auto lobbyInFront = [&] {
+        player.turnAway(1280, 1024, kLobby);
+        return e2e::XPlayer::waitFor([&] { return player.awayHasFocus(); }, 10000);
+    };
+    ASSERT_TRUE(lobbyInFront());
+
+    constexpr uint32_t kUser = 5171;
+    uint32_t table = 41;
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options = pavilionAt(table, 0);
+    options.clientPath = wrapper;
+    options.loginName = "reused";
+    options.userId = kUser;
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    const int pid = lobby.processId();
+
+    int quits = 0;
+    bool closed = false;
+    auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            auto r = lobby.next(entry, 200);
+            closed = r == pipeharness::NextResult::Closed;
+            if (r == pipeharness::NextResult::Command && entry.command)
+                quits += entry.is(CmQuitGame::runtimeClass());
+        }
+        return done();
+    };
+    auto sent = [&](const char* request) {
+        return e2e::occurrences(e2e::readFile(log), std::string("->end   CuMJRequest::") + request + "()");
+    };
+    // Any window of the program the player could see (or click).
+    auto anythingShown = [&] {
+        e2e::XPlayer::Area any;
+        return player.find([](const std::string&) { return true; }, any, [&](const e2e::XPlayer::Area& a) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool ours = false;
+            if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False), 0,
+                                   1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+                && data && items == 1)
+                ours = int(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (data)
+                XFree(data);
+            return ours;
+        });
+    };
+    auto share = [](const e2e::XPlayer::Area& a, const std::function<bool(uint32_t)>& test, e2e::XPlayer& p) {
+        const atriume2e::Picture picture = p.picture(a);
+        return double(picture.count(0, 0, picture.width, picture.height, test)) / double(a.width * a.height);
+    };
+    auto isLobby = [](uint32_t c) { return c == kLobby; };
+    auto isWhite = [](uint32_t c) { return c == 0xFFFFFF; };
+    // The table on the screen as the player sees it: the frame over the
+    // lobby, the chat's white log and the list's white rows over the table.
+    std::string seen;
+    auto tableShown = [&] {
+        e2e::XPlayer::Area frame, chat, list;
+        if (!player.find("澄川麻将", frame) || !player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
+            return seen = "windows: " + player.titles(), false;
+        const double lobbyOverTable = share(frame, isLobby, player);
+        const double chatWhite = share(chat, isWhite, player), listWhite = share(list, isWhite, player);
+        seen = "lobby over the table " + std::to_string(lobbyOverTable) + ", chat white " + std::to_string(chatWhite)
+               + ", list white " + std::to_string(listWhite);
+        return lobbyOverTable < 0.01 && chatWhite > 0.5 && listWhite > 0.3;
+    };
+    // Nothing of the program: the lobby fills the screen where the table stood.
+    auto tableGone = [&](const e2e::XPlayer::Area& where) {
+        return !anythingShown() && share(where, isLobby, player) > 0.99;
+    };
+
+    enum class Way { QuitButton, LeaveNotice };
+    const Way ways[] = {Way::QuitButton, Way::LeaveNotice, Way::QuitButton, Way::LeaveNotice};
+    for (size_t round = 0; round <= std::size(ways); ++round) {
+        SCOPED_TRACE("seat " + std::to_string(round + 1));
+        ASSERT_TRUE(readUntil([&] { return tableShown(); }, kLoadedWait))
+            << seen << "\n" << e2e::readFile(log);
+        if (round == std::size(ways))
+            break;
+        const Way way = ways[round];
+        SCOPED_TRACE(way == Way::QuitButton ? "退出" : "the lobby's leave notice");
+        e2e::XPlayer::Area frame;
+        ASSERT_TRUE(player.find("澄川麻将", frame));
+        const int quitsBefore = quits, leavesBefore = sent("leaveGameSever"), gameQuitsBefore = sent("QuitGame");
+        if (way == Way::QuitButton) {
+            // Again while the table stays: a click may come before it takes clicks.
+            for (int tries = 0; tries < 10 && player.find("澄川麻将", frame); ++tries) {
+                player.click(frame.x + frame.width - 51 - 41, frame.y + frame.height - 32);
+                readUntil([&] { return quits > quitsBefore; }, std::chrono::seconds(6));
+            }
+        } else {
+            // The lobby asks the program to leave the table, then says the player left it.
+            ASSERT_TRUE(lobby.sendQuit());
+            CmUserLeaveThisTable left;
+            left.m_userId = kUser;
+            left.m_chairId = table * 10000;
+            left.m_leaveReason = 4;
+            ASSERT_TRUE(lobby.send(left));
+        }
+        ASSERT_TRUE(readUntil([&] { return quits > quitsBefore && tableGone(frame); }, std::chrono::seconds(60)))
+            << "still on the screen: " << player.titles() << "\n" << e2e::readFile(log);
+        EXPECT_EQ(quits, quitsBefore + 1) << "the lobby hears he left, once";
+        EXPECT_GT(sent("QuitGame"), gameQuitsBefore) << "the seat given up";
+        if (way == Way::QuitButton)
+            EXPECT_GT(sent("leaveGameSever"), leavesBefore) << "off the game server";
+        ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+        // The lobby's window in front again, given the keyboard: still nothing of the program.
+        ASSERT_TRUE(lobbyInFront());
+        EXPECT_TRUE(readUntil([&] { return tableGone(frame); }, std::chrono::seconds(30))) << player.titles();
+        // The next seat, at another table.
+        ASSERT_TRUE(lobby.sendJoin(++table, 0));
+    }
+    EXPECT_TRUE(lobby.isAlive());
+}
+
+// Another program (or a window manager fitting the table to a small screen)
+// asks for 628 x 444: the table stays shown at no less than its full size of
+// 1028 x 744, its chat and player list with it.
+TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options = pavilionAt(51, 0);
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    xtest::XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    ::Window frame = 0;
+    auto allShown = [&] {
+        frame = x.byTitle("澄川麻将");
+        const ::Window chat = x.byTitle("澄川麻将聊天"), list = x.byTitle("玩家列表");
+        return frame && chat && list && x.viewable(frame) && x.viewable(chat) && x.viewable(list);
+    };
+    auto pump = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return false;
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump(allShown, kLoadedWait)) << "the table's windows never showed: " << e2e::XPlayer().titles();
+    const xtest::XTopLevels::Geometry before = x.geometry(frame);
+
+    // The small size, then a move: the program hears them in that order.
+    XResizeWindow(x.display(), frame, 628, 444);
+    XFlush(x.display());
+    XMoveWindow(x.display(), frame, before.x + 30, before.y + 20);
+    XFlush(x.display());
+    xtest::XTopLevels::Geometry now;
+    EXPECT_TRUE(pump([&] {
+        now = x.geometry(frame);
+        return allShown() && now.x != before.x && now.w >= 1028 && now.h >= 744;
+    }, std::chrono::seconds(60))) << "now " << now << (x.viewable(frame) ? ", shown" : ", not shown");
+    ASSERT_TRUE(lobby.isAlive());
+}
+
+// The game server goes (SIGKILL) while the table waits for start, and the
+// broken-link question shows. The player presses Escape: the question stays,
+// the program with it. The server is back on its port; he presses Return
+// (重新链接, the focused default) and the table sits again.
+TEST_F(PavilionWholeSystem, EscapeLeavesTheBrokenLinkQuestionUp)
+{
+    const std::vector<std::string> args = {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"};
+    ASSERT_TRUE(startGamed("mahjong", args));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // The question shows as a window.
+    ::unsetenv("ATRIUM_MSGBOX");
+    std::string error;
+    const bool started = lobby.start(pavilionAt(61, 0), error);
+    ::setenv("ATRIUM_MSGBOX", "auto", 1);
+    ASSERT_TRUE(started) << error;
+
+    int seated = 0, quits = 0;
+    bool closed = false;
+    auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            auto r = lobby.next(entry, 200);
+            closed = r == pipeharness::NextResult::Closed;
+            if (r == pipeharness::NextResult::Command && entry.command) {
+                seated += entry.is(CmJoinGameCmdOp::runtimeClass());
+                quits += entry.is(CmQuitGame::runtimeClass());
+            }
+        }
+        return done();
+    };
+    e2e::XPlayer::Area table, question;
+    ASSERT_TRUE(readUntil([&] { return seated >= 1 && player.find("澄川麻将", table); }, kLoadedWait)) << "never seated";
+
+    const uint16_t port = m_port;
+    ASSERT_TRUE(killGamed());
+    // The question: the small window titled as its table (it has no caption of its own).
+    auto small = [](const e2e::XPlayer::Area& a) { return a.width < 500 && a.height < 200; };
+    auto questionUp = [&] { return player.find([](const std::string& t) { return t == "澄川麻将"; }, question, small); };
+    ASSERT_TRUE(readUntil(questionUp, std::chrono::seconds(60))) << player.titles();
+    player.focus(question);
+    player.key(XK_Escape);
+
+    ASSERT_TRUE(startGamed("mahjong", args, port));
+    // Return once the question still stands after the Escape (it answers
+    // 重新链接); before it the Escape has reached the program, keys in order.
+    ASSERT_TRUE(questionUp()) << "the Escape took the question away";
+    player.focus(question);
+    player.key(XK_Return);
+    EXPECT_TRUE(readUntil([&] { return seated >= 2; }, kLoadedWait)) << "not seated again";
+    EXPECT_FALSE(closed) << "the program ended";
+    EXPECT_EQ(quits, 0) << "the lobby was told he left";
 }

@@ -240,13 +240,14 @@ public:
     }
 
     // A plain window of the test's own, shown and given the keyboard, as the
-    // player turns to another program; what held the keyboard loses it.
-    void turnAway()
+    // player turns to another program; what held the keyboard loses it. Its
+    // size and colour (0xRRGGBB) are those asked for the first time.
+    void turnAway(int width = 120, int height = 80, unsigned long rgb = 0xFFFFFF)
     {
         if (!m_other) {
             const int screen = DefaultScreen(m_display);
-            m_other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 120, 80, 0,
-                                          BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+            m_other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, unsigned(width),
+                                          unsigned(height), 0, BlackPixel(m_display, screen), rgb);
             XStoreName(m_display, m_other, "other");
         }
         XMapRaised(m_display, m_other);

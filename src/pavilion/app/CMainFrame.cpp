@@ -251,7 +251,8 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         layOutView();
         return 0;
     case MsgSize:
-        // The panes the table owns hide while it is minimised.
+    case MsgShowWindow:
+        // The panes the table owns hide while it is minimised or hidden.
         m_table.followFrame();
         return 0;
     case platform::window::MsgHotKey:

@@ -1,8 +1,8 @@
 #pragma once
 // The modal question after the game server's connection broke: reconnect
 // (kReconnect) or quit (kQuit). It blocks the calling thread until the player
-// chooses between "重新链接" (the default) and "退出"; Escape and the close
-// box quit.
+// chooses between "重新链接" (the default) and "退出"; Escape does nothing,
+// the close box quits.
 
 #include <cstdint>
 

@@ -77,7 +77,10 @@ void CuMJSideTable::showPane(SidePane& pane, bool show)
     pane.wanted = show;
     if (!pane.window.isAlive())
         return;
-    if (!show || (m_frame && m_frame->isMinimized())) {
+    // Never without the frame: a pane shown while the frame is away would
+    // stand alone on the screen, and the window manager would no longer keep
+    // it above the frame once that comes back.
+    if (!show || (m_frame && (!m_frame->isVisible() || m_frame->isMinimized()))) {
         pane.window.showWindow(ShowState::Hidden);
         return;
     }

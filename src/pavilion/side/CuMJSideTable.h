@@ -42,7 +42,8 @@ public:
     // go to the chat from then on. Each takes its place beside the view when
     // first shown; after that it stays where the player puts it.
     void createSideViews(platform::window::Window& view);
-    // The frame was minimised or restored: the panes hide and come back with it.
+    // The frame was minimised, hidden, restored or shown: the panes hide and
+    // come back with it.
     void followFrame();
     // Alt+Q for the frame; released with unregisterHotKey or the frame's end.
     bool registerHotKey();
@@ -92,7 +93,7 @@ public:
 private:
     struct SidePane {
         CuToolWindow window;
-        bool wanted = false; // shown by the table (while the frame is not minimised)
+        bool wanted = false; // shown by the table (while the frame is shown and not minimised)
         bool placed = false;
     };
     // Shown while wanted and the frame is up; placed when first shown.

@@ -481,12 +481,13 @@ void CuMJTableDialogs::quitTable()
     if (CuMJRequest* r = request()) {
         r->QuitGame();
         r->leaveGameSever();
+        r->toAtrium_quit();
     }
-    // The program ends with the table: its close tells the lobby, once. A
-    // program left behind would keep its panes over the lobby, and a seat
-    // taken later would open behind it.
-    if (m_frame)
-        m_frame->postMessage(MsgClose);
+    // The program stays, out of sight, for the lobby's next seat.
+    if (m_frame) {
+        m_frame->showWindow(ShowState::Minimized);
+        m_frame->showWindow(ShowState::Hidden);
+    }
 }
 
 void CuMJTableDialogs::openRechargePage()

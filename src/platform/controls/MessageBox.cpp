@@ -193,6 +193,8 @@ MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16
     // (a question closed unanswered agrees to nothing), else its one button.
     auto has = [&](int answer) { return std::find(r.buttons.begin(), r.buttons.end(), answer) != r.buttons.end(); };
     r.cancelAnswer = has(ResultCancel) ? ResultCancel : has(ResultNo) ? ResultNo : r.buttons[0];
+    // Escape is Cancel, or the one button; a yes/no box has neither and waits.
+    r.escapeAnswer = has(ResultCancel) || r.buttons.size() == 1 ? r.cancelAnswer : ResultNone;
     return r;
 }
 
@@ -273,7 +275,8 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
                 continue;
             }
             if (m.id == MsgKeyDown && m.wParam == KeyEscape) {
-                box.answer = r.cancelAnswer;
+                if (r.escapeAnswer != ResultNone)
+                    box.answer = r.escapeAnswer;
                 continue;
             }
         }

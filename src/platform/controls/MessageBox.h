@@ -7,10 +7,12 @@
 // 4. otherwise a top-level window with the text and the buttons, run modally:
 //    until a button is pressed, input to every other window is dropped
 //    (paints, timers and posted messages still run). Enter presses the
-//    focused (at first the default) button, Escape and the close box answer
-//    as closed: Cancel where there is one, else No, else the one button. A
-//    quit message, or the owner's window going, ends the box the same way
-//    (the quit is posted again for the outer loop).
+//    focused (at first the default) button; the close box answers as closed:
+//    Cancel where there is one, else No, else the one button. Escape answers
+//    as closed only where the box has Cancel or a single button: a yes/no
+//    box waits for one of its two buttons. A quit message, or the owner's
+//    window going, ends the box as closed (the quit is posted again for the
+//    outer loop).
 //
 // UI thread only.
 
@@ -49,7 +51,8 @@ struct MessageBoxRequest {
     uint32_t type = BoxOk;
     std::vector<int> buttons; // answers, left to right
     int defaultAnswer = ResultOk;
-    int cancelAnswer = ResultOk; // Escape, the close box, the owner going
+    int cancelAnswer = ResultOk; // the close box, the owner going
+    int escapeAnswer = ResultOk; // Escape; ResultNone: Escape does nothing
     std::vector<std::string> labels; // UTF-8, the buttons' words left to right; empty: the usual words
 };
 

@@ -264,8 +264,18 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_SHOWN: top->invalidateTree(); break;
         case SDL_WINDOWEVENT_MOVED: top->nativeMoved(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // A size below the window's minimum (another program asked for it,
+            // or a window manager fitting the window to a small screen) is
+            // refused as the player's drag is: the window asks for its minimum.
+            SDL_Window* sdl = SDL_GetWindowFromID(e.window.windowID);
+            int minW = 0, minH = 0;
+            if (sdl)
+                SDL_GetWindowMinimumSize(sdl, &minW, &minH);
+            const int w = std::max(e.window.data1, minW), h = std::max(e.window.data2, minH);
+            if (sdl && (w != e.window.data1 || h != e.window.data2))
+                SDL_SetWindowSize(sdl, w, h);
             WindowRect r = top->windowRect();
-            r.right = r.left + e.window.data1, r.bottom = r.top + e.window.data2;
+            r.right = r.left + w, r.bottom = r.top + h;
             top->setWindowPos(r, PosNoMove);
             break;
         }

@@ -2,6 +2,8 @@
 // shrink a table's frame below its full size (1028 x 744), it keeps it at
 // least that large, the mahjong table (resizable) and a card table (not);
 // a side pane closed from its menu goes, and comes back when shown again.
+// A small size another program asks for leaves the table shown at its full
+// size (also without a window manager).
 #include "pavilion/app/CMainFrame.h"
 
 #include "cardgame/client/CBaseFrame.h"
@@ -181,6 +183,64 @@ TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuComesBackWhenShownAgain)
         })) << "shown again, it stays away";
     }
     frame.destroy();
+}
+
+// Another program (or a window manager fitting the frame to a small screen)
+// asks for 628 x 444: with or without a window manager, the table stays
+// shown at no less than its full size, and its panes with it.
+TEST(FrameOnScreenTest, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
+{
+    testsupport::TempFolder config{"frame-size"};
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    registerCommonCommands();
+    registerMahjongCommands();
+    platform::gfx::setBackend(platform::gfx::Backend::Null);
+    CuMessageLoop loop;
+    CuAppModule::instance().addMessageLoop(&loop);
+    xtest::XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    {
+        CMainFrame frame(u"tester", -1, -1);
+        ASSERT_TRUE(frame.create());
+        // Shown once the window manager has minimised it (it starts so), at once without one.
+        pollFor([&] {
+            return SDL_GetWindowFlags(static_cast<SDL_Window*>(frame.nativeWindow())) & SDL_WINDOW_MINIMIZED;
+        }, xstacking::underWindowManager() ? 60 : 0);
+        frame.table().showFrame(true);
+        frame.table().showChatWindow(true);
+        frame.table().showUserList(true);
+        ::Window w = 0;
+        const char* const titles[] = {"澄川麻将", "澄川麻将聊天", "玩家列表"};
+        auto allShown = [&] {
+            for (const char* title : titles) {
+                const ::Window t = x.byTitle(title);
+                if (!t || !x.viewable(t))
+                    return false;
+            }
+            return (w = x.byTitle("澄川麻将")) != 0 && !frame.isMinimized();
+        };
+        ASSERT_TRUE(pollFor(allShown)) << "the table never showed";
+        const xtest::XTopLevels::Geometry before = x.geometry(w);
+        const pw::WindowRect placed = frame.windowRect();
+
+        // Another program asks for the small size, then moves the frame: once
+        // the program has seen the move it has seen the size asked before it.
+        XResizeWindow(x.display(), w, 628, 444);
+        XFlush(x.display());
+        XMoveWindow(x.display(), w, before.x + 30, before.y + 20);
+        XFlush(x.display());
+        ASSERT_TRUE(pollFor([&] { return frame.windowRect().left != placed.left || frame.windowRect().top != placed.top; }))
+            << "the move never reached the program";
+        EXPECT_TRUE(pollFor([&] {
+            const xtest::XTopLevels::Geometry g = x.geometry(w);
+            return allShown() && g.w >= 1028 && g.h >= 744 && frame.clientRect().width() >= 1028
+                   && frame.clientRect().height() >= 744;
+        })) << "now " << x.geometry(w) << ", the frame "
+            << (x.viewable(w) ? "shown" : "not shown") << ", the program's size " << frame.clientRect().width() << "x"
+            << frame.clientRect().height();
+        frame.destroy();
+    }
+    CuAppModule::instance().removeMessageLoop();
 }
 
 }

@@ -19,8 +19,8 @@ TEST(CuDlgResetInfo, AsksToReconnectOrQuit)
         int32_t expected;
     };
     const Row rows[] = {
-        {"reconnect button", platform::controls::ResultOk, CuDlgResetInfo::kReconnect},
-        {"quit button", platform::controls::ResultCancel, CuDlgResetInfo::kQuit},
+        {"reconnect button", platform::controls::ResultYes, CuDlgResetInfo::kReconnect},
+        {"quit button", platform::controls::ResultNo, CuDlgResetInfo::kQuit},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -31,15 +31,16 @@ TEST(CuDlgResetInfo, AsksToReconnectOrQuit)
         });
         EXPECT_EQ(CuDlgResetInfo::doModal(nullptr), row.expected);
         EXPECT_EQ(asked.text, "链接已中断，请尝试重新链接或退出");
-        EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultCancel) << "Escape quits";
+        EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultNo) << "the close box quits";
+        EXPECT_EQ(asked.escapeAnswer, platform::controls::ResultNone) << "Escape acts on neither button";
         // The buttons' words, left to right, and what each answers.
         ASSERT_EQ(asked.labels.size(), 2u);
         EXPECT_EQ(asked.labels[0], "重新链接");
         EXPECT_EQ(asked.labels[1], "退出");
         ASSERT_EQ(asked.buttons.size(), 2u);
-        EXPECT_EQ(asked.buttons[0], platform::controls::ResultOk) << "重新链接 reconnects";
-        EXPECT_EQ(asked.buttons[1], platform::controls::ResultCancel) << "退出 quits";
-        EXPECT_EQ(asked.defaultAnswer, platform::controls::ResultOk);
+        EXPECT_EQ(asked.buttons[0], platform::controls::ResultYes) << "重新链接 reconnects";
+        EXPECT_EQ(asked.buttons[1], platform::controls::ResultNo) << "退出 quits";
+        EXPECT_EQ(asked.defaultAnswer, platform::controls::ResultYes);
     }
     MessageBox::setHandler({});
 }

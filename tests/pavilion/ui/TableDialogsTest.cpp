@@ -173,7 +173,8 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     dialogs().historyPopup()->ok();
     EXPECT_TRUE(bar.button(CuCtrlBarDlg::kHistory)->GetEnabled());
 
-    // Quit with no hand running leaves the table and closes the program.
+    // Quit with no hand running leaves the table and hides the program, which
+    // waits for the lobby's next seat.
     frame.showWindow(platform::window::ShowState::Normal);
     click(bar, CuCtrlBarDlg::kQuit);
     EXPECT_EQ(sent(4), (std::vector<std::string>{"CmRetrieveHistoryRecordList", "CmRequestTakeOver", "CmQuitGame",
@@ -181,7 +182,8 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     platform::window::Message m;
     while (platform::window::WindowSystem::peekMessage(m, true) && m.id != platform::window::MsgQuit)
         platform::window::WindowSystem::dispatchMessage(m);
-    EXPECT_FALSE(frame.isAlive()) << "the frame was not closed";
+    EXPECT_TRUE(frame.isAlive()) << "the frame was closed";
+    EXPECT_FALSE(frame.isVisible());
     EXPECT_EQ(context.locationId, 0u);
 
     // The wind label and the dealer mark.

@@ -72,6 +72,12 @@ TEST_F(MessageBoxTest, CancelAnswerOfEachLayout)
     EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo | BoxDefaultButton2).cancelAnswer, ResultNo);
     EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo).cancelAnswer, ResultNo) << "closed, a question agrees to nothing";
     EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNoCancel).cancelAnswer, ResultCancel);
+    // Escape: Cancel, or the one button; a yes/no box ignores it.
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxOk).escapeAnswer, ResultOk);
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxOkCancel).escapeAnswer, ResultCancel);
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNoCancel).escapeAnswer, ResultCancel);
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo).escapeAnswer, ResultNone);
+    EXPECT_EQ(MessageBox::request(u"", u"", BoxYesNo | BoxDefaultButton2).escapeAnswer, ResultNone);
 }
 
 }
