@@ -533,11 +533,12 @@ TEST_F(AtriumInput, TheRoomsPanesAreToolWindowsThatStayWhereThePlayerPutsThem)
         << listAt;
 }
 
-// The player tries to size the room's panes and moves them with the same
-// request (a configure request, which the window manager checks where there
-// is one, else the X server grants at once): both move, the list takes the
-// size asked for, the chat keeps its 261 x 262 (its size hints offer no
-// sizing, and a size granted behind a window manager's back is undone).
+// The player tries to size the room's panes, then moves them (configure
+// requests, which the window manager checks where there is one, else the X
+// server grants at once; the move, taken after the size, tells that both
+// were): both move, the list takes the size asked for, the chat keeps its
+// 261 x 262 (its size hints offer no sizing, and a size granted behind a
+// window manager's back is undone).
 TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
 {
     start(kToTheCity + "room 1001;wait-view 5;where show-chat;sleep 29000;sleep 29000");
@@ -566,7 +567,8 @@ TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
         const Geometry at = top.geometry(p.window);
         const Geometry asked{at.x + 30, at.y + 40, at.w + 90, at.h - 50};
         const Geometry granted = p.sizable ? asked : Geometry{asked.x, asked.y, 261, 262};
-        XMoveResizeWindow(top.display(), p.window, asked.x, asked.y, unsigned(asked.w), unsigned(asked.h));
+        XResizeWindow(top.display(), p.window, unsigned(asked.w), unsigned(asked.h));
+        XMoveWindow(top.display(), p.window, asked.x, asked.y);
         XFlush(top.display());
         EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(p.window) == granted; }))
             << "at " << top.geometry(p.window) << ", not " << granted;
