@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -634,18 +635,33 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
     const XPlayer::Area main = mainWindow();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    // The middle of a bar button as the screen shows it, the pointer away
-    // from it (over the room's top middle).
+    // The text in the middle of a bar button as the screen shows it: where
+    // it differs from the button's face (whatever colour the pointer over it
+    // gives the face), the pointer moved away over the room's top middle.
     auto face = [&](int x, int y) {
         m_x.moveTo(main.x + main.width / 2 + 40, main.y + 60);
-        return m_x.picture({0, main.x + x - 30, main.y + y - 10, 60, 20}).rgb;
+        const Picture p = m_x.picture({0, main.x + x - 30, main.y + y - 10, 60, 20});
+        std::map<uint32_t, size_t> colours;
+        for (uint32_t py = 0; py < p.height; ++py)
+            for (uint32_t px = 0; px < p.width; ++px)
+                ++colours[p.at(px, py)];
+        if (colours.empty())
+            return std::string();
+        const uint32_t ground = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+        std::string text;
+        for (uint32_t py = 0; py < p.height; ++py)
+            for (uint32_t px = 0; px < p.width; ++px)
+                text += p.at(px, py) == ground ? '.' : '#';
+        return text;
     };
     // Once drawn and still (two looks a moment apart agree), and not other.
     auto stillFace = [&](int x, int y, std::string& out, const std::string& other) {
         std::string before;
         return XPlayer::waitFor([&] {
             out = face(x, y);
-            const bool drawn = std::any_of(out.begin(), out.end(), [&](char c) { return c != out.front(); });
+            const bool drawn = std::count(out.begin(), out.end(), '#') > 20;
             const bool still = drawn && out == before && out != other;
             before = out;
             return still;
