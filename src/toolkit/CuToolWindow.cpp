@@ -16,6 +16,14 @@ bool CuToolWindow::create(Window& owner, const WindowRect& rect, const std::u16s
     return true;
 }
 
+void CuToolWindow::setFixedSize(int32_t width, int32_t height)
+{
+    m_fixedWidth = width, m_fixedHeight = height;
+    setWindowPos({0, 0, width, height}, PosNoMove);
+    // Not resizable: the window manager keeps both its smallest and largest size at this one.
+    setWindowResizable(*this, false, width, height);
+}
+
 void CuToolWindow::setPane(Window* pane)
 {
     m_pane = pane;
@@ -28,6 +36,13 @@ intptr_t CuToolWindow::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lP
     if (msg == MsgClose) {
         // Never destroyed: hidden where it is, so that showing it again brings it back.
         showWindow(ShowState::Hidden);
+        handled = true;
+        return 0;
+    }
+    if (msg == MsgWindowPosChanged && m_fixedWidth > 0
+        && (windowRect().width() != m_fixedWidth || windowRect().height() != m_fixedHeight)) {
+        // Sized from outside: back to its size, which tells its own change.
+        setWindowPos({0, 0, m_fixedWidth, m_fixedHeight}, PosNoMove);
         handled = true;
         return 0;
     }

@@ -5,9 +5,11 @@
 // city map; the first click on the login window after another program was
 // in front is taken; and after the wrong-password box the player types on
 // without clicking anywhere. The room's panes are tool windows the player
-// moves and sizes, a chair in the room's top strip takes a tap, and the right
-// move button follows the player list. The pictures are kept in the run
-// folder (input-*.ppm).
+// moves (and sizes the list, never the chat), a chair in the room's top strip
+// takes a tap where one seen through the band above the control bar takes
+// none, the right move button follows the player list, and a pane closed
+// from the window manager comes back with one press on the bar. The pictures
+// are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -117,6 +120,23 @@ protected:
             if (std::sscanf(all.c_str() + at, "atrium script: room %d %d %d %d", &left, &top, &width, &height) == 4)
                 return true;
         return false;
+    }
+    // The number the script told after "atrium script: WHAT " the n-th time (from 1).
+    bool toldNumber(const std::string& what, size_t n, long long& out)
+    {
+        const std::string all = log(), key = "atrium script: " + what + " ";
+        size_t at = std::string::npos;
+        for (size_t i = 0; i < n; ++i)
+            if ((at = all.find(key, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                return false;
+        return std::sscanf(all.c_str() + at + key.size(), "%lld", &out) == 1;
+    }
+    // The welcome's system message, which may show over the room, closed as the player closes it.
+    void closeSystemMessage()
+    {
+        XPlayer::Area message;
+        if (m_x.find("系统消息", message))
+            m_x.close(message);
     }
     // The script's wait-file step goes on.
     void letGoOn(const std::string& path) { std::ofstream(path) << "go\n"; }
@@ -448,7 +468,8 @@ TEST_F(AtriumInput, AChairInTheRoomsTopStripShowsTheHandAndATapSeatsThePlayer)
 }
 
 // The player list and the chat are tool windows of the lobby's main window:
-// transient for it, of the utility type, with a sizing frame. They first
+// transient for it, of the utility type, the list with a sizing frame, the
+// chat of a fixed size. They first
 // show along the room's top edge, the list 300 x 490 at 298 pixels from the
 // room's right edge, the chat (shown with the bar's 显示聊天) 261 x 262 at 2
 // from its left. Under a window manager the player moves the chat and sizes
@@ -479,13 +500,14 @@ TEST_F(AtriumInput, TheRoomsPanesAreToolWindowsThatStayWhereThePlayerPutsThem)
         const char* name;
         ::Window window;
         Geometry first;
-    } panes[] = {{"chat", chat, {viewX + 2, viewY, 261, 262}},
-                 {"player list", list, {viewX + roomWidth - 298, viewY, 300, 490}}};
+        bool sizable;
+    } panes[] = {{"chat", chat, {viewX + 2, viewY, 261, 262}, false},
+                 {"player list", list, {viewX + roomWidth - 298, viewY, 300, 490}, true}};
     for (const auto& p : panes) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(top.transientFor(p.window), main.window) << "owned by the main window";
         EXPECT_TRUE(top.hasType(p.window, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
-        EXPECT_TRUE(top.sizable(p.window)) << "a sizing frame";
+        EXPECT_EQ(top.sizable(p.window), p.sizable) << (p.sizable ? "a sizing frame" : "a fixed size");
         EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(p.window) == p.first; }))
             << "at " << top.geometry(p.window) << ", not " << p.first;
     }
@@ -510,6 +532,174 @@ TEST_F(AtriumInput, TheRoomsPanesAreToolWindowsThatStayWhereThePlayerPutsThem)
     EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(chat) == chatAt && top.geometry(list) == listAt; }))
         << "chat at " << top.geometry(chat) << ", not " << chatAt << "; list at " << top.geometry(list) << ", not "
         << listAt;
+}
+
+// The player tries to size the room's panes, then moves them (configure
+// requests, which the window manager checks where there is one, else the X
+// server grants at once; the move, taken after the size, tells that both
+// were): both move, the list takes the size asked for, the chat keeps its
+// 261 x 262 (its size hints offer no sizing, and a size granted behind a
+// window manager's back is undone).
+TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where show-chat;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(toldPoint(1, x, y)) << log();
+    const XPlayer::Area main = mainWindow();
+    closeSystemMessage();
+    m_x.shortClick(main.x + x, main.y + y); // 显示聊天
+
+    using Geometry = xtest::XTopLevels::Geometry;
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    ::Window chat = 0, list = 0;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        chat = top.byTitle("游戏聊天"), list = top.byTitle("玩家列表");
+        return chat && list && top.viewable(chat) && top.viewable(list) && top.geometry(chat).w == 261;
+    })) << "the room's panes\n" << m_x.titles();
+    const struct {
+        const char* name;
+        ::Window window;
+        bool sizable;
+    } panes[] = {{"chat", chat, false}, {"player list", list, true}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        const Geometry at = top.geometry(p.window);
+        const Geometry asked{at.x + 30, at.y + 40, at.w + 90, at.h - 50};
+        const Geometry granted = p.sizable ? asked : Geometry{asked.x, asked.y, 261, 262};
+        XResizeWindow(top.display(), p.window, unsigned(asked.w), unsigned(asked.h));
+        XMoveWindow(top.display(), p.window, asked.x, asked.y);
+        XFlush(top.display());
+        EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(p.window) == granted; }))
+            << "at " << top.geometry(p.window) << ", not " << granted;
+    }
+}
+
+// A chair seen through the band just above the room's control bar, where
+// nothing of the bar is drawn, is no chair to the pointer: the arrow shows
+// over it and a press on it asks for no seat; a press on a chair above the
+// band then asks for that one. The room's clock runs meanwhile, as while
+// anything in the room moves, so that every frame reads the mouse.
+TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
+{
+    const pid_t atrium = start(kToTheCity + "room 1001;wait-view 5;aim-band;wait-seat;wait-game;quit");
+    ASSERT_TRUE(logged("atrium script: aim-band done")) << log();
+    int bandX = 0, bandY = 0, otherX = 0, otherY = 0;
+    long long bandChair = 0, otherChair = 0;
+    ASSERT_TRUE(toldPoint(1, bandX, bandY)) << log();
+    ASSERT_TRUE(toldPoint(2, otherX, otherY)) << log();
+    ASSERT_TRUE(toldNumber("chair", 1, bandChair)) << log();
+    ASSERT_TRUE(toldNumber("chair", 2, otherChair)) << log();
+    const XPlayer::Area main = mainWindow();
+    closeSystemMessage();
+    shot(main, "input-band.ppm");
+    const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2),
+                         arrow = xcursor::fontShape(m_x.display(), XC_left_ptr);
+    const struct {
+        const char* name;
+        int x, y;
+        const xcursor::Image& shows;
+    } rows[] = {
+        {"over the chair above the band", otherX, otherY, hand},
+        {"over the chair in the band", bandX, bandY, arrow},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_x.moveTo(main.x + row.x + 3, main.y + row.y);
+        m_x.moveTo(main.x + row.x, main.y + row.y);
+        EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000))
+            << "at " << row.x << "," << row.y;
+    }
+    // Each pressed for a few frames, the band's chair first.
+    m_x.shortClick(main.x + bandX, main.y + bandY, 300);
+    m_x.shortClick(main.x + otherX, main.y + otherY, 300);
+    ASSERT_TRUE(logged("atrium script: wait-seat done")) << log();
+    long long seat = 0;
+    ASSERT_TRUE(toldNumber("seat", 1, seat)) << log();
+    EXPECT_EQ(seat, otherChair) << "the chair in the band (" << bandChair << ") took the press";
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// A room pane closed from the window manager (its close box) hides, and the
+// bar's button for it then offers to show it again: one press brings it
+// back. Each pane is first shown with its button, so that the look of the
+// button offering to show it is known.
+TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int chatX = 0, chatY = 0, listX = 0, listY = 0;
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    // The text in the middle of a bar button as the screen shows it: where
+    // it differs from the button's face (whatever colour the pointer over it
+    // gives the face), the pointer moved away over the room's top middle.
+    auto face = [&](int x, int y) {
+        m_x.moveTo(main.x + main.width / 2 + 40, main.y + 60);
+        const Picture p = m_x.picture({0, main.x + x - 30, main.y + y - 10, 60, 20});
+        std::map<uint32_t, size_t> colours;
+        for (uint32_t py = 0; py < p.height; ++py)
+            for (uint32_t px = 0; px < p.width; ++px)
+                ++colours[p.at(px, py)];
+        if (colours.empty())
+            return std::string();
+        const uint32_t ground = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+        std::string text;
+        for (uint32_t py = 0; py < p.height; ++py)
+            for (uint32_t px = 0; px < p.width; ++px)
+                text += p.at(px, py) == ground ? '.' : '#';
+        return text;
+    };
+    // Once drawn and still (two looks a moment apart agree), and not other.
+    auto stillFace = [&](int x, int y, std::string& out, const std::string& other) {
+        std::string before;
+        return XPlayer::waitFor([&] {
+            out = face(x, y);
+            const bool drawn = std::count(out.begin(), out.end(), '#') > 20;
+            const bool still = drawn && out == before && out != other;
+            before = out;
+            return still;
+        });
+    };
+    const struct {
+        const char* name;
+        const char* title;
+        int x, y;
+        bool shownAtFirst;
+    } panes[] = {{"chat", "游戏聊天", chatX, chatY, false}, {"player list", "玩家列表", listX, listY, true}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        auto shows = [&] {
+            const ::Window w = top.byTitle(p.title);
+            return w && top.viewable(w);
+        };
+        ASSERT_TRUE(XPlayer::waitFor([&] { return shows() == p.shownAtFirst; })) << m_x.titles();
+        closeSystemMessage();
+        std::string hideFace, showFace;
+        if (p.shownAtFirst) {
+            ASSERT_TRUE(stillFace(p.x, p.y, hideFace, {}));
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "the bar hides it";
+        }
+        ASSERT_TRUE(stillFace(p.x, p.y, showFace, hideFace));
+        m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+        ASSERT_TRUE(stillFace(p.x, p.y, hideFace, showFace)) << "the bar offers to hide it";
+
+        XPlayer::Area pane;
+        ASSERT_TRUE(m_x.find(p.title, pane)) << m_x.titles();
+        m_x.close(pane);
+        ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "the close box hides it";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return face(p.x, p.y) == showFace; })) << "the bar offers to show it";
+        m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
+    }
 }
 
 // The right move button stands beside the player list while the list covers

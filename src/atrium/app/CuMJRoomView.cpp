@@ -52,9 +52,17 @@ bool CuMJRoomView::create()
     // The panes' own windows fill them at any size and show whenever their pane does.
     m_listPane.setPane(&m_userList);
     m_chatPane.setPane(&m_chat.window());
+    // The chat keeps its own size; the player sizes only the list.
+    m_chatPane.setFixedSize(CuLobbyChatView::kWidth, CuLobbyChatView::kHeight);
     m_chat.window().showWindow(ShowState::Normal);
-    // The right move button follows the list wherever the player puts it.
-    m_listPane.onChange = [this] { layoutMoveButtons(); };
+    // The right move button follows the list wherever the player puts it; the
+    // bar's buttons tell whether each pane shows, whoever showed or hid it
+    // (the window manager's close box too).
+    m_listPane.onChange = [this] {
+        layoutMoveButtons();
+        syncPaneButtons();
+    };
+    m_chatPane.onChange = [this] { syncPaneButtons(); };
     m_ctrlBar.setRoomView(this);
     m_userList.onShortMessage = [this](const std::u16string& to) { openShortMessage(to); };
     m_miniMap.bringToTop(); // over the left end of the bar
@@ -189,7 +197,7 @@ void CuMJRoomView::setRoom(uint32_t roomId)
     m_chat.clearScr();
     setPlayerListVisible(true);
     setChatVisible(false);
-    m_ctrlBar.syncPaneButtons(false, true);
+    syncPaneButtons();
     if (m_ownChair && tableIndexOf([&] {
             uint32_t table = 0;
             hall.locations.getParentId(m_ownChair, table);

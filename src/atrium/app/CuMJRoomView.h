@@ -56,9 +56,9 @@ public:
                             FrameTimer = 100 };
     enum Button : uint32_t { MoveUp = 1, MoveDown = 2, MoveLeft = 3, MoveRight = 4 };
     // The floating panes: tool windows of the main window with the window
-    // manager's caption and sizing frame, first placed along the room's top
-    // edge, the player list 298 pixels from its right edge, the chat 2 from
-    // its left; then the player moves and sizes them.
+    // manager's caption, first placed along the room's top edge, the player
+    // list 298 pixels from its right edge, the chat 2 from its left; then the
+    // player moves them and sizes the list (the chat keeps its size).
     static constexpr int32_t kListWidth = 300, kListHeight = 490, kListFromRight = 298, kChatLeft = 2;
     // The move buttons: up and down kMoveLong wide, left and right kMoveLong high.
     static constexpr int32_t kMoveLong = 55, kMoveShort = 25;
@@ -227,6 +227,8 @@ private:
     void layoutPanes();
     // The move buttons at the edges, the right one beside the player list while the list covers its place.
     void layoutMoveButtons();
+    // The bar's show and hide buttons as the panes are.
+    void syncPaneButtons() { m_ctrlBar.syncPaneButtons(isChatVisible(), isPlayerListVisible()); }
     // Whether the pane shows on the screen (neither hidden nor minimised).
     static bool paneShows(Pane& pane);
     // The room's rectangle on the screen, and a pane's rectangle in the room's client coordinates.

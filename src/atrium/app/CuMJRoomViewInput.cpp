@@ -88,18 +88,13 @@ void CuMJRoomView::onPress()
 
 bool CuMJRoomView::isOverPane(int32_t x, int32_t y)
 {
+    // The control bar's whole band, from its top edge down (what shows
+    // through it between the bar's parts included), but the down button that
+    // stands in it; the mini map; the panes that show.
     const WindowRect r = clientRect();
-    // The move buttons stand in the edge strips and are no part of them.
-    if (moveButtonAt(x, y))
-        return false;
-    if (y >= r.height() - kStripHeight)
+    const Window& down = m_moveButtons[MoveDown - MoveUp];
+    if (y >= r.height() - kBarHeight && !(down.isVisible() && down.windowRect().contains(x, y)))
         return true;
-    const CuHallCtrlBarDlg::Layout bar = CuHallCtrlBarDlg::layoutFor(r.width(), kBarHeight);
-    for (WindowRect part : {bar.area, bar.billboard, bar.showList, bar.hideChat, bar.text}) {
-        part = {part.left, part.top + r.height() - kBarHeight, part.right, part.bottom + r.height() - kBarHeight};
-        if (part.contains(x, y))
-            return true;
-    }
     for (Pane* pane : {&m_listPane, &m_chatPane})
         if (paneShows(*pane) && paneRectInRoom(*pane).contains(x, y))
             return true;

@@ -608,12 +608,14 @@ TEST_F(RoomPanes, AHeldMoveButtonMovesTheCameraEveryFrame)
 }
 
 // The player list and the chat are tool windows of the lobby's main window
-// (the window manager gives them their caption and sizing frame), first
-// placed along the room's top edge: the list 300 x 490 at 298 pixels from the
-// room's right edge, the chat at 2 from its left with its own size. Each
-// pane's window fills it at any size the player gives it; a later layout, or
-// the room left and entered again, leaves it where he put it; a close from the
-// window manager never destroys it, and showing it again brings it back.
+// (the window manager gives them their caption, and the list its sizing
+// frame), first placed along the room's top edge: the list 300 x 490 at 298
+// pixels from the room's right edge, the chat at 2 from its left with its own
+// size. The list's window fills it at any size the player gives it, the chat
+// keeps its size whatever size it is given; a later layout, or the room left
+// and entered again, leaves each where he put it; a close from the window
+// manager never destroys it but hides it, the bar's button then offers to
+// show it, and one press on it brings it back.
 TEST_F(RoomPanes, PanesAreToolWindowsOfTheFramePlacedOnceAndKeptWhereThePlayerPutsThem)
 {
     enterRoom();
@@ -629,11 +631,15 @@ TEST_F(RoomPanes, PanesAreToolWindowsOfTheFramePlacedOnceAndKeptWhereThePlayerPu
         std::function<bool()> shown;
         std::function<void(bool)> show;
         WindowRect placed; // first place, in the room's client coordinates
+        bool sizable;
+        CuHallCtrlBarDlg::ControlId showButton, hideButton;
     } rows[] = {
         {"player list", room.listPane(), room.userList(), "玩家列表", [&] { return room.isPlayerListVisible(); },
-         [&](bool on) { room.setPlayerListVisible(on); }, {w - 298, 0, w - 298 + 300, 490}},
+         [&](bool on) { room.setPlayerListVisible(on); }, {w - 298, 0, w - 298 + 300, 490}, true,
+         CuHallCtrlBarDlg::ShowList, CuHallCtrlBarDlg::HideList},
         {"chat", room.chatFrame(), room.chatPane().chat(), "游戏聊天", [&] { return room.isChatVisible(); },
-         [&](bool on) { room.setChatVisible(on); }, {2, 0, 2 + CuLobbyChatView::kWidth, CuLobbyChatView::kHeight}},
+         [&](bool on) { room.setChatVisible(on); }, {2, 0, 2 + CuLobbyChatView::kWidth, CuLobbyChatView::kHeight}, false,
+         CuHallCtrlBarDlg::ShowChat, CuHallCtrlBarDlg::HideChat},
     };
     const WindowRect frame = m_frame->windowRect(), roomAt = room.rectInTopLevel();
     for (Row& row : rows) {
@@ -648,22 +654,40 @@ TEST_F(RoomPanes, PanesAreToolWindowsOfTheFramePlacedOnceAndKeptWhereThePlayerPu
         EXPECT_EQ(first.top, frame.top + roomAt.top + row.placed.top);
         EXPECT_EQ(first.width(), row.placed.width());
         EXPECT_EQ(first.height(), row.placed.height());
-        // The player moves it by (-40, 25) and sizes it: its window fills it.
-        const WindowRect put{first.left - 40, first.top + 25, first.left - 40 + 240, first.top + 25 + 200};
-        row.pane.moveWindow(put);
+        // The player moves it by (-40, 25) and sizes it: the list takes that
+        // size, the chat keeps its own; its window fills it.
+        const WindowRect asked{first.left - 40, first.top + 25, first.left - 40 + 240, first.top + 25 + 200};
+        const WindowRect put = row.sizable ? asked : WindowRect{asked.left, asked.top, asked.left + first.width(),
+                                                                 asked.top + first.height()};
+        row.pane.moveWindow(asked);
+        EXPECT_EQ(row.pane.windowRect().left, put.left);
+        EXPECT_EQ(row.pane.windowRect().top, put.top);
+        EXPECT_EQ(row.pane.windowRect().width(), put.width());
+        EXPECT_EQ(row.pane.windowRect().height(), put.height());
         const WindowRect content = row.content.windowRect();
         EXPECT_EQ(content.left, 0);
         EXPECT_EQ(content.top, 0);
-        EXPECT_EQ(content.width(), 240);
-        EXPECT_EQ(content.height(), 200);
+        EXPECT_EQ(content.width(), put.width());
+        EXPECT_EQ(content.height(), put.height());
         room.moveWindow(room.windowRect()); // a layout
         EXPECT_EQ(row.pane.windowRect().left, put.left) << "kept where the player put it";
         EXPECT_EQ(row.pane.windowRect().height(), put.height());
-        // A close from the window manager never destroys the pane; shown again, it shows where it was.
+        // A close from the window manager never destroys the pane but hides
+        // it; the bar then offers to show it, and one press shows it where it was.
+        CuHallCtrlBarDlg& bar = room.ctrlBar();
+        ASSERT_TRUE(bar.button(row.hideButton).isVisible());
         row.pane.sendMessage(MsgClose);
         EXPECT_TRUE(row.pane.isAlive());
+        EXPECT_FALSE(row.shown());
+        EXPECT_TRUE(bar.button(row.showButton).isVisible()) << "the bar offers to show it";
+        EXPECT_FALSE(bar.button(row.hideButton).isVisible());
+        bar.onButton(row.showButton);
+        EXPECT_TRUE(row.shown()) << "one press shows it";
+        EXPECT_TRUE(bar.button(row.hideButton).isVisible());
         row.show(false);
+        EXPECT_TRUE(bar.button(row.showButton).isVisible()) << "hidden by the room: the bar follows too";
         row.show(true);
+        EXPECT_TRUE(bar.button(row.hideButton).isVisible());
         EXPECT_EQ(row.pane.showState(), ShowState::Normal);
         EXPECT_TRUE(row.shown());
         EXPECT_EQ(row.pane.windowRect().left, put.left) << "shown again where it was";

@@ -142,8 +142,69 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         failed = true;
         return false;
     }
+    if (verb == "aim-band") {
+        // The camera brought on a few pixels' drag at a time, as the player
+        // drags the floor, until a chair's seat shows in the band above the
+        // bar where nothing of the bar is drawn; tell where, and where a chair
+        // shows clear of the bar and the panes.
+        if (!room.isVisible() || room.isFlyingIn() || room.tableCount() == 0)
+            return false;
+        const WindowRect r = room.clientRect();
+        const WindowRect down = room.moveButton(CuMJRoomView::MoveDown).windowRect();
+        const int32_t barTop = room.ctrlBar().windowRect().top, top = barTop + 2, bottom = barTop + 26;
+        auto tellChair = [&](size_t t, uint32_t c, int32_t x, int32_t y) {
+            tellPoint(room, x, y);
+            std::fprintf(stderr, "atrium script: chair %lld\n", static_cast<long long>(room.tableSet(t).chairLocationId(c)));
+        };
+        for (int step = 0; step < 400; ++step) {
+            for (size_t t = 0; t < room.tableCount(); ++t)
+                for (uint32_t c = 0; c < room.tableSet(t).chairCount(); ++c) {
+                    platform::gfx::Vec3 seat = room.tableSet(t).chair(c).getPosition();
+                    seat.y += 0.45f;
+                    int32_t x = 0, y = 0;
+                    int table = -1, chair = -1;
+                    room.worldToScreen(seat, x, y);
+                    if (y < top - 4 || y > bottom + 4 || x < CuMJRoomMiniMapView::kWidth + 10
+                        || x > r.width() - CuMJRoomView::kBulletinWidth - 10 || (x > down.left - 10 && x < down.right + 10))
+                        continue;
+                    for (int32_t dy = -4; dy <= 4; ++dy)
+                        if (y + dy >= top && y + dy <= bottom && room.pickChair(x, y + dy, table, chair)
+                            && table == static_cast<int>(t) && chair == static_cast<int>(c)) {
+                            tellChair(t, c, x, y + dy);
+                            // The other chair: where a press takes it, higher up.
+                            for (size_t t2 = 0; t2 < room.tableCount(); ++t2)
+                                for (uint32_t c2 = 0; c2 < room.tableSet(t2).chairCount(); ++c2) {
+                                    int32_t x2 = 0, y2 = 0;
+                                    if (room.chairScreenPoint(t2, c2, x2, y2) && y2 > 40 && y2 < top - 40
+                                        && room.pickChair(x2, y2, table, chair) && table == static_cast<int>(t2)
+                                        && chair == static_cast<int>(c2)) {
+                                        tellChair(t2, c2, x2, y2);
+                                        return true;
+                                    }
+                                }
+                            failed = true;
+                            return false;
+                        }
+                }
+            const float z = room.camera().eye().z;
+            room.moveCamera({0, 0, 3.0f / 70.0f});
+            if (room.camera().eye().z == z)
+                break; // at the room's end
+        }
+        std::fprintf(stderr, "atrium script: no chair in the band above the bar\n");
+        failed = true;
+        return false;
+    }
+    if (verb == "wait-seat") {
+        room.onInput();
+        const uint32_t seat = room.pendingChair() ? room.pendingChair() : room.ownChair();
+        if (!seat)
+            return false;
+        std::fprintf(stderr, "atrium script: seat %u\n", seat);
+        return true;
+    }
     if (verb == "where") {
-        failed = arg != "exit" && arg != "up" && arg != "right" && arg != "show-chat";
+        failed = arg != "exit" && arg != "up" && arg != "right" && arg != "show-chat" && arg != "show-list";
         if (failed || !room.isVisible())
             return false;
         if (arg == "up" || arg == "right") {
@@ -155,6 +216,7 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         const Window& button = arg == "up"      ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveUp))
                                : arg == "right" ? static_cast<Window&>(room.moveButton(CuMJRoomView::MoveRight))
                                : arg == "exit"  ? room.ctrlBar().button(CuHallCtrlBarDlg::Exit)
+                               : arg == "show-list" ? room.ctrlBar().button(CuHallCtrlBarDlg::ShowList)
                                                 : room.ctrlBar().button(CuHallCtrlBarDlg::ShowChat);
         const WindowRect b = button.rectInTopLevel();
         const WindowRect r = room.rectInTopLevel();

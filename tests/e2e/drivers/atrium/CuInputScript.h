@@ -6,9 +6,18 @@
 //                    room is drawn and its clock rests, tell where that chair shows
 //   aim-top          move the camera on until a chair shows in the room's top strip
 //                    (y 6 to 14), clear of the up button and the panes; tell where
+//   aim-band         move the camera on until a chair shows in the band just above the
+//                    control bar (2 to 26 pixels below its top edge), clear of the mini map,
+//                    the bulletin bar and the down button; tell where, then where another
+//                    chair shows clear of the bar and the panes, each followed by its chair
+//                    ("atrium script: chair ID")
+//   wait-seat        until the room has asked for a chair (or the player sits), its clock
+//                    kept running meanwhile, as while anything in the room moves (every
+//                    frame reads the mouse); tell the chair ("atrium script: seat ID")
 //   where room       tell the room's corner in the frame's client area and its size
 //                    ("atrium script: room L T W H")
-//   where BUTTON     tell where the room bar's button shows (exit, show-chat), or the up
+//   where BUTTON     tell where the room bar's button shows (exit, show-chat, show-list:
+//                    the place the hide buttons share with them), or the up
 //                    or right move button (up, right: once the room stands still, after
 //                    telling the camera),
 //                    or a point of the floor with no chair near it (floor); for the
