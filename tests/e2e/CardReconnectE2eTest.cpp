@@ -114,14 +114,16 @@ TEST_P(CardReconnectE2e, AfterTheServerRestartsMidHandEveryClientSitsAgainAndPla
 
 // The player leaves while a question of the table is open on the screen: the
 // reconnect question after the server died mid-hand, when the session ends
-// (SIGTERM) or when he closes the table window and confirms; the landlord
-// table's refusal of an invalid seat, when the session ends. The question
-// answers as closed and the program ends by itself, having told the lobby
-// once that the player left. Alice plays alone with server players.
+// (SIGTERM) or when he closes the table window and confirms; the reconnect
+// question after the server died while he sat with no hand running, and the
+// landlord table's refusal of an invalid seat, when the session ends. The
+// question answers as closed and the program ends by itself, having told the
+// lobby once that the player left. Alice plays alone with server players,
+// or sits alone where no hand runs.
 TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsTheLobbyOnce)
 {
     const ReconnectCase& c = GetParam();
-    enum class Leave { SigtermAtReconnect, CloseAtReconnect, SigtermAtBadSeat };
+    enum class Leave { SigtermAtReconnect, CloseAtReconnect, SigtermAtReconnectWithNoHand, SigtermAtBadSeat };
     struct Row {
         const char* name;
         Leave how;
@@ -130,10 +132,12 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
     const Row rows[] = {
         {"SIGTERM with the reconnect question open", Leave::SigtermAtReconnect, false},
         {"window closed and quit confirmed with the reconnect question open", Leave::CloseAtReconnect, false},
+        {"SIGTERM with the reconnect question open and no hand running", Leave::SigtermAtReconnectWithNoHand, false},
         {"SIGTERM with the invalid-seat box open", Leave::SigtermAtBadSeat, true},
     };
     e2e::XPlayer x;
     ASSERT_TRUE(x.ok());
+    // The server's players sit at once; or never, where alice is to sit alone.
     std::vector<std::string> args = c.gamedArgs;
     args.insert(args.end(), {"--bot-wait-ms", "200"});
     // Titles of the table window, and of the questions that carry no caption of their own.
@@ -148,7 +152,7 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
         if (row.lordOnly && std::string(c.game) != "lord")
             continue;
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(startGamed(c.game, args));
+        ASSERT_TRUE(startGamed(c.game, row.how == Leave::SigtermAtReconnectWithNoHand ? c.gamedArgs : args));
         const std::string midHand = m_shots + "/alice-" + c.midHandShot + ".ppm";
         std::remove(midHand.c_str());
         std::remove((m_folder + "/alice.log").c_str());
@@ -166,6 +170,11 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
         if (row.how == Leave::SigtermAtBadSeat) {
             // The refusal's box takes the table's title beside the table itself.
             ASSERT_TRUE(e2e::XPlayer::waitFor([&] { return windowsTitled(frameTitle) >= 2; }, 120000)) << clientLog(0);
+        } else if (row.how == Leave::SigtermAtReconnectWithNoHand) {
+            // Seated (the join reply passed on to the lobby), and nobody to play with.
+            ASSERT_TRUE(pumpUntil([&] { return alice.joinsForwarded >= 1; }, 120000)) << clientLog(0);
+            ASSERT_TRUE(killGamed());
+            ASSERT_TRUE(x.waitWindow("提示", box, 60000)) << clientLog(0);
         } else {
             struct stat st;
             ASSERT_TRUE(pumpUntil([&] { return ::stat(midHand.c_str(), &st) == 0; }, 150000)) << clientLog(0);

@@ -73,9 +73,9 @@ bool CMainDialog::OnInit()
         if (p)
             p->SetVisible(true);
     m_panel.init(this);
-    m_cups[Other] = addImage(*this, 34, 244, 172, 227, u"Diceres/Dice1.dds", false);
+    m_cups[Other] = addImage(*this, IdOtherCup, 244, 172, 227, u"Diceres/Dice1.dds", false);
     // The own cup takes an id of its own: two controls of one id could not both be found.
-    m_cups[Own] = addImage(*this, 1034, 244, 172, 228, u"Diceres/Dice2.dds", false);
+    m_cups[Own] = addImage(*this, IdOwnCup, 244, 172, 228, u"Diceres/Dice2.dds", false);
     m_hand = addImage(*this, IdHand, 81, 55, 229, u"Diceres/TipHand.dds", false);
     m_lastBidFace = addImage(*this, IdLastBidFace, 32, 32, 218, nullptr, false);
     if (m_lastBidFace)
@@ -370,8 +370,10 @@ void CMainDialog::resetForDeal()
     if (GetStatic(IdPot))
         GetStatic(IdPot)->SetText(u"");
     hideDice();
-    // The last hand's bid and result movies go with it.
-    for (DiceMovieWindow w : {BoastWindow, WinWindow, LoseWindow})
+    // The last hand's shakes, bid and result movies go with it, and so does
+    // the reveal its shakes were waiting for.
+    KillTimer(TimerReveal);
+    for (DiceMovieWindow w : {OwnShakeWindow, OtherShakeWindow, BoastWindow, WinWindow, LoseWindow})
         hideWindow(w);
     for (CuControl* c : std::initializer_list<CuControl*>{m_cups[Own], m_cups[Other], m_hand, readyButton,
                                                            GetButton(IdOpen), m_lastBidFace,
@@ -383,6 +385,7 @@ void CMainDialog::resetForDeal()
         m_panel.bidButton()->SetEnabled(false);
     m_panel.setEnabled(false);
     KillTimer(TimerHand);
+    myTurn = 0;
     pot = lastStake = 0;
     for (DicePlayerPanel& p : m_panels)
         p.showReadyMark(false);

@@ -55,7 +55,8 @@ public:
     enum Side : uint32_t { Own = 0, Other = 1 };
     enum ControlId : int32_t {
         IdReady = 1, IdBid = 2, IdOpen = 3, IdHistory = 4, IdQuit = 5, IdRecharge = 6, IdTakeOver = 7, IdChat = 8,
-        IdLastBidFace = 29, IdLastBidText = 30, IdStake = 31, IdPot = 32, IdOpenMark = 33, IdHand = 35,
+        IdLastBidFace = 29, IdLastBidText = 30, IdStake = 31, IdPot = 32, IdOpenMark = 33, IdOtherCup = 34, IdHand = 35,
+        IdOwnCup = 1034,
         IdName = 37, IdChips = 39, IdHonour = 41, IdReadyMark = 43, IdAvatar = 45
     };
     // Texture slots of the two avatars.

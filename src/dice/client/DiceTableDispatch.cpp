@@ -129,8 +129,8 @@ void CMainDialog::onStart(const CDiceAL& state)
     gameRunning = 1;
     m_clock.stop();
     m_state.assign(state);
-    SetTimer(TimerReveal, shakeMs());
     resetForDeal();
+    SetTimer(TimerReveal, shakeMs());
     m_revealed = false;
     stakeWord = static_cast<uint32_t>(m_state.baseStake);
     pot += stakeWord;

@@ -121,6 +121,18 @@ Window* topLevelOfSdl(uint32_t sdlWindowId)
     return nullptr;
 }
 
+// Where a key or typed text goes: the window with the keyboard focus when it
+// lies in the top-level window X gave the keys to, else that top-level
+// window itself. A focus left behind in another top-level window (the table
+// under a popup the player turned to) does not take the popup's keys.
+Window* keyTarget(Window* top)
+{
+    Window* focus = state().focus;
+    if (top && (!focus || focus->topLevel() != top))
+        return top;
+    return focus;
+}
+
 uint32_t keyFromSdl(SDL_Keycode k)
 {
     if (k >= 'a' && k <= 'z')
@@ -216,8 +228,7 @@ void translate(const SDL_Event& e)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        Window* top = topLevelOfSdl(e.key.windowID);
-        Window* target = state().focus ? state().focus : top;
+        Window* target = keyTarget(topLevelOfSdl(e.key.windowID));
         uint32_t key = keyFromSdl(e.key.keysym.sym);
         const uint16_t mod = e.key.keysym.mod;
         const uint32_t held = (mod & KMOD_ALT ? HotKeyAlt : 0) | (mod & KMOD_CTRL ? HotKeyControl : 0) |
@@ -229,8 +240,7 @@ void translate(const SDL_Event& e)
         break;
     }
     case SDL_TEXTINPUT: {
-        Window* top = topLevelOfSdl(e.text.windowID);
-        Window* target = state().focus ? state().focus : top;
+        Window* target = keyTarget(topLevelOfSdl(e.text.windowID));
         if (!target)
             break;
         // UTF-8 to UTF-16 units.

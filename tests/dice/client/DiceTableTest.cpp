@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -355,6 +356,64 @@ TEST_F(DiceMoviesTest, EachMoviePlaysInItsWindowWhenTheHandGetsThere)
     EXPECT_EQ(std::vector<std::u16string>(table().moviesPlayed().begin(),
                                           table().moviesPlayed().begin() + static_cast<std::ptrdiff_t>(firstHand.size())),
               firstHand);
+}
+
+// The server restarts and the player answers 是: the table comes back as a
+// new seat finds it, whatever the lost hand was doing. Beside the ready
+// button stand no cups, no dice, no shake or bid and no blinking turn hand,
+// also after the time the lost hand's shake would have run.
+TEST_F(DiceMoviesTest, ARestartInAnyPhaseOfTheHandBringsTheTableBackClean)
+{
+    using namespace dice;
+    struct Phase {
+        const char* name;
+        std::function<void()> reach;
+    } phases[] = {
+        {"the opening roll, the player to bid first", [&] { startWithoutReveal(kOwn); }},
+        {"the opening roll, the other to bid first", [&] { startWithoutReveal(kOther); }},
+        {"the player's turn to bid", [&] { start(kOwn); }},
+        {"the other's bid shown, the player to answer", [&] { start(kOther), bid(kOther, 3, 4); }},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        phase.reach();
+        ASSERT_EQ(table().gameRunning, 1u);
+        received();
+        boxAnswer = platform::controls::ResultYes;
+        server.close();
+        table().pollChannels();
+        int fd = platform::net::acceptTcp(listenFd);
+        ASSERT_GE(fd, 0);
+        server = NzMessaging::CzMsgChannel::adopt(fd);
+        seatPlayers({kOwn, kOther}, 10000, 3);
+        received();
+        ASSERT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+        // What shows at any moment, for longer than a shake, in steps shorter than the hand's blink.
+        const std::pair<int32_t, const char*> controls[] = {
+            {CMainDialog::IdOwnCup, "own cup"}, {CMainDialog::IdOtherCup, "other cup"},
+            {CMainDialog::IdHand, "turn hand"}, {CMainDialog::IdLastBidFace, "last bid's face"},
+            {CMainDialog::IdLastBidText, "last bid's count"}, {CMainDialog::IdOpen, "open button"}};
+        const std::pair<DiceMovieWindow, const char*> movies[] = {
+            {OwnShakeWindow, "own shake"}, {OtherShakeWindow, "other shake"}, {OwnResultWindow, "own dice movie"},
+            {OtherResultWindow, "other dice movie"}, {BoastWindow, "bid bubble"}};
+        std::set<std::string> seen;
+        for (int step = 0; step < 60; ++step) {
+            advance(100);
+            for (auto [id, name] : controls)
+                if (table().GetControl(id)->GetVisible())
+                    seen.insert(name);
+            for (auto [w, name] : movies)
+                if (shown(w))
+                    seen.insert(name);
+            if (table().shownDice(CMainDialog::Own) != std::array<uint32_t, 5>{})
+                seen.insert("own faces");
+            if (!table().button(CMainDialog::IdReady)->GetVisible())
+                seen.insert("no ready button");
+        }
+        EXPECT_EQ(seen, std::set<std::string>{});
+        EXPECT_EQ(table().myTurn, 0);
+        EXPECT_EQ(table().gameRunning, 0u);
+    }
 }
 
 TEST_F(DiceMoviesTest, MoviesAnimateOnlyWhileTheyRun)

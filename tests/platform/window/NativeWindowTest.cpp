@@ -311,6 +311,69 @@ TEST_F(NativeWindowTest, AClickWithoutMotionBeforeItMovesThePointerThereFirst)
     }
 }
 
+// Notes the keys and typed text it gets ("key N", "char N").
+class KeyLog : public PWindow {
+public:
+    explicit KeyLog(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    ~KeyLog() override { destroy(); }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled) override
+    {
+        handled = false;
+        if (msg == platform::window::MsgKeyDown || msg == platform::window::MsgChar)
+            m_log.push_back(m_name + (msg == platform::window::MsgKeyDown ? " key " : " char ") + std::to_string(wParam));
+        return 0;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+// Keys and text go to the window with the keyboard focus inside the
+// top-level window they came to; a focus in another top-level window (the
+// table under a records popup the player turned to) does not take them from
+// the one X gave them to. Keys that name no window go to the focus.
+TEST_F(NativeWindowTest, KeysGoToTheFocusOnlyInsideTheTopLevelWindowTheyCameTo)
+{
+    std::vector<std::string> log;
+    KeyLog table(log, "table"), popup(log, "popup"), view(log, "view");
+    ASSERT_TRUE(table.createTopLevel("table", {0, 0, 300, 200}));
+    ASSERT_TRUE(view.createChild(table, {0, 0, 300, 200}));
+    ASSERT_TRUE(popup.createTopLevel("popup", {40, 0, 240, 100}, 0, &table));
+    view.setFocus();
+    const auto sdlId = [](PWindow& w) { return SDL_GetWindowID(static_cast<SDL_Window*>(w.nativeWindow())); };
+    struct Row {
+        const char* name;
+        Uint32 window;
+        std::string seen;
+    } rows[] = {
+        {"to the popup", sdlId(popup), "popup"},
+        {"to the table", sdlId(table), "view"},
+        {"to no window", 0, "view"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        log.clear();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = r.window;
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = SDLK_END;
+        SDL_PushEvent(&key);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = r.window;
+        std::snprintf(text.text.text, sizeof text.text.text, "a");
+        SDL_PushEvent(&text);
+        EXPECT_TRUE(pumpUntil([&] { return log.size() >= 2; }));
+        const std::vector<std::string> expected = {r.seen + " key " + std::to_string(platform::window::KeyEnd),
+                                                   r.seen + " char " + std::to_string(int('a'))};
+        EXPECT_EQ(log, expected);
+    }
+}
+
 // The cursor call shows the system's own shapes on the program's windows:
 // the X server's pointer over the window wears the cursor font's hand, watch
 // and arrow as they are set; a window of the program the pointer comes into
