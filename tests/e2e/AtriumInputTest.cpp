@@ -455,14 +455,16 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
 }
 
 // A hurried player's keys, struck at full speed with no pause between them:
-// the name, a click into the password field, the password, Enter, with every
-// third character first mistyped and taken back with Backspace. Every
-// key must reach the field that has the keyboard when it comes: a key lost,
-// or taken by the field the keyboard just left, makes a wrong name or
-// password, and the login is refused.
+// the name, Tab, the password, Enter, with every third character first
+// mistyped and taken back with Backspace. Every key must reach the field that
+// has the keyboard when it comes: a key lost, or taken by the field the
+// keyboard just left, makes a wrong name or password, and the login is
+// refused. (A click instead of Tab would race the window manager, which
+// passes a click on only after it has looked at it: keys struck meanwhile
+// reach the program first.)
 TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheLoginFields)
 {
-    const std::string name = "quick_fingers95", password = "Fast!Keys#Reach@Every1Field$2026";
+    const std::string name = "quick_fingers9", password = "Fast!Keys#Reach@Every1Field$2026";
     ASSERT_TRUE(addAccount(name, password));
     const pid_t atrium = start("wait-view 1;wait-login-page;wait-view 3;quit");
     ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
@@ -474,12 +476,12 @@ TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheLoginFields)
     m_x.click(login.x + 120, login.y + 357);
     ASSERT_TRUE(m_x.typeSeen(login, "x"));
 
-    // Now 100 keys and a click, with no pause.
+    // Now 100 keys with no pause.
     size_t keys = 0;
     for (int i = 0; i < 20; ++i)
         m_x.key(XK_BackSpace), ++keys; // the x's
     keys += typeWithSlips(name);
-    m_x.click(login.x + 450, login.y + 357);
+    m_x.key(XK_Tab), ++keys;
     keys += typeWithSlips(password);
     m_x.key(XK_Return), ++keys;
     ASSERT_EQ(keys, 100u);
