@@ -471,10 +471,10 @@ TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheLoginFields)
     XPlayer::Area login;
     ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
     m_x.focus(login); // as the player's first click gives it
-    // The program hears the keyboard: an x typed into the name field shows
-    // (typed again while it does not, at most 20 times).
+    // The program hears the keyboard: "xxx" typed into the name field shows
+    // (typed again while it does not; one x alone may draw too few pixels).
     m_x.click(login.x + 120, login.y + 357);
-    ASSERT_TRUE(m_x.typeSeen(login, "x"));
+    ASSERT_TRUE(m_x.typeSeen(login, "xxx"));
 
     // Now 100 keys with no pause.
     size_t keys = 0;
