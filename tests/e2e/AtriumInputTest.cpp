@@ -3,8 +3,9 @@
 // chair of the 3D room seats the player; after the game window he was seated
 // into is closed, one press on the room bar's "离开" takes him back to the
 // city map; the first click on the login window after another program was
-// in front is taken; and after the wrong-password box the player types on
-// without clicking anywhere. The room's panes are tool windows the player
+// in front is taken; after the wrong-password box the player types on
+// without clicking anywhere; and a name and password typed at full speed
+// arrive whole. The room's panes are tool windows the player
 // moves (and sizes the list, never the chat), a chair in the room's top strip
 // takes a tap where one seen through the band above the control bar takes
 // none, the right move button follows the player list, and a pane closed
@@ -137,6 +138,33 @@ protected:
         XPlayer::Area message;
         if (m_x.find("系统消息", message))
             m_x.close(message);
+    }
+    // An account made as the operator makes one (the password on standard input).
+    bool addAccount(const std::string& name, const std::string& password)
+    {
+        m_dir.write("new-account", password + "\n");
+        const pid_t pid = platform::os::spawn("/bin/sh",
+                                              {"/bin/sh", "-c", "exec \"$0\" --add-user \"$1\" --database \"$2\" <\"$3\"",
+                                               LOBBYD_PATH, name, m_dir.file("lobbyd.db"), m_dir.file("new-account")},
+                                              {});
+        return pid > 0 && platform::os::waitExit(pid, 60000) == 0;
+    }
+    // Types text as a hurried player does: every third character first
+    // mistyped and taken back with Backspace. The keys struck (Shift not
+    // counted).
+    size_t typeWithSlips(const std::string& text)
+    {
+        size_t keys = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (i % 3 == 1) {
+                m_x.type(text[i] == 'q' ? "w" : "q");
+                m_x.key(XK_BackSpace);
+                keys += 2;
+            }
+            m_x.type(text.substr(i, 1));
+            ++keys;
+        }
+        return keys;
     }
     // The script's wait-file step goes on.
     void letGoOn(const std::string& path) { std::ofstream(path) << "go\n"; }
@@ -444,6 +472,109 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
         EXPECT_TRUE(more) << "the keys reach the login window's password field";
     }
     shot(login, "input-typed-on.ppm");
+}
+
+// A hurried player's keys, struck at full speed with no pause between them:
+// the name, Tab, the password, Enter, with every third character first
+// mistyped and taken back with Backspace. Every key must reach the field that
+// has the keyboard when it comes: a key lost, or taken by the field the
+// keyboard just left, makes a wrong name or password, and the login is
+// refused. (A click instead of Tab would race the window manager, which
+// passes a click on only after it has looked at it: keys struck meanwhile
+// reach the program first.)
+TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheLoginFields)
+{
+    const std::string name = "quick_fingers9", password = "Fast!Keys#Reach@Every1Field$2026";
+    ASSERT_TRUE(addAccount(name, password));
+    const pid_t atrium = start("wait-view 1;wait-login-page;wait-view 3;quit");
+    ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
+    XPlayer::Area login;
+    ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
+    m_x.focus(login); // as the player's first click gives it
+    // The program hears the keyboard: "xxx" typed into the name field shows
+    // (typed again while it does not; one x alone may draw too few pixels).
+    m_x.click(login.x + 120, login.y + 357);
+    ASSERT_TRUE(m_x.typeSeen(login, "xxx"));
+
+    // Now 100 keys with no pause.
+    size_t keys = 0;
+    for (int i = 0; i < 20; ++i)
+        m_x.key(XK_BackSpace), ++keys; // the x's
+    keys += typeWithSlips(name);
+    m_x.key(XK_Tab), ++keys;
+    keys += typeWithSlips(password);
+    m_x.key(XK_Return), ++keys;
+    ASSERT_EQ(keys, 100u);
+
+    // Logged in, or told why not ("密码不能为空", "用户名或密码错", ...).
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        const std::string all = log();
+        return count(all, "atrium script: wait-view done") >= 2 || all.find("[MessageBox]") != std::string::npos
+            || all.find("atrium script: step") != std::string::npos;
+    }, 180000)) << log();
+    shot(login, "input-fast-login.ppm");
+    const std::string all = log();
+    const size_t box = all.find("[MessageBox]");
+    EXPECT_EQ(box, std::string::npos) << "keys were lost: " << all.substr(box, all.find('\n', box) - box);
+    EXPECT_EQ(finish(atrium), 0) << "the typed name and password log in\n" << log();
+}
+
+// The registration page's form at full speed: the name, Tab, the password,
+// Tab, the password again, Enter, with slips taken back, as one burst of 100
+// keys. The account is made with exactly what was typed.
+TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheRegistrationForm)
+{
+    const std::string name = "swift_typer", password = "Quick.Brown-Fox18";
+    start("wait-view 1;wait-login-page;sleep 29000;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
+    XPlayer::Area login;
+    ASSERT_TRUE(m_x.waitWindow("Orvane社区登录", login)) << m_x.titles();
+    m_x.focus(login);
+    m_x.click(login.x + 461, login.y + 386); // "免费注册"
+    XPlayer::Area reg;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        if (!m_x.find("注册", reg))
+            return false;
+        // The page drawn: white, its heading dark at the top, nothing left undrawn (black).
+        const Picture p = m_x.picture(reg);
+        const size_t all = size_t(p.width) * p.height;
+        return all > 0 && p.count(0, 0, p.width, p.height, [](uint32_t c) { return c == 0; }) < all / 100
+            && p.count(0, 0, p.width, p.height, [](uint32_t c) { return c == 0xFFFFFF; }) > all / 3
+            && p.count(0, 0, p.width, 60, isDark) > 100;
+    })) << m_x.titles();
+    m_x.focus(reg);
+    m_x.moveTo(reg.x + reg.width / 2, reg.y + reg.height - 10);
+    // Tab into the first field; the program hears the keyboard once an x shows there.
+    m_x.key(XK_Tab);
+    ASSERT_TRUE(m_x.typeSeen(reg, "x"));
+    const Picture form = m_x.picture(reg);
+
+    size_t keys = 0;
+    for (int i = 0; i < 20; ++i)
+        m_x.key(XK_BackSpace), ++keys; // the x's
+    keys += typeWithSlips(name);
+    m_x.key(XK_Tab), ++keys;
+    keys += typeWithSlips(password);
+    m_x.key(XK_Tab), ++keys;
+    keys += typeWithSlips(password);
+    m_x.key(XK_Return), ++keys;
+    ASSERT_EQ(keys, 100u);
+
+    // The service's answer replaces the form; then one try of the typed
+    // name and password (tries in a row would be slowed down as guesses).
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const Picture p = m_x.picture(reg);
+        size_t differ = 0;
+        for (size_t i = 0; i + 2 < p.rgb.size() && i + 2 < form.rgb.size(); i += 3)
+            differ += p.rgb.compare(i, 3, form.rgb, i, 3) != 0;
+        return differ > 2000;
+    }, 60000)) << "the form was sent";
+    shot(reg, "input-fast-register.ppm");
+    const std::string answer = testsupport::httpExchange(
+        m_webPort, "POST /login/token HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                   "Content-Length: " + std::to_string(name.size() + password.size() + 19)
+            + "\r\nConnection: close\r\n\r\nusername=" + name + "&password=" + password);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "the account holds what was typed\n" << answer;
 }
 
 // A chair drawn in the room's top strip (the camera drawn back until one shows

@@ -22,6 +22,16 @@ namespace platform::window {
 
 namespace {
 
+// A message waiting in the queue. Keyboard input is addressed when it is
+// taken, to the window that has the focus then: a click or a Tab queued ahead
+// of it may move the focus first, and the keys typed after it are meant for
+// where it moved. Without a focus then, it goes to the top-level window the
+// display gave it to (message.window; 0 when that has gone).
+struct Queued {
+    Message message;
+    bool toFocus = false;
+};
+
 struct State {
     std::unordered_map<WindowId, Window*> windows;
     WindowId nextId = 1;
@@ -29,7 +39,7 @@ struct State {
     // Guards the window map for posts from other threads; the UI thread, the
     // only one that adds and removes windows, reads it without the lock.
     std::mutex windowsLock;
-    std::deque<Message> posted;
+    std::deque<Queued> posted;
     bool quit = false;
     int quitCode = 0;
     Window* focus = nullptr;
@@ -164,10 +174,16 @@ uint32_t keyFromSdl(SDL_Keycode k)
     return 0;
 }
 
-void pushLocked(const Message& m)
+void pushLocked(const Message& m, bool toFocus = false)
 {
     std::lock_guard<std::mutex> guard(state().queueLock);
-    state().posted.push_back(m);
+    state().posted.push_back({m, toFocus});
+}
+
+// Keyboard input from the display, for whoever has the focus when it is taken.
+void pushKeyboard(Window* top, uint32_t msg, uintptr_t wParam)
+{
+    pushLocked({top ? top->id() : 0, msg, wParam, 0, WindowSystem::tickCount()}, true);
 }
 
 uint32_t modifierKeys()
@@ -228,21 +244,19 @@ void translate(const SDL_Event& e)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        Window* target = keyTarget(topLevelOfSdl(e.key.windowID));
+        Window* top = topLevelOfSdl(e.key.windowID);
         uint32_t key = keyFromSdl(e.key.keysym.sym);
         const uint16_t mod = e.key.keysym.mod;
         const uint32_t held = (mod & KMOD_ALT ? HotKeyAlt : 0) | (mod & KMOD_CTRL ? HotKeyControl : 0) |
                               (mod & KMOD_SHIFT ? HotKeyShift : 0);
         if (e.type == SDL_KEYDOWN && key && held && postHotKey(held, key))
             break;
-        if (target && key)
-            pushLocked({target->id(), e.type == SDL_KEYDOWN ? MsgKeyDown : MsgKeyUp, key, 0, WindowSystem::tickCount()});
+        if (key)
+            pushKeyboard(top, e.type == SDL_KEYDOWN ? MsgKeyDown : MsgKeyUp, key);
         break;
     }
     case SDL_TEXTINPUT: {
-        Window* target = keyTarget(topLevelOfSdl(e.text.windowID));
-        if (!target)
-            break;
+        Window* top = topLevelOfSdl(e.text.windowID);
         // UTF-8 to UTF-16 units.
         const unsigned char* p = reinterpret_cast<const unsigned char*>(e.text.text);
         while (*p) {
@@ -255,10 +269,10 @@ void translate(const SDL_Event& e)
                 cp = (cp << 6) | (*p & 0x3F);
             if (cp >= 0x10000) {
                 cp -= 0x10000;
-                pushLocked({target->id(), MsgChar, 0xD800 + (cp >> 10), 0, WindowSystem::tickCount()});
-                pushLocked({target->id(), MsgChar, 0xDC00 + (cp & 0x3FF), 0, WindowSystem::tickCount()});
+                pushKeyboard(top, MsgChar, 0xD800 + (cp >> 10));
+                pushKeyboard(top, MsgChar, 0xDC00 + (cp & 0x3FF));
             } else {
-                pushLocked({target->id(), MsgChar, cp, 0, WindowSystem::tickCount()});
+                pushKeyboard(top, MsgChar, cp);
             }
         }
         break;
@@ -416,8 +430,17 @@ bool WindowSystem::peekMessage(Message& out, bool remove)
     }
     {
         std::lock_guard<std::mutex> guard(s.queueLock);
-        if (!s.posted.empty()) {
-            out = s.posted.front();
+        while (!s.posted.empty()) {
+            const Queued& front = s.posted.front();
+            out = front.message;
+            if (front.toFocus) {
+                Window* target = keyTarget(out.window ? find(out.window) : nullptr);
+                if (!target) { // nobody to take it
+                    s.posted.pop_front();
+                    continue;
+                }
+                out.window = target->id();
+            }
             if (remove)
                 s.posted.pop_front();
             return true;
@@ -574,7 +597,12 @@ void WindowSystem::remove(Window* window)
         s.capture = nullptr;
     std::lock_guard<std::mutex> guard(s.queueLock);
     WindowId id = window->m_id;
-    s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [id](const Message& m) { return m.window == id; }),
+    // Keyboard input stays: the focus takes it, only the fallback to this window is gone.
+    for (Queued& q : s.posted)
+        if (q.toFocus && q.message.window == id)
+            q.message.window = 0;
+    s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(),
+                                  [id](const Queued& q) { return !q.toFocus && q.message.window == id; }),
                    s.posted.end());
 }
 

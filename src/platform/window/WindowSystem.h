@@ -1,8 +1,10 @@
 #pragma once
 // The UI thread's message queue: posted messages, input translated from SDL
 // events (routed to the capture window, else the deepest visible child under
-// the pointer; keys to the focus window), the quit message, paint messages for
-// invalid windows and due window timers, in that order of priority.
+// the pointer; keys to the window that has the focus when they are taken, so
+// keys typed right after a click or a Tab reach where it moved the focus),
+// the quit message, paint messages for invalid windows and due window timers,
+// in that order of priority.
 //
 // Everything here is for the UI thread only, except postMessageTo(), which
 // any thread may call.
