@@ -36,6 +36,7 @@ public:
     Act act = Act::Keys;
     std::vector<KeySym> keys;
     bool acted = false;
+    bool timedOut = false; // the box stayed up until the deadline
     std::chrono::steady_clock::time_point deadline;
 
 protected:
@@ -47,6 +48,7 @@ protected:
         handled = true;
         if (std::chrono::steady_clock::now() > deadline) {
             // Whatever happened, the box must go for the test to go on.
+            timedOut = true;
             if (pw::Window* focus = pw::WindowSystem::focus(); focus && focus->topLevel() != this)
                 focus->topLevel()->postMessage(pw::MsgClose);
             return 0;
@@ -87,8 +89,10 @@ TEST(MessageBoxKeys, EscapeAnswersOnlyABoxWithCancelOrOneButton)
         {"yes/no with No the default, Escape then Return", BoxYesNo | BoxDefaultButton2, Act::Keys,
          {XK_Escape, XK_Return}, ResultNo},
         {"yes/no, closed by the window manager", BoxYesNo, Act::CloseBox, {}, ResultNo},
-        {"ok/cancel, Escape then Return", BoxOkCancel, Act::Keys, {XK_Escape, XK_Return}, ResultCancel},
-        {"yes/no/cancel, Escape then Return", BoxYesNoCancel, Act::Keys, {XK_Escape, XK_Return}, ResultCancel},
+        // Escape alone: a Return typed after it would be meant for whatever
+        // has the keyboard once the box has answered (the next row's box).
+        {"ok/cancel, Escape", BoxOkCancel, Act::Keys, {XK_Escape}, ResultCancel},
+        {"yes/no/cancel, Escape", BoxYesNoCancel, Act::Keys, {XK_Escape}, ResultCancel},
         {"ok, Escape", BoxOk, Act::Keys, {XK_Escape}, ResultOk},
     };
     int n = 0;
@@ -98,12 +102,14 @@ TEST(MessageBoxKeys, EscapeAnswersOnlyABoxWithCancelOrOneButton)
         table.act = row.act;
         table.keys = row.keys;
         table.acted = false;
+        table.timedOut = false;
         table.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         table.setTimer(1, 50);
         const int answer = MessageBox::show(&table, u"与服务器的连接断开，是否重连？", NzFoundation::utf8ToUtf16(table.caption),
                                             row.type);
         table.killTimer(1);
         EXPECT_TRUE(table.acted) << "the box never showed";
+        EXPECT_FALSE(table.timedOut) << "the keys did not answer the box";
         EXPECT_EQ(answer, row.expected) << MessageBox::answerName(answer);
     }
 }
