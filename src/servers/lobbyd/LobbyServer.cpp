@@ -141,21 +141,22 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
+    job.account = account->id;
     // Only the account's own addresses go first: one any account logged in
     // from is cheap to come by.
     job.known = ownersAddress;
     job.hash = account->passwordHash;
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');
-    switch (workers().submit(std::move(job))) {
-    case LoginWorkers::Submitted::Full:
-        refuse(conn, login.requestId, kBusy, "login queue full");
+    const LoginWorkers::Submitted submitted = workers().submit(std::move(job));
+    if (submitted != LoginWorkers::Submitted::Queued) {
+        // No password was tried.
+        m_guesses->unchecked(name, address);
+        refuse(conn, login.requestId, kBusy,
+               submitted == LoginWorkers::Submitted::AddressFull      ? "too many logins waiting from one address"
+                   : submitted == LoginWorkers::Submitted::AccountWaiting ? "a login of the account waits already"
+                                                                          : "login queue full");
         return;
-    case LoginWorkers::Submitted::AddressFull:
-        refuse(conn, login.requestId, kBusy, "too many logins waiting from one address");
-        return;
-    case LoginWorkers::Submitted::Queued:
-        break;
     }
     session.role = Session::Role::LoggingIn;
     session.loginJob = m_nextJob - 1;
@@ -199,6 +200,11 @@ void LobbyServer::pollLogins()
             continue;
         PendingLogin pending = std::move(it->second);
         m_pending.erase(it);
+        if (job.refused) {
+            m_guesses->unchecked(pending.name, pending.address);
+            answerBusy(pending);
+            continue;
+        }
         bool ok = job.ok && pending.account.id != 0;
         // A wrong guess was counted when it was let through, even if the
         // guesser has gone meanwhile; a good one is taken back.
@@ -267,6 +273,15 @@ void LobbyServer::finishLogin(const PendingLogin& pending, bool ok)
     }
 }
 
+void LobbyServer::answerBusy(const PendingLogin& pending)
+{
+    auto found = m_connections.find(pending.connectionId);
+    if (found == m_connections.end())
+        return;
+    sessionOf(*found->second).role = Session::Role::New;
+    refuse(*found->second, pending.requestId, kBusy, "login queue full");
+}
+
 void LobbyServer::refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why)
 {
     m_frames.logRefusal(&conn, why);
@@ -300,9 +315,13 @@ void LobbyServer::onClosed(Connection& conn)
         return;
     Session& session = sessionOf(conn);
     session.closing = true;
-    // A password nobody waits for any more is not checked.
-    if (session.role == Session::Role::LoggingIn && workers().cancel(session.loginJob))
-        m_pending.erase(session.loginJob);
+    // A password nobody waits for any more is not checked, and was no guess.
+    if (session.role == Session::Role::LoggingIn && workers().cancel(session.loginJob)) {
+        if (auto it = m_pending.find(session.loginJob); it != m_pending.end()) {
+            m_guesses->unchecked(it->second.name, it->second.address);
+            m_pending.erase(it);
+        }
+    }
     if (session.role == Session::Role::Player) {
         if (session.location != 0)
             moveTo(conn, session, 0);

@@ -111,6 +111,8 @@ private:
     void handleLogin(Connection& conn, Session& session, CmLogin& login);
     void pollLogins();
     void finishLogin(const PendingLogin& pending, bool ok);
+    // The pending login's check was given back unchecked.
+    void answerBusy(const PendingLogin& pending);
     LoginWorkers& workers();
     // A name with no password to check is refused after as long as a check takes.
     void refuseUnchecked(Session& session, PendingLogin pending);

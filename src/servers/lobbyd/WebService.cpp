@@ -333,6 +333,7 @@ void WebService::issueToken(const Request& r, Respond respond)
     }
     LoginWorkers::Job job;
     job.address = addressKey(r.remoteAddress);
+    job.account = a->id;
     // Only the account's own addresses go first: one any account logged in
     // from is cheap to come by.
     job.known = ownersAddress;
@@ -345,13 +346,19 @@ void WebService::issueToken(const Request& r, Respond respond)
             return respond(unavailable());
         respond(life->web->tokenChecked(name, id, address, done));
     };
-    if (checks.submit(std::move(job)) != LoginWorkers::Submitted::Queued)
+    if (checks.submit(std::move(job)) != LoginWorkers::Submitted::Queued) {
+        m_options.guesses->unchecked(name, r.remoteAddress); // no password was tried
         respond(unavailable());
+    }
 }
 
 Response WebService::tokenChecked(const std::string& name, uint32_t userId, const std::string& address,
                                   const LoginWorkers::Job& done)
 {
+    if (done.refused) {
+        m_options.guesses->unchecked(name, address);
+        return unavailable();
+    }
     if (!done.ok)
         return tokenAnswer(403, "403 Forbidden\n");
     m_options.guesses->succeeded(name, address);

@@ -168,6 +168,25 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
     }
 }
 
+// A check refused as busy, or given up before it ran, tried no password:
+// however many, the account and the address keep their free guesses.
+TEST(GuessLimiterTest, ACheckThatNeverRanIsNoGuess)
+{
+    GuessLimiter limiter;
+    limiter.setNow(GuessLimiter::Clock::now());
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(limiter.admit("alice", "10.0.0.5", false), milliseconds(0)) << i;
+        limiter.unchecked("alice", "10.0.0.5");
+    }
+    // Still 3 free at the account (from anywhere), and 10 at the address.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(limiter.admit("alice", "10.1.0." + std::to_string(i), false), milliseconds(0)) << i;
+    EXPECT_EQ(limiter.admit("alice", "10.1.0.9", false), milliseconds(1000));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(limiter.admit("name" + std::to_string(i), "10.0.0.5", false), milliseconds(0)) << i;
+    EXPECT_EQ(limiter.admit("name10", "10.0.0.5", false), milliseconds(1000));
+}
+
 TEST(GuessLimiterTest, AQuietSpellForgetsTheCounts)
 {
     GuessLimiter limiter;
