@@ -132,20 +132,19 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
             dropConnection(conn, "too many refusals");
         return;
     }
-    PendingLogin pending{conn.id, login.requestId, account.value_or(Account{}), name, address};
-    if (!account || account->robot) {
-        login.password.text().assign(login.password.length(), u'\0');
-        refuseUnchecked(session, std::move(pending));
-        return;
-    }
+    // A name without an account (or a robot's, which nobody may log in with)
+    // is checked against a stand-in hash, like a wrong password in all but
+    // the answer: it waits its turn and is refused as busy alike.
+    const bool checkable = account && !account->robot;
+    PendingLogin pending{conn.id, login.requestId, checkable ? *account : Account{}, name, address};
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
-    job.account = account->id;
+    job.account = pending.account.id;
     // Only the account's own addresses go first: one any account logged in
     // from is cheap to come by.
-    job.known = ownersAddress;
-    job.hash = account->passwordHash;
+    job.known = checkable && ownersAddress;
+    job.hash = checkable ? account->passwordHash : workers().standInHash();
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');
     const LoginWorkers::Submitted submitted = workers().submit(std::move(job));
@@ -172,13 +171,6 @@ LoginWorkers& LobbyServer::workers()
     if (!m_workers)
         m_workers = std::make_shared<LoginWorkers>(m_config.loginThreads, m_config.hashCost);
     return *m_workers;
-}
-
-void LobbyServer::refuseUnchecked(Session& session, PendingLogin pending)
-{
-    session.role = Session::Role::LoggingIn;
-    auto delay = static_cast<uint32_t>(std::max<int64_t>(1, workers().typicalCheck().count()));
-    m_frames.schedule(delay, [this, pending = std::move(pending)] { finishLogin(pending, false); });
 }
 
 bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& name)

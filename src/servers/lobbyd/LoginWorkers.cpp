@@ -11,12 +11,13 @@ LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, si
     : m_cost(cost.ops == 0 ? HashCost::interactive() : cost), m_turns(maxQueued, maxQueuedPerAddress),
       m_maxWaitMs(static_cast<double>(maxWait.count()))
 {
-    // What one check costs here, before any has run.
+    // The stand-in hash, and what one check costs here before any has run.
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     auto began = Clock::now();
-    PasswordHash::make(std::string(reinterpret_cast<char*>(random), sizeof random), m_cost);
+    m_standIn = PasswordHash::make(std::string(reinterpret_cast<char*>(random), sizeof random), m_cost);
     m_typicalMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    sodium_memzero(random, sizeof random);
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
         m_threads.emplace_back([this] { work(); });
 }

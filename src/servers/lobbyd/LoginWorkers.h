@@ -84,10 +84,12 @@ public:
     HashCost cost() const { return m_cost; }
     // Password checks run so far.
     uint64_t checksRun() const;
-    // How long the hash of a check takes lately, the wait in the queue left
-    // out: a name that has no hash to check is answered after as long, so it
-    // tells little, however long the queue grows.
+    // How long the hash of a check takes lately, the wait in the queue left out.
     std::chrono::milliseconds typicalCheck() const;
+    // A hash at the workers' cost of a password nobody knows: a name without
+    // an account is checked against it, in the same queue as any other, so
+    // that neither its wait nor its answer tells the name is free.
+    const std::string& standInHash() const { return m_standIn; }
 
 private:
     void work();
@@ -97,6 +99,7 @@ private:
     static void wipe(Job& job);
 
     const HashCost m_cost;
+    std::string m_standIn;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     // Waiting jobs by the queue's own number for them, and their turns.

@@ -2,9 +2,11 @@
 // lobby port and the web token form), which share one guess count and one
 // pool of password checks: guesses sent at once are held to the limit, the
 // owner gets in while his account is guessed at (and after a restart), a name
-// without an account costs no hash, a weak stored hash is remade at a good
-// login, and a player who logged in before is served while many addresses
-// hold wrong logins open, even addresses other accounts logged in from.
+// without an account is checked like a wrong password, a weak stored hash is
+// remade at a good login, a player who logged in before is served while many
+// addresses hold wrong logins open, even addresses other accounts logged in
+// from, and the owner is checked next while a crowd of accounts keeps logins
+// waiting; a check refused as busy or given up counts as no guess.
 #include "HeldWorker.h"
 #include "LobbyFixture.h"
 
@@ -238,7 +240,7 @@ TEST_F(LobbyGuessingTest, TheOwnerGetsInWhileHisAccountIsGuessedAtAndAfterAResta
     }
 }
 
-TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
+TEST_F(LobbyGuessingTest, ANameWithoutAnAccountIsCheckedAmongTheOthersAndTakesAsLong)
 {
     m_config.hashCost = lobbyd::HashCost::interactive();
     m_config.loginThreads = 1;
@@ -255,11 +257,11 @@ TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
         EXPECT_EQ(token("nobody_web" + std::to_string(i), "guess", 0x7F000311 + i), 403);
         EXPECT_GE(Clock::now() - began, typical / 2);
     }
-    EXPECT_EQ(m_checks->checksRun(), before);
+    EXPECT_EQ(m_checks->checksRun(), before + 8) << "each checked against the stand-in hash";
     EXPECT_EQ(lobbyLogin("alice", "wrongpass", 0x7F000321), uint32_t(LobbyServer::kBadLogin));
-    EXPECT_EQ(m_checks->checksRun(), before + 1) << "a real account is checked";
+    EXPECT_EQ(m_checks->checksRun(), before + 9) << "a real account is checked";
     EXPECT_EQ(token("bob_1", "wrongpass", 0x7F000322), 403);
-    EXPECT_EQ(m_checks->checksRun(), before + 2) << "the web form's checks run among the same few";
+    EXPECT_EQ(m_checks->checksRun(), before + 10) << "the web form's checks run among the same few";
 }
 
 TEST_F(LobbyGuessingTest, AGoodLoginRemakesAHashWeakerThanTheServersCost)
@@ -546,6 +548,70 @@ TEST_F(LobbyGuessingTest, ABusyAnswerOrACheckGivenUpIsNoGuess)
             EXPECT_EQ(token(r.account, password(), fresh), 200);
         else
             EXPECT_EQ(lobbyLogin(r.account, password(), fresh), 0u);
+    }
+}
+
+
+// A name nobody has is checked like a wrong password, in the same queue: it
+// waits its turn behind the checks under way, and is refused as busy when the
+// queue is full, so neither its time nor its answer tells that nobody has it.
+TEST_F(LobbyGuessingTest, ANameNobodyHasWaitsItsTurnLikeAWrongPassword)
+{
+    m_config.loginThreads = 1;
+    struct Row {
+        const char* name;
+        bool web;
+        bool full; // else the queue has room, and its one thread is held
+    };
+    const Row rows[] = {
+        {"lobby port, the queue held", false, false},
+        {"web token form, the queue held", true, false},
+        {"lobby port, the queue full", false, true},
+        {"web token form, the queue full", true, true},
+    };
+    const char* const kNames[] = {"alice", "nobody"}; // a wrong password, and a name without an account
+    m_guesses->setNow(m_now);
+    startShared();
+    uint32_t from = 0x7F0A0001;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart(lobbyd::LoginWorkers::kMaxWait, 4);
+        std::vector<std::unique_ptr<LobbyTestClient>> clients;
+        std::vector<std::future<int>> tokens;
+        {
+            HeldWorker held(*m_checks, filler(0x7F0000FF));
+            using Submitted = lobbyd::LoginWorkers::Submitted;
+            for (uint32_t a = 1; r.full && m_checks->submit(filler(0x7F000100 + a)) == Submitted::Queued; ++a)
+                ASSERT_LE(a, 4u);
+            for (const char* name : kNames) {
+                SCOPED_TRACE(name);
+                const size_t before = m_checks->queued();
+                if (r.web) {
+                    const uint32_t address = from++;
+                    tokens.push_back(std::async(std::launch::async, [this, name, address] {
+                        return token(name, "wrongpass1", address);
+                    }));
+                    ASSERT_TRUE(waitFor([&] {
+                        return m_checks->queued() > before
+                            || tokens.back().wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+                    }));
+                    if (r.full)
+                        EXPECT_EQ(tokens.back().get(), 503);
+                    else
+                        EXPECT_EQ(m_checks->queued(), before + 1) << "it waits its turn";
+                } else {
+                    clients.push_back(clientFrom(from++));
+                    EXPECT_EQ(sendUntilQueued(*clients.back(), name, "wrongpass1"), r.full ? uint32_t(LobbyServer::kBusy) : 0u);
+                }
+            }
+        }
+        if (r.full)
+            continue;
+        // Once their turns come, both are told the same.
+        for (auto& t : tokens)
+            EXPECT_EQ(t.get(), 403);
+        for (auto& c : clients)
+            EXPECT_EQ(refusalCode(c->reply(1, 60000)), uint32_t(LobbyServer::kBadLogin));
     }
 }
 
