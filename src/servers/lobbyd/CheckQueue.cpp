@@ -25,6 +25,8 @@ CheckQueue::Added CheckQueue::add(const Entry& entry, Clock::time_point now, std
 {
     assert((!entry.known || entry.account != 0) && "a known check names its account");
     displaced.reset();
+    if (entry.known)
+        countAsked(entry.account, now);
     if (entry.known && m_accountsWaiting.count(entry.account))
         return Added::AccountWaiting;
     if (auto it = m_perAddress.find(entry.address); it != m_perAddress.end() && it->second >= m_maxPerAddress)
@@ -74,9 +76,6 @@ std::optional<CheckQueue::Entry> CheckQueue::take(Clock::time_point now)
         const Entry entry = *first;
         m_known.erase(first);
         forget(entry);
-        m_recent[entry.account] = Recent{fewest + 1, now};
-        if (m_recent.size() >= m_sweepAt)
-            sweep(now);
         return entry;
     }
     if (m_turns.empty())
@@ -129,6 +128,13 @@ void CheckQueue::forget(const Entry& entry)
         m_perAddress.erase(it);
     if (entry.known)
         m_accountsWaiting.erase(entry.account);
+}
+
+void CheckQueue::countAsked(uint32_t account, Clock::time_point now)
+{
+    m_recent[account] = Recent{recentChecks(account, now) + 1, now};
+    if (m_recent.size() >= m_sweepAt)
+        sweep(now);
 }
 
 void CheckQueue::sweep(Clock::time_point now)

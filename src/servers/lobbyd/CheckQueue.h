@@ -6,11 +6,12 @@
 // A check for an account from an address its owner logged in from before
 // (known) runs before every other. Those take turns by account, not by
 // address: an account has one such check waiting at most, and the account
-// that had the fewest such checks lately goes first (each counts for half as
-// much after every kRecentHalfLife), the earliest come on a tie. So an
-// account that logs in again and again waits behind one that seldom does,
-// however many accounts keep logins waiting. When the queue is full, such a
-// check takes the place of the known check ranked last, if it ranks before it.
+// that asked for the fewest such checks lately goes first (queued or
+// refused; each counts for half as much after every kRecentHalfLife), the
+// earliest come on a tie. So an account that logs in again and again waits
+// behind one that seldom does, however many accounts keep logins waiting.
+// When the queue is full, such a check takes the place of the known check
+// ranked last, if it ranks before it.
 //
 // The other checks take the addresses in turn, so one address that sends many
 // waits behind its own, not everyone else's. An address may have only a few
@@ -43,12 +44,12 @@ public:
     // Queues the entry, or tells why not. displaced: the id of the known
     // check that gave up its place to it, which no longer waits.
     Added add(const Entry& entry, Clock::time_point now, std::optional<uint64_t>& displaced);
-    // Takes out the check to run next; a known one counts at its account from now.
+    // Takes out the check to run next.
     std::optional<Entry> take(Clock::time_point now);
     // Takes out a waiting check; false when it is not waiting.
     bool remove(uint64_t id);
     size_t size() const { return m_size; }
-    // The known checks of the account lately, as they count now.
+    // The known checks asked for the account lately, as they count now.
     double recentChecks(uint32_t account, Clock::time_point now) const;
 
 private:
@@ -58,6 +59,7 @@ private:
     };
     // Counts an entry that leaves the queue out of the tallies.
     void forget(const Entry& entry);
+    void countAsked(uint32_t account, Clock::time_point now);
     void sweep(Clock::time_point now);
 
     const size_t m_maxWaiting;

@@ -1,7 +1,7 @@
 // The turns of waiting password checks: checks from an account's own
-// addresses (known) first, one at most per account, the account with the
-// fewest such checks lately first (a check counts half as much after each ten
-// minutes), the earliest come on a tie; a known check takes the place of the
+// addresses (known) first, one at most per account, the account that asked
+// for the fewest such checks lately first (queued or refused; a check counts
+// half as much after each ten minutes), the earliest come on a tie; a known check takes the place of the
 // last-ranked one when the queue is full; the others by address in turn; a
 // few per address, of both kinds together.
 #include "servers/lobbyd/CheckQueue.h"
@@ -80,6 +80,10 @@ TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
          {{1, kA, 1, true, Added::Queued}, {2, kB, 1, true, Added::AccountWaiting},
           {3, kC, 1, false, Added::Queued}, {4, kC, 1, false, Added::Queued}},
          {1, 3, 4}},
+        {"logins refused while one waits count: that account goes behind one that asks once", 100, 8, {},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 1, true, Added::AccountWaiting},
+          {3, kB, 1, true, Added::AccountWaiting}, {4, kC, 2, true, Added::Queued}},
+         {4, 1}},
         {"an address has only a few waiting, of both kinds together", 100, 2, {},
          {{1, kA, 1, true, Added::Queued}, {2, kA, 2, false, Added::Queued}, {3, kA, 3, true, Added::AddressFull},
           {4, kA, 4, false, Added::AddressFull}, {5, kB, 5, true, Added::Queued}},
