@@ -14,15 +14,16 @@
 
 namespace bench {
 
-// A blocking socket connected to 127.0.0.1:port; -1 when it fails.
-inline int connectFromLoopback(uint16_t port, size_t index)
+// A blocking socket connected to 127.0.0.1:port from the loopback address
+// from (host byte order); -1 when it fails.
+inline int connectFromAddress(uint16_t port, uint32_t from)
 {
     int fd = platform::net::createTcpSocket();
     if (fd < 0)
         return -1;
     sockaddr_in source{};
     source.sin_family = AF_INET;
-    source.sin_addr.s_addr = htonl(0x7F010000u + static_cast<uint32_t>(index % 0xFFFF) + 1);
+    source.sin_addr.s_addr = htonl(from);
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(port);
@@ -33,6 +34,12 @@ inline int connectFromLoopback(uint16_t port, size_t index)
         return -1;
     }
     return fd;
+}
+
+// The same from 127.1.x.y by player index.
+inline int connectFromLoopback(uint16_t port, size_t index)
+{
+    return connectFromAddress(port, 0x7F010000u + static_cast<uint32_t>(index % 0xFFFF) + 1);
 }
 
 }

@@ -63,6 +63,16 @@ void GuessLimiter::succeeded(const std::string& account, const std::string& addr
         --a->second.guesses;
 }
 
+void GuessLimiter::unchecked(const std::string& account, const std::string& address)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    // The time of the last guess stays: what is left waits from the later time.
+    if (auto a = m_addresses.find(address); a != m_addresses.end() && a->second.guesses > 0)
+        --a->second.guesses;
+    if (auto a = m_accounts.find(key(account)); a != m_accounts.end() && a->second.guesses > 0)
+        --a->second.guesses;
+}
+
 void GuessLimiter::sweep(Clock::time_point t)
 {
     std::erase_if(m_addresses, [&](const auto& kv) { return t - kv.second.last >= m_policies.address.forgetAfter; });

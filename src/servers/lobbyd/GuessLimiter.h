@@ -2,9 +2,11 @@
 // Slows down password guessing on both doors that check a password (the
 // lobby port and the web service's token form). A guess counts as wrong from
 // the moment it is let through to a check, so guesses sent at once cannot
-// all pass before the first of them is found wrong. A good login clears the
-// count of the address it came from, and takes its own guess back from the
-// account's count, but not what others built up there.
+// all pass before the first of them is found wrong; one whose check never ran
+// (refused as busy, or given up before its turn) is taken back, as no
+// password was tried. A good login clears the count of the address it came
+// from, and takes its own guess back from the account's count, but not what
+// others built up there.
 //
 // Each address gets a few free guesses, then waits, twice as long after each
 // further guess up to a ceiling. Each account likewise, but its wait stays
@@ -50,6 +52,8 @@ public:
     Ms admit(const std::string& account, const std::string& address, bool ownersAddress);
     // The admitted check found the password good.
     void succeeded(const std::string& account, const std::string& address);
+    // The admitted check never ran: it was no guess.
+    void unchecked(const std::string& account, const std::string& address);
 
     // For tests: the clock the waits are measured on.
     void setNow(std::optional<Clock::time_point> now);

@@ -132,33 +132,30 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
             dropConnection(conn, "too many refusals");
         return;
     }
-    PendingLogin pending{conn.id, login.requestId, account.value_or(Account{}), name, address};
-    if (!account || account->robot) {
-        login.password.text().assign(login.password.length(), u'\0');
-        // Kept as a login that waits for its check is (below): which
-        // connection a flood closes must not tell that the name has no account.
-        m_frames.keepPlace(conn, true);
-        refuseUnchecked(session, std::move(pending));
-        return;
-    }
+    // A name without an account (or a robot's, which nobody may log in with)
+    // is checked against a stand-in hash, like a wrong password in all but
+    // the answer: it waits its turn and is refused as busy alike.
+    const bool checkable = account && !account->robot;
+    PendingLogin pending{conn.id, login.requestId, checkable ? *account : Account{}, name, address};
     LoginWorkers::Job job;
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
+    job.account = pending.account.id;
     // Only the account's own addresses go first: one any account logged in
     // from is cheap to come by.
-    job.known = ownersAddress;
-    job.hash = account->passwordHash;
+    job.known = checkable && ownersAddress;
+    job.hash = checkable ? account->passwordHash : workers().standInHash();
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');
-    switch (workers().submit(std::move(job))) {
-    case LoginWorkers::Submitted::Full:
-        refuse(conn, login.requestId, kBusy, "login queue full");
+    const LoginWorkers::Submitted submitted = workers().submit(std::move(job));
+    if (submitted != LoginWorkers::Submitted::Queued) {
+        // No password was tried.
+        m_guesses->unchecked(name, address);
+        refuse(conn, login.requestId, kBusy,
+               submitted == LoginWorkers::Submitted::AddressFull      ? "too many logins waiting from one address"
+                   : submitted == LoginWorkers::Submitted::AccountWaiting ? "a login of the account waits already"
+                                                                          : "login queue full");
         return;
-    case LoginWorkers::Submitted::AddressFull:
-        refuse(conn, login.requestId, kBusy, "too many logins waiting from one address");
-        return;
-    case LoginWorkers::Submitted::Queued:
-        break;
     }
     // A player who has sent his login keeps his connection while it waits
     // for its check, however many new ones arrive.
@@ -177,13 +174,6 @@ LoginWorkers& LobbyServer::workers()
     if (!m_workers)
         m_workers = std::make_shared<LoginWorkers>(m_config.loginThreads, m_config.hashCost);
     return *m_workers;
-}
-
-void LobbyServer::refuseUnchecked(Session& session, PendingLogin pending)
-{
-    session.role = Session::Role::LoggingIn;
-    auto delay = static_cast<uint32_t>(std::max<int64_t>(1, workers().typicalCheck().count()));
-    m_frames.schedule(delay, [this, pending = std::move(pending)] { finishLogin(pending, false); });
 }
 
 bool LobbyServer::signInWithoutPassword(Connection& conn, const std::string& name)
@@ -205,6 +195,11 @@ void LobbyServer::pollLogins()
             continue;
         PendingLogin pending = std::move(it->second);
         m_pending.erase(it);
+        if (job.refused) {
+            m_guesses->unchecked(pending.name, pending.address);
+            answerBusy(pending);
+            continue;
+        }
         bool ok = job.ok && pending.account.id != 0;
         // A wrong guess was counted when it was let through, even if the
         // guesser has gone meanwhile; a good one is taken back.
@@ -274,6 +269,15 @@ void LobbyServer::finishLogin(const PendingLogin& pending, bool ok)
     }
 }
 
+void LobbyServer::answerBusy(const PendingLogin& pending)
+{
+    auto found = m_connections.find(pending.connectionId);
+    if (found == m_connections.end())
+        return;
+    sessionOf(*found->second).role = Session::Role::New;
+    refuse(*found->second, pending.requestId, kBusy, "login queue full");
+}
+
 void LobbyServer::refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why)
 {
     m_frames.logRefusal(&conn, why);
@@ -307,9 +311,13 @@ void LobbyServer::onClosed(Connection& conn)
         return;
     Session& session = sessionOf(conn);
     session.closing = true;
-    // A password nobody waits for any more is not checked.
-    if (session.role == Session::Role::LoggingIn && workers().cancel(session.loginJob))
-        m_pending.erase(session.loginJob);
+    // A password nobody waits for any more is not checked, and was no guess.
+    if (session.role == Session::Role::LoggingIn && workers().cancel(session.loginJob)) {
+        if (auto it = m_pending.find(session.loginJob); it != m_pending.end()) {
+            m_guesses->unchecked(it->second.name, it->second.address);
+            m_pending.erase(it);
+        }
+    }
     if (session.role == Session::Role::Player) {
         if (session.location != 0)
             moveTo(conn, session, 0);

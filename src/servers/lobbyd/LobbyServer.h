@@ -111,9 +111,9 @@ private:
     void handleLogin(Connection& conn, Session& session, CmLogin& login);
     void pollLogins();
     void finishLogin(const PendingLogin& pending, bool ok);
+    // The pending login's check was given back unchecked.
+    void answerBusy(const PendingLogin& pending);
     LoginWorkers& workers();
-    // A name with no password to check is refused after as long as a check takes.
-    void refuseUnchecked(Session& session, PendingLogin pending);
     void dropConnection(Connection& conn, const char* why);
     void refuse(Connection& conn, uint32_t requestId, uint32_t code, const char* why);
     Session& sessionOf(Connection& conn);

@@ -8,15 +8,16 @@ namespace lobbyd {
 
 LoginWorkers::LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued, size_t maxQueuedPerAddress,
                            std::chrono::milliseconds maxWait)
-    : m_cost(cost.ops == 0 ? HashCost::interactive() : cost), m_maxQueued(maxQueued),
-      m_maxPerAddress(std::max<size_t>(1, maxQueuedPerAddress)), m_maxWaitMs(static_cast<double>(maxWait.count()))
+    : m_cost(cost.ops == 0 ? HashCost::interactive() : cost), m_turns(maxQueued, maxQueuedPerAddress),
+      m_maxWaitMs(static_cast<double>(maxWait.count()))
 {
-    // What one check costs here, before any has run.
+    // The stand-in hash, and what one check costs here before any has run.
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     auto began = Clock::now();
-    PasswordHash::make(std::string(reinterpret_cast<char*>(random), sizeof random), m_cost);
+    m_standIn = PasswordHash::make(std::string(reinterpret_cast<char*>(random), sizeof random), m_cost);
     m_typicalMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    sodium_memzero(random, sizeof random);
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -30,12 +31,12 @@ LoginWorkers::~LoginWorkers()
     m_wake.notify_all();
     for (std::thread& t : m_threads)
         t.join();
-    for (auto& [address, line] : m_queues)
-        for (Job& job : line.jobs) {
-            wipe(job);
-            if (auto finished = std::move(job.finished))
-                finished(job); // its waiter hears "not good"
-        }
+    for (auto& [id, job] : m_waiting) {
+        wipe(job);
+        job.refused = true;
+        if (auto finished = std::move(job.finished))
+            finished(job); // its waiter hears that nothing was checked
+    }
 }
 
 void LoginWorkers::wipe(Job& job)
@@ -46,30 +47,46 @@ void LoginWorkers::wipe(Job& job)
 
 LoginWorkers::Submitted LoginWorkers::submit(Job job)
 {
+    std::optional<Job> displaced;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        Line* line = nullptr;
-        if (auto it = m_queues.find(job.address); it != m_queues.end())
-            line = &it->second;
         // Hashes as long as the typical check's each, shared out over the threads.
-        const double waitMs = static_cast<double>(m_queued + m_running) * m_typicalMs / m_threads.size();
-        Submitted refused = m_queued >= m_maxQueued || m_stop || (!job.known && waitMs > m_maxWaitMs)
-            ? Submitted::Full
-            : line && line->jobs.size() >= m_maxPerAddress ? Submitted::AddressFull
-                                                           : Submitted::Queued;
-        if (refused != Submitted::Queued) {
+        const double waitMs = static_cast<double>(m_turns.size() + m_running) * m_typicalMs / m_threads.size();
+        if (m_stop || (!job.known && waitMs > m_maxWaitMs)) {
             wipe(job);
-            return refused;
+            return Submitted::Full;
         }
-        if (!line) {
-            line = &m_queues[job.address];
-            line->known = job.known;
-            (job.known ? m_knownTurns : m_turns).push_back(job.address);
+        const uint64_t id = m_nextId++;
+        std::optional<uint64_t> gone;
+        switch (m_turns.add({id, job.address, job.account, job.known}, Clock::now(), gone)) {
+        case CheckQueue::Added::Queued:
+            break;
+        case CheckQueue::Added::Full:
+            wipe(job);
+            return Submitted::Full;
+        case CheckQueue::Added::AddressFull:
+            wipe(job);
+            return Submitted::AddressFull;
+        case CheckQueue::Added::AccountWaiting:
+            wipe(job);
+            return Submitted::AccountWaiting;
         }
-        line->jobs.push_back(std::move(job));
-        ++m_queued;
+        m_waiting.emplace(id, std::move(job));
+        if (gone) {
+            auto it = m_waiting.find(*gone);
+            displaced = std::move(it->second);
+            m_waiting.erase(it);
+            wipe(*displaced);
+            displaced->refused = true;
+            if (!displaced->finished) {
+                m_done.push_back(std::move(*displaced));
+                displaced.reset();
+            }
+        }
     }
     m_wake.notify_one();
+    if (displaced)
+        displaced->finished(*displaced);
     return Submitted::Queued;
 }
 
@@ -86,19 +103,12 @@ std::optional<LoginWorkers::Job> LoginWorkers::check(Job job)
 bool LoginWorkers::cancel(uint64_t ticket)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
-        std::deque<Job>& jobs = it->second.jobs;
-        auto job = std::find_if(jobs.begin(), jobs.end(), [ticket](const Job& j) { return j.ticket == ticket; });
-        if (job == jobs.end() || job->finished)
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+        if (it->second.ticket != ticket || it->second.finished)
             continue;
-        wipe(*job);
-        jobs.erase(job);
-        --m_queued;
-        if (jobs.empty()) {
-            std::deque<uint32_t>& turns = it->second.known ? m_knownTurns : m_turns;
-            turns.erase(std::find(turns.begin(), turns.end(), it->first));
-            m_queues.erase(it);
-        }
+        m_turns.remove(it->first);
+        wipe(it->second);
+        m_waiting.erase(it);
         return true;
     }
     return false;
@@ -115,13 +125,13 @@ std::vector<LoginWorkers::Job> LoginWorkers::takeDone()
 size_t LoginWorkers::outstanding() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_queued + m_running + m_done.size();
+    return m_turns.size() + m_running + m_done.size();
 }
 
 size_t LoginWorkers::queued() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_queued;
+    return m_turns.size();
 }
 
 uint64_t LoginWorkers::checksRun() const
@@ -136,23 +146,14 @@ std::chrono::milliseconds LoginWorkers::typicalCheck() const
     return std::chrono::milliseconds(static_cast<int64_t>(m_typicalMs + 0.5));
 }
 
-// The next address in turn gives its oldest job; it goes to the back of its
-// line while it has more.
 bool LoginWorkers::takeNext(Job& job)
 {
-    std::deque<uint32_t>& turns = m_knownTurns.empty() ? m_turns : m_knownTurns;
-    if (turns.empty())
+    std::optional<CheckQueue::Entry> next = m_turns.take(Clock::now());
+    if (!next)
         return false;
-    uint32_t address = turns.front();
-    turns.pop_front();
-    auto it = m_queues.find(address);
-    job = std::move(it->second.jobs.front());
-    it->second.jobs.pop_front();
-    --m_queued;
-    if (it->second.jobs.empty())
-        m_queues.erase(it);
-    else
-        turns.push_back(address);
+    auto it = m_waiting.find(next->id);
+    job = std::move(it->second);
+    m_waiting.erase(it);
     return true;
 }
 
@@ -177,7 +178,7 @@ void LoginWorkers::work()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_queued > 0; });
+        m_wake.wait(lock, [this] { return m_stop || m_turns.size() > 0; });
         if (m_stop)
             return;
         Job job;

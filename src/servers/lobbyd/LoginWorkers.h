@@ -7,21 +7,21 @@
 // ones with takeDone(); the web service submits one with a finished callback
 // and answers from there, so no web worker waits on a hash.
 //
-// The queue is bounded in all and per address, and the workers take the
-// addresses in turn, so one address that sends many logins waits behind its
-// own jobs, not everyone else's. A login from an address its account logged
-// in from before goes first (Job::known). A waiting job may be cancelled when
-// nobody waits for it any more.
+// The queue is bounded in all and per address; CheckQueue says which job
+// runs next. A login from an address its account logged in from before
+// (Job::known) goes first, the accounts with the fewest such logins lately
+// before the others; the rest take the addresses in turn. A waiting job may
+// be cancelled when nobody waits for it any more.
 //
 // A good password whose stored hash was made at another cost is hashed again
 // at the workers' cost while it is at hand (Job::newHash).
 
+#include "servers/lobbyd/CheckQueue.h"
 #include "servers/lobbyd/PasswordHash.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -38,17 +38,22 @@ public:
     struct Job {
         uint64_t ticket = 0;  // the caller's own number for the job
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
+        uint32_t account = 0; // the account checked; 0 for a new account's hash
         bool known = false;   // the account's owner logged in from the address before: served first
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;
+        // Given back unchecked: a known job took its place in the full queue,
+        // or the workers stopped. No password was tried.
+        bool refused = false;
         std::string newHash;  // the password hashed at the workers' cost, when the stored hash was not
         std::function<void(Job&)> finished; // instead of takeDone(); called on a worker thread
         // A new account: the password is hashed with this (into newHash, ok
         // when it could be) instead of checked against hash.
         std::function<std::string(const std::string& password, HashCost cost)> make;
     };
-    enum class Submitted { Queued, Full, AddressFull };
+    // AccountWaiting: a known job of the account waits already.
+    enum class Submitted { Queued, Full, AddressFull, AccountWaiting };
     static constexpr size_t kMaxQueued = 4096;
     // Players behind one address log in one by one anyway.
     static constexpr size_t kMaxQueuedPerAddress = 8;
@@ -69,7 +74,8 @@ public:
     // Not for a thread that serves others meanwhile (a web worker).
     std::optional<Job> check(Job job);
     // Drops the job if it is still waiting; a job being checked finishes and
-    // comes back from takeDone() as usual.
+    // comes back from takeDone() as usual. Jobs with a finished callback
+    // cannot be cancelled.
     bool cancel(uint64_t ticket);
     std::vector<Job> takeDone();
     size_t outstanding() const;
@@ -78,16 +84,14 @@ public:
     HashCost cost() const { return m_cost; }
     // Password checks run so far.
     uint64_t checksRun() const;
-    // How long the hash of a check takes lately, the wait in the queue left
-    // out: a name that has no hash to check is answered after as long, so it
-    // tells little, however long the queue grows.
+    // How long the hash of a check takes lately, the wait in the queue left out.
     std::chrono::milliseconds typicalCheck() const;
+    // A hash at the workers' cost of a password nobody knows: a name without
+    // an account is checked against it, in the same queue as any other, so
+    // that neither its wait nor its answer tells the name is free.
+    const std::string& standInHash() const { return m_standIn; }
 
 private:
-    struct Line {
-        std::deque<Job> jobs;
-        bool known = false;
-    };
     void work();
     bool takeNext(Job& job);
     // Runs the job; the time its check took (none for a new account's hash).
@@ -95,18 +99,15 @@ private:
     static void wipe(Job& job);
 
     const HashCost m_cost;
+    std::string m_standIn;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    // Waiting jobs by address, and the addresses in the order of their turns:
-    // those known first.
-    std::unordered_map<uint32_t, Line> m_queues;
-    std::deque<uint32_t> m_knownTurns;
-    std::deque<uint32_t> m_turns;
-    size_t m_queued = 0;
+    // Waiting jobs by the queue's own number for them, and their turns.
+    std::unordered_map<uint64_t, Job> m_waiting;
+    CheckQueue m_turns;
+    uint64_t m_nextId = 1;
     std::vector<Job> m_done;
     size_t m_running = 0;
-    size_t m_maxQueued;
-    size_t m_maxPerAddress;
     double m_maxWaitMs;
     double m_typicalMs = 0;
     uint64_t m_checksRun = 0;

@@ -325,34 +325,39 @@ void WebService::issueToken(const Request& r, Respond respond)
         return respond(std::move(out));
     }
     LoginWorkers& checks = *m_options.checks;
-    if (!a || a->robot) {
-        // Nothing to check: answered no sooner than a check would be, and
-        // not by this worker, which serves others meanwhile.
-        m_later.after(checks.typicalCheck(), [respond] { respond(tokenAnswer(403, "403 Forbidden\n")); });
-        return;
-    }
+    // A name without an account (or a robot's) is checked against a stand-in
+    // hash, like a wrong password in all but the answer.
+    const bool checkable = a && !a->robot;
+    const uint32_t id = checkable ? a->id : 0;
     LoginWorkers::Job job;
     job.address = addressKey(r.remoteAddress);
+    job.account = id;
     // Only the account's own addresses go first: one any account logged in
     // from is cheap to come by.
-    job.known = ownersAddress;
-    job.hash = a->passwordHash;
+    job.known = checkable && ownersAddress;
+    job.hash = checkable ? a->passwordHash : checks.standInHash();
     // The password counts only from the form body: an address ends up in logs and histories.
     job.password = r.formParam("password");
-    job.finished = [life = m_life, name, id = a->id, address = r.remoteAddress, respond](LoginWorkers::Job& done) {
+    job.finished = [life = m_life, name, id, address = r.remoteAddress, respond](LoginWorkers::Job& done) {
         std::shared_lock<std::shared_mutex> alive(life->lock);
         if (!life->web)
             return respond(unavailable());
         respond(life->web->tokenChecked(name, id, address, done));
     };
-    if (checks.submit(std::move(job)) != LoginWorkers::Submitted::Queued)
+    if (checks.submit(std::move(job)) != LoginWorkers::Submitted::Queued) {
+        m_options.guesses->unchecked(name, r.remoteAddress); // no password was tried
         respond(unavailable());
+    }
 }
 
 Response WebService::tokenChecked(const std::string& name, uint32_t userId, const std::string& address,
                                   const LoginWorkers::Job& done)
 {
-    if (!done.ok)
+    if (done.refused) {
+        m_options.guesses->unchecked(name, address);
+        return unavailable();
+    }
+    if (!done.ok || userId == 0)
         return tokenAnswer(403, "403 Forbidden\n");
     m_options.guesses->succeeded(name, address);
     {

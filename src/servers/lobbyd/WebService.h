@@ -16,7 +16,6 @@
 
 #include "servers/lobbyd/AccountStore.h"
 #include "servers/lobbyd/GuessLimiter.h"
-#include "servers/lobbyd/LaterAnswers.h"
 #include "servers/lobbyd/LoginWorkers.h"
 #include "servers/lobbyd/PageTokens.h"
 #include "servers/lobbyd/WebServiceAllowance.h"
@@ -120,7 +119,6 @@ private:
     WebServiceAllowance m_messagesByAccount;
     WebServiceAllowance m_messagesByAddress;
     std::optional<WebServiceAllowance::Clock::time_point> m_fixedNow;
-    LaterAnswers m_later;
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
 };
 

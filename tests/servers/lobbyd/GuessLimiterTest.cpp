@@ -14,6 +14,21 @@ using lobbyd::GuessLimiter;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 
+// A guess that comes again each time its wait is over, until it is let
+// through; the clock t moves by the waits. False when it is still held after
+// more tries than any wait of the limiter needs: it would never get through.
+bool admitOnceItsWaitIsOver(GuessLimiter& limiter, GuessLimiter::Clock::time_point& t, const std::string& account,
+                            const std::string& address, bool ownersAddress)
+{
+    for (int tries = 0; tries < 64; ++tries) {
+        milliseconds wait = limiter.admit(account, address, ownersAddress);
+        if (wait.count() == 0)
+            return true;
+        limiter.setNow(t += wait);
+    }
+    return false;
+}
+
 TEST(GuessLimiterTest, TheWaitGrowsWithEachGuessUpToItsCeiling)
 {
     // An account: 3 free, then 1 s doubling, at most 5 s. An address: 10 free,
@@ -39,11 +54,7 @@ TEST(GuessLimiterTest, TheWaitGrowsWithEachGuessUpToItsCeiling)
         auto from = [&](int i) { return r.oneAddress ? std::string("10.0.0.1") : "10.0.1." + std::to_string(i); };
         limiter.setNow(t);
         for (int i = 0; i < r.guesses; ++i)
-            // Each guess comes again once its wait is over.
-            for (milliseconds wait; (wait = limiter.admit(name(i), from(i), false)).count() > 0;) {
-                t += wait;
-                limiter.setNow(t);
-            }
+            ASSERT_TRUE(admitOnceItsWaitIsOver(limiter, t, name(i), from(i), false)) << i;
         const std::string nextName = r.oneAddress ? "somebody" : "alice";
         const std::string nextFrom = r.oneAddress ? "10.0.0.1" : "10.2.0.1";
         EXPECT_EQ(limiter.admit(nextName, nextFrom, false), r.wait);
@@ -106,10 +117,8 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
         auto t = GuessLimiter::Clock::now();
         limiter.setNow(t);
         for (int i = 0; i < r.ownWrong; ++i)
-            for (milliseconds wait; (wait = limiter.admit("typo" + std::to_string(i), kOwner, true)).count() > 0;)
-                limiter.setNow(t += wait);
-        for (milliseconds wait; (wait = limiter.admit("alice", kOwner, true)).count() > 0;)
-            limiter.setNow(t += wait);
+            ASSERT_TRUE(admitOnceItsWaitIsOver(limiter, t, "typo" + std::to_string(i), kOwner, true)) << i;
+        ASSERT_TRUE(admitOnceItsWaitIsOver(limiter, t, "alice", kOwner, true));
         limiter.succeeded("alice", kOwner);
         // The address has all its ten free guesses again, and no more.
         for (int i = 0; i < 10; ++i)
@@ -127,8 +136,13 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
         const auto start = GuessLimiter::Clock::now();
         auto nextGuess = start, nextLogin = start + std::chrono::seconds(5);
         const auto end = start + std::chrono::hours(1);
-        int checked = 0, guesser = 0;
-        while (nextGuess <= end) {
+        // The simulated time moves only by the waits the limiter gives: a
+        // limiter that lets every guess through would never end the hour.
+        // Each guess let through is tried about twice (once too soon): twice
+        // as many steps, and the owner's 720 logins, are plenty.
+        constexpr int kMaxSteps = 4 * 724 + 720;
+        int checked = 0, guesser = 0, steps = 0;
+        while (nextGuess <= end && ++steps <= kMaxSteps) {
             if (ownerLogsIn && nextLogin <= nextGuess) {
                 limiter.setNow(nextLogin);
                 ASSERT_EQ(limiter.admit("alice", kOwner, true), milliseconds(0));
@@ -143,6 +157,8 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
             checked += wait.count() == 0;
             nextGuess += wait;
         }
+        ASSERT_GT(nextGuess, end) << "the hour did not end after " << kMaxSteps << " steps; " << checked
+                                  << " guesses checked by then";
         std::printf("an hour of guessing at one account, %s: %d guesses checked\n",
                     ownerLogsIn ? "the owner logging in every 5 s" : "the owner away", checked);
         if (ownerLogsIn)
@@ -150,6 +166,25 @@ TEST(GuessLimiterTest, AGoodLoginClearsItsOwnAddressButNotTheGuessesAtTheAccount
         else
             EXPECT_EQ(checked, 724);
     }
+}
+
+// A check refused as busy, or given up before it ran, tried no password:
+// however many, the account and the address keep their free guesses.
+TEST(GuessLimiterTest, ACheckThatNeverRanIsNoGuess)
+{
+    GuessLimiter limiter;
+    limiter.setNow(GuessLimiter::Clock::now());
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(limiter.admit("alice", "10.0.0.5", false), milliseconds(0)) << i;
+        limiter.unchecked("alice", "10.0.0.5");
+    }
+    // Still 3 free at the account (from anywhere), and 10 at the address.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(limiter.admit("alice", "10.1.0." + std::to_string(i), false), milliseconds(0)) << i;
+    EXPECT_EQ(limiter.admit("alice", "10.1.0.9", false), milliseconds(1000));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(limiter.admit("name" + std::to_string(i), "10.0.0.5", false), milliseconds(0)) << i;
+    EXPECT_EQ(limiter.admit("name10", "10.0.0.5", false), milliseconds(1000));
 }
 
 TEST(GuessLimiterTest, AQuietSpellForgetsTheCounts)

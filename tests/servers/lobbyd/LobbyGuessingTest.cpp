@@ -2,9 +2,11 @@
 // lobby port and the web token form), which share one guess count and one
 // pool of password checks: guesses sent at once are held to the limit, the
 // owner gets in while his account is guessed at (and after a restart), a name
-// without an account costs no hash, a weak stored hash is remade at a good
-// login, and a player who logged in before is served while many addresses
-// hold wrong logins open, even addresses other accounts logged in from.
+// without an account is checked like a wrong password, a weak stored hash is
+// remade at a good login, a player who logged in before is served while many
+// addresses hold wrong logins open, even addresses other accounts logged in
+// from, and the owner is checked next while a crowd of accounts keeps logins
+// waiting; a check refused as busy or given up counts as no guess.
 #include "HeldWorker.h"
 #include "LobbyFixture.h"
 
@@ -42,10 +44,10 @@ std::string dotted(uint32_t address)
 class LobbyGuessingTest : public LobbyFixture {
 protected:
     // Starts the server with the doors' shared count and checks.
-    void startShared(std::chrono::milliseconds maxWait = lobbyd::LoginWorkers::kMaxWait)
+    void startShared(std::chrono::milliseconds maxWait = lobbyd::LoginWorkers::kMaxWait,
+                     size_t maxQueued = lobbyd::LoginWorkers::kMaxQueued)
     {
-        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost,
-                                                          lobbyd::LoginWorkers::kMaxQueued,
+        m_checks = std::make_shared<lobbyd::LoginWorkers>(m_config.loginThreads, m_config.hashCost, maxQueued,
                                                           lobbyd::LoginWorkers::kMaxQueuedPerAddress, maxWait);
         start();
         m_server->shareGuesses(m_guesses);
@@ -58,13 +60,14 @@ protected:
         options.checks = m_checks;
         m_web = std::make_unique<lobbyd::WebService>(lobbyd::AccountStore::open(m_config.database, error), options);
     }
-    void restart()
+    void restart(std::chrono::milliseconds maxWait = lobbyd::LoginWorkers::kMaxWait,
+                 size_t maxQueued = lobbyd::LoginWorkers::kMaxQueued)
     {
         m_web.reset();
         stopServer();
         m_guesses = std::make_shared<lobbyd::GuessLimiter>(); // what was counted in memory is gone
         m_guesses->setNow(m_now);
-        startShared();
+        startShared(maxWait, maxQueued);
     }
     std::unique_ptr<LobbyTestClient> clientFrom(uint32_t address)
     {
@@ -97,6 +100,48 @@ protected:
             advance(std::chrono::milliseconds(1000));
             lobbyLogin(name, "guess" + std::to_string(i), m_nextGuesser);
         }
+    }
+    // Waits until cond holds; false when it did not within a generous deadline.
+    template <class Cond>
+    static bool waitFor(Cond cond)
+    {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (!cond()) {
+            if (Clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // A password check that holds nothing but a place in the queue.
+    static lobbyd::LoginWorkers::Job filler(uint32_t address)
+    {
+        lobbyd::LoginWorkers::Job j;
+        j.address = address;
+        j.hash = lobbyd::PasswordHash::make("filler99", lobbyd::HashCost::minimal());
+        j.password = "wrong";
+        j.finished = [](lobbyd::LoginWorkers::Job&) {};
+        return j;
+    }
+    // Sends a login and waits until its check waits in the queue (0) or it
+    // is refused (the code). The client is read a few milliseconds at a time:
+    // a wait under one millisecond reads nothing.
+    uint32_t sendUntilQueued(LobbyTestClient& c, const std::string& name, const std::string& pass)
+    {
+        const size_t before = m_checks->queued();
+        CmLogin login;
+        login.userName = NzFoundation::CzString(name.c_str());
+        login.password = NzFoundation::CzString(pass.c_str());
+        const uint32_t request = c.send(login, 0);
+        uint32_t refusal = 0;
+        EXPECT_TRUE(waitFor([&] {
+            if (m_checks->queued() > before)
+                return true;
+            NzMessaging::CzCommandPtr answer = c.reply(request, 5);
+            refusal = refusalCode(answer);
+            return answer != nullptr;
+        })) << name;
+        return refusal;
     }
     void advance(std::chrono::milliseconds by)
     {
@@ -195,7 +240,7 @@ TEST_F(LobbyGuessingTest, TheOwnerGetsInWhileHisAccountIsGuessedAtAndAfterAResta
     }
 }
 
-TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
+TEST_F(LobbyGuessingTest, ANameWithoutAnAccountIsCheckedAmongTheOthersAndTakesAsLong)
 {
     m_config.hashCost = lobbyd::HashCost::interactive();
     m_config.loginThreads = 1;
@@ -212,11 +257,11 @@ TEST_F(LobbyGuessingTest, ANameWithoutAnAccountCostsNoHashButTakesAsLong)
         EXPECT_EQ(token("nobody_web" + std::to_string(i), "guess", 0x7F000311 + i), 403);
         EXPECT_GE(Clock::now() - began, typical / 2);
     }
-    EXPECT_EQ(m_checks->checksRun(), before);
+    EXPECT_EQ(m_checks->checksRun(), before + 8) << "each checked against the stand-in hash";
     EXPECT_EQ(lobbyLogin("alice", "wrongpass", 0x7F000321), uint32_t(LobbyServer::kBadLogin));
-    EXPECT_EQ(m_checks->checksRun(), before + 1) << "a real account is checked";
+    EXPECT_EQ(m_checks->checksRun(), before + 9) << "a real account is checked";
     EXPECT_EQ(token("bob_1", "wrongpass", 0x7F000322), 403);
-    EXPECT_EQ(m_checks->checksRun(), before + 2) << "the web form's checks run among the same few";
+    EXPECT_EQ(m_checks->checksRun(), before + 10) << "the web form's checks run among the same few";
 }
 
 TEST_F(LobbyGuessingTest, AGoodLoginRemakesAHashWeakerThanTheServersCost)
@@ -343,6 +388,231 @@ TEST_F(LobbyGuessingTest, AnAddressGoesFirstOnlyForTheAccountsThatLoggedInFromIt
                 "player's own\n", kThrowaway, static_cast<unsigned long long>(meanwhile));
     EXPECT_TRUE(dynamic_cast<CmLoginOp*>(reply.get())) << refusalCode(reply);
     EXPECT_LT(meanwhile, uint64_t(kThrowaway / 2)) << "he waited behind the throwaway accounts' addresses";
+}
+
+
+// A crowd of accounts, each logging in again and again from an address of its
+// own that it logged in from before, keeps 8 logins with its right password
+// waiting per address. The owner of another account logs in (or buys a page
+// token) from his own address: his check is the next to run, whether the
+// queue has room or is full of the crowd's.
+TEST_F(LobbyGuessingTest, TheOwnerIsCheckedNextWhileACrowdOfAccountsKeepsLoginsWaiting)
+{
+    constexpr int kCrowd = 12, kPending = 8;
+    constexpr uint32_t kCrowdFrom = 0x7F050001, kOwnerFrom = 0x7F060001;
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 1;
+    const std::string kPass = "crowdpass1";
+    {
+        // Real hashes, so the crowd's checks take their time; made once.
+        auto store = openStore();
+        const std::string hash = lobbyd::PasswordHash::make(kPass, m_config.hashCost);
+        auto add = [&](const std::string& name, uint32_t from) {
+            uint32_t id = 0;
+            ASSERT_EQ(store->insertHashed(name, hash, &id), lobbyd::AccountStore::CreateResult::Created);
+            ASSERT_TRUE(store->rememberLoginAddress(id, dotted(from)));
+        };
+        for (int i = 0; i < kCrowd; ++i)
+            add("crowd" + std::to_string(i), kCrowdFrom + i);
+        for (int i = 0; i < 4; ++i)
+            add("owner" + std::to_string(i), kOwnerFrom + i);
+    }
+    struct Row {
+        const char* name;
+        bool web;
+        bool full; // the queue holds no more than one login of each crowd account
+    };
+    const Row rows[] = {
+        {"lobby port", false, false},
+        {"web token form", true, false},
+        {"lobby port, the queue full", false, true},
+        {"web token form, the queue full", true, true},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string owner = "owner" + std::to_string(n);
+        const uint32_t ownerFrom = kOwnerFrom + n++;
+        // However slow the machine, nobody is refused for the wait.
+        restart(std::chrono::minutes(30), r.full ? size_t(kCrowd) : lobbyd::LoginWorkers::kMaxQueued);
+        // Each crowd account has logged in lately; the owner not.
+        for (int i = 0; i < kCrowd; ++i)
+            ASSERT_EQ(lobbyLogin("crowd" + std::to_string(i), kPass, kCrowdFrom + i), 0u) << i;
+
+        HeldWorker held(*m_checks, filler(0x7F0000FF));
+        std::vector<std::unique_ptr<LobbyTestClient>> crowd;
+        for (int i = 0; i < kCrowd; ++i)
+            for (int k = 0; k < kPending; ++k) {
+                crowd.push_back(clientFrom(kCrowdFrom + i));
+                const uint32_t refusal = sendUntilQueued(*crowd.back(), "crowd" + std::to_string(i), kPass);
+                EXPECT_TRUE(refusal == 0 || refusal == LobbyServer::kBusy) << refusal;
+            }
+        const size_t crowdQueued = m_checks->queued();
+
+        // The owner's login goes in: it waits, or it took a crowd login's
+        // place, or it is refused.
+        std::unique_ptr<LobbyTestClient> ownerClient;
+        uint32_t request = 0;
+        std::future<int> tokenStatus;
+        if (r.web) {
+            tokenStatus = std::async(std::launch::async, [&] { return token(owner, kPass, ownerFrom); });
+        } else {
+            ownerClient = clientFrom(ownerFrom);
+            CmLogin login;
+            login.userName = NzFoundation::CzString(owner.c_str());
+            login.password = NzFoundation::CzString(kPass.c_str());
+            request = ownerClient->send(login, 0);
+        }
+        NzMessaging::CzCommandPtr ownerAnswer;
+        auto answered = [&] {
+            if (r.web)
+                return tokenStatus.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+            if (!ownerAnswer)
+                ownerAnswer = ownerClient->reply(request, 5);
+            return ownerAnswer != nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            if (answered() || m_checks->queued() > crowdQueued)
+                return true;
+            for (auto& c : crowd)
+                if (c->reply(1, 5))
+                    return true; // a crowd login gave up its place
+            return false;
+        }));
+        const uint64_t before = m_checks->checksRun();
+        held.release();
+        ASSERT_TRUE(waitFor(answered));
+        const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
+        std::printf("%s: %d accounts x %d logins waiting, %zu of them in the queue; %llu checks ran before the "
+                    "owner's\n",
+                    r.name, kCrowd, kPending, crowdQueued, static_cast<unsigned long long>(meanwhile));
+        if (r.web)
+            EXPECT_EQ(tokenStatus.get(), 200);
+        else
+            EXPECT_TRUE(dynamic_cast<CmLoginOp*>(ownerAnswer.get())) << refusalCode(ownerAnswer);
+        // His was the next; the one thread may have taken a crowd login or
+        // two more before his answer was read.
+        EXPECT_LE(meanwhile, 2u);
+    }
+}
+
+// Logins the server was too busy to check, and checks given up before their
+// turn, tried no password: after any number of them the owner still gets in
+// at once from an address his account does not know, on both doors.
+TEST_F(LobbyGuessingTest, ABusyAnswerOrACheckGivenUpIsNoGuess)
+{
+    constexpr int kTimes = 5;
+    constexpr uint32_t kHome = 0x7F070001, kElsewhere = 0x7F080001, kNew = 0x7F090001;
+    m_config.loginThreads = 1;
+    struct Row {
+        const char* name;
+        bool web;
+        bool givenUp; // else refused as busy: the queue is full
+        const char* account;
+    };
+    const Row rows[] = {
+        {"lobby port, busy", false, false, "alice"},
+        {"web token form, busy", true, false, "bob_1"},
+        {"lobby port, given up before its turn", false, true, "carol"},
+    };
+    m_guesses->setNow(m_now); // the limiter's clock stands still: no wait runs out
+    startShared();
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart(lobbyd::LoginWorkers::kMaxWait, 4);
+        const uint32_t home = kHome + n, elsewhere = kElsewhere + 16 * n, fresh = kNew + n++;
+        ASSERT_EQ(lobbyLogin(r.account, password(), home), 0u); // his own address
+        {
+            HeldWorker held(*m_checks, filler(0x7F0000FF));
+            using Submitted = lobbyd::LoginWorkers::Submitted;
+            for (uint32_t a = 1; !r.givenUp && m_checks->submit(filler(0x7F000100 + a)) == Submitted::Queued; ++a)
+                ASSERT_LE(a, 4u);
+            for (int i = 0; i < kTimes; ++i) {
+                SCOPED_TRACE(i);
+                if (r.givenUp) {
+                    // From elsewhere, and gone before the check's turn.
+                    auto c = clientFrom(elsewhere + i);
+                    ASSERT_EQ(sendUntilQueued(*c, r.account, password()), 0u);
+                    c->disconnect();
+                    ASSERT_TRUE(waitFor([&] { return m_checks->queued() == 0; }));
+                } else if (r.web) {
+                    EXPECT_EQ(token(r.account, password(), home), 503);
+                } else {
+                    EXPECT_EQ(lobbyLogin(r.account, password(), home), uint32_t(LobbyServer::kBusy));
+                }
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return m_checks->outstanding() == 0; }));
+        if (r.web)
+            EXPECT_EQ(token(r.account, password(), fresh), 200);
+        else
+            EXPECT_EQ(lobbyLogin(r.account, password(), fresh), 0u);
+    }
+}
+
+
+// A name nobody has is checked like a wrong password, in the same queue: it
+// waits its turn behind the checks under way, and is refused as busy when the
+// queue is full, so neither its time nor its answer tells that nobody has it.
+TEST_F(LobbyGuessingTest, ANameNobodyHasWaitsItsTurnLikeAWrongPassword)
+{
+    m_config.loginThreads = 1;
+    struct Row {
+        const char* name;
+        bool web;
+        bool full; // else the queue has room, and its one thread is held
+    };
+    const Row rows[] = {
+        {"lobby port, the queue held", false, false},
+        {"web token form, the queue held", true, false},
+        {"lobby port, the queue full", false, true},
+        {"web token form, the queue full", true, true},
+    };
+    const char* const kNames[] = {"alice", "nobody"}; // a wrong password, and a name without an account
+    m_guesses->setNow(m_now);
+    startShared();
+    uint32_t from = 0x7F0A0001;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart(lobbyd::LoginWorkers::kMaxWait, 4);
+        std::vector<std::unique_ptr<LobbyTestClient>> clients;
+        std::vector<std::future<int>> tokens;
+        {
+            HeldWorker held(*m_checks, filler(0x7F0000FF));
+            using Submitted = lobbyd::LoginWorkers::Submitted;
+            for (uint32_t a = 1; r.full && m_checks->submit(filler(0x7F000100 + a)) == Submitted::Queued; ++a)
+                ASSERT_LE(a, 4u);
+            for (const char* name : kNames) {
+                SCOPED_TRACE(name);
+                const size_t before = m_checks->queued();
+                if (r.web) {
+                    const uint32_t address = from++;
+                    tokens.push_back(std::async(std::launch::async, [this, name, address] {
+                        return token(name, "wrongpass1", address);
+                    }));
+                    ASSERT_TRUE(waitFor([&] {
+                        return m_checks->queued() > before
+                            || tokens.back().wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+                    }));
+                    if (r.full)
+                        EXPECT_EQ(tokens.back().get(), 503);
+                    else
+                        EXPECT_EQ(m_checks->queued(), before + 1) << "it waits its turn";
+                } else {
+                    clients.push_back(clientFrom(from++));
+                    EXPECT_EQ(sendUntilQueued(*clients.back(), name, "wrongpass1"), r.full ? uint32_t(LobbyServer::kBusy) : 0u);
+                }
+            }
+        }
+        if (r.full)
+            continue;
+        // Once their turns come, both are told the same.
+        for (auto& t : tokens)
+            EXPECT_EQ(t.get(), 403);
+        for (auto& c : clients)
+            EXPECT_EQ(refusalCode(c->reply(1, 60000)), uint32_t(LobbyServer::kBadLogin));
+    }
 }
 
 }

@@ -109,6 +109,7 @@ TEST(LoginWorkersTest, AddressesSomebodyLoggedInFromGoFirst)
     for (uint64_t t = 1; t <= 40; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000100 + t)), LoginWorkers::Submitted::Queued);
     LoginWorkers::Job player = job(1000, 0x7F000002);
+    player.account = 7;
     player.known = true;
     ASSERT_EQ(workers.submit(std::move(player)), LoginWorkers::Submitted::Queued);
     held.release();
@@ -205,6 +206,7 @@ TEST(LoginWorkersTest, ACheckThatWouldWaitTooLongIsRefusedUnlessItGoesFirst)
     ASSERT_GT(workers.typicalCheck().count(), 1);
     EXPECT_EQ(workers.submit(job(1, 0x7F000002)), LoginWorkers::Submitted::Full);
     LoginWorkers::Job owner = job(2, 0x7F000003);
+    owner.account = 7;
     owner.known = true;
     EXPECT_EQ(workers.submit(std::move(owner)), LoginWorkers::Submitted::Queued);
     held.release();

@@ -417,7 +417,7 @@ TEST_F(WebServiceAttackTest, PostsThatWaitForAHashHoldNoWorker)
     const Row rows[] = {
         {"registration", kRegister, "username=newbie1&password=secret99&password2=secret99", false, true, "HTTP/1.1 200"},
         {"page token", kToken, "username=alice&password=wrong999", false, true, "HTTP/1.1 403"},
-        {"page token of a name without an account", kToken, "username=nobody&password=wrong999", false, false,
+        {"page token of a name without an account", kToken, "username=nobody&password=wrong999", false, true,
          "HTTP/1.1 403"},
         {"registration, the queue full", kRegister, "username=newbie2&password=secret99&password2=secret99", true,
          false, "HTTP/1.1 503"},

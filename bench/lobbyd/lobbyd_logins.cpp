@@ -1,0 +1,417 @@
+// lobbyd_logins: how long the real lobbyd (interactive Argon2id, its two
+// check threads) takes to answer a login, measured side by side with an
+// anchor in the same run (SideBySide.h: goal_ms, anchor_ms, ratio).
+//
+// BM_OwnerInCrowd/<addresses>/<web>: a crowd of accounts, each logging in
+// from an address of its own that it logged in from before, keeps 8 logins
+// with the right password waiting per address (a login answered or refused
+// is sent again: at once after an answer, after a second after a refusal).
+// The goal: an owner's login (web 0) or page token (web 1) from his own
+// address, each frame another owner, given up after 60 s. The anchor: one
+// check at the same cost on the bench's thread. Counters: busy (2013 or 503),
+// held (2012 or 429), unanswered, and the crowd's logins answered a second.
+//
+// BM_UnknownNameBesideWrongPassword/<spinners>: a login with a name nobody
+// has (goal) beside a wrong password for an account (anchor), each from an
+// address of its own, with that many busy threads of the bench loading the
+// machine beside whatever else runs on it.
+//
+// Run by hand from a release build: build/release/bench/lobbyd/lobbyd_logins
+// [--lobbyd PATH] (another lobbyd program, an earlier build say).
+#include "FrameTestClient.h"
+#include "LoopbackSource.h"
+#include "RawHttpClient.h"
+#include "ServerProcess.h"
+#include "SideBySide.h"
+
+#include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/PasswordHash.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "platform/os/Poller.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using NzMessaging::CzCommandPtr;
+using lobbyd::HashCost;
+
+constexpr int kPendingPerAddress = 8;
+constexpr int kGiveUpMs = 60000;
+const char* const kPassword = "crowdpass1";
+std::string g_lobbyd = LOBBYD_PATH;
+
+std::string dotted(uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "."
+        + std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
+}
+
+// Crowd accounts log in from 127.2.x.y, owners from 127.3.x.y, the timing
+// client from 127.4.x.y.
+uint32_t crowdAddress(int i) { return 0x7F020001u + static_cast<uint32_t>(i); }
+uint32_t ownerAddress(int i) { return 0x7F030001u + static_cast<uint32_t>(i); }
+uint32_t probeAddress(int i) { return 0x7F040001u + static_cast<uint32_t>(i); }
+
+// A run folder with the accounts, and lobbyd started on it.
+class Lobbyd {
+public:
+    static constexpr int kOwners = 256;
+    static constexpr int kVictims = 128;
+
+    explicit Lobbyd(int crowd)
+    {
+        char pattern[] = "/tmp/lobbyd-logins-XXXXXX";
+        m_folder = ::mkdtemp(pattern);
+        writeLocations();
+        m_hash = lobbyd::PasswordHash::make(kPassword, HashCost::interactive());
+        std::string error;
+        auto store = lobbyd::AccountStore::open(m_folder + "/lobbyd.db", error);
+        auto add = [&](const std::string& name, uint32_t from) {
+            uint32_t id = 0;
+            store->insertHashed(name, m_hash, &id);
+            if (from != 0)
+                store->rememberLoginAddress(id, dotted(from));
+        };
+        for (int i = 0; i < crowd; ++i)
+            add("crowd" + std::to_string(i), crowdAddress(i));
+        for (int i = 0; i < kOwners; ++i)
+            add("owner" + std::to_string(i), ownerAddress(i));
+        for (int i = 0; i < kVictims; ++i)
+            add("victim" + std::to_string(i), 0);
+        store.reset();
+        m_server.start(g_lobbyd,
+                       {"--port", "0", "--web-port", "0", "--database", m_folder + "/lobbyd.db", "--locations",
+                        m_folder + "/LocationCfg/locations.xml", "--ticket-key", m_folder + "/key", "--gamed",
+                        "lord=127.0.0.1:7101", "--no-link-needed", "--demo-name", "", "--quiet"},
+                       m_folder + "/lobbyd.log");
+        m_port = m_server.port(0);
+        m_webPort = m_server.port(1);
+    }
+    ~Lobbyd()
+    {
+        m_server.stop();
+        std::filesystem::remove_all(m_folder);
+    }
+    bool up() const { return m_port != 0 && m_webPort != 0; }
+    uint16_t port() const { return m_port; }
+    uint16_t webPort() const { return m_webPort; }
+    const std::string& hash() const { return m_hash; }
+
+private:
+    void writeLocations()
+    {
+        std::filesystem::create_directories(m_folder + "/LocationCfg");
+        std::ofstream(m_folder + "/LocationCfg/locations.xml")
+            << "<config><locations><location attribute=\"POKER\" ids=\"1\" count=\"1\">"
+               "<location attribute=\"zone\" ids=\"10\" count=\"1\" serviceType=\"1\">"
+               "<location attribute=\"room\" ids=\"1001\" count=\"1\" limit=\"100000\">"
+               "<location url=\"LocationCfg/room.xml\" ids=\"1001\" count=\"1\"/></location></location></location>"
+               "</locations></config>";
+        std::ofstream(m_folder + "/LocationCfg/room.xml")
+            << "<config><locations><location attribute=\"table\" count=\"4\">"
+               "<location attribute=\"chair\" capacity=\"1\" count=\"3\"/></location></locations></config>";
+    }
+
+    std::string m_folder;
+    std::string m_hash;
+    e2e::ServerProcess m_server;
+    uint16_t m_port = 0;
+    uint16_t m_webPort = 0;
+};
+
+// Sends a login and reads until its answer: the user id, else the refusal
+// code (0: none within the wait, or the connection closed).
+struct LoginAnswer {
+    bool loggedIn = false;
+    uint32_t refusal = 0;
+};
+class Client : public FrameTestClient {
+public:
+    using FrameTestClient::FrameTestClient;
+    LoginAnswer login(const std::string& name, const std::string& password, int timeoutMs)
+    {
+        CmLogin login;
+        login.userName = NzFoundation::CzString(name.c_str());
+        login.password = NzFoundation::CzString(password.c_str());
+        login.requestId = 1;
+        NzMessaging::CzMessage m;
+        m.setCommand(login);
+        LoginAnswer answer;
+        if (sendMessage(m) != 0)
+            return answer;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            CzCommandPtr c = left > 0 ? next(int(left)) : nullptr;
+            if (!c)
+                break;
+            if (dynamic_cast<CmLoginOp*>(c.get()))
+                answer.loggedIn = true;
+            else if (auto* thrown = dynamic_cast<CmThrownMsg*>(c.get()))
+                answer.refusal = thrown->m_msgId;
+            if (answer.loggedIn || answer.refusal)
+                break;
+        }
+        return answer;
+    }
+};
+
+// The crowd: its own thread keeps kPendingPerAddress logins waiting from
+// each address.
+class Crowd {
+public:
+    Crowd(uint16_t port, int addresses) : m_port(port), m_slots(size_t(addresses) * kPendingPerAddress)
+    {
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            m_slots[i].account = int(i / kPendingPerAddress);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Crowd()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (Slot& s : m_slots)
+            s.channel.close();
+    }
+    // Every slot has sent its first login.
+    bool started() const { return m_started.load(); }
+    uint64_t answered() const { return m_answered.load(); }
+
+private:
+    struct Slot {
+        int account = 0;
+        NzMessaging::CzMsgChannel channel;
+        Clock::time_point nextAt{};
+        bool waiting = false;
+    };
+    // Connects if need be and sends the slot's login.
+    void send(size_t i)
+    {
+        Slot& s = m_slots[i];
+        if (!s.channel.isValid()) {
+            int fd = bench::connectFromAddress(m_port, crowdAddress(s.account));
+            if (fd < 0) {
+                s.nextAt = Clock::now() + std::chrono::milliseconds(100);
+                return;
+            }
+            s.channel = NzMessaging::CzMsgChannel::adopt(fd);
+            m_poller.add(fd, i);
+        }
+        CmLogin login;
+        login.userName = NzFoundation::CzString(("crowd" + std::to_string(s.account)).c_str());
+        login.password = NzFoundation::CzString(kPassword);
+        login.requestId = 1;
+        NzMessaging::CzMessage m;
+        m.setCommand(login);
+        if (s.channel.send(m, 1000) != 0) {
+            drop(s, 100);
+            return;
+        }
+        s.waiting = true;
+    }
+    void drop(Slot& s, int againMs)
+    {
+        m_poller.remove(s.channel.fd());
+        s.channel.close();
+        s.channel = NzMessaging::CzMsgChannel();
+        s.waiting = false;
+        s.nextAt = Clock::now() + std::chrono::milliseconds(againMs);
+    }
+    void read(Slot& s)
+    {
+        for (;;) {
+            NzMessaging::CzMessage m;
+            int r = s.channel.receive(m);
+            if (r == NzMessaging::kChannelNoData)
+                return;
+            if (r != NzMessaging::kChannelOk)
+                return drop(s, 100);
+            while (CzCommandPtr c = m.takeCommand()) {
+                if (dynamic_cast<CmLoginOp*>(c.get())) {
+                    ++m_answered;
+                    return drop(s, 0); // a player now: the next login needs a new connection
+                }
+                if (dynamic_cast<CmThrownMsg*>(c.get())) {
+                    s.waiting = false;
+                    s.nextAt = Clock::now() + std::chrono::seconds(1);
+                }
+            }
+        }
+    }
+    void run()
+    {
+        for (size_t i = 0; i < m_slots.size() && !m_stop; ++i)
+            send(i);
+        m_started = true;
+        std::vector<platform::net::PollEvent> events;
+        while (!m_stop) {
+            m_poller.wait(events, 20);
+            for (const auto& e : events)
+                if (m_slots[e.userWord].channel.isValid())
+                    read(m_slots[e.userWord]);
+            const auto now = Clock::now();
+            for (size_t i = 0; i < m_slots.size() && !m_stop; ++i)
+                if (!m_slots[i].waiting && m_slots[i].nextAt <= now)
+                    send(i);
+        }
+    }
+
+    uint16_t m_port;
+    std::vector<Slot> m_slots;
+    platform::net::Poller m_poller;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_started{false};
+    std::atomic<uint64_t> m_answered{0};
+    std::thread m_thread;
+};
+
+// The page token's status (0: none within the wait).
+int pageToken(uint16_t webPort, const std::string& name, uint32_t from)
+{
+    testsupport::RawClient client(dotted(from).c_str(), webPort);
+    const std::string body = "username=" + name + "&password=" + kPassword;
+    if (!client.send("POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+        return 0;
+    if (!client.readAnswer(Clock::now() + std::chrono::milliseconds(kGiveUpMs)))
+        return 0;
+    const std::string& in = client.received();
+    return in.size() > 12 ? std::stoi(in.substr(9, 3)) : 0;
+}
+
+void BM_OwnerInCrowd(benchmark::State& state)
+{
+    const int addresses = int(state.range(0));
+    const bool web = state.range(1) != 0;
+    Lobbyd lobbyd(addresses);
+    if (!lobbyd.up()) {
+        state.SkipWithError("lobbyd did not start");
+        return;
+    }
+    Crowd crowd(lobbyd.port(), addresses);
+    const auto warm = Clock::now() + std::chrono::seconds(120);
+    while (!crowd.started() && Clock::now() < warm)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // the queue fills
+    const uint64_t answeredBefore = crowd.answered();
+    const auto began = Clock::now();
+
+    int owner = 0, busy = 0, held = 0, unanswered = 0;
+    bench::SideBySide run;
+    run.framesPerBlock = 1;
+    run.goalFrame = [&] {
+        const int i = owner++ % Lobbyd::kOwners;
+        const std::string name = "owner" + std::to_string(i);
+        if (web) {
+            int status = pageToken(lobbyd.webPort(), name, ownerAddress(i));
+            busy += status == 503;
+            held += status == 429;
+            unanswered += status == 0;
+            return;
+        }
+        Client c(lobbyd.port());
+        if (!c.connectFrom(ownerAddress(i))) {
+            ++unanswered;
+            return;
+        }
+        LoginAnswer a = c.login(name, kPassword, kGiveUpMs);
+        busy += a.refusal == 2013;
+        held += a.refusal == 2012;
+        unanswered += !a.loggedIn && a.refusal == 0;
+    };
+    run.anchorFrame = [&] { benchmark::DoNotOptimize(lobbyd::PasswordHash::verify(lobbyd.hash(), kPassword)); };
+    run.run(state);
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    state.counters["busy"] = busy;
+    state.counters["held"] = held;
+    state.counters["unanswered"] = unanswered;
+    state.counters["crowd_per_s"] = double(crowd.answered() - answeredBefore) / seconds;
+}
+
+void BM_UnknownNameBesideWrongPassword(benchmark::State& state)
+{
+    Lobbyd lobbyd(0);
+    if (!lobbyd.up()) {
+        state.SkipWithError("lobbyd did not start");
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        spinners.emplace_back([&stop] {
+            volatile uint64_t x = 0;
+            while (!stop.load(std::memory_order_relaxed))
+                x = x + 1;
+        });
+    // Each guess from an address of its own, at most three at one account:
+    // none of them waits for the guess count.
+    int probe = 0, wrong = 0, unknown = 0, odd = 0;
+    auto answerOf = [&](const std::string& name) {
+        Client c(lobbyd.port());
+        if (!c.connectFrom(probeAddress(probe++ % 60000)))
+            return ++odd, void();
+        LoginAnswer a = c.login(name, "not-it-1", kGiveUpMs);
+        odd += a.refusal != 2001;
+    };
+    bench::SideBySide run;
+    run.framesPerBlock = 1;
+    run.goalFrame = [&] { answerOf("nobody" + std::to_string(unknown++)); };
+    run.anchorFrame = [&] { answerOf("victim" + std::to_string(wrong++ / 3 % Lobbyd::kVictims)); };
+    run.run(state);
+    stop = true;
+    for (std::thread& t : spinners)
+        t.join();
+    state.counters["not_2001"] = odd;
+}
+
+}
+
+BENCHMARK(BM_OwnerInCrowd)
+    ->ArgNames({"addresses", "web"})
+    ->Args({200, 0})
+    ->Args({640, 0})
+    ->Args({200, 1})
+    ->Args({640, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UnknownNameBesideWrongPassword)
+    ->ArgName("spinners")
+    ->Arg(0)
+    ->Arg(8)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    NzFoundation::CzLog::instance().setMode(NzFoundation::CzLogMode::Nothing);
+    registerLobbyCommands();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--lobbyd") {
+            g_lobbyd = argv[i + 1];
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "servers/lobbyd/CheckQueue.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace lobbyd {
+
+CheckQueue::CheckQueue(size_t maxWaiting, size_t maxPerAddress)
+    : m_maxWaiting(maxWaiting), m_maxPerAddress(std::max<size_t>(1, maxPerAddress))
+{
+}
+
+double CheckQueue::recentChecks(uint32_t account, Clock::time_point now) const
+{
+    auto it = m_recent.find(account);
+    if (it == m_recent.end())
+        return 0;
+    const double age = std::max(0.0, std::chrono::duration<double>(now - it->second.at).count());
+    const double halfLife = std::chrono::duration<double>(kRecentHalfLife).count();
+    return it->second.checks * std::exp2(-age / halfLife);
+}
+
+CheckQueue::Added CheckQueue::add(const Entry& entry, Clock::time_point now, std::optional<uint64_t>& displaced)
+{
+    assert((!entry.known || entry.account != 0) && "a known check names its account");
+    displaced.reset();
+    if (entry.known)
+        countAsked(entry.account, now);
+    if (entry.known && m_accountsWaiting.count(entry.account))
+        return Added::AccountWaiting;
+    if (auto it = m_perAddress.find(entry.address); it != m_perAddress.end() && it->second >= m_maxPerAddress)
+        return Added::AddressFull;
+    if (m_size >= m_maxWaiting) {
+        if (!entry.known)
+            return Added::Full;
+        // The known check ranked last: the most recent checks, the latest come on a tie.
+        auto last = m_known.end();
+        double most = -1;
+        for (auto it = m_known.begin(); it != m_known.end(); ++it)
+            if (double checks = recentChecks(it->account, now); checks >= most) {
+                most = checks;
+                last = it;
+            }
+        if (last == m_known.end() || !(recentChecks(entry.account, now) < most))
+            return Added::Full;
+        const Entry gone = *last;
+        m_known.erase(last);
+        forget(gone);
+        displaced = gone.id;
+    }
+    ++m_size;
+    ++m_perAddress[entry.address];
+    if (entry.known) {
+        m_known.push_back(entry);
+        m_accountsWaiting.insert(entry.account);
+    } else {
+        std::deque<Entry>& line = m_strangers[entry.address];
+        if (line.empty())
+            m_turns.push_back(entry.address);
+        line.push_back(entry);
+    }
+    return Added::Queued;
+}
+
+std::optional<CheckQueue::Entry> CheckQueue::take(Clock::time_point now)
+{
+    if (!m_known.empty()) {
+        auto first = m_known.begin();
+        double fewest = recentChecks(first->account, now);
+        for (auto it = std::next(first); it != m_known.end(); ++it)
+            if (double checks = recentChecks(it->account, now); checks < fewest) {
+                fewest = checks;
+                first = it;
+            }
+        const Entry entry = *first;
+        m_known.erase(first);
+        forget(entry);
+        return entry;
+    }
+    if (m_turns.empty())
+        return std::nullopt;
+    // The next address in turn gives its oldest check, and goes to the back
+    // of the turns while it has more.
+    const uint32_t address = m_turns.front();
+    m_turns.pop_front();
+    auto line = m_strangers.find(address);
+    const Entry entry = line->second.front();
+    line->second.pop_front();
+    if (line->second.empty())
+        m_strangers.erase(line);
+    else
+        m_turns.push_back(address);
+    forget(entry);
+    return entry;
+}
+
+bool CheckQueue::remove(uint64_t id)
+{
+    auto known = std::find_if(m_known.begin(), m_known.end(), [id](const Entry& e) { return e.id == id; });
+    if (known != m_known.end()) {
+        const Entry entry = *known;
+        m_known.erase(known);
+        forget(entry);
+        return true;
+    }
+    for (auto line = m_strangers.begin(); line != m_strangers.end(); ++line) {
+        std::deque<Entry>& entries = line->second;
+        auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+        if (it == entries.end())
+            continue;
+        const Entry entry = *it;
+        entries.erase(it);
+        if (entries.empty()) {
+            m_turns.erase(std::find(m_turns.begin(), m_turns.end(), line->first));
+            m_strangers.erase(line);
+        }
+        forget(entry);
+        return true;
+    }
+    return false;
+}
+
+void CheckQueue::forget(const Entry& entry)
+{
+    --m_size;
+    if (auto it = m_perAddress.find(entry.address); it != m_perAddress.end() && --it->second == 0)
+        m_perAddress.erase(it);
+    if (entry.known)
+        m_accountsWaiting.erase(entry.account);
+}
+
+void CheckQueue::countAsked(uint32_t account, Clock::time_point now)
+{
+    m_recent[account] = Recent{recentChecks(account, now) + 1, now};
+    if (m_recent.size() >= m_sweepAt)
+        sweep(now);
+}
+
+void CheckQueue::sweep(Clock::time_point now)
+{
+    // Six half-lives on, a check counts for less than 1/64: as good as none.
+    std::erase_if(m_recent, [&](const auto& kv) { return recentChecks(kv.first, now) < 1.0 / 64; });
+    m_sweepAt = std::max<size_t>(4096, 2 * m_recent.size());
+}
+
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The order in which waiting password checks run, and which may wait at all.
+// LoginWorkers keeps the jobs and the threads; this keeps their turns, with
+// the time given by the caller, so that it is tested as a plain value.
+//
+// A check for an account from an address its owner logged in from before
+// (known) runs before every other. Those take turns by account, not by
+// address: an account has one such check waiting at most, and the account
+// that asked for the fewest such checks lately goes first (queued or
+// refused; each counts for half as much after every kRecentHalfLife), the
+// earliest come on a tie. So an account that logs in again and again waits
+// behind one that seldom does, however many accounts keep logins waiting.
+// When the queue is full, such a check takes the place of the known check
+// ranked last, if it ranks before it.
+//
+// The other checks take the addresses in turn, so one address that sends many
+// waits behind its own, not everyone else's. An address may have only a few
+// checks waiting, those of both kinds together.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace lobbyd {
+
+class CheckQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        uint64_t id = 0;      // the caller's, one per waiting check
+        uint32_t address = 0;
+        uint32_t account = 0; // 0 only for a check that is not known
+        bool known = false;
+    };
+    enum class Added { Queued, Full, AddressFull, AccountWaiting };
+    static constexpr std::chrono::minutes kRecentHalfLife{10};
+
+    CheckQueue(size_t maxWaiting, size_t maxPerAddress);
+
+    // Queues the entry, or tells why not. displaced: the id of the known
+    // check that gave up its place to it, which no longer waits.
+    Added add(const Entry& entry, Clock::time_point now, std::optional<uint64_t>& displaced);
+    // Takes out the check to run next.
+    std::optional<Entry> take(Clock::time_point now);
+    // Takes out a waiting check; false when it is not waiting.
+    bool remove(uint64_t id);
+    size_t size() const { return m_size; }
+    // The known checks asked for the account lately, as they count now.
+    double recentChecks(uint32_t account, Clock::time_point now) const;
+
+private:
+    struct Recent {
+        double checks = 0;
+        Clock::time_point at{};
+    };
+    // Counts an entry that leaves the queue out of the tallies.
+    void forget(const Entry& entry);
+    void countAsked(uint32_t account, Clock::time_point now);
+    void sweep(Clock::time_point now);
+
+    const size_t m_maxWaiting;
+    const size_t m_maxPerAddress;
+    size_t m_size = 0;
+    std::deque<Entry> m_known; // in the order they came
+    std::unordered_set<uint32_t> m_accountsWaiting;
+    std::unordered_map<uint32_t, std::deque<Entry>> m_strangers; // by address
+    std::deque<uint32_t> m_turns;                                // addresses with strangers waiting
+    std::unordered_map<uint32_t, size_t> m_perAddress;
+    std::unordered_map<uint32_t, Recent> m_recent; // by account
+    size_t m_sweepAt = 4096;
+};
+
+}

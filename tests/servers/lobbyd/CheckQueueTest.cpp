@@ -1,0 +1,165 @@
+// The turns of waiting password checks: checks from an account's own
+// addresses (known) first, one at most per account, the account that asked
+// for the fewest such checks lately first (queued or refused; a check counts
+// half as much after each ten minutes), the earliest come on a tie; a known check takes the place of the
+// last-ranked one when the queue is full; the others by address in turn; a
+// few per address, of both kinds together.
+#include "servers/lobbyd/CheckQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using lobbyd::CheckQueue;
+using Added = CheckQueue::Added;
+using std::chrono::minutes;
+
+const CheckQueue::Clock::time_point kNow = CheckQueue::Clock::time_point{} + std::chrono::hours(100);
+
+struct Past {
+    uint32_t account;
+    int checks;
+    minutes ago;
+};
+struct Add {
+    uint64_t id;
+    uint32_t address;
+    uint32_t account;
+    bool known;
+    Added expected;
+    uint64_t displaced = 0; // 0: none
+};
+struct Row {
+    const char* name;
+    size_t maxWaiting;
+    size_t maxPerAddress;
+    std::vector<Past> history; // known checks run before, from an address of their own
+    std::vector<Add> adds;
+    std::vector<uint64_t> order; // ids as they are taken
+};
+
+// Runs the known checks of the history through the queue at their times.
+void replay(CheckQueue& queue, const std::vector<Past>& history)
+{
+    uint64_t id = 1000000;
+    for (const Past& p : history)
+        for (int i = 0; i < p.checks; ++i) {
+            std::optional<uint64_t> displaced;
+            ASSERT_EQ(queue.add({++id, 0x0A000000u + p.account, p.account, true}, kNow - p.ago, displaced), Added::Queued);
+            ASSERT_EQ(queue.take(kNow - p.ago)->id, id);
+        }
+}
+
+TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
+{
+    constexpr uint32_t kA = 0x7F000001, kB = 0x7F000002, kC = 0x7F000003;
+    const Row rows[] = {
+        {"strangers take the addresses in turn", 100, 8, {},
+         {{1, kA, 11, false, Added::Queued}, {2, kA, 12, false, Added::Queued}, {3, kA, 13, false, Added::Queued},
+          {4, kB, 14, false, Added::Queued}, {5, kC, 0, false, Added::Queued}},
+         {1, 4, 5, 2, 3}},
+        {"a known check goes before the strangers", 100, 8, {},
+         {{1, kA, 11, false, Added::Queued}, {2, kB, 12, false, Added::Queued}, {3, kC, 7, true, Added::Queued}},
+         {3, 1, 2}},
+        {"known checks: the fewest lately first, whatever the address", 100, 8,
+         {{1, 3, minutes(1)}, {2, 1, minutes(1)}},
+         {{1, kA, 1, true, Added::Queued}, {2, kA, 2, true, Added::Queued}, {3, kB, 3, true, Added::Queued}},
+         {3, 2, 1}},
+        {"known checks: the earliest come on a tie", 100, 8, {},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 2, true, Added::Queued}, {3, kA, 3, true, Added::Queued}},
+         {1, 2, 3}},
+        // 8 checks an hour ago count 8/64; one nine minutes ago almost one.
+        {"checks fade: many an hour ago count less than one just now", 100, 8,
+         {{1, 8, minutes(60)}, {2, 1, minutes(9)}},
+         {{1, kA, 2, true, Added::Queued}, {2, kB, 1, true, Added::Queued}},
+         {2, 1}},
+        {"one known check waits per account; its strangers are not held to that", 100, 8, {},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 1, true, Added::AccountWaiting},
+          {3, kC, 1, false, Added::Queued}, {4, kC, 1, false, Added::Queued}},
+         {1, 3, 4}},
+        {"logins refused while one waits count: that account goes behind one that asks once", 100, 8, {},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 1, true, Added::AccountWaiting},
+          {3, kB, 1, true, Added::AccountWaiting}, {4, kC, 2, true, Added::Queued}},
+         {4, 1}},
+        {"an address has only a few waiting, of both kinds together", 100, 2, {},
+         {{1, kA, 1, true, Added::Queued}, {2, kA, 2, false, Added::Queued}, {3, kA, 3, true, Added::AddressFull},
+          {4, kA, 4, false, Added::AddressFull}, {5, kB, 5, true, Added::Queued}},
+         {1, 5, 2}},
+        {"full: a stranger is refused, and a known check with none to displace", 2, 8, {},
+         {{1, kA, 1, false, Added::Queued}, {2, kB, 2, false, Added::Queued}, {3, kC, 3, false, Added::Full},
+          {4, kC, 4, true, Added::Full}},
+         {1, 2}},
+        {"full: a known check takes the place of the one ranked last, the latest come on a tie", 3, 8,
+         {{1, 5, minutes(2)}, {2, 2, minutes(2)}, {3, 5, minutes(2)}},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 2, true, Added::Queued}, {3, kC, 3, true, Added::Queued},
+          {4, kC + 1, 4, true, Added::Queued, 3}},
+         {4, 2, 1}},
+        {"full: a known check that ranks no better is refused", 2, 8,
+         {{1, 1, minutes(2)}, {2, 1, minutes(2)}, {3, 1, minutes(2)}},
+         {{1, kA, 1, true, Added::Queued}, {2, kB, 2, true, Added::Queued}, {3, kC, 3, true, Added::Full}},
+         {1, 2}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CheckQueue queue(r.maxWaiting, r.maxPerAddress);
+        replay(queue, r.history);
+        for (const Add& a : r.adds) {
+            SCOPED_TRACE(a.id);
+            std::optional<uint64_t> displaced;
+            EXPECT_EQ(queue.add({a.id, a.address, a.account, a.known}, kNow, displaced), a.expected);
+            EXPECT_EQ(displaced.value_or(0), a.displaced);
+        }
+        EXPECT_EQ(queue.size(), r.order.size());
+        std::vector<uint64_t> taken;
+        while (auto e = queue.take(kNow))
+            taken.push_back(e->id);
+        EXPECT_EQ(taken, r.order);
+        EXPECT_EQ(queue.size(), 0u);
+    }
+}
+
+// An owner who logged in fifty minutes ago among 640 accounts that each logged in
+// twenty times in the last ten minutes, each with a login waiting: his check
+// is the next, and in a full queue he takes the place of one of theirs.
+TEST(CheckQueueTest, TheOwnerGoesNextInACrowdOfAccountsThatLogInAgainAndAgain)
+{
+    constexpr uint32_t kCrowd = 640, kOwner = 5000;
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "the queue full" : "room in the queue");
+        CheckQueue queue(full ? kCrowd : 4096, 8);
+        std::vector<Past> history{{kOwner, 1, minutes(50)}};
+        for (uint32_t a = 1; a <= kCrowd; ++a)
+            history.push_back({a, 20, minutes(a % 10)});
+        replay(queue, history);
+        std::optional<uint64_t> displaced;
+        for (uint32_t a = 1; a <= kCrowd; ++a)
+            ASSERT_EQ(queue.add({a, 0x7F020000u + a, a, true}, kNow, displaced), Added::Queued) << a;
+        ASSERT_EQ(queue.add({kOwner, 0x7F030001, kOwner, true}, kNow, displaced), Added::Queued);
+        EXPECT_EQ(displaced.has_value(), full);
+        EXPECT_EQ(queue.take(kNow)->id, kOwner);
+    }
+}
+
+// A check taken out before its turn leaves its places to others: its
+// account's, its address's and the queue's.
+TEST(CheckQueueTest, ARemovedCheckLeavesItsPlaces)
+{
+    CheckQueue queue(2, 1);
+    std::optional<uint64_t> displaced;
+    ASSERT_EQ(queue.add({1, 0x7F000001, 1, true}, kNow, displaced), Added::Queued);
+    ASSERT_EQ(queue.add({2, 0x7F000002, 0, false}, kNow, displaced), Added::Queued);
+    EXPECT_TRUE(queue.remove(1));
+    EXPECT_TRUE(queue.remove(2));
+    EXPECT_FALSE(queue.remove(2));
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(queue.add({3, 0x7F000001, 1, true}, kNow, displaced), Added::Queued);
+    EXPECT_EQ(queue.add({4, 0x7F000002, 0, false}, kNow, displaced), Added::Queued);
+    EXPECT_EQ(queue.take(kNow)->id, 3u);
+    EXPECT_EQ(queue.take(kNow)->id, 4u);
+    EXPECT_FALSE(queue.take(kNow));
+}
+
+}
