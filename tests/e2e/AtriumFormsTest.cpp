@@ -201,8 +201,16 @@ TEST_F(AtriumForms, ANewcomerRegistersTakesTheMatchRightAndSendsAShortMessage)
     EXPECT_GT(filled.count(64, 75, 220, 92, isDark), 40u) << "the name typed";
     EXPECT_GT(filled.count(50, 113, 206, 130, isDark), 30u) << "the password shown as stars";
     m_x.key(XK_Return);
+    // The answer's page first: lobbyd stores the account before it answers.
+    // Asked for earlier, the token would cost the address a wrong guess each
+    // time and keep the new name waiting behind the limiter.
+    Picture answer;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        answer = m_x.picture(reg);
+        return differing(answer, filled) > 2000 && drawn(answer) && !boxShows(answer, 6, 187, 102, 212);
+    }, 90000)) << "the form gone, the answer in its place";
+    writePpm(m_dir.file("forms-registered.ppm"), answer);
     ASSERT_TRUE(XPlayer::waitFor([&] { return !token(kName, kPassword).empty(); })) << m_lobbyd.log();
-    changed(reg, filled, "forms-registered.ppm", 2000);
     m_x.key(XK_Escape);
     XPlayer::Area gone;
     EXPECT_TRUE(XPlayer::waitFor([&] { return !m_x.find("注册", gone); })) << "Escape closes the page window";

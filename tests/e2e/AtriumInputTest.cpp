@@ -287,8 +287,10 @@ TEST_F(AtriumInput, TheHandShowsOverAChairAndTheArrowOverTheFloor)
 // drawn whole, nothing of the other picture stays in it.
 TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
 {
-    start(kToTheCity + "room 1001;wait-view 5;"
-          "sleep 6000;leave-room;wait-view 3;sleep 4000;room 1001;wait-view 5;sleep 29000;sleep 29000");
+    // The room is left once the covered pane has been looked at, however long that takes.
+    const std::string looked = m_dir.file("list-looked-at");
+    start(kToTheCity + "room 1001;wait-view 5;wait-file " + looked
+          + ";leave-room;wait-view 3;sleep 4000;room 1001;wait-view 5;sleep 29000;sleep 29000");
     ASSERT_TRUE(logged("atrium script: wait-view done", 3)) << log();
     XPlayer::Area list;
     ASSERT_TRUE(m_x.waitWindow("玩家列表", list)) << m_x.titles();
@@ -323,6 +325,7 @@ TEST_F(AtriumInput, ThePlayerListIsDrawnWholeAgainWhenUncoveredOrShownAgain)
             differ += now[i] != before[i];
         return differ == 0;
     }, 10000)) << differ << " pixels of the tabs' row are not drawn again (input-list.ppm)";
+    letGoOn(looked);
 
     // Out of the room the list goes, the city map shows where it was; back in
     // the room the list shows again over the map, whole.

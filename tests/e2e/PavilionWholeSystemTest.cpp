@@ -145,7 +145,9 @@ protected:
 
 TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
 {
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
+    // The server's players act at a pace that leaves moments with no pung or
+    // win effect over the panels, when the side views are pictured.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "200", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
     pipeharness::HarnessOptions options = pavilionAt(21, 2);
     std::string error;

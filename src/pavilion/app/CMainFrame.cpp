@@ -152,8 +152,9 @@ void CMainFrame::requestPictures()
     // for at the join, answered on its own) is on his panel.
     if (m_table.hand().heldCount() >= 13 && m_table.wall().presentCount() < 136 && m_table.dialogs().seatedRivalsShown())
         m_shots.request("table", {this});
-    // Then the side views once every seated player has a row.
-    if (m_shots.taken("table") && m_table.sideViewsFilled())
+    // Then the side views once every seated player has a row, while no
+    // effect lies over a panel (the server's players may pung at any time).
+    if (m_shots.taken("table") && m_table.sideViewsFilled() && !m_table.dialogs().effectShown())
         m_shots.request("side", {this, &m_table.chatWindow(), &m_table.listWindow()});
     // The table at another width than it was made with, laid out again.
     if (m_shots.taken("side") && clientRect().width() != kFrameWidth && !isMinimized())

@@ -607,6 +607,14 @@ IuFlashView* CuMJTableDialogs::effectView(const std::string& key) const
     return it == m_effects.end() ? nullptr : it->second;
 }
 
+bool CuMJTableDialogs::effectShown() const
+{
+    for (const auto& [key, view] : m_effects)
+        if (const platform::window::Window* w = view->getWindow(); w && w->isVisible())
+            return true;
+    return false;
+}
+
 IuFlashView* CuMJTableDialogs::effect(const std::string& key)
 {
     if (IuFlashView* v = effectView(key))

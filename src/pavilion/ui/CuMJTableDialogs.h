@@ -147,6 +147,8 @@ public:
     CuSlangDlg& slangDialog() { return m_slang; }
     // The effect view of a kind ("peng", "hu"...) and seat, null before its first play.
     IuFlashView* effectView(const std::string& key) const;
+    // A played effect still shows over the table (it may lie over a panel).
+    bool effectShown() const;
 
 private:
     void layOut();
