@@ -54,6 +54,27 @@ bool pollFor(const std::function<bool()>& done, int seconds = 30)
     return true;
 }
 
+// What the program tells the lobby through its pipes, read until done()
+// holds, the pipes close or the wait passes; each command goes to take().
+struct LobbyReader {
+    pipeharness::LobbyPipeHarness& lobby;
+    std::function<void(const pipeharness::ClientCommand&)> take;
+    bool closed = false;
+
+    bool until(const std::function<bool()>& done, std::chrono::seconds wait)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            auto r = lobby.next(entry, 200);
+            closed = r == pipeharness::NextResult::Closed;
+            if (r == pipeharness::NextResult::Command && entry.command)
+                take(entry);
+        }
+        return done();
+    }
+};
+
 // The 3D table draws in software under the sanitizers; on a loaded machine a
 // hand and its pictures take long. Only what never comes should fail.
 constexpr std::chrono::seconds kLoadedWait{180};
@@ -556,23 +577,18 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
 
         int quits = 0, leftDuringHand = 0, stays = 0;
         bool seated = false, closed = false;
-        // Reads what the program tells the lobby until done() holds or the deadline passes.
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               quits += entry.is(CmQuitGame::runtimeClass());
+                               seated = seated || entry.is(CmJoinGameCmdOp::runtimeClass());
+                               if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get())) {
+                                   leftDuringHand += notice->m_msgId == kLeftDuringHand;
+                                   stays += notice->m_msgId == kStays;
+                               }
+                           }};
         auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
-            const auto deadline = std::chrono::steady_clock::now() + wait;
-            while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
-                pipeharness::ClientCommand entry;
-                auto r = lobby.next(entry, 200);
-                closed = r == pipeharness::NextResult::Closed;
-                if (r != pipeharness::NextResult::Command || !entry.command)
-                    continue;
-                quits += entry.is(CmQuitGame::runtimeClass());
-                seated = seated || entry.is(CmJoinGameCmdOp::runtimeClass());
-                if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get())) {
-                    leftDuringHand += notice->m_msgId == kLeftDuringHand;
-                    stays += notice->m_msgId == kStays;
-                }
-            }
-            return done();
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
         };
         auto logHas = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line) >= 1; };
         if (c.how == Leave::Unseated)
@@ -661,16 +677,13 @@ TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
 
         int quits = 0;
         bool closed = false;
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               quits += entry.is(CmQuitGame::runtimeClass());
+                           }};
         auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
-            const auto deadline = std::chrono::steady_clock::now() + wait;
-            while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
-                pipeharness::ClientCommand entry;
-                auto r = lobby.next(entry, 200);
-                closed = r == pipeharness::NextResult::Closed;
-                if (r == pipeharness::NextResult::Command && entry.command)
-                    quits += entry.is(CmQuitGame::runtimeClass());
-            }
-            return done();
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
         };
         auto logHas = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line) >= 1; };
         // Before a hand: the table asks for start. Under take-over: the server plays for the player.
@@ -740,16 +753,13 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
 
     int quits = 0;
     bool closed = false;
+    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                           quits += entry.is(CmQuitGame::runtimeClass());
+                       }};
     auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            auto r = lobby.next(entry, 200);
-            closed = r == pipeharness::NextResult::Closed;
-            if (r == pipeharness::NextResult::Command && entry.command)
-                quits += entry.is(CmQuitGame::runtimeClass());
-        }
-        return done();
+        const bool held = reader.until(done, wait);
+        closed = reader.closed;
+        return held;
     };
     auto sent = [&](const char* request) {
         return e2e::occurrences(e2e::readFile(log), std::string("->end   CuMJRequest::") + request + "()");
@@ -828,8 +838,9 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
             << "still on the screen: " << player.titles() << "\n" << e2e::readFile(log);
         EXPECT_EQ(quits, quitsBefore + 1) << "the lobby hears he left, once";
         EXPECT_GT(sent("QuitGame"), gameQuitsBefore) << "the seat given up";
-        if (way == Way::QuitButton)
+        if (way == Way::QuitButton) {
             EXPECT_GT(sent("leaveGameSever"), leavesBefore) << "off the game server";
+        }
         ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
         // The lobby's window in front again, given the keyboard: still nothing of the program.
         ASSERT_TRUE(lobbyInFront());
@@ -905,18 +916,14 @@ TEST_F(PavilionWholeSystem, EscapeLeavesTheBrokenLinkQuestionUp)
 
     int seated = 0, quits = 0;
     bool closed = false;
+    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                           seated += entry.is(CmJoinGameCmdOp::runtimeClass());
+                           quits += entry.is(CmQuitGame::runtimeClass());
+                       }};
     auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (!done() && !closed && std::chrono::steady_clock::now() < deadline) {
-            pipeharness::ClientCommand entry;
-            auto r = lobby.next(entry, 200);
-            closed = r == pipeharness::NextResult::Closed;
-            if (r == pipeharness::NextResult::Command && entry.command) {
-                seated += entry.is(CmJoinGameCmdOp::runtimeClass());
-                quits += entry.is(CmQuitGame::runtimeClass());
-            }
-        }
-        return done();
+        const bool held = reader.until(done, wait);
+        closed = reader.closed;
+        return held;
     };
     e2e::XPlayer::Area table, question;
     ASSERT_TRUE(readUntil([&] { return seated >= 1 && player.find("澄川麻将", table); }, kLoadedWait)) << "never seated";
