@@ -431,7 +431,9 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
 // left them.
 TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereThePlayerPutsThem)
 {
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--next-hand-ms", "100"}));
+    // The side views are pictured in a moment with no pung or win effect over
+    // the panels: the server's players leave such moments at this pace.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "200", "--next-hand-ms", "100"}));
     pipeharness::LobbyPipeHarness lobby(*m_key);
     pipeharness::HarnessOptions options = pavilionAt(24, 1);
     std::string error;
