@@ -858,7 +858,10 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
 // 1028 x 744, its chat and player list with it.
 TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
 {
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    // The server's players sit after the window manager has minimised the new
+    // frame, as in play: a start request within moments of the program's
+    // start could come before that minimise, which would then win.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "2000", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
     ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
     pipeharness::LobbyPipeHarness lobby(*m_key);
     pipeharness::HarnessOptions options = pavilionAt(51, 0);
