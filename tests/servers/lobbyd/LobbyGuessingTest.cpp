@@ -240,22 +240,19 @@ TEST_F(LobbyGuessingTest, TheOwnerGetsInWhileHisAccountIsGuessedAtAndAfterAResta
     }
 }
 
-TEST_F(LobbyGuessingTest, ANameWithoutAnAccountIsCheckedAmongTheOthersAndTakesAsLong)
+// A name nobody has costs the same work as a wrong password: a check at the
+// server's cost, counted among the others (how long either takes on a busy
+// machine is measured in bench/lobbyd/lobbyd_logins, not here).
+TEST_F(LobbyGuessingTest, ANameWithoutAnAccountIsCheckedAmongTheOthersLikeAWrongPassword)
 {
     m_config.hashCost = lobbyd::HashCost::interactive();
     m_config.loginThreads = 1;
     startShared();
-    const auto typical = m_checks->typicalCheck();
-    ASSERT_GT(typical.count(), 0);
     const uint64_t before = m_checks->checksRun();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        auto began = Clock::now();
         EXPECT_EQ(lobbyLogin("nobody" + std::to_string(i), "guess", 0x7F000301 + i), uint32_t(LobbyServer::kBadLogin));
-        EXPECT_GE(Clock::now() - began, typical / 2);
-        began = Clock::now();
         EXPECT_EQ(token("nobody_web" + std::to_string(i), "guess", 0x7F000311 + i), 403);
-        EXPECT_GE(Clock::now() - began, typical / 2);
     }
     EXPECT_EQ(m_checks->checksRun(), before + 8) << "each checked against the stand-in hash";
     EXPECT_EQ(lobbyLogin("alice", "wrongpass", 0x7F000321), uint32_t(LobbyServer::kBadLogin));
