@@ -13,6 +13,7 @@
 //   lobbyd_flood [--lobbyd PATH] [--seconds N] [--addresses N] [--players N]
 //                [--floods silent,login,web]
 // Run by hand; not a test.
+#include "LoopbackSource.h"
 #include "LobbyTreeFiles.h"
 #include "ServerProcess.h"
 #include "TempFolder.h"
@@ -170,20 +171,9 @@ private:
 // login and waits for its answer; true when he got in.
 bool playerLogsIn(uint16_t port, uint32_t source, const std::string& name)
 {
-    int fd = platform::net::createTcpSocket();
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    from.sin_addr.s_addr = htonl(source);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0
-        || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = bench::connectFromAddress(port, source);
+    if (fd < 0)
         return false;
-    }
     NzMessaging::CzMsgChannel channel = NzMessaging::CzMsgChannel::adopt(fd);
     std::vector<uint8_t> frame = loginFrame(name.c_str(), kPassword);
     bool sent = ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
