@@ -64,3 +64,11 @@ function(atrium_test)
       ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1")
   endif()
 endfunction()
+
+# The asan, fuzz and release presets compile each target's files in batches
+# (CMAKE_UNITY_BUILD), which saves most of the time spent reading the same
+# headers again. A file whose file-local names a neighbour in its folder also
+# uses is compiled on its own there.
+function(atrium_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

@@ -1,8 +1,8 @@
-# Precompiled headers for the fuzz tree: most of what clang spends on one of
-# the libraries' files goes on parsing the standard headers, the same for each
-# file. One target makes them once and every library reads them from there.
-# (GCC's precompiled headers, as big as these, load about as slowly as the
-# headers parse, so the other trees go without.)
+# Precompiled headers for the trees clang builds (asan and fuzz): much of what
+# clang spends on one of the project's files goes on parsing the standard
+# headers, the same for each file. One target makes them once and every other
+# target reads them from there. (GCC's precompiled headers, as big as these,
+# load about as slowly as the headers parse, so the GCC trees go without.)
 #
 # A precompiled header serves only files compiled as it was: its maker carries
 # no definitions beyond the tree-wide ones. The fuzz targets themselves, built
