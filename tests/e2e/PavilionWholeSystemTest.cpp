@@ -858,12 +858,6 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
 // 1028 x 744, its chat and player list with it.
 TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
 {
-    // FIXME: under openbox the table started here stays out of sight (the
-    // start request comes at the join, and the frame's first minimise can
-    // reach the window manager after the show it asks for); openbox refuses
-    // such a size itself, so the program's own refusal is shown without one.
-    if (std::getenv("ATRIUM_WM"))
-        GTEST_SKIP() << "the table does not come out under a window manager here";
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
     ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
     pipeharness::LobbyPipeHarness lobby(*m_key);

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::window {
 
@@ -194,7 +195,7 @@ void Window::showWindow(ShowState state)
         switch (state) {
         case ShowState::Hidden: SDL_HideWindow(sdl); break;
         case ShowState::Normal: SDL_ShowWindow(sdl), SDL_RestoreWindow(sdl); break;
-        case ShowState::Minimized: SDL_MinimizeWindow(sdl); break;
+        case ShowState::Minimized: m_minimiseAsked = true, SDL_MinimizeWindow(sdl); break;
         case ShowState::Maximized: SDL_ShowWindow(sdl), SDL_MaximizeWindow(sdl); break;
         }
     }
@@ -206,6 +207,22 @@ void Window::showWindow(ShowState state)
         sendMessage(MsgSize, SizeRestored, packPoint(m_rect.width(), m_rect.height()));
     if (state != ShowState::Hidden)
         invalidate();
+}
+
+void Window::nativeMinimised()
+{
+    // A minimise this program asked for can reach the window manager after the
+    // program asked to show the window again (a table told to start moments
+    // after it was made): the later wish holds.
+    const bool asked = std::exchange(m_minimiseAsked, false);
+    if (asked && m_native && (m_show == ShowState::Normal || m_show == ShowState::Maximized)) {
+        auto* sdl = static_cast<SDL_Window*>(m_native);
+        SDL_RestoreWindow(sdl);
+        if (m_show == ShowState::Maximized)
+            SDL_MaximizeWindow(sdl);
+        return;
+    }
+    sendMessage(MsgSize, SizeMinimized, 0);
 }
 
 bool Window::isVisible() const

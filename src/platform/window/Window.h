@@ -62,6 +62,8 @@ public:
     // A top-level window moved by the window manager or the user: its rectangle
     // follows (the native window is not moved again); sends MsgWindowPosChanged.
     void nativeMoved(int32_t left, int32_t top);
+    // The window manager minimised the native window.
+    void nativeMinimised();
     void showWindow(ShowState state);
     ShowState showState() const { return m_show; }
     bool isVisible() const;
@@ -154,6 +156,7 @@ private:
     WindowRect m_rect;
     uint32_t m_style = 0;
     ShowState m_show = ShowState::Hidden;
+    bool m_minimiseAsked = false; // asked of the window manager, not yet done
     bool m_invalid = false;
     WindowRect m_update; // what the next paint draws again, in client coordinates
     WindowRect m_paint;  // the update rectangle of the last paint message

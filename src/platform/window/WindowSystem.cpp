@@ -303,7 +303,7 @@ void translate(const SDL_Event& e)
             top->setWindowPos(r, PosNoMove);
             break;
         }
-        case SDL_WINDOWEVENT_MINIMIZED: top->sendMessage(MsgSize, SizeMinimized, 0); break;
+        case SDL_WINDOWEVENT_MINIMIZED: top->nativeMinimised(); break;
         case SDL_WINDOWEVENT_RESTORED:
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
             top->invalidateTree();

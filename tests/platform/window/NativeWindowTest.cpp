@@ -510,6 +510,39 @@ TEST_F(NativeWindowTest, UncoveredAndRestoredWindowsPaintTheirChildrenAgain)
     }
 }
 
+// A program that minimises its window and at once asks for it shown again (a
+// table made minimised and told to start moments later) sees it shown, even
+// though the window manager carries the minimise out after the second ask.
+TEST_F(NativeWindowTest, AWindowAskedBackBeforeItsMinimiseIsCarriedOutStaysShown)
+{
+    if (!underWindowManager())
+        GTEST_SKIP() << "minimising is the window manager's work";
+    constexpr uint32_t kRed = 0xC01010;
+    PlainWindow table;
+    ASSERT_TRUE(table.createTopLevel("table", {60, 60, 360, 260}));
+    ColourWindow view(kRed);
+    ASSERT_TRUE(view.createChild(table, {0, 0, 300, 200}));
+    ASSERT_TRUE(pumpUntil([&] { return view.paints > 0 && pixel(xid(table), 150, 100) == kRed; }));
+    XSelectInput(m_display, xid(table), StructureNotifyMask);
+    XSync(m_display, False);
+
+    table.showWindow(ShowState::Minimized);
+    table.showWindow(ShowState::Normal); // before the window manager has answered the first
+
+    bool unmapped = false;
+    auto shownAgain = [&] {
+        while (XPending(m_display)) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            unmapped = unmapped || e.type == UnmapNotify;
+        }
+        XWindowAttributes a;
+        return unmapped && XGetWindowAttributes(m_display, xid(table), &a) && a.map_state == IsViewable
+               && pixel(xid(table), 150, 100) == kRed;
+    };
+    EXPECT_TRUE(pumpUntil(shownAgain)) << (unmapped ? "minimised and left so" : "never minimised");
+}
+
 // A window of controls whose own area no control covers (a strip beside a
 // row of tabs): uncovered, or shown again over another window, that strip
 // is drawn again with the rest, the background colour and nothing of what
