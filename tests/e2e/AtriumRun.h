@@ -90,9 +90,24 @@ protected:
         m_config = m_dir.file("config");
         std::filesystem::create_directories(m_config);
         std::filesystem::permissions(m_config, std::filesystem::perms::owner_all);
-        pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, m_dir.path().string()}, {});
-        ASSERT_GT(gen, 0);
-        ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+        const std::filesystem::path& assets = generatedAssets();
+        ASSERT_FALSE(assets.empty()) << "assetgen failed";
+        std::filesystem::copy(assets, m_dir.path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // assetgen writes the same files every time (and takes seconds under the
+    // sanitizers), so it runs once per test program; each test copies them.
+    // Empty when it failed.
+    static const std::filesystem::path& generatedAssets()
+    {
+        static testsupport::TempFolder folder{"atrium-e2e-assets"};
+        static const std::filesystem::path made = [] {
+            pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, folder.path().string()}, {});
+            const bool ok = gen > 0 && platform::os::waitExit(gen, 60000) == 0;
+            return ok ? folder.path() : std::filesystem::path();
+        }();
+        return made;
     }
 
     // Runs atrium in the run folder with the script; its exit code (-1: still running after the wait).

@@ -279,7 +279,6 @@ private:
     bool m_moveHeld = false;     // a move button is held: the clock keeps running
     bool m_gameStarted = false;
     bool m_tablesReady = false;
-    bool m_modelsPlaced = false;
     bool m_chatBlink = false;
     bool m_panesPlaced = false;
 };
