@@ -790,6 +790,12 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
                 text += p.at(px, py) == ground ? '.' : '#';
         return text;
     };
+    auto rows = [](const std::string& face) {
+        std::string out;
+        for (size_t i = 0; i < face.size(); i += 60)
+            out += face.substr(i, 60) + "\n";
+        return out;
+    };
     // Once drawn and still (two looks a moment apart agree), and not other.
     auto stillFace = [&](int x, int y, std::string& out, const std::string& other) {
         std::string before;
@@ -830,7 +836,21 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
         ASSERT_TRUE(m_x.find(p.title, pane)) << m_x.titles();
         m_x.close(pane);
         ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "the close box hides it";
-        EXPECT_TRUE(XPlayer::waitFor([&] { return face(p.x, p.y) == showFace; })) << "the bar offers to show it";
+        // The face reads as the show text, not the hide text: nearer the one
+        // than the other, pixel by pixel (a focus mark or the pointer's
+        // highlight may differ from the first look).
+        auto apart = [](const std::string& a, const std::string& b) {
+            size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                n += a[i] != b[i];
+            return n;
+        };
+        std::string now;
+        EXPECT_TRUE(XPlayer::waitFor([&] {
+            now = face(p.x, p.y);
+            return std::count(now.begin(), now.end(), '#') > 20 && apart(now, showFace) < apart(now, hideFace);
+        })) << "the bar offers to show it; its face now, then the show and hide faces:\n"
+            << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace);
         m_x.shortClick(main.x + p.x, main.y + p.y, 20);
         EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
     }
