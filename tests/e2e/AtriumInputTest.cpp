@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -846,11 +847,36 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
             return n;
         };
         std::string now;
-        EXPECT_TRUE(XPlayer::waitFor([&] {
+        const bool offered = XPlayer::waitFor([&] {
             now = face(p.x, p.y);
             return std::count(now.begin(), now.end(), '#') > 20 && apart(now, showFace) < apart(now, hideFace);
-        })) << "the bar offers to show it; its face now, then the show and hide faces:\n"
-            << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace);
+        });
+        std::string exposed;
+        if (!offered) {
+            // Whether the bar holds the wrong button or only was not drawn
+            // again: a window of the test's own covers the button a moment,
+            // and what the program draws there then is read.
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            const ::Window cover = XCreateWindow(top.display(), DefaultRootWindow(top.display()), main.x + p.x - 40,
+                                                 main.y + p.y - 15, 80, 30, 0, CopyFromParent, InputOutput,
+                                                 CopyFromParent, CWOverrideRedirect, &attributes);
+            XMapRaised(top.display(), cover);
+            XSync(top.display(), False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            XDestroyWindow(top.display(), cover);
+            XSync(top.display(), False);
+            std::string before;
+            XPlayer::waitFor([&] {
+                exposed = face(p.x, p.y);
+                const bool still = exposed == before;
+                before = exposed;
+                return still;
+            }, 10000);
+        }
+        EXPECT_TRUE(offered) << "the bar offers to show it; its face now, then the show and hide faces, then the face "
+                                "drawn again once uncovered:\n"
+                             << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace) << "\n" << rows(exposed);
         m_x.shortClick(main.x + p.x, main.y + p.y, 20);
         EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
     }
