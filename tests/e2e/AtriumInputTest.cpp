@@ -546,11 +546,17 @@ TEST_F(AtriumInput, EveryKeyTypedAtFullSpeedReachesTheRegistrationForm)
             && p.count(0, 0, p.width, p.height, [](uint32_t c) { return c == 0xFFFFFF; }) > all / 3
             && p.count(0, 0, p.width, 60, isDark) > 100;
     })) << m_x.titles();
-    m_x.focus(reg);
+    ASSERT_TRUE(m_x.focusHeld(reg)) << "the keyboard stays at window " << m_x.inputFocus() << ", not the form's "
+                                    << reg.window << " (the login's is " << login.window << ")";
     m_x.moveTo(reg.x + reg.width / 2, reg.y + reg.height - 10);
     // Tab into the first field; the program hears the keyboard once an x shows there.
     m_x.key(XK_Tab);
-    ASSERT_TRUE(m_x.typeSeen(reg, "x"));
+    const bool heard = m_x.typeSeen(reg, "x");
+    if (!heard)
+        shot(reg, "input-fast-register-unheard.ppm");
+    ASSERT_TRUE(heard) << "the keyboard is at window " << m_x.inputFocus() << "; the form's is " << reg.window
+                       << ", the login's " << login.window << "; windows shown: " << m_x.titles() << "\n"
+                       << log();
     const Picture form = m_x.picture(reg);
 
     size_t keys = 0;

@@ -125,6 +125,19 @@ public:
         XSync(m_display, False);
     }
 
+    // Gives the window the keyboard and waits until it holds it: a window
+    // manager still settling a newly mapped window may hand the keyboard
+    // elsewhere just after, so it is given again, as a player clicks again.
+    bool focusHeld(const Area& a, int ms = 30000)
+    {
+        return waitFor([&] {
+            if (inputFocus() == a.window)
+                return true;
+            focus(a);
+            return waitFor([&] { return inputFocus() == a.window; }, 500);
+        }, ms);
+    }
+
     void moveTo(int x, int y)
     {
         XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, 0);
