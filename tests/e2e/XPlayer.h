@@ -177,20 +177,26 @@ public:
     }
 
     // Types text into the focused field of the window at a and waits until it
-    // shows (more dark pixels); again while it does not: the keyboard focus
-    // a window is given reaches the program a moment later, and keys typed
-    // before that bring no text.
+    // shows (more dark pixels); again while none of it does: the keyboard
+    // focus a window is given reaches the program a moment later, and keys
+    // typed before that bring no text. Text that has begun to show is only
+    // waited for: a loaded machine draws it late, and typed twice it would
+    // be another text.
     bool typeSeen(const Area& a, const std::string& text)
     {
         auto dark = [&] {
             const atriume2e::Picture p = picture(a);
             return p.count(0, 0, p.width, p.height, atriume2e::isDark);
         };
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const size_t caret = 20, whole = caret + 2 * text.size();
+        for (int attempt = 0; attempt < 6; ++attempt) {
             const size_t before = dark();
             type(text);
-            if (waitFor([&] { return dark() > before + 20 + 2 * text.size(); }, 1000))
+            size_t now = before;
+            if (waitFor([&] { return (now = dark()) > before + whole; }, 5000))
                 return true;
+            if (now > before + caret)
+                return waitFor([&] { return dark() > before + whole; });
         }
         return false;
     }
