@@ -442,7 +442,9 @@ TEST_F(AtriumInput, AfterTheWrongPasswordBoxTheLoginWindowHasTheKeyboard)
     m_x.focus(login); // as the player's first click gives it
     m_x.click(login.x + 120, login.y + 357);
     ASSERT_TRUE(m_x.typeSeen(login, "demo"));
-    m_x.click(login.x + 450, login.y + 357);
+    // To the password field with Tab: a click there would race the window
+    // manager, which passes it on only after the keys struck right behind it.
+    m_x.key(XK_Tab);
     ASSERT_TRUE(m_x.typeSeen(login, "wrong1"));
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "with the mouse" : "with the keyboard");
