@@ -88,14 +88,16 @@ TEST(LoginWorkersTest, OneAddressQueuesOnlyAFewChecks)
 TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    HeldWorker held(workers, job(0, 0x7F0000FF));
     for (uint64_t t = 1; t <= 30; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002 + t % 3)), LoginWorkers::Submitted::Queued);
     std::vector<uint64_t> cancelled;
     for (uint64_t t = 1; t <= 30; ++t)
         if (t % 2 == 0 && workers.cancel(t))
             cancelled.push_back(t);
-    EXPECT_GE(cancelled.size(), 13u) << "all but those already taken";
+    EXPECT_EQ(cancelled.size(), 15u) << "all of them wait behind the held check";
     EXPECT_FALSE(workers.cancel(999));
+    held.release();
     std::vector<uint64_t> order = finishOrder(workers);
     EXPECT_EQ(order.size(), 30 - cancelled.size());
     for (uint64_t t : cancelled)
