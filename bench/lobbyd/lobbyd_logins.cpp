@@ -9,7 +9,15 @@
 // The goal: an owner's login (web 0) or page token (web 1) from his own
 // address, each frame another owner, given up after 60 s. The anchor: one
 // check at the same cost on the bench's thread. Counters: busy (2013 or 503),
-// held (2012 or 429), unanswered, and the crowd's logins answered a second.
+// held (2012 or 429), unanswered, the slowest answer (worst_ms), and the
+// crowd's logins answered a second.
+//
+// BM_NewcomerInCrowd/<addresses>/<what>: the same crowd; the goal is a
+// newcomer's hash from an address no account of his used: a login (what 0),
+// a registration (1) or a page token (2), each frame from another address.
+// The same anchor and counters (busy counts 503 and 2013; any other refusal
+// or status is odd). Run with BM_OwnerInCrowd (--benchmark_filter=InCrowd)
+// to see both lines of the queue served under one crowd.
 //
 // BM_UnknownNameBesideWrongPassword/<spinners>: a login with a name nobody
 // has (goal) beside a wrong password for an account (anchor), each from an
@@ -34,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -62,10 +71,11 @@ std::string dotted(uint32_t address)
 }
 
 // Crowd accounts log in from 127.2.x.y, owners from 127.3.x.y, the timing
-// client from 127.4.x.y.
+// client from 127.4.x.y, newcomers from 127.5.x.y.
 uint32_t crowdAddress(int i) { return 0x7F020001u + static_cast<uint32_t>(i); }
 uint32_t ownerAddress(int i) { return 0x7F030001u + static_cast<uint32_t>(i); }
 uint32_t probeAddress(int i) { return 0x7F040001u + static_cast<uint32_t>(i); }
+uint32_t newcomerAddress(int i) { return 0x7F050001u + static_cast<uint32_t>(i); }
 
 // A run folder with the accounts, and lobbyd started on it.
 class Lobbyd {
@@ -280,12 +290,11 @@ private:
     std::thread m_thread;
 };
 
-// The page token's status (0: none within the wait).
-int pageToken(uint16_t webPort, const std::string& name, uint32_t from)
+// The status of a form posted to the web service (0: none within the wait).
+int postForm(uint16_t webPort, const std::string& path, const std::string& body, uint32_t from)
 {
     testsupport::RawClient client(dotted(from).c_str(), webPort);
-    const std::string body = "username=" + name + "&password=" + kPassword;
-    if (!client.send("POST /login/token HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    if (!client.send("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
         return 0;
     if (!client.readAnswer(Clock::now() + std::chrono::milliseconds(kGiveUpMs)))
@@ -294,53 +303,143 @@ int pageToken(uint16_t webPort, const std::string& name, uint32_t from)
     return in.size() > 12 ? std::stoi(in.substr(9, 3)) : 0;
 }
 
+int pageToken(uint16_t webPort, const std::string& name, uint32_t from)
+{
+    return postForm(webPort, "/login/token", "username=" + name + "&password=" + kPassword, from);
+}
+
+int registration(uint16_t webPort, const std::string& name, uint32_t from)
+{
+    return postForm(webPort, "/GameDBService/free_reg/free.jsp",
+                    "username=" + name + "&password=" + kPassword + "&password2=" + kPassword, from);
+}
+
+// Starts lobbyd and a crowd of the given addresses, and waits until the
+// crowd's logins fill the queue; no crowd when lobbyd did not start.
+struct CrowdRun {
+    explicit CrowdRun(int addresses) : lobbyd(addresses)
+    {
+        if (!lobbyd.up())
+            return;
+        crowd = std::make_unique<Crowd>(lobbyd.port(), addresses);
+        const auto warm = Clock::now() + std::chrono::seconds(120);
+        while (!crowd->started() && Clock::now() < warm)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::seconds(3)); // the queue fills
+        answeredBefore = crowd->answered();
+        began = Clock::now();
+    }
+    // Times one goal frame into worst_ms.
+    template <class Frame>
+    void timed(Frame frame)
+    {
+        const auto start = Clock::now();
+        frame();
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    void report(benchmark::State& state, int busy, int held, int unanswered) const
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        state.counters["busy"] = busy;
+        state.counters["held"] = held;
+        state.counters["unanswered"] = unanswered;
+        state.counters["worst_ms"] = worstMs;
+        state.counters["crowd_per_s"] = double(crowd->answered() - answeredBefore) / seconds;
+    }
+
+    Lobbyd lobbyd;
+    std::unique_ptr<Crowd> crowd;
+    uint64_t answeredBefore = 0;
+    Clock::time_point began{};
+    double worstMs = 0;
+};
+
 void BM_OwnerInCrowd(benchmark::State& state)
 {
     const int addresses = int(state.range(0));
     const bool web = state.range(1) != 0;
-    Lobbyd lobbyd(addresses);
-    if (!lobbyd.up()) {
+    CrowdRun crowd(addresses);
+    if (!crowd.crowd) {
         state.SkipWithError("lobbyd did not start");
         return;
     }
-    Crowd crowd(lobbyd.port(), addresses);
-    const auto warm = Clock::now() + std::chrono::seconds(120);
-    while (!crowd.started() && Clock::now() < warm)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // the queue fills
-    const uint64_t answeredBefore = crowd.answered();
-    const auto began = Clock::now();
-
+    Lobbyd& lobbyd = crowd.lobbyd;
     int owner = 0, busy = 0, held = 0, unanswered = 0;
     bench::SideBySide run;
     run.framesPerBlock = 1;
     run.goalFrame = [&] {
-        const int i = owner++ % Lobbyd::kOwners;
-        const std::string name = "owner" + std::to_string(i);
-        if (web) {
-            int status = pageToken(lobbyd.webPort(), name, ownerAddress(i));
-            busy += status == 503;
-            held += status == 429;
-            unanswered += status == 0;
-            return;
-        }
-        Client c(lobbyd.port());
-        if (!c.connectFrom(ownerAddress(i))) {
-            ++unanswered;
-            return;
-        }
-        LoginAnswer a = c.login(name, kPassword, kGiveUpMs);
-        busy += a.refusal == 2013;
-        held += a.refusal == 2012;
-        unanswered += !a.loggedIn && a.refusal == 0;
+        crowd.timed([&] {
+            const int i = owner++ % Lobbyd::kOwners;
+            const std::string name = "owner" + std::to_string(i);
+            if (web) {
+                int status = pageToken(lobbyd.webPort(), name, ownerAddress(i));
+                busy += status == 503;
+                held += status == 429;
+                unanswered += status == 0;
+                return;
+            }
+            Client c(lobbyd.port());
+            if (!c.connectFrom(ownerAddress(i))) {
+                ++unanswered;
+                return;
+            }
+            LoginAnswer a = c.login(name, kPassword, kGiveUpMs);
+            busy += a.refusal == 2013;
+            held += a.refusal == 2012;
+            unanswered += !a.loggedIn && a.refusal == 0;
+        });
     };
     run.anchorFrame = [&] { benchmark::DoNotOptimize(lobbyd::PasswordHash::verify(lobbyd.hash(), kPassword)); };
     run.run(state);
-    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    state.counters["busy"] = busy;
-    state.counters["held"] = held;
-    state.counters["unanswered"] = unanswered;
-    state.counters["crowd_per_s"] = double(crowd.answered() - answeredBefore) / seconds;
+    crowd.report(state, busy, held, unanswered);
+}
+
+void BM_NewcomerInCrowd(benchmark::State& state)
+{
+    const int addresses = int(state.range(0));
+    const int what = int(state.range(1));
+    CrowdRun crowd(addresses);
+    if (!crowd.crowd) {
+        state.SkipWithError("lobbyd did not start");
+        return;
+    }
+    Lobbyd& lobbyd = crowd.lobbyd;
+    int newcomer = 0;
+    int busy = 0, held = 0, unanswered = 0, odd = 0;
+    auto webAnswer = [&](int status, int good) {
+        busy += status == 503;
+        held += status == 429;
+        unanswered += status == 0;
+        odd += status != good && status != 503 && status != 429 && status != 0;
+    };
+    bench::SideBySide run;
+    run.framesPerBlock = 1;
+    run.goalFrame = [&] {
+        crowd.timed([&] {
+            const int i = newcomer++;
+            const uint32_t from = newcomerAddress(i);
+            // Accounts that never logged in, each time from another address.
+            const std::string victim = "victim" + std::to_string(i % Lobbyd::kVictims);
+            if (what == 1)
+                return webAnswer(registration(lobbyd.webPort(), "fresh" + std::to_string(i), from), 200);
+            if (what == 2)
+                return webAnswer(pageToken(lobbyd.webPort(), victim, from), 200);
+            Client c(lobbyd.port());
+            if (!c.connectFrom(from)) {
+                ++unanswered;
+                return;
+            }
+            LoginAnswer a = c.login(victim, kPassword, kGiveUpMs);
+            busy += a.refusal == 2013;
+            held += a.refusal == 2012;
+            unanswered += !a.loggedIn && a.refusal == 0;
+            odd += a.refusal != 0 && a.refusal != 2013 && a.refusal != 2012;
+        });
+    };
+    run.anchorFrame = [&] { benchmark::DoNotOptimize(lobbyd::PasswordHash::verify(lobbyd.hash(), kPassword)); };
+    run.run(state);
+    crowd.report(state, busy, held, unanswered);
+    state.counters["odd"] = odd;
 }
 
 void BM_UnknownNameBesideWrongPassword(benchmark::State& state)
@@ -388,6 +487,17 @@ BENCHMARK(BM_OwnerInCrowd)
     ->Args({200, 1})
     ->Args({640, 1})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_NewcomerInCrowd)
+    ->ArgNames({"addresses", "what"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({200, 2})
+    ->Args({640, 0})
+    ->Args({640, 1})
+    ->Args({640, 2})
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_UnknownNameBesideWrongPassword)

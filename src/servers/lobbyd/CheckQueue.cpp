@@ -63,9 +63,19 @@ CheckQueue::Added CheckQueue::add(const Entry& entry, Clock::time_point now, std
     return Added::Queued;
 }
 
+size_t CheckQueue::aheadOfOther() const
+{
+    const size_t others = m_size - m_known.size();
+    return others + std::min(m_known.size(), others + 1);
+}
+
 std::optional<CheckQueue::Entry> CheckQueue::take(Clock::time_point now)
 {
-    if (!m_known.empty()) {
+    const bool known = !m_known.empty() && (m_knownsTurn || m_turns.empty());
+    if (!known && m_turns.empty())
+        return std::nullopt;
+    m_knownsTurn = !known;
+    if (known) {
         auto first = m_known.begin();
         double fewest = recentChecks(first->account, now);
         for (auto it = std::next(first); it != m_known.end(); ++it)
@@ -78,8 +88,6 @@ std::optional<CheckQueue::Entry> CheckQueue::take(Clock::time_point now)
         forget(entry);
         return entry;
     }
-    if (m_turns.empty())
-        return std::nullopt;
     // The next address in turn gives its oldest check, and goes to the back
     // of the turns while it has more.
     const uint32_t address = m_turns.front();

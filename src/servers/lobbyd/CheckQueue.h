@@ -3,15 +3,21 @@
 // LoginWorkers keeps the jobs and the threads; this keeps their turns, with
 // the time given by the caller, so that it is tested as a plain value.
 //
-// A check for an account from an address its owner logged in from before
-// (known) runs before every other. Those take turns by account, not by
-// address: an account has one such check waiting at most, and the account
-// that asked for the fewest such checks lately goes first (queued or
-// refused; each counts for half as much after every kRecentHalfLife), the
-// earliest come on a tie. So an account that logs in again and again waits
-// behind one that seldom does, however many accounts keep logins waiting.
-// When the queue is full, such a check takes the place of the known check
-// ranked last, if it ranks before it.
+// Two lines share the hashing: the known checks, for an account from an
+// address its owner logged in from before, and the others (logins from
+// elsewhere, names without an account, new accounts' hashes). While both
+// have checks waiting they take turns, one check each (the line that ran the
+// last check waits); a line alone gets every turn. So however many checks a
+// crowd keeps waiting in one line, the first of the other runs within a turn
+// or two.
+//
+// The known checks take turns by account, not by address: an account has
+// one such check waiting at most, and the account that asked for the fewest
+// such checks lately goes first (queued or refused; each counts for half as
+// much after every kRecentHalfLife), the earliest come on a tie. So an
+// account that logs in again and again waits behind one that seldom does,
+// however many accounts keep logins waiting. When the queue is full, such a
+// check takes the place of the known check ranked last, if it ranks before it.
 //
 // The other checks take the addresses in turn, so one address that sends many
 // waits behind its own, not everyone else's. An address may have only a few
@@ -49,6 +55,10 @@ public:
     // Takes out a waiting check; false when it is not waiting.
     bool remove(uint64_t id);
     size_t size() const { return m_size; }
+    // How many of the checks waiting now may run before another check than a
+    // known one queued now: the others ahead of it, and the known checks that
+    // take turns with them.
+    size_t aheadOfOther() const;
     // The known checks asked for the account lately, as they count now.
     double recentChecks(uint32_t account, Clock::time_point now) const;
 
@@ -66,6 +76,7 @@ private:
     const size_t m_maxPerAddress;
     size_t m_size = 0;
     std::deque<Entry> m_known; // in the order they came
+    bool m_knownsTurn = true;  // which line runs next while both wait
     std::unordered_set<uint32_t> m_accountsWaiting;
     std::unordered_map<uint32_t, std::deque<Entry>> m_strangers; // by address
     std::deque<uint32_t> m_turns;                                // addresses with strangers waiting

@@ -141,8 +141,8 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     job.ticket = m_nextJob++;
     job.address = conn.peerAddress;
     job.account = pending.account.id;
-    // Only the account's own addresses go first: one any account logged in
-    // from is cheap to come by.
+    // Only the account's own addresses take the known line: one any account
+    // logged in from is cheap to come by.
     job.known = checkable && ownersAddress;
     job.hash = checkable ? account->passwordHash : workers().standInHash();
     job.password = login.password.utf8();

@@ -51,7 +51,7 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         // Hashes as long as the typical check's each, shared out over the threads.
-        const double waitMs = static_cast<double>(m_turns.size() + m_running) * m_typicalMs / m_threads.size();
+        const double waitMs = static_cast<double>(m_turns.aheadOfOther() + m_running) * m_typicalMs / m_threads.size();
         if (m_stop || (!job.known && waitMs > m_maxWaitMs)) {
             wipe(job);
             return Submitted::Full;

@@ -8,10 +8,11 @@
 // and answers from there, so no web worker waits on a hash.
 //
 // The queue is bounded in all and per address; CheckQueue says which job
-// runs next. A login from an address its account logged in from before
-// (Job::known) goes first, the accounts with the fewest such logins lately
-// before the others; the rest take the addresses in turn. A waiting job may
-// be cancelled when nobody waits for it any more.
+// runs next. Logins from an address their account logged in from before
+// (Job::known) and the other jobs take turns, so that neither kind waits
+// long behind a crowd of the other: among the known, the accounts with the
+// fewest such logins lately go first; the rest take the addresses in turn.
+// A waiting job may be cancelled when nobody waits for it any more.
 //
 // A good password whose stored hash was made at another cost is hashed again
 // at the workers' cost while it is at hand (Job::newHash).
@@ -39,7 +40,7 @@ public:
         uint64_t ticket = 0;  // the caller's own number for the job
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
         uint32_t account = 0; // the account checked; 0 for a new account's hash
-        bool known = false;   // the account's owner logged in from the address before: served first
+        bool known = false;   // the account's owner logged in from the address before: its own line
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;
@@ -58,9 +59,9 @@ public:
     // Players behind one address log in one by one anyway.
     static constexpr size_t kMaxQueuedPerAddress = 8;
     // A job that would wait longer than this behind those queued is refused
-    // at once (Full), unless it goes first (known): a caller that waits that
-    // long has given up (the lobby's pages after 5 s), and its connection
-    // would be held for nothing meanwhile.
+    // at once (Full), unless it is known (its account's first waits a turn or
+    // two): a caller that waits that long has given up (the lobby's pages
+    // after 5 s), and its connection would be held for nothing meanwhile.
     static constexpr std::chrono::milliseconds kMaxWait{5000};
 
     LoginWorkers(unsigned threads, HashCost cost, size_t maxQueued = kMaxQueued,

@@ -332,8 +332,8 @@ void WebService::issueToken(const Request& r, Respond respond)
     LoginWorkers::Job job;
     job.address = addressKey(r.remoteAddress);
     job.account = id;
-    // Only the account's own addresses go first: one any account logged in
-    // from is cheap to come by.
+    // Only the account's own addresses take the known line: one any account
+    // logged in from is cheap to come by.
     job.known = checkable && ownersAddress;
     job.hash = checkable ? a->passwordHash : checks.standInHash();
     // The password counts only from the form body: an address ends up in logs and histories.

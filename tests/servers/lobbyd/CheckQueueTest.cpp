@@ -1,9 +1,11 @@
 // The turns of waiting password checks: checks from an account's own
-// addresses (known) first, one at most per account, the account that asked
-// for the fewest such checks lately first (queued or refused; a check counts
-// half as much after each ten minutes), the earliest come on a tie; a known check takes the place of the
-// last-ranked one when the queue is full; the others by address in turn; a
-// few per address, of both kinds together.
+// addresses (known) and the others take turns while both wait; among the
+// known, one at most per account, the account that asked for the fewest such
+// checks lately first (queued or refused; a check counts half as much after
+// each ten minutes), the earliest come on a tie; a known check takes the
+// place of the last-ranked one when the queue is full; the others by address
+// in turn; a few per address, of both kinds together. A crowd in either line
+// holds the first of the other back a turn at most.
 #include "servers/lobbyd/CheckQueue.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,11 @@ TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
         {"a known check goes before the strangers", 100, 8, {},
          {{1, kA, 11, false, Added::Queued}, {2, kB, 12, false, Added::Queued}, {3, kC, 7, true, Added::Queued}},
          {3, 1, 2}},
+        {"known checks and strangers take turns while both wait; a line alone takes every turn", 100, 8, {},
+         {{1, kA, 0, false, Added::Queued}, {2, kA, 0, false, Added::Queued}, {3, kB, 0, false, Added::Queued},
+          {4, kA, 1, true, Added::Queued}, {5, kB, 2, true, Added::Queued}, {6, kC, 3, true, Added::Queued},
+          {7, kC, 4, true, Added::Queued}, {8, kC, 5, true, Added::Queued}},
+         {4, 1, 5, 3, 6, 2, 7, 8}},
         {"known checks: the fewest lately first, whatever the address", 100, 8,
          {{1, 3, minutes(1)}, {2, 1, minutes(1)}},
          {{1, kA, 1, true, Added::Queued}, {2, kA, 2, true, Added::Queued}, {3, kB, 3, true, Added::Queued}},
@@ -87,7 +94,7 @@ TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
         {"an address has only a few waiting, of both kinds together", 100, 2, {},
          {{1, kA, 1, true, Added::Queued}, {2, kA, 2, false, Added::Queued}, {3, kA, 3, true, Added::AddressFull},
           {4, kA, 4, false, Added::AddressFull}, {5, kB, 5, true, Added::Queued}},
-         {1, 5, 2}},
+         {1, 2, 5}},
         {"full: a stranger is refused, and a known check with none to displace", 2, 8, {},
          {{1, kA, 1, false, Added::Queued}, {2, kB, 2, false, Added::Queued}, {3, kC, 3, false, Added::Full},
           {4, kC, 4, true, Added::Full}},
@@ -140,6 +147,87 @@ TEST(CheckQueueTest, TheOwnerGoesNextInACrowdOfAccountsThatLogInAgainAndAgain)
         ASSERT_EQ(queue.add({kOwner, 0x7F030001, kOwner, true}, kNow, displaced), Added::Queued);
         EXPECT_EQ(displaced.has_value(), full);
         EXPECT_EQ(queue.take(kNow)->id, kOwner);
+    }
+}
+
+// A crowd keeps a check waiting in one line at all times: each that is
+// taken is asked for again at once (640 accounts logging in again and again
+// from their own addresses, or 640 addresses sending wrong logins). One
+// check in the other line, whenever it comes, is taken within two turns,
+// and a check of the other line queued now is told it waits for one known
+// check at most.
+TEST(CheckQueueTest, ACrowdInOneLineHoldsTheOtherBackATurnAtMost)
+{
+    constexpr uint32_t kCrowd = 640, kLone = 5000;
+    struct Row {
+        const char* name;
+        bool crowdKnown;
+    };
+    const Row rows[] = {{"a crowd of accounts, a newcomer from an address of his own", true},
+                        {"a crowd of addresses, the owner from his own", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CheckQueue queue(4096, 8);
+        std::optional<uint64_t> displaced;
+        auto ask = [&](uint32_t a) {
+            const uint32_t account = r.crowdKnown ? a : 1000 + a % 7; // the guessers try a few accounts
+            ASSERT_EQ(queue.add({a, 0x7F020000u + a, account, r.crowdKnown}, kNow, displaced), Added::Queued) << a;
+        };
+        for (uint32_t a = 1; a <= kCrowd; ++a)
+            ask(a);
+        // Anywhere in the crowd's turns: some of it has run, and more waits
+        // each time the lone check comes.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            for (int i = 0; i < 100 * round + 7; ++i) {
+                auto e = queue.take(kNow);
+                ASSERT_TRUE(e);
+                ask(uint32_t(e->id));
+            }
+            if (r.crowdKnown)
+                EXPECT_EQ(queue.aheadOfOther(), 1u) << "one known check, then the newcomer's";
+            const uint64_t lone = kLone + round;
+            ASSERT_EQ(queue.add({lone, 0x7F030001u + round, r.crowdKnown ? 0 : kLone, !r.crowdKnown}, kNow, displaced),
+                      Added::Queued);
+            int before = 0;
+            for (;; ++before) {
+                auto e = queue.take(kNow);
+                ASSERT_TRUE(e);
+                if (e->id == lone)
+                    break;
+                ask(uint32_t(e->id));
+                ASSERT_LT(before, int(kCrowd)) << "the crowd kept it waiting";
+            }
+            EXPECT_LE(before, 1);
+        }
+    }
+}
+
+// What a check of the other line queued now may wait for: the others ahead
+// of it, and as many known checks as take turns with them.
+TEST(CheckQueueTest, AnotherCheckWaitsForItsLineAndTheKnownChecksThatTakeTurnsWithIt)
+{
+    struct Row {
+        const char* name;
+        uint32_t known, others;
+        size_t ahead;
+    };
+    const Row rows[] = {
+        {"an empty queue", 0, 0, 0},
+        {"others alone", 0, 5, 5},
+        {"a crowd of known checks alone", 640, 0, 1},
+        {"a crowd of known checks and a few others", 640, 3, 7},
+        {"fewer known checks than turns", 2, 5, 7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CheckQueue queue(4096, 8);
+        std::optional<uint64_t> displaced;
+        for (uint32_t i = 1; i <= r.known; ++i)
+            ASSERT_EQ(queue.add({i, 0x7F020000u + i, i, true}, kNow, displaced), Added::Queued);
+        for (uint32_t i = 1; i <= r.others; ++i)
+            ASSERT_EQ(queue.add({10000 + i, 0x7F030000u + i, 0, false}, kNow, displaced), Added::Queued);
+        EXPECT_EQ(queue.aheadOfOther(), r.ahead);
     }
 }
 

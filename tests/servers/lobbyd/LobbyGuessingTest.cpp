@@ -6,7 +6,8 @@
 // remade at a good login, a player who logged in before is served while many
 // addresses hold wrong logins open, even addresses other accounts logged in
 // from, and the owner is checked next while a crowd of accounts keeps logins
-// waiting; a check refused as busy or given up counts as no guess.
+// waiting, a newcomer (a login, a page token, a registration) within a turn
+// or two; a check refused as busy or given up counts as no guess.
 #include "HeldWorker.h"
 #include "LobbyFixture.h"
 
@@ -81,6 +82,16 @@ protected:
         auto c = clientFrom(from);
         uint32_t refusal = 0;
         return c->login(name, pass, &refusal) != 0 ? 0 : refusal;
+    }
+    int registration(const std::string& name, const std::string& pass, uint32_t from)
+    {
+        platform::http::Request r;
+        r.method = "POST";
+        r.path = "/GameDBService/free_reg/free.jsp";
+        r.params = {{"username", name}, {"password", pass}, {"password2", pass}};
+        r.form = r.params;
+        r.remoteAddress = dotted(from);
+        return m_web->handle(r).status;
     }
     int token(const std::string& name, const std::string& pass, uint32_t from)
     {
@@ -490,6 +501,94 @@ TEST_F(LobbyGuessingTest, TheOwnerIsCheckedNextWhileACrowdOfAccountsKeepsLoginsW
         // His was the next; the one thread may have taken a crowd login or
         // two more before his answer was read.
         EXPECT_LE(meanwhile, 2u);
+    }
+}
+
+// A crowd of accounts, each with a login waiting from an address of its own
+// that it logged in from before. A newcomer's check from an address no
+// account of his knows (a login, a page token, a registration) takes turns
+// with theirs: one of the crowd's runs before it, not all.
+TEST_F(LobbyGuessingTest, ANewcomerIsCheckedWithinATurnWhileACrowdOfAccountsKeepsLoginsWaiting)
+{
+    constexpr int kCrowd = 16;
+    constexpr uint32_t kCrowdFrom = 0x7F0B0001, kNewFrom = 0x7F0C0001;
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 1;
+    const std::string kPass = "crowdpass1";
+    {
+        // Real hashes, so the crowd's checks take their time; made once.
+        auto store = openStore();
+        const std::string hash = lobbyd::PasswordHash::make(kPass, m_config.hashCost);
+        for (int i = 0; i < kCrowd; ++i) {
+            uint32_t id = 0;
+            ASSERT_EQ(store->insertHashed("crowd" + std::to_string(i), hash, &id),
+                      lobbyd::AccountStore::CreateResult::Created);
+            ASSERT_TRUE(store->rememberLoginAddress(id, dotted(kCrowdFrom + i)));
+        }
+    }
+    enum class Kind { Login, Token, Registration };
+    struct Row {
+        const char* name;
+        Kind kind;
+    };
+    const Row rows[] = {
+        {"a login from an address his account has not used", Kind::Login},
+        {"a page token from an address his account has not used", Kind::Token},
+        {"a registration", Kind::Registration},
+    };
+    startShared();
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const uint32_t from = kNewFrom + n++;
+        // However slow the machine, nobody is refused for the wait.
+        restart(std::chrono::minutes(30));
+        HeldWorker held(*m_checks, filler(0x7F0000FF));
+        std::vector<std::unique_ptr<LobbyTestClient>> crowd;
+        for (int i = 0; i < kCrowd; ++i) {
+            crowd.push_back(clientFrom(kCrowdFrom + i));
+            ASSERT_EQ(sendUntilQueued(*crowd.back(), "crowd" + std::to_string(i), kPass), 0u) << i;
+        }
+        ASSERT_EQ(m_checks->queued(), size_t(kCrowd));
+
+        std::unique_ptr<LobbyTestClient> newcomer;
+        NzMessaging::CzCommandPtr loginAnswer;
+        std::future<int> status;
+        switch (r.kind) {
+        case Kind::Login:
+            newcomer = clientFrom(from);
+            ASSERT_EQ(sendUntilQueued(*newcomer, "carol", password()), 0u);
+            break;
+        case Kind::Token:
+            status = std::async(std::launch::async, [&] { return token("bob_1", password(), from); });
+            break;
+        case Kind::Registration:
+            status = std::async(std::launch::async, [&] { return registration("fresh" + std::to_string(n), "freshpass1", from); });
+            break;
+        }
+        auto answered = [&] {
+            if (newcomer) {
+                if (!loginAnswer)
+                    loginAnswer = newcomer->reply(1, 2);
+                return loginAnswer != nullptr;
+            }
+            return status.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        };
+        ASSERT_TRUE(waitFor([&] { return m_checks->queued() > size_t(kCrowd) || answered(); }));
+        const uint64_t before = m_checks->checksRun();
+        held.release();
+        ASSERT_TRUE(waitFor(answered));
+        const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
+        std::printf("%s: %d crowd logins waiting; %llu checks ran before the newcomer's\n", r.name, kCrowd,
+                    static_cast<unsigned long long>(meanwhile));
+        if (newcomer)
+            EXPECT_TRUE(dynamic_cast<CmLoginOp*>(loginAnswer.get())) << refusalCode(loginAnswer);
+        else
+            EXPECT_EQ(status.get(), 200);
+        // One of the crowd's, then his; the one thread goes on with the
+        // crowd's while his answer travels, and may have taken one or two
+        // more before it was read.
+        EXPECT_LE(meanwhile, 4u);
     }
 }
 

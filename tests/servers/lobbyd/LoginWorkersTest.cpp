@@ -1,6 +1,7 @@
 // The password-check queue: addresses are served in turn, those the account
 // logged in from before first; one address can queue only a few checks, and
-// nobody a check that would wait too long unless he goes first; a
+// nobody a check that would wait too long unless it is known, the wait told
+// by its own line and the known checks that take turns with it; a
 // cancelled check is never run; a good password whose hash was made at
 // another cost is hashed again.
 #include "servers/lobbyd/LoginWorkers.h"
@@ -88,14 +89,16 @@ TEST(LoginWorkersTest, OneAddressQueuesOnlyAFewChecks)
 TEST(LoginWorkersTest, CancelledChecksAreNeverRun)
 {
     LoginWorkers workers(1, HashCost::minimal(), 100, 50);
+    HeldWorker held(workers, job(0, 0x7F0000FF));
     for (uint64_t t = 1; t <= 30; ++t)
         ASSERT_EQ(workers.submit(job(t, 0x7F000002 + t % 3)), LoginWorkers::Submitted::Queued);
     std::vector<uint64_t> cancelled;
     for (uint64_t t = 1; t <= 30; ++t)
         if (t % 2 == 0 && workers.cancel(t))
             cancelled.push_back(t);
-    EXPECT_GE(cancelled.size(), 13u) << "all but those already taken";
+    EXPECT_EQ(cancelled.size(), 15u) << "all of them wait behind the held check";
     EXPECT_FALSE(workers.cancel(999));
+    held.release();
     std::vector<uint64_t> order = finishOrder(workers);
     EXPECT_EQ(order.size(), 30 - cancelled.size());
     for (uint64_t t : cancelled)
@@ -211,6 +214,34 @@ TEST(LoginWorkersTest, ACheckThatWouldWaitTooLongIsRefusedUnlessItGoesFirst)
     EXPECT_EQ(workers.submit(std::move(owner)), LoginWorkers::Submitted::Queued);
     held.release();
     EXPECT_EQ(finishOrder(workers), std::vector<uint64_t>{2});
+}
+
+}
+
+namespace {
+
+// Logins from the accounts' own addresses fill the queue: a newcomer from an
+// address of his own is told his wait by his own line's, one known check
+// ahead of him, not the whole queue's, and runs second.
+TEST(LoginWorkersTest, ANewcomerWaitsForHisLineNotForACrowdOfKnownChecks)
+{
+    constexpr uint64_t kCrowd = 200;
+    // The bound: twenty checks (as a check takes here now) of the crowd's two hundred.
+    const auto typical = LoginWorkers(1, HashCost::interactive()).typicalCheck();
+    LoginWorkers workers(1, HashCost::interactive(), 4096, 8, std::max(typical, std::chrono::milliseconds(1)) * 20);
+    HeldWorker held(workers, job(0, 0x7F0000FF));
+    for (uint64_t t = 1; t <= kCrowd; ++t) {
+        LoginWorkers::Job j = job(t, 0x7F020000 + uint32_t(t));
+        j.account = uint32_t(t);
+        j.known = true;
+        ASSERT_EQ(workers.submit(std::move(j)), LoginWorkers::Submitted::Queued) << t;
+    }
+    ASSERT_EQ(workers.submit(job(1000, 0x7F030001)), LoginWorkers::Submitted::Queued)
+        << "one check ~" << workers.typicalCheck().count() << " ms";
+    held.release();
+    std::vector<uint64_t> order = finishOrder(workers);
+    ASSERT_EQ(order.size(), kCrowd + 1);
+    EXPECT_EQ(std::find(order.begin(), order.end(), 1000u) - order.begin(), 1);
 }
 
 }
