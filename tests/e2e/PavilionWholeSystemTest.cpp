@@ -426,9 +426,10 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
 
 // The chat pane and the player list are tool windows of the table's frame:
 // transient for it, of the utility type, with a sizing frame. They first show
-// at the table view's top corners; the player moves one and resizes the
-// other through the window manager, then resizes the table: both stay as he
-// left them.
+// at the table view's top corners. The player list resized draws its header
+// and rows across its whole new size. The player moves the chat and resizes
+// the list through the window manager, then resizes the table: both stay as
+// he left them.
 TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereThePlayerPutsThem)
 {
     // The side views are pictured in a moment with no pung or win effect over
@@ -471,18 +472,80 @@ TEST_F(PavilionWholeSystem, TheChatAndThePlayerListAreToolWindowsThatStayWhereTh
         EXPECT_TRUE(pollFor([&] { return x.geometry(p.window) == first; }))
             << "at " << x.geometry(p.window) << ", not " << first;
     }
-    if (!xstacking::underWindowManager())
-        return; // moving and resizing are the window manager's
+    // The list made shorter and wider (by the window manager, or by the X
+    // server where none runs): the header at its top, the four rows' white
+    // and text below it, and the list's white out to its new right edge.
+    xtest::XTopLevels::Geometry resized = x.geometry(list);
+    resized.w = 300, resized.h = 400;
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    if (xstacking::underWindowManager()) {
+        // The player drags the list's bottom right corner (Alt and the right
+        // button: the window manager's resize), in steps as a hand moves.
+        int cx = 0, cy = 0;
+        ::Window child;
+        XTranslateCoordinates(x.display(), list, DefaultRootWindow(x.display()), 0, 0, &cx, &cy, &child);
+        const xtest::XTopLevels::Geometry from = x.geometry(list);
+        Display* d = player.display();
+        const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+        player.moveTo(cx + from.w - 10, cy + from.h - 10);
+        XTestFakeKeyEvent(d, alt, True, 0);
+        XTestFakeButtonEvent(d, 3, True, 0);
+        XSync(d, False);
+        constexpr int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a hand's pace
+            player.moveTo(cx + from.w - 10 + (resized.w - from.w) * i / steps,
+                          cy + from.h - 10 + (resized.h - from.h) * i / steps);
+        }
+        XTestFakeButtonEvent(d, 3, False, 0);
+        XTestFakeKeyEvent(d, alt, False, 0);
+        XSync(d, False);
+    } else {
+        XResizeWindow(x.display(), list, resized.w, resized.h);
+        XFlush(x.display());
+    }
+    xtest::XTopLevels::Geometry got;
+    ASSERT_TRUE(pollFor([&] { return (got = x.geometry(list)).w == resized.w && got.h == resized.h; }))
+        << "the list was not resized: " << got;
+    resized = got;
+    auto white = [](uint32_t c) { return c == 0xFFFFFF; };
+    auto ink = [](uint32_t c) { return atriume2e::isDark(c); };
+    std::string drawn;
+    const bool whole = pollFor([&] {
+        // The list's client area on the screen (inside the window manager's frame).
+        e2e::XPlayer::Area at{list, 0, 0, x.geometry(list).w, x.geometry(list).h};
+        ::Window child;
+        XTranslateCoordinates(x.display(), list, DefaultRootWindow(x.display()), 0, 0, &at.x, &at.y, &child);
+        const atriume2e::Picture p = player.picture(at);
+        if (int(p.width) != resized.w || int(p.height) != resized.h)
+            return drawn = "no picture", false;
+        drawn.clear();
+        constexpr uint32_t left = 4, top = 2 + 20, rowH = 18, textW = 225;
+        for (uint32_t row = 0; row < 4; ++row) {
+            const uint32_t y = top + rowH * row;
+            if (p.count(left, y, left + textW, y + rowH, white) < textW * rowH / 2
+                || p.count(left, y, left + textW, y + rowH, ink) < 40)
+                drawn += "row " + std::to_string(row) + " not at its place; ";
+        }
+        // Right of the columns, from the header's foot to the bottom: the list's white.
+        const uint32_t strip = p.count(textW + 10, top, p.width - 4, p.height - 4, white);
+        if (strip < (p.width - 14 - textW) * (p.height - 4 - top) * 9 / 10)
+            drawn += "right of the columns " + std::to_string(strip) + " white pixels";
+        return drawn.empty();
+    });
+    EXPECT_TRUE(whole) << drawn;
 
-    // The player drags the chat elsewhere and makes the list shorter and wider.
-    xtest::XTopLevels::Geometry moved = x.geometry(chat), resized = x.geometry(list);
+    if (!xstacking::underWindowManager())
+        return; // moving is the window manager's
+
+    // The player drags the chat elsewhere.
+    xtest::XTopLevels::Geometry moved = x.geometry(chat);
     moved.x += 150, moved.y += 120;
-    resized.w = 300, resized.h = 320;
     XMoveWindow(x.display(), chat, moved.x, moved.y);
-    XResizeWindow(x.display(), list, resized.w, resized.h);
     XFlush(x.display());
     ASSERT_TRUE(pollFor([&] { return x.geometry(chat) == moved && x.geometry(list) == resized; }))
-        << "the window manager moved and resized the panes";
+        << "the window manager moved the chat";
 
     // He resizes the table (larger: it is at its smallest); once it is laid
     // out at its new size the panes are where he left them.
@@ -631,8 +694,9 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
 }
 
 // The player leaves with the window manager's close, before any hand (nobody
-// presses start) and during a hand under take-over, or with 退出 under
-// take-over, with its notice up. Each time the program ends and the lobby
+// presses start) and during a hand under take-over, or with 退出 during a
+// hand: under take-over it does nothing, however often he clicks, until he
+// presses 取消托管 on the notice. Each time the program ends and the lobby
 // hears it leave once; during a hand the question is answered 确认 (the test
 // policy). (退出 before a hand leaves the program waiting: below.)
 TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
@@ -694,16 +758,43 @@ TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
         e2e::XPlayer::Area table;
         ASSERT_TRUE(readUntil([&] { return player.find("澄川麻将", table); }, std::chrono::seconds(60)))
             << "the table never showed: " << player.titles();
+        // The quit button: the right end of the control bar, under the table
+        // view (the frame less its side panel); 取消托管 on the take-over
+        // notice, amid the view.
+        auto clickQuit = [&] {
+            player.find("澄川麻将", table);
+            player.click(table.x + table.width - 51 - 41, table.y + table.height - 32);
+        };
+        auto clickRelease = [&] {
+            player.find("澄川麻将", table);
+            player.click(table.x + (table.width - 51) / 2, table.y + table.height / 2 + 30);
+        };
+        if (c.way == Way::QuitButton && c.underTakeOver) {
+            for (int tries = 0; tries < 3 && !closed; ++tries) {
+                clickQuit();
+                readUntil([] { return false; }, std::chrono::seconds(4));
+            }
+            ASSERT_FALSE(closed) << "退出 acted under take-over\n" << e2e::readFile(log);
+            EXPECT_EQ(quits, 0);
+            // Released (the server's answer comes back), 退出 acts.
+            const auto released = [&] { return e2e::occurrences(e2e::readFile(log), "[CmReleaseTakeOverOp]"); };
+            for (int tries = 0; tries < 10 && !closed; ++tries) {
+                const int before = released();
+                clickRelease();
+                readUntil([&] { return released() > before; }, std::chrono::seconds(6));
+                clickQuit();
+                readUntil([] { return false; }, std::chrono::seconds(6));
+            }
+        }
         // Asked again while nothing happens: a click may come before the table
         // is ready for it, or before the window manager has put it in its place.
         for (int tries = 0; tries < 10 && !closed; ++tries) {
-            player.find("澄川麻将", table);
-            // The quit button: the right end of the control bar, under the table view (the frame less its side panel).
-            const int viewWidth = table.width - 51;
-            if (c.way == Way::QuitButton)
-                player.click(table.x + viewWidth - 41, table.y + table.height - 32);
-            else
+            if (c.way == Way::QuitButton) {
+                clickQuit();
+            } else {
+                player.find("澄川麻将", table);
                 player.close(table);
+            }
             readUntil([] { return false; }, std::chrono::seconds(6));
         }
         readUntil([] { return false; }, std::chrono::seconds(10));
@@ -955,4 +1046,77 @@ TEST_F(PavilionWholeSystem, EscapeLeavesTheBrokenLinkQuestionUp)
     EXPECT_TRUE(readUntil([&] { return seated >= 2; }, kLoadedWait)) << "not seated again";
     EXPECT_FALSE(closed) << "the program ended";
     EXPECT_EQ(quits, 0) << "the lobby was told he left";
+}
+
+// The game server goes (SIGKILL) during a hand, and the broken-link question
+// shows. The player clicks its 退出: the lobby hears at once that he quits,
+// then the table asks whether to leave the running hand. He clicks 取消 there:
+// the lobby has heard the quit before it hears that he stayed, and the
+// program stays.
+TEST_F(PavilionWholeSystem, TheBrokenLinkQuestionsQuitTellsTheLobbyFirst)
+{
+    // Server players think for three seconds: the hand runs when the server goes.
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100"}));
+    ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    // Both questions show as windows.
+    ::unsetenv("ATRIUM_MSGBOX");
+    std::string error;
+    const bool started = lobby.start(pavilionAt(62, 0), error);
+    ::setenv("ATRIUM_MSGBOX", "auto", 1);
+    ASSERT_TRUE(started) << error;
+
+    constexpr uint32_t kHandBegins = 3028, kStays = 2104;
+    std::vector<std::string> told; // what the lobby heard, in order
+    bool closed = false;
+    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                           if (entry.is(CmQuitGame::runtimeClass()))
+                               told.push_back("quit");
+                           if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get()))
+                               told.push_back(std::to_string(notice->m_msgId));
+                       }};
+    auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const bool held = reader.until(done, wait);
+        closed = reader.closed;
+        return held;
+    };
+    auto heard = [&](const std::string& what) { return std::find(told.begin(), told.end(), what) != told.end(); };
+    ASSERT_TRUE(readUntil([&] { return heard(std::to_string(kHandBegins)); }, kLoadedWait)) << "no hand began";
+    told.clear();
+    ASSERT_TRUE(killGamed());
+
+    // The broken-link question: a small window titled as its table; 退出 is
+    // the right one of its two buttons, in its bottom right corner.
+    e2e::XPlayer::Area box;
+    auto exitQuestion = [](const e2e::XPlayer::Area& a) { return a.width == 326 && a.height == 123; };
+    auto linkQuestion = [&](const e2e::XPlayer::Area& a) { return a.width < 500 && a.height < 200 && !exitQuestion(a); };
+    auto titled = [](const std::string& t) { return t == "澄川麻将"; };
+    ASSERT_TRUE(readUntil([&] { return player.find(titled, box, linkQuestion); }, std::chrono::seconds(60)))
+        << player.titles();
+    // Again while it stands: a window manager may take the first click to focus it.
+    for (int tries = 0; tries < 10 && player.find(titled, box, linkQuestion); ++tries) {
+        player.click(box.x + box.width - 16 - 37, box.y + box.height - 16 - 12);
+        readUntil([&] { return !player.find(titled, box, linkQuestion); }, std::chrono::seconds(3));
+    }
+    ASSERT_FALSE(player.find(titled, box, linkQuestion)) << "退出 did not answer the question";
+    // Told at once, before the table asks anything.
+    EXPECT_TRUE(readUntil([&] { return heard("quit"); }, std::chrono::seconds(30))) << "the lobby heard no quit";
+
+    // The table's own question (the hand runs): 取消 at its right.
+    ASSERT_TRUE(readUntil([&] { return player.find(titled, box, exitQuestion); }, std::chrono::seconds(60)))
+        << player.titles();
+    for (int tries = 0; tries < 10 && player.find(titled, box, exitQuestion); ++tries) {
+        player.click(box.x + 223, box.y + 87);
+        readUntil([&] { return !player.find(titled, box, exitQuestion); }, std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(readUntil([&] { return heard(std::to_string(kStays)); }, std::chrono::seconds(30)))
+        << "the lobby did not hear that he stayed";
+    EXPECT_EQ(told, (std::vector<std::string>{"quit", std::to_string(kStays)}));
+    readUntil([] { return false; }, std::chrono::seconds(3));
+    EXPECT_FALSE(closed) << "the program ended after 取消";
+    EXPECT_TRUE(lobby.isAlive());
+    lobby.terminate();
+    EXPECT_GE(lobby.wait(60000), 0);
 }

@@ -75,7 +75,7 @@ bool CVerifyExit::OnInitDialog()
     m_text.create(*this, {0, 0, kWidth, kHeight - 35}, 1000);
     m_text.setText(m_question);
     m_ok.create(*this, {86, 76, 161, 99}, kOkId);
-    m_ok.setText(u"确定");
+    m_ok.setText(m_confirm);
     m_ok.setDefault(true);
     m_cancel.create(*this, {186, 76, 261, 99}, kCancelId);
     m_cancel.setText(u"取消");

@@ -47,6 +47,8 @@ public:
 
     // Set before the dialog is made; "您确定要退出么？" unless set.
     void setQuestion(const std::u16string& text) { m_question = text; }
+    // The confirming button's word, set before the dialog is made; "确定" unless set.
+    void setConfirmText(const std::u16string& text) { m_confirm = text; }
 
     platform::controls::PushButton& okButton() { return m_ok; }
     QuestionText& question() { return m_text; }
@@ -58,6 +60,7 @@ protected:
 private:
     platform::window::Window* m_centreOver;
     std::u16string m_question = u"您确定要退出么？";
+    std::u16string m_confirm = u"确定";
     QuestionText m_text;
     platform::controls::PushButton m_ok;
     platform::controls::PushButton m_cancel;

@@ -23,20 +23,22 @@ constexpr NzFoundation::CzLogCategory kQuestionLog =
 }
 
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
-                     const std::u16string& text)
+                     const std::u16string& text, const std::u16string& confirm)
 {
+    using namespace platform::controls;
     // Where boxes answer without a window (tests, no display), this question
-    // does too, through the box's handler when one is set.
-    if (platform::controls::MessageBox::answeredWithoutWindow())
-        return platform::controls::MessageBox::show(frame, text, u"") == platform::controls::ResultOk;
+    // does too, through the box's handler when one is set, with its own buttons.
+    if (MessageBox::answeredWithoutWindow())
+        return MessageBox::show(frame, text, u"", BoxOkCancel, {confirm, u"取消"}) == ResultOk;
     if (!frame) {
         std::fprintf(stderr, "[MessageBox] : %s -> OK\n", NzFoundation::utf16ToUtf8(text).c_str());
         return true;
     }
     CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
     question.setQuestion(text);
+    question.setConfirmText(confirm);
     NZ_TRACE(kQuestionLog, "askQuitQuestion: the quit question is open\n");
-    // Only "确定" confirms: a question that could not be shown (-1) keeps the player at the table.
+    // Only the confirming button confirms: a question that could not be shown (-1) keeps the player at the table.
     return question.DoModal(frame) == 1;
 }
 

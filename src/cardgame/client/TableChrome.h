@@ -22,10 +22,12 @@ class HistoryBook;
 class TableHistoryPopup;
 
 // The quit confirmation over the frame (the game's dialog template and two
-// bitmaps); true only when the player confirmed. Under the message-box test
-// policy it takes its default answer.
+// bitmaps, its question and the word on its confirming button); true only
+// when the player confirmed. Under the message-box test policy it takes its
+// default answer.
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap,
-                     uint32_t pressedBitmap, const std::u16string& question = u"您确定要退出么？");
+                     uint32_t pressedBitmap, const std::u16string& question = u"您确定要退出么？",
+                     const std::u16string& confirm = u"确定");
 
 // Both record popups on the frame; the history's OK calls onHistoryClosed.
 void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,

@@ -35,7 +35,8 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
     : m_thread(pipeRead, pipeWrite),
       m_core(&m_table, {[this](uint32_t address, uint16_t port) { m_thread.setServer(address, port); },
                         [this] { m_thread.closeChannelQuietly(); },
-                        [] { std::this_thread::sleep_for(std::chrono::seconds(2)); }})
+                        [] { std::this_thread::sleep_for(std::chrono::seconds(2)); },
+                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
     m_table.attachContext(&m_core.context());
@@ -210,7 +211,8 @@ void CMainFrame::onClose()
     CuMJGameContext& context = m_core.context();
     // The card clients' question plate, with this table's own words.
     if (context.gameInProgress) {
-        const bool confirmed = cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？");
+        const bool confirmed =
+            cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？", u"确认");
         // A question the end of the session closed: the player has left already.
         if (m_left)
             return;

@@ -60,7 +60,11 @@ bool CuMJClientCore::onClosed()
         m_context.joinAnswered = false;
         return true;
     }
-    // The frame's close tells the lobby, once.
+    // 退出: the lobby hears it first, whatever the player then answers the
+    // frame's exit question; a moment later the frame closes.
+    m_request.toAtrium_quit();
+    if (const auto& pause = m_handlers.hooks().quitPause)
+        pause();
     m_context.table->closeFrame();
     return false;
 }

@@ -32,9 +32,13 @@ public:
         std::function<void()> closeChannelQuietly;
         // Waits before a join is sent again (3016); the program sleeps 2 s.
         std::function<void()> retryPause;
+        // Waits after the lobby heard that the player quits the broken link,
+        // before the frame closes; the program waits 300 ms.
+        std::function<void()> quitPause;
     };
 
     CuMJHandlers(CuMJGameContext& context, Hooks hooks);
+    const Hooks& hooks() const { return m_hooks; }
 
     // The shared commands (the lobby's orders and the server's table notices);
     // false for a command that is not one of them.

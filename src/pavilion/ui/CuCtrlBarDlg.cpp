@@ -110,12 +110,6 @@ void CuCtrlBarDlg::OnResize(int32_t w, int32_t h)
     place(m_fps, 10, labelY);
 }
 
-bool CuCtrlBarDlg::quitButtonAt(int32_t x, int32_t y) const
-{
-    CuButton* quit = button(kQuit);
-    return GetVisible() && quit && quit->GetVisible() && quit->ContainsPoint(CuPoint{x - GetX(), y - GetY()});
-}
-
 void CuCtrlBarDlg::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
 {
     CuMJRequest* request = m_owner.request();

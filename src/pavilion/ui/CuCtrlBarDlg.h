@@ -47,8 +47,6 @@ public:
     void setShowChatHalf(bool right);
 
     CuButton* button(int32_t id) const { return GetButton(id); }
-    // Whether the view's point (x, y) lies on the quit button.
-    bool quitButtonAt(int32_t x, int32_t y) const;
     CuPanel* dealerMark() const { return m_dealer; }
     CuPanel* windLabel() const { return m_wind; }
     CuPanel* icon(int32_t id) const;

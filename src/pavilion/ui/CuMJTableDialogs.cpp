@@ -204,13 +204,10 @@ void CuMJTableDialogs::render()
 
 bool CuMJTableDialogs::msgProc(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    if (m_inputBlocked) {
-        // Under take-over the player can still leave: 退出 keeps its clicks.
-        const bool mouse = msg == MsgMouseMove || msg == MsgLButtonDown || msg == MsgLButtonUp || msg == MsgLButtonDblClk;
-        if (mouse && m_bar.quitButtonAt(pointX(lParam), pointY(lParam)))
-            return m_bar.MsgProc(m_view, msg, wParam, lParam);
+    // Under take-over the notice alone takes input, until its release; the
+    // window's close still reaches the frame.
+    if (m_inputBlocked)
         return m_takeOver.MsgProc(m_view, msg, wParam, lParam);
-    }
     bool used = false;
     for (CuDialog* d : std::initializer_list<CuDialog*>{&m_start, &m_bar, &m_doubling, &m_claim, &m_kong})
         if (d->GetVisible() && d->MsgProc(m_view, msg, wParam, lParam)) {

@@ -497,10 +497,19 @@ void composeAndSwap(window::Window& top, SDL_Window* sdl, GlDevice::Impl* presen
     }
     states.reset();
     GLC(glDisable(GL_SCISSOR_TEST));
+    // The GL library learns a window's new size only from a swap: frames
+    // shown since the last one by copying their parts leave this frame drawn
+    // in a back buffer of the size before (the window would show it pushed
+    // down, with a black strip where it grew). The swap at the new size
+    // brings the buffer to it; the frame is composed once more into that.
+    const KeptFrame& before = keptFrames()[sdl];
+    const bool resized = before.width > 0 && (before.width != winW || before.height != winH);
     finishAndSwap(top, sdl, winW, winH, area);
     keptFrames()[sdl].layers = std::move(layers);
     if (direct)
         direct->stale = true;
+    if (resized)
+        composeAndSwap(top, sdl, nullptr, nullptr);
 }
 
 void setOverlayPainter(OverlayPainter painter) { overlayPainter() = std::move(painter); }

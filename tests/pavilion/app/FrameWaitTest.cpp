@@ -1,10 +1,12 @@
 // The program's frame without a display: a dealt table waiting for a rival's
 // turn asks the loop for no frames and draws nothing; input, a change of focus
-// and a movie call that changes what it shows bring the work back.
+// and a movie call that changes what it shows bring the work back. Its close
+// during a hand asks the table's question.
 #include "pavilion/app/CMainFrame.h"
 
 #include "foundation/commands/CommonCommands.h"
 #include "pavilion/commands/MahjongCommands.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
@@ -169,4 +171,31 @@ TEST_F(FrameWaitTest, TheSideBarIsRedrawnOnlyWhenACallChangesIt)
     appendArgument(count, CuPrimitiveArg::makeInt(2));
     movie->callFunction(NzFoundation::CzString(u"showShortMsgNum"), count);
     EXPECT_TRUE(view->isInvalid()) << "the unread count is shown";
+}
+
+// The window's close during a hand asks the table's own question, whose
+// first button reads 确认; only that button closes the table.
+TEST_F(FrameWaitTest, TheCloseDuringAHandAsksTheTablesQuestion)
+{
+    using platform::controls::MessageBox;
+    using platform::controls::MessageBoxRequest;
+    struct Row {
+        const char* name;
+        int answer;
+        bool stays;
+    } rows[] = {{"取消", platform::controls::ResultCancel, true}, {"确认", platform::controls::ResultOk, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame->core().context().gameInProgress = true;
+        MessageBoxRequest asked;
+        MessageBox::setHandler([&](const MessageBoxRequest& r) {
+            asked = r;
+            return row.answer;
+        });
+        frame->sendMessage(MsgClose);
+        MessageBox::setHandler({});
+        EXPECT_EQ(asked.text, "牌局尚未结束。是否强行退出？");
+        EXPECT_EQ(asked.labels, (std::vector<std::string>{"确认", "取消"}));
+        EXPECT_EQ(frame->isAlive(), row.stays);
+    }
 }

@@ -209,7 +209,12 @@ public:
     uint32_t m_serverAddress = 0;
     uint16_t m_serverPort = 0;
     CuMJClientCore m_core{&m_table, {[this](uint32_t a, uint16_t p) { m_serverAddress = a, m_serverPort = p; },
-                                     nullptr, nullptr}};
+                                     nullptr, nullptr,
+                                     [this] {
+                                         m_table.calls.push_back("quitPause");
+                                         m_toldAtQuitPause = toLobby();
+                                     }}};
+    std::vector<std::string> m_toldAtQuitPause; // what the lobby had heard when the quit's wait began
     platform::os::PipeEnds m_toLobby, m_fromLobby;
     NzMessaging::CzPipeChannel m_lobbyEnd;
     int m_listen = -1;
@@ -565,9 +570,16 @@ TEST_F(MjHandlerTest, ABrokenConnectionAsksThePlayerWhileTheDialogIsEnabled)
     m_core.context().joinAnswered = true;
     EXPECT_TRUE(m_core.onClosed());
     EXPECT_FALSE(m_core.context().joinAnswered);
+    EXPECT_TRUE(toLobby().empty()) << "a reconnect tells the lobby nothing";
+    EXPECT_FALSE(m_table.has("quitPause"));
+
+    // 退出 tells the lobby that the player quits, waits a moment, then
+    // closes the frame (which may still ask him during a hand).
     m_table.reconnectAnswer = false;
+    m_core.context().gameInProgress = true;
+    m_table.calls.clear();
     EXPECT_FALSE(m_core.onClosed());
-    EXPECT_TRUE(m_table.has("closeFrame"));
-    // The close tells the lobby that the player leaves: nothing before it.
-    EXPECT_TRUE(toLobby().empty());
+    EXPECT_EQ(m_table.calls, (std::vector<std::string>{"askReconnect", "quitPause", "closeFrame"}));
+    EXPECT_EQ(m_toldAtQuitPause, (std::vector<std::string>{"CmQuitGame"})) << "the lobby is told before the close";
+    EXPECT_TRUE(toLobby().empty()) << "told once";
 }

@@ -197,29 +197,38 @@ TEST_F(TableDialogsTest, ControlBarButtons)
     EXPECT_FALSE(bar.dealerMark()->GetVisible());
 }
 
-// Under take-over the table takes no clicks but the take-over notice's, and
-// the quit button's: the player can leave in every state.
-TEST_F(TableDialogsTest, UnderTakeOverTheQuitButtonStillTakesItsClick)
+// Under take-over the table's clicks go to the take-over notice alone: the
+// control bar's buttons, 退出 among them, do nothing until the player
+// releases it; then 退出 asks the frame to close (it asks the player first).
+TEST_F(TableDialogsTest, UnderTakeOverOnlyTheNoticeTakesClicksUntilItIsReleased)
 {
     using namespace platform::window;
     context.gameInProgress = true;
     dialogs().setTakeOver(true, false);
-    CuCtrlBarDlg& bar = dialogs().controlBar();
-    auto press = [&](int32_t id) {
-        const CuRect box = bar.button(id)->GetBoundingBox();
-        const intptr_t at = packPoint(bar.GetX() + (box.left + box.right) / 2, bar.GetY() + (box.top + box.bottom) / 2);
+    auto press = [&](CuDialog& dialog, CuControl* control) {
+        const CuRect box = control->GetBoundingBox();
+        const intptr_t at =
+            packPoint(dialog.GetX() + (box.left + box.right) / 2, dialog.GetY() + (box.top + box.bottom) / 2);
         for (uint32_t msg : {uint32_t(MsgMouseMove), uint32_t(MsgLButtonDown), uint32_t(MsgLButtonUp)})
             dialogs().msgProc(msg, msg == MsgMouseMove ? 0 : MkLButton, at);
         Message m;
         while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
             WindowSystem::dispatchMessage(m);
     };
-    press(CuCtrlBarDlg::kHistory);
-    EXPECT_TRUE(sent(0).empty()) << "a button under take-over";
-    EXPECT_TRUE(frame.isAlive());
-    // During a hand the frame is asked to close (it asks the player first).
-    press(CuCtrlBarDlg::kQuit);
-    EXPECT_FALSE(frame.isAlive()) << "退出 did nothing under take-over";
+    CuCtrlBarDlg& bar = dialogs().controlBar();
+    for (int32_t id : {CuCtrlBarDlg::kHistory, CuCtrlBarDlg::kQuit}) {
+        SCOPED_TRACE(id);
+        press(bar, bar.button(id));
+        EXPECT_TRUE(sent(0).empty()) << "a bar button under take-over";
+        EXPECT_TRUE(frame.isAlive()) << "退出 acted under take-over";
+    }
+    CuCtrlTakeOverDlg& notice = dialogs().takeOverDialog();
+    press(notice, notice.releaseButton());
+    EXPECT_EQ(sent(1), (std::vector<std::string>{"CmReleaseTakeOver"}));
+    // The server's answer ends the take-over: 退出 takes its click again.
+    dialogs().setTakeOver(false, false);
+    press(bar, bar.button(CuCtrlBarDlg::kQuit));
+    EXPECT_FALSE(frame.isAlive()) << "退出 did nothing after the release";
 }
 
 // The control bar's hidden frame-rate label shows how many frames the table
