@@ -7,6 +7,7 @@
 // replaced by one that records what is played. View is the game's view; its
 // table() is the game's table dialog.
 
+#include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "cardgame/commands/CardGameCommands.h"
@@ -58,6 +59,7 @@ struct TableLook {
     std::set<size_t> effects;
     bool clockCounts = false;
     bool clockShown = false;
+    bool takeOverShown = false;
     bool operator==(const TableLook&) const = default;
     friend void PrintTo(const TableLook& l, std::ostream* os)
     {
@@ -68,7 +70,7 @@ struct TableLook {
         for (size_t e : l.effects)
             *os << " " << e;
         *os << " } clock " << (l.clockCounts ? "counting" : "still") << (l.clockShown ? ", shown" : "")
-            << "; controls shown {";
+            << (l.takeOverShown ? "; take-over shown" : "") << "; controls shown {";
         for (const auto& [id, x, y, w, h] : l.controls)
             *os << " " << id << "@" << x << "," << y << "+" << w << "x" << h;
         *os << " }";
@@ -310,6 +312,8 @@ protected:
                 l.effects.insert(i);
         l.clockCounts = t.clock().current != 0;
         l.clockShown = t.clock().isVisible();
+        if (cardgame::CuTakeOverDlg* overlay = t.takeOverOverlay())
+            l.takeOverShown = overlay->GetVisible();
         return l;
     }
 
@@ -360,6 +364,7 @@ protected:
         EXPECT_TRUE(cleared.effects.empty());
         EXPECT_FALSE(cleared.clockCounts);
         EXPECT_FALSE(cleared.clockShown);
+        EXPECT_FALSE(cleared.takeOverShown);
         seat();
         EXPECT_EQ(seen(), seated) << "a table seated again after a lost server with no hand running";
         for (const HandPhase& phase : phases) {

@@ -85,6 +85,10 @@ void CBaseDialog::stopHandActivity()
     for (uint32_t id : handTimers)
         KillTimer(id);
     m_effects.hideAll();
+    // A take-over ends with its hand. Nothing is told to a server: the one
+    // that played the seat knows the player no more.
+    if (CuTakeOverDlg* overlay = takeOverOverlay(); overlay && overlay->GetVisible())
+        overlay->CUiDialog::closeModal();
     m_changed = true;
 }
 

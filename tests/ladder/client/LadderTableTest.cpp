@@ -632,6 +632,9 @@ TEST_F(LadderTableTest, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNex
              deal(kOwnDeal), lead(kNext), laid(kNext, "7S"), facedDown(kOpposite, ladder::kHiddenCard);
              running(CMainDialog::TimerFaceDownShown);
          }},
+        {"the player's turn taken over", [&] {
+             deal(kOwnDeal), table().entrust(), lead(kOwn), running(CMainDialog::TimerAutoAction);
+         }},
         {"between hands", [&] {
              deal(kOwnDeal);
              CmGameEnd end;

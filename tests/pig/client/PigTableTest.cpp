@@ -402,6 +402,7 @@ TEST_F(PigTableTest, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDe
         {"a trick taken, before it is collected", [&] {
              deal(oneDeckHand()), ownLeads(), trick(), running(CMainDialog::TimerCollect);
          }},
+        {"the player's turn taken over", [&] { deal(oneDeckHand()), takeOverNotice(), ownLeads(); }},
         {"the hand's end", [&] { deal(oneDeckHand()), handEnds(); }},
         {"between hands", [&] {
              deal(oneDeckHand()), handEnds();
