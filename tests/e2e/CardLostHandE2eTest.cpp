@@ -1,9 +1,10 @@
 // Whole system: a card client plays with the real gamed's players until its
-// hand is dealing or counting down, when gamed dies (SIGKILL). The server
-// comes back with nobody to seat beside the player, who answers 是: what the
-// screen shows of the table from then on stands still (no card dealt on, no
-// clock counting, no hand blinking), as a table with no hand does. The
-// server then seats its players again, and the next hand plays to its end.
+// hand is dealing or its turn clock runs, when gamed dies (SIGKILL). The
+// server comes back with nobody to seat beside the player, who answers 是:
+// no card of the lost deal lies on the table, and what the screen shows of
+// it stands still from then on (no card dealt on, no clock counting), as a
+// table with no hand does. The server then seats its players again, and the
+// next hand plays to its end.
 #include "CardTableRun.h"
 #include "XPlayer.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 // What alice's table waits in when the server dies.
-enum class Phase { Dealing, OwnTurnClock, ReadyCountdown };
+enum class Phase { Dealing, OwnTurnClock };
 
 struct LostHandCase {
     const char* name;
@@ -24,6 +25,9 @@ struct LostHandCase {
     uint32_t firstUser;
     const char* launchParameter;
     Phase phase;
+    // How the client shows the deal has begun: a line of its log, or (none) a notice to the lobby.
+    const char* dealLine;
+    uint32_t dealNotice;
     const char* handOverLine;
     uint32_t handOverNotice;
     std::vector<std::string> gamedArgs;
@@ -31,15 +35,16 @@ struct LostHandCase {
 };
 
 std::string caseName(const ::testing::TestParamInfo<LostHandCase>& info) { return info.param.name; }
+void PrintTo(const LostHandCase& c, std::ostream* os) { *os << c.name; }
 
 const LostHandCase kCases[] = {
-    {"lord_dealing", "lord", LORD_PATH, 4, {"alice"}, 101, "", Phase::Dealing, "hand over", 0,
+    {"lord_dealing", "lord", LORD_PATH, 4, {"alice"}, 101, "", Phase::Dealing, "the cards are being dealt", 0, "hand over", 0,
      {"--bot-act-ms", "300", "--turn-seconds", "30", "--next-hand-ms", "1000", "--seed", "11"}, "斗地主"},
-    {"crest_dealing", "crest", CREST_PATH, 4, {"alice"}, 101, "", Phase::Dealing, "deal over", 0,
+    {"crest_dealing", "crest", CREST_PATH, 4, {"alice"}, 101, "", Phase::Dealing, "the cards are being dealt", 0, "deal over", 0,
      {"--bot-act-ms", "300", "--turn-seconds", "30", "--next-hand-ms", "1000", "--seed", "7"}, "冠徽"},
-    {"ladder_dealing", "ladder", LADDER_PATH, 10, {"alice"}, 201, "3", Phase::Dealing, nullptr, 3031,
+    {"ladder_dealing", "ladder", LADDER_PATH, 10, {"alice"}, 201, "3", Phase::Dealing, nullptr, 3030, nullptr, 3031,
      {"--bot-act-ms", "100", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "21"}, "攀梯"},
-    {"dice_turn_clock", "dice", DICE_PATH, 4, {"alice"}, 301, "", Phase::OwnTurnClock, "hand over", 0,
+    {"dice_turn_clock", "dice", DICE_PATH, 4, {"alice"}, 301, "", Phase::OwnTurnClock, nullptr, 0, "hand over", 0,
      {"--turn-seconds", "30", "--next-hand-ms", "1000", "--seed", "5"}, "酒吧骰子"},
 };
 
@@ -93,13 +98,12 @@ TEST_P(CardLostHandE2e, AfterTheServerDiesWhileTheHandRunsTheTableStandsStillThe
     e2e::XPlayer x;
     ASSERT_TRUE(x.ok());
 
-    // The phase: the deal follows at once on the table filling (the server's
-    // players are ready as they sit, alice readies by herself); the turn
-    // clock runs from alice's first decision, which she pictures.
+    // The phase: the server dies as soon as the deal begins; or once the
+    // turn clock runs, from alice's first decision, which she pictures.
     if (c.phase == Phase::Dealing) {
-        ASSERT_TRUE(pumpUntil([&] { return e2e::occurrences(clientLog(0), "every seat taken") >= 1; }, 150000))
-            << clientLog(0);
-        NzFoundation::CzThread::sleep(300);
+        ASSERT_TRUE(pumpUntil([&] {
+            return c.dealLine ? e2e::occurrences(clientLog(0), c.dealLine) >= 1 : m_seats[0].noticed(c.dealNotice) >= 1;
+        }, 150000)) << clientLog(0);
     } else {
         const std::string turn = m_shots + "/alice-turn.ppm";
         struct stat st;
@@ -120,6 +124,12 @@ TEST_P(CardLostHandE2e, AfterTheServerDiesWhileTheHandRunsTheTableStandsStillThe
     NzFoundation::CzThread::sleep(1500);
     const atriume2e::Picture cleared = middle();
     ASSERT_GT(cleared.width, 0u);
+    // No card of the lost deal lies there: a card's face alone is some 6000
+    // white pixels; the names, figures and buttons of a table with no hand
+    // under 1000.
+    auto white = [](uint32_t p) { return (p >> 16 & 0xFF) >= 200 && (p >> 8 & 0xFF) >= 200 && (p & 0xFF) >= 200; };
+    if (c.phase == Phase::Dealing)
+        EXPECT_LT(cleared.count(0, 0, cleared.width, cleared.height, white), 3000u) << "cards of the lost deal";
     for (int i = 0; i < 8; ++i) {
         NzFoundation::CzThread::sleep(500);
         const atriume2e::Picture now = middle();
