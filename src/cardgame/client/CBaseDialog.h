@@ -109,8 +109,8 @@ public:
 
     // Whatever a hand started stops here: every dialog timer but those that
     // outlive a hand, every turn clock on the table, every effect movie, the
-    // take-over overlay. Each
-    // clear of the table ends with it, whatever the game's own clearing did.
+    // take-over overlay. Each clear of the table ends with it, whatever the
+    // game's own clearing did.
     void stopHandActivity();
     // The turn clocks on this table (a clock made on the dialog enters itself).
     void addClock(CElCockSurface* clock);
