@@ -7,6 +7,7 @@
 // replaced by one that records what is played. View is the game's view; its
 // table() is the game's table dialog.
 
+#include "cardgame/client/CuTakeOverDlg.h"
 #include "cardgame/client/GameSound.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "cardgame/commands/CardGameCommands.h"
@@ -19,13 +20,19 @@
 #include "platform/os/Net.h"
 #include "platform/web/BrowserLauncher.h"
 #include "platform/window/Window.h"
+#include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
+#include "ui/controls/CuDialog.h"
 #include "ui/controls/CuTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -41,6 +48,39 @@ class RecordingSound : public cardgame::GameSound {
 public:
     void play(uint32_t index) override { played.push_back(index); }
     std::vector<uint32_t> played;
+};
+
+// What runs and shows on a table: its running dialog timers, the controls
+// it shows (id and box), the effect windows it shows and whether its turn
+// clock counts or shows.
+struct TableLook {
+    std::set<uint32_t> timers;
+    std::set<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>> controls;
+    std::set<size_t> effects;
+    bool clockCounts = false;
+    bool clockShown = false;
+    bool takeOverShown = false;
+    bool operator==(const TableLook&) const = default;
+    friend void PrintTo(const TableLook& l, std::ostream* os)
+    {
+        *os << "timers {";
+        for (uint32_t t : l.timers)
+            *os << " " << t;
+        *os << " } effects {";
+        for (size_t e : l.effects)
+            *os << " " << e;
+        *os << " } clock " << (l.clockCounts ? "counting" : "still") << (l.clockShown ? ", shown" : "")
+            << (l.takeOverShown ? "; take-over shown" : "") << "; controls shown {";
+        for (const auto& [id, x, y, w, h] : l.controls)
+            *os << " " << id << "@" << x << "," << y << "+" << w << "x" << h;
+        *os << " }";
+    }
+};
+
+// A phase of a hand the server may be lost in, and how the table gets there.
+struct HandPhase {
+    const char* name;
+    std::function<void()> reach;
 };
 
 template <class View>
@@ -241,6 +281,107 @@ protected:
             now += stepMs;
             table().CheckTimers();
             table().pollChannels();
+        }
+    }
+
+    bool timerRunning(uint32_t id)
+    {
+        for (size_t i = 0; i < CuDialog::kTimerCount; ++i)
+            if (const DialogTimerSlot& slot = table().GetTimerSlot(i); slot.active && slot.id == id)
+                return true;
+        return false;
+    }
+
+    TableLook look()
+    {
+        TableLook l;
+        auto& t = table();
+        for (size_t i = 0; i < CuDialog::kTimerCount; ++i)
+            if (const DialogTimerSlot& slot = t.GetTimerSlot(i); slot.active)
+                l.timers.insert(slot.id);
+        for (int32_t id = 0, found = 0; id < 5000 && static_cast<size_t>(found) < t.GetControlCount(); ++id)
+            if (CuControl* c = t.GetControl(id)) {
+                ++found;
+                if (c->GetVisible()) {
+                    const CuRect& b = c->GetBoundingBox();
+                    l.controls.insert({id, b.left, b.top, b.Width(), b.Height()});
+                }
+            }
+        for (size_t i = 0; i < t.effects().size(); ++i)
+            if (IuFlashView* v = t.effects().view(i); v && v->getWindow() && v->getWindow()->isVisible())
+                l.effects.insert(i);
+        l.clockCounts = t.clock().current != 0;
+        l.clockShown = t.clock().isVisible();
+        if (cardgame::CuTakeOverDlg* overlay = t.takeOverOverlay())
+            l.takeOverShown = overlay->GetVisible();
+        return l;
+    }
+
+    // The server goes; the player answers 是 to the reconnect question, and
+    // the table joins the server again on the same port (whose end the
+    // fixture holds from then on), its join read.
+    void loseServerAndAnswerYes()
+    {
+        received();
+        const size_t asked = boxes.size();
+        boxAnswer = platform::controls::ResultYes;
+        server.close();
+        for (int i = 0; i < 100 && boxes.size() == asked; ++i) {
+            platform::net::waitReadable(table().serverSocket(), 20);
+            table().pollChannels();
+        }
+        boxAnswer = platform::controls::ResultOk;
+        ASSERT_EQ(boxes.size(), asked + 1) << "the reconnect question, once";
+        int fd = platform::net::acceptTcp(listenFd);
+        ASSERT_GE(fd, 0);
+        server = NzMessaging::CzMsgChannel::adopt(fd);
+        received();
+    }
+
+    // The server is lost in each phase of a hand in turn, and the player
+    // answers 是. Whatever the hand was doing, the table then looks as a
+    // table that lost its server with no hand running (the first look taken
+    // here) and keeps looking so, however long the lost hand would have gone
+    // on; it runs no dialog timer but tableTimers (the fixture polls the
+    // connection itself, the poll timer is not armed). Seated again, it looks
+    // as the table did when first seated. The table is joined and seated when
+    // called, seat seats it again. keptTimers (a blinking button that tells
+    // of something the table keeps) are left out of the looks.
+    void expectEveryLostHandLeavesAFreshTable(const std::vector<HandPhase>& phases, const std::function<void()>& seat,
+                                              const std::set<uint32_t>& tableTimers,
+                                              const std::set<uint32_t>& keptTimers = {}, uint32_t watchMs = 6000)
+    {
+        auto seen = [&] {
+            TableLook l = look();
+            for (uint32_t id : keptTimers)
+                l.timers.erase(id);
+            return l;
+        };
+        const TableLook seated = seen();
+        loseServerAndAnswerYes();
+        const TableLook cleared = seen();
+        EXPECT_EQ(cleared.timers, tableTimers);
+        EXPECT_TRUE(cleared.effects.empty());
+        EXPECT_FALSE(cleared.clockCounts);
+        EXPECT_FALSE(cleared.clockShown);
+        EXPECT_FALSE(cleared.takeOverShown);
+        seat();
+        EXPECT_EQ(seen(), seated) << "a table seated again after a lost server with no hand running";
+        for (const HandPhase& phase : phases) {
+            SCOPED_TRACE(phase.name);
+            phase.reach();
+            loseServerAndAnswerYes();
+            EXPECT_EQ(seen(), cleared) << "right after 是";
+            for (uint32_t t = 0; t < watchMs; t += 400) {
+                advance(400);
+                if (seen() != cleared) {
+                    ADD_FAILURE() << t + 400 << " ms after 是: " << testing::PrintToString(seen())
+                                  << "\nwhere a cleared table: " << testing::PrintToString(cleared);
+                    break;
+                }
+            }
+            seat();
+            EXPECT_EQ(seen(), seated) << "seated again";
         }
     }
 

@@ -23,6 +23,7 @@
 #include "ui/controls/CuButton.h"
 #include "foundation/core/LogModules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,38 @@ void CBaseDialog::showReadyButton()
         sendReady();
 }
 
-CBaseDialog::~CBaseDialog() { m_serverChannel.close(); }
+CBaseDialog::~CBaseDialog()
+{
+    for (CElCockSurface* clock : m_clocks)
+        clock->tableGone();
+    m_serverChannel.close();
+}
+
+void CBaseDialog::addClock(CElCockSurface* clock)
+{
+    if (clock && std::find(m_clocks.begin(), m_clocks.end(), clock) == m_clocks.end())
+        m_clocks.push_back(clock);
+}
+
+void CBaseDialog::removeClock(CElCockSurface* clock) { std::erase(m_clocks, clock); }
+
+void CBaseDialog::stopHandActivity()
+{
+    for (CElCockSurface* clock : m_clocks)
+        clock->stop();
+    std::vector<uint32_t> handTimers;
+    for (size_t i = 0; i < kTimerCount; ++i)
+        if (const DialogTimerSlot& slot = GetTimerSlot(i); slot.active && !timerOutlivesHand(slot.id))
+            handTimers.push_back(slot.id);
+    for (uint32_t id : handTimers)
+        KillTimer(id);
+    m_effects.hideAll();
+    // A take-over ends with its hand. Nothing is told to a server: the one
+    // that played the seat knows the player no more.
+    if (CuTakeOverDlg* overlay = takeOverOverlay(); overlay && overlay->GetVisible())
+        overlay->CUiDialog::closeModal();
+    m_changed = true;
+}
 
 bool CBaseDialog::MsgProc(platform::window::Window* window, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
@@ -323,6 +355,7 @@ void CBaseDialog::leaveOldTable()
         m_chatPane->exitTable();
     resetTable();
     resetGame();
+    stopHandActivity();
 }
 
 void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
@@ -507,6 +540,7 @@ void CBaseDialog::onUserLeave(const CmUserLeaveThisTable& notice)
         resetGame();
         clearOwnSeat();
         resetTable();
+        stopHandActivity();
         closeChatPane();
     } else if (findUserInfo(notice.m_userId)) {
         clearRivalSeat(notice.m_userId);
@@ -621,6 +655,7 @@ void CBaseDialog::quitTable()
         m_chatPane->exitTable();
     resetTable();
     resetGame();
+    stopHandActivity();
     m_lobbySeated = true; // each quit is told, even a repeated one
     tellLobbyLeft();
     hideFrame();
@@ -638,7 +673,8 @@ void CBaseDialog::OnDisconnect()
         quitTable();
         return;
     }
-    // The lost hand is over: its table is cleared, and what the old
+    // The lost hand is over: its table is cleared (with all the hand had
+    // running: its dealing, clocks and movies), and what the old
     // connection left undispatched goes with it, before the new connection
     // exists, so that the join is the first thing the server hears (a server
     // that restarted knows no one until then).
@@ -647,6 +683,7 @@ void CBaseDialog::OnDisconnect()
     resetTable();
     resetGame();
     resetTableView();
+    stopHandActivity();
     ownSeat = kept;
     m_serverChannel = CzMsgChannel();
     if (m_serverChannel.connect(serverAddress, serverPort) == -1) {

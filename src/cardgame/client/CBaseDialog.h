@@ -103,6 +103,18 @@ public:
     virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
     // Timers that do nothing when they fire: a waiting table is not woken for them.
     virtual bool timerHasNoWork(uint32_t) const { return false; }
+    // Timers that belong to the table rather than to a hand (the poll, idle
+    // and blinking buttons): a clear of the table keeps them running.
+    virtual bool timerOutlivesHand(uint32_t timerId) const { return timerId == kPollTimer; }
+
+    // Whatever a hand started stops here: every dialog timer but those that
+    // outlive a hand, every turn clock on the table, every effect movie, the
+    // take-over overlay. Each clear of the table ends with it, whatever the
+    // game's own clearing did.
+    void stopHandActivity();
+    // The turn clocks on this table (a clock made on the dialog enters itself).
+    void addClock(CElCockSurface* clock);
+    void removeClock(CElCockSurface* clock);
 
     // Sending: one command in a message from ownUserId. False when it could
     // not be sent; a failed send to the game server counts as a broken
@@ -253,6 +265,7 @@ protected:
     // The seat ticket of the last join; every rejoin presents it again.
     NzFoundation::CzString m_ticket;
     TableEffects m_effects;
+    std::vector<CElCockSurface*> m_clocks;
     bool m_chatHidden = true;
 };
 

@@ -1,5 +1,6 @@
 #include "cardgame/client/CElCockSurface.h"
 
+#include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/GameSound.h"
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
@@ -9,13 +10,21 @@ namespace cardgame {
 
 CElCockSurface::~CElCockSurface()
 {
+    if (m_table)
+        m_table->removeClock(this);
     if (m_movie)
         m_movie->destroy();
 }
 
 void CElCockSurface::create(CuDialog* dialog, GameSound* sounds)
 {
+    if (m_table)
+        m_table->removeClock(this);
     m_dialog = dialog;
+    // A clock on a table is the table's to stop when the table is cleared.
+    m_table = dynamic_cast<CBaseDialog*>(dialog);
+    if (m_table)
+        m_table->addClock(this);
     m_sounds = sounds;
     movieReady = 0;
     platform::window::Window* parent = dialog ? dialog->GetHWND() : nullptr;

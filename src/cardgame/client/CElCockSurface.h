@@ -14,6 +14,7 @@ class IuFlashView;
 
 namespace cardgame {
 
+class CBaseDialog;
 class GameSound;
 
 class CElCockSurface : public CuAsProcessor {
@@ -40,6 +41,9 @@ public:
     bool isVisible() const { return m_visible; }
     bool hasMovie() const { return m_movie != nullptr; }
 
+    // The table the clock was made on has gone.
+    void tableGone() { m_table = nullptr; }
+
     void onCreationComplete(IuFlashView* view, const CuArgumentList& args) override;
     void onCall(IuFlashView* view, const NzFoundation::CzString& name, const CuArgumentList& args) override;
     virtual void onTimerEnd();
@@ -57,6 +61,7 @@ protected:
 private:
     const CardGameParams* m_params;
     CuDialog* m_dialog = nullptr;
+    CBaseDialog* m_table = nullptr;
     GameSound* m_sounds = nullptr;
     IuFlashView* m_movie = nullptr;
     bool m_visible = false;

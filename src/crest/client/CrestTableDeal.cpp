@@ -7,6 +7,8 @@
 #include "crest/commands/CrestCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 #include "platform/window/Window.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "ui/controls/CuButton.h"
@@ -15,6 +17,11 @@
 using namespace cardgame;
 
 namespace crest {
+
+namespace {
+constexpr NzFoundation::CzLogCategory kCrestDealLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::CrestTable);
+}
 
 void CMainDialog::OnCommand(uint32_t userId, NzMessaging::CzCommand& command)
 {
@@ -123,6 +130,7 @@ void CMainDialog::onDeal(const CgCrestStart& deal)
     ownHand().copySortedTo(sorted);
     m_hands.setSeatCards(0, sorted);
     dispatchEnabled = 0;
+    NZ_TRACE(kCrestDealLog, "CMainDialog: the cards are being dealt\n");
     SetTimer(TimerDeal, 150);
 }
 

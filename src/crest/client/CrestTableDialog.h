@@ -73,6 +73,10 @@ public:
     void resetGame() override;
     void resetTableView() override;
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
+    bool timerOutlivesHand(uint32_t timerId) const override
+    {
+        return timerId == TimerChatBlink || CBaseDialog::timerOutlivesHand(timerId);
+    }
     bool confirmQuit() override;
     void createPopups() override;
     void entrust() override;

@@ -79,6 +79,10 @@ public:
     // The seats' panels stay up from one hand to the next.
     void resetForNextHand() override { resetForDeal(); }
     void notifyChatActivity() override { SetTimer(TimerChatBlink, 400); }
+    bool timerOutlivesHand(uint32_t timerId) const override
+    {
+        return timerId == TimerChatBlink || timerId == TimerHistoryBlink || CBaseDialog::timerOutlivesHand(timerId);
+    }
     bool confirmQuit() override;
     void createPopups() override;
 

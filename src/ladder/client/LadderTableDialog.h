@@ -87,6 +87,10 @@ public:
     bool confirmQuit() override;
     void createPopups() override;
     bool timerIsQuiet(uint32_t timerId) const override { return CBaseDialog::timerIsQuiet(timerId); }
+    bool timerOutlivesHand(uint32_t timerId) const override
+    {
+        return timerId == TimerChatBlink || CBaseDialog::timerOutlivesHand(timerId);
+    }
 
     void OnPlay();
     void faceDownCard();

@@ -71,6 +71,10 @@ public:
         return timerId == TimerIdle || CBaseDialog::timerIsQuiet(timerId);
     }
     bool timerHasNoWork(uint32_t timerId) const override { return timerId == TimerIdle; }
+    bool timerOutlivesHand(uint32_t timerId) const override
+    {
+        return timerId == TimerIdle || timerId == TimerChatBlink || CBaseDialog::timerOutlivesHand(timerId);
+    }
     void flashFrame() override;
     void toggleChatPane() override;
     // The history window was closed by its OK: its button works again.

@@ -10,6 +10,8 @@
 #include "cardgame/commands/CardGameCommands.h"
 #include "foundation/commands/CmUserInfoOp.h"
 #include "foundation/commands/CommonCommands.h"
+#include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
 #include "lord/commands/CgCurGameInfo.h"
 #include "lord/commands/LordCommands.h"
 #include "ui/controls/CuButton.h"
@@ -22,6 +24,8 @@ using namespace cardgame;
 namespace lord {
 
 namespace {
+constexpr NzFoundation::CzLogCategory kLordDealLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::LordTable);
 std::u16string decimal(int64_t v) { return NzFoundation::CzString(std::to_string(v).c_str()).text(); }
 }
 
@@ -184,6 +188,7 @@ void CMainDialog::onDeal(const CgLordStart& deal)
     OnResize(GetWidth(), GetHeight());
     m_rows.setSeatCards(0, surfaceCards(ownHand()));
     dispatchEnabled = 0;
+    NZ_TRACE(kLordDealLog, "CMainDialog: the cards are being dealt\n");
     SetTimer(TimerDeal, 150);
 }
 

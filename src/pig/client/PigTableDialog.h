@@ -75,6 +75,10 @@ public:
     bool confirmQuit() override;
     void createPopups() override;
     bool timerIsQuiet(uint32_t timerId) const override;
+    bool timerOutlivesHand(uint32_t timerId) const override
+    {
+        return timerId == TimerChatBlink || CBaseDialog::timerOutlivesHand(timerId);
+    }
     void toggleChatPane() override;
     void onHistoryClosed();
 

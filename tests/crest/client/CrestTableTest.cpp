@@ -46,14 +46,15 @@ protected:
     bool visible(int32_t id) { return table().button(id) && table().button(id)->GetVisible(); }
     bool enabled(int32_t id) { return table().button(id) && table().button(id)->GetEnabled(); }
 
-    // The own seat gets own; the others six hidden cards.
-    void deal(const CardList& own)
+    // The own seat gets own; the others six hidden cards. The table runs
+    // animateMs of the deal.
+    void deal(const CardList& own, uint32_t animateMs = 3000)
     {
         CgCrestStart start;
         start.m_userIds = {kOwn, kNext, kPrev};
         start.m_hands = {own, hidden(6), hidden(6)};
         deliver(start);
-        advance(3000); // six steps of the deal, then the sorted hand
+        advance(animateMs); // six steps of the deal, then the sorted hand
     }
     static CardList ownDeal() { return cards({{3, 1}, {14, 1}, {15, 2}, {12, 3}, {12, 4}, {17, 1}}); }
 
@@ -359,6 +360,77 @@ TEST_F(CrestTable, TheRechargeButtonOpensTheCommunitysPageInTheBrowser)
 TEST_F(CrestTable, TheHistoryButtonRestsUntilTheHistoryWindowsOk)
 {
     checkHistoryButtonRestsUntilOk(CMainDialog::IdHistory);
+}
+
+}
+
+namespace {
+
+// The server is lost in every phase of a hand that runs on a timer, and the
+// player answers 是: the table shows and runs nothing of the lost hand (no
+// card dealt on after it, no clock, no effect), seated again it is the table
+// a new seat finds, and the next deal plays.
+TEST_F(CrestTable, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDealPlays)
+{
+    auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
+    auto ownLeads = [&] {
+        user<CgCrestFirstCall>(kOwn);
+        call(kOwn, kCallXuan);
+        user<CgCrestGiveUpCastOff>(kOwn);
+        user<CgCrestGiveUpChuai>(kNext);
+        user<CgCrestGiveUpChuai>(kPrev);
+        user<CgCrestFirstDiscardID>(kOwn);
+    };
+    auto handEnds = [&] {
+        CgCurGameInfo reveal;
+        CrestGameState& s = reveal.m_state;
+        s.setSeats(kOwn, kNext, kPrev);
+        s.phase = CrestPhase::TrickPlay;
+        s.declarer = kOwn;
+        s.seats[0].call = kCallXuan;
+        s.seats[0].place = 1;
+        s.seats[1].hand = cards({{13, 2}, {16, 1}});
+        s.seats[1].place = 2;
+        s.seats[2].hand = cards({{14, 3}});
+        s.seats[2].place = 2;
+        s.lastPlayer = kOwn;
+        s.lastPlay = cards({{17, 1}});
+        deliver(reveal);
+        CmGameEnd end;
+        deliver(end);
+        CmGameScore score;
+        score.baseScore = 20;
+        score.scores[0] = 40, score.scores[1] = -20, score.scores[2] = -20;
+        score.extras[0] = 1;
+        deliver(score);
+    };
+    const std::vector<cardtest::HandPhase> phases = {
+        {"the deal's animation", [&] { deal(ownDeal(), 300), running(CMainDialog::TimerDeal); }},
+        {"the sorted hand due after the deal", [&] {
+             deal(ownDeal(), 0);
+             for (int i = 0; i < 100 && !timerRunning(CMainDialog::TimerShowHand); ++i)
+                 advance(50, 50);
+             running(CMainDialog::TimerShowHand);
+         }},
+        {"the calls, the player's clock running", [&] {
+             deal(ownDeal()), user<CgCrestFirstCall>(kOwn), running(CMainDialog::TimerClock);
+         }},
+        {"the play, the player's lead", [&] { deal(ownDeal()), ownLeads(), running(CMainDialog::TimerClock); }},
+        {"the hand's end and its effects", [&] { deal(ownDeal()), ownLeads(), handEnds(); }},
+        {"between hands", [&] {
+             deal(ownDeal()), ownLeads(), handEnds();
+             CmNextGameCanStart next;
+             deliver(next);
+         }},
+    };
+    expectEveryLostHandLeavesAFreshTable(phases, [&] { seatAll(); }, {});
+
+    click(CMainDialog::IdReady);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+    deal(ownDeal());
+    EXPECT_EQ(table().hands().group(0).size(), 6u);
+    user<CgCrestFirstCall>(kOwn);
+    EXPECT_NE(table().clock().current, 0u);
 }
 
 }

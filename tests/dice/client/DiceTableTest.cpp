@@ -549,3 +549,41 @@ TEST_F(DiceMoviesTest, PanelsShowAvatarsAndTheButtonsBlink)
 }
 
 }
+
+namespace {
+
+// The server is lost in every phase of a hand that runs on a timer, and the
+// player answers 是: the table shows and runs nothing of the lost hand (no
+// shake, dice, bid or result movie, no turn clock or ready countdown, no
+// blinking hand), seated again it is the table a new seat finds, and the next
+// hand plays.
+TEST_F(DiceMoviesTest, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextHandPlays)
+{
+    using namespace dice;
+    auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
+    auto handEnds = [&] { start(kOther), bid(kOther, 3, 4), openAndEnd({2, 2, 5, 6, 6}), score(300, -300, true); };
+    const std::vector<cardtest::HandPhase> phases = {
+        {"the opening roll", [&] { startWithoutReveal(kOwn), running(CMainDialog::TimerReveal); }},
+        {"the player's turn clock", [&] { start(kOwn), running(CMainDialog::TimerClock); }},
+        {"the other's turn clock, his bid shown", [&] { start(kOther), bid(kOther, 3, 4), running(CMainDialog::TimerClock); }},
+        {"the hand's end and its movies", [&] { handEnds(); }},
+        {"between hands, the ready countdown", [&] {
+             handEnds();
+             CmNextGameCanStart next;
+             deliver(next);
+             running(CMainDialog::TimerClock);
+         }},
+    };
+    // The history button blinks on for the lost hand's record, which the table keeps.
+    expectEveryLostHandLeavesAFreshTable(phases, [&] { seatPlayers({kOwn, kOther}, 10000, 3); }, {},
+                                         {CMainDialog::TimerHistoryBlink});
+
+    received();
+    table().OnGUIEvent(CU_EVENT_BUTTON_CLICKED, CMainDialog::IdReady, table().button(CMainDialog::IdReady), nullptr);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+    start(kOwn);
+    EXPECT_EQ(table().shownDice(CMainDialog::Own), (std::array<uint32_t, 5>{1, 1, 3, 4, 6}));
+    EXPECT_EQ(table().clock().current, 30u);
+}
+
+}

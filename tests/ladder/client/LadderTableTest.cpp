@@ -56,8 +56,9 @@ protected:
         joinAndSeat({kOwn, kNext, kOpposite, kPrev});
     }
 
-    // A deal: the own seat gets own, the other seats 13 hidden cards.
-    void deal(const CardList& own)
+    // A deal: the own seat gets own, the other seats 13 hidden cards; the
+    // table runs animateMs of it.
+    void deal(const CardList& own, uint32_t animateMs = 4000)
     {
         ladder::CmLadderStart start;
         start.m_userIds = {kOwn, kNext, kOpposite, kPrev};
@@ -68,7 +69,7 @@ protected:
         for (int s = 1; s < 4; ++s)
             start.setHand(s, hidden);
         deliver(start);
-        advance(4000); // the deal animation and the sorted hand
+        advance(animateMs); // the deal animation and the sorted hand
     }
     void lead(uint32_t user)
     {
@@ -601,6 +602,55 @@ TEST_F(LadderTableTest, APaintDrawsTheTableOnce)
         platform::window::WindowSystem::dispatchMessage(paint);
         EXPECT_EQ(device->count("present"), 1u);
     }
+}
+
+}
+
+namespace {
+
+// The server is lost in every phase of a hand that runs on a timer, and the
+// player answers 是: the table shows and runs nothing of the lost hand (no
+// card dealt on after it, no clock, no blinking or turned card), seated again
+// it is the table a new seat finds, and the next deal plays.
+TEST_F(LadderTableTest, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDealPlays)
+{
+    auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
+    auto reseat = [&] { seatPlayers({kOwn, kNext, kOpposite, kPrev}, 10000, 3); };
+    const std::vector<cardtest::HandPhase> phases = {
+        {"the deal's animation", [&] { deal(kOwnDeal, 300), running(CMainDialog::TimerDeal); }},
+        {"the sorted hand due after the deal", [&] {
+             deal(kOwnDeal, 0);
+             for (int i = 0; i < 100 && !timerRunning(CMainDialog::TimerShowHand); ++i)
+                 advance(50, 50);
+             running(CMainDialog::TimerShowHand);
+         }},
+        {"the play, the player's lead", [&] { deal(kOwnDeal), lead(kOwn), running(CMainDialog::TimerClock); }},
+        {"the play, a rival's turn", [&] {
+             deal(kOwnDeal), lead(kNext), laid(kNext, "7S"), running(CMainDialog::TimerClock);
+         }},
+        {"a card put face down", [&] {
+             deal(kOwnDeal), lead(kNext), laid(kNext, "7S"), facedDown(kOpposite, ladder::kHiddenCard);
+             running(CMainDialog::TimerFaceDownShown);
+         }},
+        {"the player's turn taken over", [&] {
+             deal(kOwnDeal), table().entrust(), lead(kOwn), running(CMainDialog::TimerAutoAction);
+         }},
+        {"between hands", [&] {
+             deal(kOwnDeal);
+             CmGameEnd end;
+             deliver(end);
+             CmNextGameCanStart next;
+             deliver(next);
+         }},
+    };
+    expectEveryLostHandLeavesAFreshTable(phases, reseat, {});
+
+    click(CMainDialog::IdReady);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+    deal(kOwnDeal);
+    EXPECT_EQ(handShown().size(), 13u);
+    lead(kOwn);
+    EXPECT_NE(table().clock().current, 0u);
 }
 
 }

@@ -33,8 +33,9 @@ protected:
 
     void seatAll() { seatPlayers({kOwn, kNext, kPrev}); }
 
-    // A deal: the own seat gets own (17 cards), the other seats hidden cards.
-    void deal(const lord::CardList& own)
+    // A deal: the own seat gets own (17 cards), the other seats hidden cards;
+    // the table runs animateMs of it.
+    void deal(const lord::CardList& own, uint32_t animateMs = 5000)
     {
         CgLordStart start;
         start.seatUserIds[0] = kOwn, start.seatUserIds[1] = kNext, start.seatUserIds[2] = kPrev;
@@ -45,7 +46,7 @@ protected:
         start.setSeatHand(1, hidden);
         start.setSeatHand(2, hidden);
         deliver(start);
-        advance(5000); // the deal animation (a step per 150 ms timer) and the sorted hand
+        advance(animateMs); // the deal animation (a step per 150 ms timer) and the sorted hand
     }
 
     // The next seat bids first, bids 3 and becomes the landlord with three known bottom cards.

@@ -590,3 +590,76 @@ TEST_F(LordTableFixture, LeavingFreesTheSeatAndTheOwnLeaveClearsTheTable)
 }
 
 }
+
+namespace {
+
+// The server is lost in every phase of a hand that runs on a timer, and the
+// player answers 是: the table shows and runs nothing of the lost hand (no
+// card dealt on after it, no clock, no bid marks or effect), seated again it
+// is the table a new seat finds, and the next deal plays.
+TEST_F(LordTableFixture, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDealPlays)
+{
+    joinAsLobby();
+    seatAll();
+    CgLordFirstCallMu ownBidsFirst;
+    ownBidsFirst.setUserId(kOwn);
+    auto ownIsLandlord = [&] {
+        deliver(ownBidsFirst);
+        CgLordCallMu bid;
+        bid.userId = kOwn, bid.bid = 3;
+        deliver(bid);
+        CgLordDecideLord decide;
+        decide.landlordId = kOwn;
+        decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
+        deliver(decide);
+    };
+    auto handEnds = [&] {
+        CgCurGameInfo reveal;
+        reveal.state = table().state();
+        reveal.state.seats[0].hand = lord::CardList();
+        reveal.state.lastPlayerId = kOwn;
+        reveal.state.lastPlay = cards({{14, 1}});
+        deliver(reveal);
+        CmGameEnd end;
+        deliver(end);
+        CmGameScore score;
+        score.baseScore = 30;
+        score.scores[0] = 120, score.scores[1] = -60, score.scores[2] = -60;
+        deliver(score);
+    };
+    auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
+    const std::vector<cardtest::HandPhase> phases = {
+        {"the deal's animation", [&] { deal(ownDeal(), 600), running(CMainDialog::TimerDeal); }},
+        {"the sorted hand due after the deal", [&] {
+             deal(ownDeal(), 0);
+             for (int i = 0; i < 100 && !timerRunning(CMainDialog::TimerShowHand); ++i)
+                 advance(50, 50);
+             running(CMainDialog::TimerShowHand);
+         }},
+        {"the bidding, the player's clock running", [&] {
+             deal(ownDeal()), deliver(ownBidsFirst), advance(2000), running(CMainDialog::TimerClock);
+         }},
+        {"the landlord's pause", [&] { deal(ownDeal()), ownIsLandlord(), running(CMainDialog::TimerLandlordPause); }},
+        {"the play, the player's turn", [&] {
+             deal(ownDeal()), ownIsLandlord(), advance(2500), running(CMainDialog::TimerClock);
+         }},
+        {"the hand's end and its effects", [&] { deal(ownDeal()), ownIsLandlord(), advance(2500), handEnds(); }},
+        {"between hands", [&] {
+             deal(ownDeal()), ownIsLandlord(), advance(2500), handEnds();
+             CmNextGameCanStart next;
+             deliver(next);
+         }},
+    };
+    expectEveryLostHandLeavesAFreshTable(phases, [&] { seatAll(); }, {CMainDialog::TimerIdle});
+
+    click(CMainDialog::IdReady);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+    deal(ownDeal());
+    EXPECT_EQ(table().cardRows().row(0).size(), 17u);
+    EXPECT_EQ(table().cardRows().row(1).size(), 17u);
+    deliver(ownBidsFirst);
+    EXPECT_TRUE(table().button(CMainDialog::IdBidPass)->GetVisible());
+    EXPECT_TRUE(table().clock().current != 0);
+}
+
+}

@@ -32,8 +32,9 @@ protected:
 
     void seatAll() { seatPlayers({kOwn, kNext, kOpposite, kPrev}, 10000); }
 
-    // A deal: own cards for the player, as many hidden cards for the others.
-    void deal(const pig::CardList& own, uint32_t mode = 0)
+    // A deal: own cards for the player, as many hidden cards for the others;
+    // the table runs animateMs of it.
+    void deal(const pig::CardList& own, uint32_t mode = 0, uint32_t animateMs = 30 * 150 + 600)
     {
         pig::CgGameStart start;
         start.m_ruleMode = mode;
@@ -45,7 +46,7 @@ protected:
         for (size_t s = 1; s < 4; ++s)
             start.m_hands[s].assign(hidden);
         deliver(start);
-        advance(30 * 150 + 600, 50); // the deal animation, then the sorted hand
+        advance(animateMs, 50); // the deal animation, then the sorted hand
     }
 
     // Every seat passes the showing.

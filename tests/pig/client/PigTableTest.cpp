@@ -360,3 +360,65 @@ TEST_F(PigTableTest, TheControlBarStandsInTheBottomRightCorner)
 }
 
 }
+
+namespace {
+
+// The server is lost in every phase of a hand that runs on a timer, and the
+// player answers 是: the table shows and runs nothing of the lost hand,
+// seated again it is the table a new seat finds, and the next deal plays.
+TEST_F(PigTableTest, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDealPlays)
+{
+    auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
+    auto ownLeads = [&] {
+        passAllShows();
+        pig::CgGameFirstDiscardPlayer first;
+        first.setUserId(kOwn);
+        deliver(first);
+    };
+    auto trick = [&] {
+        discard(kOwn, pig::kClubTwo);
+        discard(kNext, CCard(9, pig::kClubs));
+        discard(kOpposite, CCard(2, pig::kHearts));
+        discard(kPrev, CCard(14, pig::kHearts));
+    };
+    auto handEnds = [&] {
+        CmGameScore score;
+        score.baseScore = 1;
+        score.scores[0] = -100, score.scores[1] = 100;
+        deliver(score);
+        CmGameEnd end;
+        deliver(end);
+    };
+    const std::vector<cardtest::HandPhase> phases = {
+        {"the deal's animation", [&] { deal(oneDeckHand(), 0, 600), running(CMainDialog::TimerDeal); }},
+        {"the sorted hand due after the deal", [&] {
+             deal(oneDeckHand(), 0, 0);
+             for (int i = 0; i < 200 && !timerRunning(CMainDialog::TimerShowHand); ++i)
+                 advance(50, 50);
+             running(CMainDialog::TimerShowHand);
+         }},
+        {"the showing", [&] { deal(oneDeckHand()), advance(1000); }},
+        {"the play, the player's turn", [&] { deal(oneDeckHand()), ownLeads(), running(CMainDialog::TimerClock); }},
+        {"a trick taken, before it is collected", [&] {
+             deal(oneDeckHand()), ownLeads(), trick(), running(CMainDialog::TimerCollect);
+         }},
+        {"the player's turn taken over", [&] { deal(oneDeckHand()), takeOverNotice(), ownLeads(); }},
+        {"the hand's end", [&] { deal(oneDeckHand()), handEnds(); }},
+        {"between hands", [&] {
+             deal(oneDeckHand()), handEnds();
+             CmNextGameCanStart next;
+             deliver(next);
+         }},
+    };
+    expectEveryLostHandLeavesAFreshTable(phases, [&] { seatAll(); }, {});
+
+    click(CMainDialog::IdStart);
+    EXPECT_EQ(count(received(), "CmGameReady"), 1);
+    deal(oneDeckHand());
+    EXPECT_EQ(table().hands().row(0).size(), 13u);
+    ownLeads();
+    EXPECT_TRUE(visible(table().button(CMainDialog::IdPlay)));
+    EXPECT_NE(table().clock().current, 0u);
+}
+
+}
