@@ -784,6 +784,7 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
 {
     const std::string closed = m_dir.file("lottery-closed");
     const pid_t atrium = start(kToTheCity + "close;wait-lottery;wait-file " + closed + ";lottery ok");
+    ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
     // The lobby's title on a window of the lottery's size (the lobby itself is minimised).
