@@ -9,7 +9,8 @@
 // moves (and sizes the list, never the chat), a chair in the room's top strip
 // takes a tap where one seen through the band above the control bar takes
 // none, the right move button follows the player list, and a pane closed
-// from the window manager comes back with one press on the bar. The pictures
+// from the window manager comes back with one press on the bar. The player
+// list is never maximised, and the exit lottery offers no close. The pictures
 // are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
@@ -717,6 +718,99 @@ TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
         EXPECT_TRUE(XPlayer::waitFor([&] { return top.geometry(p.window) == granted; }))
             << "at " << top.geometry(p.window) << ", not " << granted;
     }
+}
+
+// The player list is never maximised: it offers the window manager no
+// maximise, and where the manager maximises it anyway (openbox offers it on
+// every window the player may size) it stands again where it stood, at the
+// size it had. Maximised with a double click on its caption, then by a
+// pager's request; the manager has taken each once it has taken the request
+// asked after it.
+TEST_F(AtriumInput, ThePlayerListIsNeverMaximised)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where room;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    int roomLeft = 0, roomTop = 0, roomWidth = 0, roomHeight = 0;
+    ASSERT_TRUE(toldRoom(roomLeft, roomTop, roomWidth, roomHeight)) << log();
+    const XPlayer::Area main = mainWindow();
+    closeSystemMessage();
+
+    using Geometry = xtest::XTopLevels::Geometry;
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    ::Window list = 0;
+    const Geometry first{main.x + roomLeft + roomWidth - 298, main.y + roomTop, 300, 490};
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        list = top.byTitle("玩家列表");
+        return list && top.viewable(list) && top.geometry(list) == first;
+    })) << "the player list at " << (list ? top.geometry(list) : Geometry{}) << ", not " << first << "\n" << m_x.titles();
+    EXPECT_FALSE(top.offersFunction(list, 16)) << "offers maximise";
+    EXPECT_TRUE(top.offersFunction(list, 2)) << "offers no sizing";
+    if (!xstacking::underWindowManager())
+        return;
+    const std::vector<long> extents = top.frameExtents(list);
+    ASSERT_EQ(extents.size(), 4u);
+    const struct {
+        const char* name;
+        bool onCaption;
+    } rows[] = {{"a double click on its caption", true}, {"a pager's request", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.onCaption) {
+            const int x = first.x + int(extents[0]) + first.w / 2, y = first.y + int(extents[2]) / 2;
+            m_x.click(x, y);
+            m_x.click(x, y);
+        } else {
+            top.askState(list, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        }
+        top.askState(list, true, "_NET_WM_STATE_ABOVE");
+        ASSERT_TRUE(XPlayer::waitFor([&] { return top.hasState(list, "_NET_WM_STATE_ABOVE"); }))
+            << "the window manager took no request";
+        EXPECT_TRUE(XPlayer::waitFor([&] {
+            return top.geometry(list) == first && !top.hasState(list, "_NET_WM_STATE_MAXIMIZED_VERT")
+                && !top.hasState(list, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        })) << "at " << top.geometry(list) << ", not " << first << (top.hasState(list, "_NET_WM_STATE_MAXIMIZED_VERT") ? ", maximised" : "")
+            << "; the manager allows " << top.allowedActions(list);
+        top.askState(list, false, "_NET_WM_STATE_ABOVE");
+        ASSERT_TRUE(XPlayer::waitFor([&] { return !top.hasState(list, "_NET_WM_STATE_ABOVE"); }));
+    }
+}
+
+// The exit lottery offers no close: the window manager draws no caption
+// with a close box over it, and a close asked of the manager
+// (_NET_CLOSE_WINDOW) leaves it up; only its own buttons end it, here
+// "退出大厅", which ends the lobby.
+TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
+{
+    const std::string closed = m_dir.file("lottery-closed");
+    const pid_t atrium = start(kToTheCity + "close;wait-lottery;wait-file " + closed + ";lottery ok");
+    ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    // The lobby's title on a window of the lottery's size (the lobby itself is minimised).
+    ::Window lottery = 0;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        for (::Window w : top.stacking()) {
+            const xtest::XTopLevels::Geometry g = top.geometry(w);
+            if (top.title(w).find("Orvane社区") != std::string::npos && top.viewable(w) && g.w == 758 && g.h == 528)
+                lottery = w;
+        }
+        return lottery != 0;
+    })) << m_x.titles();
+    EXPECT_FALSE(top.offersFunction(lottery, 32)) << "offers a close";
+    if (xstacking::underWindowManager()) {
+        std::vector<long> extents;
+        ASSERT_TRUE(XPlayer::waitFor([&] { return (extents = top.frameExtents(lottery)).size() == 4; }));
+        EXPECT_EQ(extents[2], extents[3]) << "a caption, and its close box, " << extents[2]
+                                          << " pixels high; the manager allows " << top.allowedActions(lottery);
+        top.askClose(lottery);
+        // Taken once the manager has taken the request asked after it.
+        top.askState(lottery, true, "_NET_WM_STATE_ABOVE");
+        ASSERT_TRUE(XPlayer::waitFor([&] { return top.hasState(lottery, "_NET_WM_STATE_ABOVE"); }));
+    }
+    letGoOn(closed);
+    EXPECT_TRUE(logged("atrium script: lottery done")) << "the lottery's own button ended it\n" << log();
+    EXPECT_EQ(finish(atrium), 0) << log();
 }
 
 // A chair seen through the band just above the room's control bar, where

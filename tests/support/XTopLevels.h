@@ -96,6 +96,73 @@ public:
         return !fixed;
     }
 
+    // Whether the window manager reports the state (such as
+    // "_NET_WM_STATE_MAXIMIZED_VERT") in the window's _NET_WM_STATE.
+    bool hasState(::Window w, const char* state)
+    {
+        const Atom wanted = XInternAtom(m_display, state, False);
+        for (Atom a : atoms(w, "_NET_WM_STATE"))
+            if (a == wanted)
+                return true;
+        return false;
+    }
+    // Whether the window offers the window manager a function, as Motif numbers
+    // them (2 resize, 4 move, 8 minimise, 16 maximise, 32 close): a window
+    // that names none in _MOTIF_WM_HINTS offers all.
+    bool offersFunction(::Window w, long function)
+    {
+        const Atom motif = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+        const std::vector<long> hints = read<long>(w, "_MOTIF_WM_HINTS", motif);
+        if (hints.size() < 2 || !(hints[0] & 1) || (hints[1] & 1))
+            return true;
+        return (hints[1] & function) != 0;
+    }
+    // The window manager's frame around the window: left, right, top and
+    // bottom (_NET_FRAME_EXTENTS); empty where no manager framed it.
+    std::vector<long> frameExtents(::Window w) { return cardinals(w, "_NET_FRAME_EXTENTS"); }
+    // What the window manager lets the player do (_NET_WM_ALLOWED_ACTIONS), for a failure's message.
+    std::string allowedActions(::Window w)
+    {
+        std::string out;
+        for (Atom a : atoms(w, "_NET_WM_ALLOWED_ACTIONS")) {
+            char* name = XGetAtomName(m_display, a);
+            out += std::string(name ? name : "?") + " ";
+            if (name)
+                XFree(name);
+        }
+        return out;
+    }
+    // Asks the window manager to add (or remove) up to two states of the
+    // window, as a pager or the caption's buttons do.
+    void askState(::Window w, bool add, const char* first, const char* second = nullptr)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = add ? 1 : 0;
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, first, False));
+        e.xclient.data.l[2] = second ? static_cast<long>(XInternAtom(m_display, second, False)) : 0;
+        e.xclient.data.l[3] = 2; // from a pager, as the player's own request
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(m_display);
+    }
+    // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
+    // taskbar or the manager's own close box does.
+    void askClose(::Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = 2;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(m_display);
+    }
+
 private:
     // A property's items of type T (char, Atom, long as Xlib hands them out).
     template <class T>

@@ -1,6 +1,7 @@
 #include "atrium/app/CuExitLotteryDlg.h"
 
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WmFunctions.h"
 #include "toolkit/IuPackageMgr.h"
 #include "toolkit/flash/IuFlashView.h"
 
@@ -26,8 +27,11 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     m_ending = false;
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
-    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style, owner))
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style | StyleHidden, owner))
         return false;
+    // No close box: only the movie's two buttons end it. The window manager
+    // is told before it first sees the window.
+    offerWmFunctions(*this, WmMove);
     m_movie = createFlexView();
     const CzString movie(kMovie);
     m_movie->create(this, {0, 0, kMovieWidth, kHeight}, this, &movie);
@@ -83,7 +87,7 @@ intptr_t CuExitLotteryDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_
         return 0;
     }
     case MsgRButtonDown:
-    case MsgClose: // no close box: the movie's two buttons end it
+    case MsgClose: // offered no close: the movie's two buttons end it
         handled = true;
         return 0;
     default:

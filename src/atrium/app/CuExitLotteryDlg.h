@@ -4,7 +4,8 @@
 // player's login name, the slot machine movie ("HallRes/SlotsMachine.swf",
 // written to a temporary file) and the minutes played since the lobby
 // started. The movie ends it either confirming the exit (result 1, "onOk")
-// or cancelling it (result 2, "onCancel").
+// or cancelling it (result 2, "onCancel"); the window manager offers no
+// close box on it.
 //
 // The lobby keeps running its messages meanwhile: open() returns at once and
 // the result reaches the owner's callback from the message loop, after the

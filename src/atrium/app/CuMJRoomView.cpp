@@ -7,6 +7,7 @@
 #include "atrium/room/RoomLog.h"
 #include "platform/controls/ControlMessages.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/window/WmFunctions.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "toolkit/CuDeviceManager.h"
@@ -54,6 +55,9 @@ bool CuMJRoomView::create()
     m_chatPane.setPane(&m_chat.window());
     // The chat keeps its own size; the player sizes only the list.
     m_chatPane.setFixedSize(CuLobbyChatView::kWidth, CuLobbyChatView::kHeight);
+    // Neither is ever maximised (a maximise is undone where it comes anyway).
+    offerWmFunctions(m_listPane, WmResize | WmMove | WmMinimise | WmClose);
+    offerWmFunctions(m_chatPane, WmMove | WmMinimise | WmClose);
     m_chat.window().showWindow(ShowState::Normal);
     // The right move button follows the list wherever the player puts it; the
     // bar's buttons tell whether each pane shows, whoever showed or hid it

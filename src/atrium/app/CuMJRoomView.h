@@ -88,7 +88,8 @@ public:
     const std::vector<int>& visibleTables() const { return m_visible; }
     CuHallCtrlBarDlg& ctrlBar() { return m_ctrlBar; }
     CuUserListView& userList() { return m_userList; }
-    // A floating pane: tells onChange when it moves, is sized, shown, hidden or minimised.
+    // A floating pane: tells onChange when it moves, is sized, shown, hidden or
+    // minimised. The window manager offers no maximise, and one done anyway is undone.
     class Pane : public CuToolWindow {
     public:
         std::function<void()> onChange;

@@ -1,8 +1,9 @@
 #pragma once
 // The modal question after the game server's connection broke: reconnect
 // (kReconnect) or quit (kQuit). It blocks the calling thread until the player
-// chooses between "重新链接" (the default) and "退出"; Escape does nothing,
-// the close box quits.
+// chooses between "重新链接" (the default) and "退出"; it offers no close
+// and Escape does nothing. Only its owner's going answers for the player:
+// quit.
 
 #include <cstdint>
 

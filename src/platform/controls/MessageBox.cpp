@@ -10,6 +10,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WmFunctions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,6 +79,7 @@ class MessageBoxWindow : public Window {
 public:
     int answer = ResultNone;
     int cancelAnswer = ResultOk;
+    bool closable = true; // the window manager's close answers cancelAnswer
 
     ~MessageBoxWindow() override { destroy(); }
 
@@ -100,8 +102,13 @@ public:
         if (owner)
             area = owner->topLevel()->windowRect();
         int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
-        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}, 0, owner))
+        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}, StyleHidden, owner))
             return false;
+        // A box that ends only with one of its buttons offers no close (told
+        // before the window manager first sees it).
+        if (!closable)
+            offerWmFunctions(*this, WmMove);
+        showWindow(ShowState::Normal);
         if (!icon.empty() && m_icon.create(*this, {kMargin, kMargin, kMargin + kMessageBoxIconSize,
                                                    kMargin + kMessageBoxIconSize}, 0xFFFF))
             m_icon.setImage(icon);
@@ -158,7 +165,8 @@ protected:
             return 0;
         case MsgClose: // answered, not destroyed: the box goes when show() returns
             handled = true;
-            answer = cancelAnswer;
+            if (closable)
+                answer = cancelAnswer;
             return 0;
         default:
             handled = false;
@@ -189,11 +197,13 @@ MessageBoxRequest MessageBox::request(const std::u16string& text, const std::u16
     }
     size_t index = (type & BoxDefaultButton3) ? 2 : (type & BoxDefaultButton2) ? 1 : 0;
     r.defaultAnswer = r.buttons[std::min(index, r.buttons.size() - 1)];
-    // Closed unanswered, a box says what its close box says: Cancel, else No
-    // (a question closed unanswered agrees to nothing), else its one button.
+    // Ended unanswered (its owner or its program going), a box answers
+    // Cancel, else No (a question left unanswered agrees to nothing), else
+    // its one button.
     auto has = [&](int answer) { return std::find(r.buttons.begin(), r.buttons.end(), answer) != r.buttons.end(); };
     r.cancelAnswer = has(ResultCancel) ? ResultCancel : has(ResultNo) ? ResultNo : r.buttons[0];
-    // Escape is Cancel, or the one button; a yes/no box has neither and waits.
+    // Escape and the close box are Cancel, or the one button; a yes/no box
+    // has neither and waits for the player's choice.
     r.escapeAnswer = has(ResultCancel) || r.buttons.size() == 1 ? r.cancelAnswer : ResultNone;
     return r;
 }
@@ -247,6 +257,7 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
     const WindowId ownerId = ownerTop ? ownerTop->id() : 0;
     MessageBoxWindow box;
     box.cancelAnswer = r.cancelAnswer;
+    box.closable = r.escapeAnswer != ResultNone;
     if (!box.build(owner, text, caption, r))
         return answerUnseen(r); // no display to show it on
     Window::releaseCapture();

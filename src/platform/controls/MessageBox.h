@@ -7,12 +7,14 @@
 // 4. otherwise a top-level window with the text and the buttons, run modally:
 //    until a button is pressed, input to every other window is dropped
 //    (paints, timers and posted messages still run). Enter presses the
-//    focused (at first the default) button; the close box answers as closed:
-//    Cancel where there is one, else No, else the one button. Escape answers
-//    as closed only where the box has Cancel or a single button: a yes/no
-//    box waits for one of its two buttons. A quit message, or the owner's
-//    window going, ends the box as closed (the quit is posted again for the
-//    outer loop).
+//    focused (at first the default) button. A box with Cancel or a single
+//    button is closed by Escape and by the window manager's close, which
+//    answer Cancel, or the one button. A yes/no box offers the window
+//    manager no close, leaves its close unanswered and ignores Escape: it
+//    ends only with one of its two buttons. A quit message, the owner's
+//    window going or the box's own window going ends any box as closed:
+//    Cancel where there is one, else No, else the one button (the quit is
+//    posted again for the outer loop).
 //
 // UI thread only.
 
@@ -51,8 +53,8 @@ struct MessageBoxRequest {
     uint32_t type = BoxOk;
     std::vector<int> buttons; // answers, left to right
     int defaultAnswer = ResultOk;
-    int cancelAnswer = ResultOk; // the close box, the owner going
-    int escapeAnswer = ResultOk; // Escape; ResultNone: Escape does nothing
+    int cancelAnswer = ResultOk; // closed unanswered: the owner going, the program ending
+    int escapeAnswer = ResultOk; // Escape and the close box; ResultNone: they do nothing
     std::vector<std::string> labels; // UTF-8, the buttons' words left to right; empty: the usual words
 };
 

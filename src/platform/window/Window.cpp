@@ -225,6 +225,17 @@ void Window::nativeMinimised()
     sendMessage(MsgSize, SizeMinimized, 0);
 }
 
+void Window::nativeMaximised()
+{
+    sendMessage(MsgSize, SizeMaximized, packPoint(m_rect.width(), m_rect.height()));
+}
+
+void Window::restoreNative()
+{
+    if (m_native && !m_parent)
+        SDL_RestoreWindow(static_cast<SDL_Window*>(m_native));
+}
+
 bool Window::isVisible() const
 {
     for (const Window* w = this; w; w = w->m_parent)

@@ -64,6 +64,11 @@ public:
     void nativeMoved(int32_t left, int32_t top);
     // The window manager minimised the native window.
     void nativeMinimised();
+    // The window manager maximised the native window: MsgSize with SizeMaximized.
+    void nativeMaximised();
+    // Asks the window manager to restore the native window from a maximise
+    // (where it stood and how large before); the show state stays.
+    void restoreNative();
     void showWindow(ShowState state);
     ShowState showState() const { return m_show; }
     bool isVisible() const;

@@ -304,6 +304,7 @@ void translate(const SDL_Event& e)
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED: top->nativeMinimised(); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: top->nativeMaximised(); break;
         case SDL_WINDOWEVENT_RESTORED:
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
             top->invalidateTree();

@@ -31,8 +31,8 @@ TEST(CuDlgResetInfo, AsksToReconnectOrQuit)
         });
         EXPECT_EQ(CuDlgResetInfo::doModal(nullptr), row.expected);
         EXPECT_EQ(asked.text, "链接已中断，请尝试重新链接或退出");
-        EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultNo) << "the close box quits";
-        EXPECT_EQ(asked.escapeAnswer, platform::controls::ResultNone) << "Escape acts on neither button";
+        EXPECT_EQ(asked.cancelAnswer, platform::controls::ResultNo) << "the owner's going quits";
+        EXPECT_EQ(asked.escapeAnswer, platform::controls::ResultNone) << "Escape and the close box act on neither button";
         // The buttons' words, left to right, and what each answers.
         ASSERT_EQ(asked.labels.size(), 2u);
         EXPECT_EQ(asked.labels[0], "重新链接");

@@ -102,18 +102,20 @@ TEST(MessageBoxWindow, BelongsToItsOwnerAndGivesTheKeyboardBack)
     EXPECT_TRUE(pumpUntil([&] { return isForegroundWindow(table); })) << "the table has the keyboard again";
 }
 
-// A yes/no question left unanswered because its owner's window goes, or
-// because the program is asked to end, answers as closed: No. (A quit
-// follows the owner's going a moment later, as the frame's end posts one.)
+// A yes/no question left unanswered because its owner's window goes, its
+// own window goes, or the program is asked to end, answers as closed: No. (A
+// quit follows the window's going a moment later, as the frame's end posts
+// one.)
 TEST(MessageBoxWindow, AQuestionWhoseOwnerGoesOrWhoseProgramEndsAnswersNo)
 {
     MessageBox::answerAllUnseen(false);
-    enum class End { OwnerGoes, ProgramEnds };
+    enum class End { OwnerGoes, BoxGoes, ProgramEnds };
     struct Row {
         const char* name;
         End end;
     };
-    const Row rows[] = {{"owner goes", End::OwnerGoes}, {"program ends", End::ProgramEnds}};
+    const Row rows[] = {{"owner goes", End::OwnerGoes}, {"box's window goes", End::BoxGoes},
+                        {"program ends", End::ProgramEnds}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Field owner;
@@ -136,6 +138,8 @@ TEST(MessageBoxWindow, AQuestionWhoseOwnerGoesOrWhoseProgramEndsAnswersNo)
                 ++ticks;
                 if (end == End::OwnerGoes && ticks == 1)
                     owner->destroy();
+                else if (end == End::BoxGoes && ticks == 1)
+                    focus->topLevel()->destroy();
                 else if (end == End::ProgramEnds || ticks == 100)
                     WindowSystem::postQuitMessage(0);
                 return 0;
