@@ -720,13 +720,17 @@ TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
 }
 
 // A chair seen through the band just above the room's control bar, where
-// nothing of the bar is drawn, is no chair to the pointer: the arrow shows
-// over it and a press on it asks for no seat; a press on a chair above the
-// band then asks for that one. The room's clock runs meanwhile, as while
-// anything in the room moves, so that every frame reads the mouse.
+// nothing of the bar is drawn, is no chair to the pointer: in the idle room
+// the arrow shows over it, whether the pointer comes from a chair above or
+// from outside the lobby's window. A press on it asks for no seat; a press on
+// a chair above the band then asks for that one. The room's clock runs
+// meanwhile, as while anything in the room moves, so that every frame reads
+// the mouse.
 TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
 {
-    const pid_t atrium = start(kToTheCity + "room 1001;wait-view 5;aim-band;wait-seat;wait-game;quit");
+    const std::string looked = m_dir.file("band-looked");
+    const pid_t atrium
+        = start(kToTheCity + "room 1001;wait-view 5;aim-band;wait-file " + looked + ";wait-seat;wait-game;quit");
     ASSERT_TRUE(logged("atrium script: aim-band done")) << log();
     int bandX = 0, bandY = 0, otherX = 0, otherY = 0;
     long long bandChair = 0, otherChair = 0;
@@ -739,21 +743,29 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     shot(main, "input-band.ppm");
     const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2),
                          arrow = xcursor::fontShape(m_x.display(), XC_left_ptr);
+    // Right of the lobby's window, on the screen's bare ground.
+    const int outsideX = main.width + 40, outsideY = main.height / 2;
+    ASSERT_LT(main.x + outsideX, DisplayWidth(m_x.display(), DefaultScreen(m_x.display())));
     const struct {
         const char* name;
         int x, y;
-        const xcursor::Image& shows;
+        const xcursor::Image* shows; // null: not looked at
     } rows[] = {
-        {"over the chair above the band", otherX, otherY, hand},
-        {"over the chair in the band", bandX, bandY, arrow},
+        {"over the chair above the band", otherX, otherY, &hand},
+        {"over the chair in the band, from the chair above", bandX, bandY, &arrow},
+        {"over the chair above the band again", otherX, otherY, &hand},
+        {"outside the lobby's window", outsideX, outsideY, nullptr},
+        {"over the chair in the band, from outside", bandX, bandY, &arrow},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         m_x.moveTo(main.x + row.x + 3, main.y + row.y);
         m_x.moveTo(main.x + row.x, main.y + row.y);
-        EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000))
-            << "at " << row.x << "," << row.y;
+        if (row.shows)
+            EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == *row.shows; }, 30000))
+                << "at " << row.x << "," << row.y;
     }
+    letGoOn(looked);
     // Each pressed for a few frames, the band's chair first.
     m_x.shortClick(main.x + bandX, main.y + bandY, 300);
     m_x.shortClick(main.x + otherX, main.y + otherY, 300);

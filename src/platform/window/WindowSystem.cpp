@@ -52,9 +52,11 @@ struct State {
     int displayFd = -1; // the X connection waitMessage waits on (-1: SDL's own wait)
     uint32_t mouseButtons = 0;
     std::atomic<bool> endSession{false};
-    // Where the last pointer message went (top-level window, client point).
+    // Where the last pointer message went (top-level window, client point),
+    // and the window under the pointer then (0 once it left the display's window).
     WindowId pointerTop = 0;
     int32_t pointerX = -1, pointerY = -1;
+    WindowId pointerWindow = 0;
     uint64_t inputBatch = 0;
 };
 
@@ -308,6 +310,8 @@ void translate(const SDL_Event& e)
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
             top->invalidateTree();
             break;
+        // The pointer went out: the window it comes back into is entered afresh.
+        case SDL_WINDOWEVENT_LEAVE: state().pointerWindow = 0; break;
         case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
         default: break;
         }
@@ -550,10 +554,14 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     } else {
         target = hitTest(&top, x, y, lx, ly);
     }
-    if (msg == MsgMouseMove && state().pointerTop != top.id() && !state().capture)
+    // A window the pointer comes into, child windows too, shows the arrow
+    // until its view sets another (a view sets it on the move it is told).
+    if (msg == MsgMouseMove && state().pointerWindow != target->id() && !state().capture)
         setCursor(PointerShape::Arrow);
     pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
+    if (msg == MsgMouseMove)
+        state().pointerWindow = target->id();
 }
 
 Window* WindowSystem::find(WindowId id)
