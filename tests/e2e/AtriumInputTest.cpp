@@ -58,7 +58,6 @@ protected:
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
         if (autoBoxes)
             ::setenv("ATRIUM_MSGBOX", "auto", 1);
         else
