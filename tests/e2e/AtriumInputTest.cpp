@@ -8,8 +8,9 @@
 // arrive whole. The room's panes are tool windows the player
 // moves (and sizes the list, never the chat), a chair in the room's top strip
 // takes a tap where one seen through the band above the control bar takes
-// none, the right move button follows the player list, and a pane closed
-// from the window manager comes back with one press on the bar. The pictures
+// none, the right move button follows the player list, a pane closed
+// from the window manager comes back with one press on the bar, and a press
+// on the bar or the pane's close right after a click in the pane is taken. The pictures
 // are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
@@ -898,6 +899,59 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
                              << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace) << "\n" << rows(exposed);
         m_x.shortClick(main.x + p.x, main.y + p.y, 20);
         EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
+    }
+}
+
+// The player works in a pane and turns straight to the bar or to the pane's
+// close box: a press on the bar's button right after a click in the pane
+// hides the pane, as a close from the window manager does, and the next press
+// shows it again, every time. (The pane may still have the keyboard when the
+// press comes: no grab of the pointer for it takes the press away.)
+TEST_F(AtriumInput, APressOnTheBarRightAfterAClickInAPaneIsTaken)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int chatX = 0, chatY = 0, listX = 0, listY = 0;
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const struct {
+        const char* name;
+        const char* title;
+        int x, y;
+    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
+    constexpr int kRounds = 8;
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        auto shows = [&] {
+            const ::Window w = top.byTitle(p.title);
+            return w && top.viewable(w);
+        };
+        closeSystemMessage();
+        if (!shows())
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+        int hidden = 0, shownAgain = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            XPlayer::Area pane;
+            ASSERT_TRUE(m_x.find(p.title, pane)) << m_x.titles();
+            m_x.shortClick(pane.x + pane.width / 2, pane.y + pane.height / 2, 20);
+            if (round % 2)
+                m_x.close(pane);
+            else
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            if (!XPlayer::waitFor([&] { return !shows(); }, 10000))
+                break;
+            ++hidden;
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            if (!XPlayer::waitFor(shows, 10000))
+                break;
+            ++shownAgain;
+        }
+        EXPECT_EQ(hidden, kRounds) << "presses and closes that hid it, of " << kRounds;
+        EXPECT_EQ(shownAgain, kRounds) << "presses that showed it again, of " << kRounds;
     }
 }
 

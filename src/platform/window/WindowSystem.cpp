@@ -372,6 +372,13 @@ bool WindowSystem::ensureVideo()
     // SDL would drop a press that follows the focus within a few milliseconds,
     // which is every click-to-focus under a window manager.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL's own capture of a press grabs the pointer for the window with the
+    // keyboard, not the one pressed: a press on the main window while one of
+    // its tool windows still has the keyboard (the window manager's focus
+    // change comes later) would have its release, and the presses that
+    // follow before SDL lets go, sent to the tool window. The X server's own
+    // grab of a press already keeps its release with the pressed window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     state().video = true;
@@ -632,8 +639,15 @@ void WindowSystem::setCapture(Window* window)
     state().capture = window;
     if (old && old != window)
         old->sendMessage(MsgCaptureChanged, 0, 0);
-    if (state().video)
-        SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE);
+    if (!state().video)
+        return;
+    // SDL grabs the pointer for the window that has the keyboard. Only when
+    // that is the capture's own window does its grab follow a drag beyond
+    // the window's edges; else the X server's grab of the press keeps the
+    // release with the pressed window, and SDL grabs nothing.
+    Window* top = window ? window->topLevel() : nullptr;
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    SDL_CaptureMouse(top && keyboard && top->nativeWindow() == keyboard ? SDL_TRUE : SDL_FALSE);
 }
 
 }
