@@ -26,8 +26,8 @@ for run in $(seq 1 "$RUNS"); do
     LOBBYD=""
   else
     # The test build of lobbyd, which hashes at the cheapest cost.
-    "$B/tests/e2e/drivers/bin/lobbyd" --port 0 --web-port 0 --database lobbyd.db --locations LocationCfg/locations.xml \
-      --ticket-key key --no-link-needed --demo-name demo --demo-password demo-pass1 --quiet \
+    LOBBYD_DEMO_PASSWORD=demo-pass1 "$B/tests/e2e/drivers/bin/lobbyd" --port 0 --web-port 0 --database lobbyd.db \
+      --locations LocationCfg/locations.xml --ticket-key key --no-link-needed --demo-name demo --quiet \
       > lobbyd.log 2>&1 &
     LOBBYD=$!
     for _ in $(seq 100); do grep -q 'lobby on' lobbyd.log && break; sleep 0.1; done

@@ -267,9 +267,8 @@ int main(int argc, char** argv)
     server.start("/bin/sh",
                  {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", lobbyd, "--port", "0", "--web-port", "0", "--database",
                   folder.file("lobbyd.db"), "--locations", folder.file("LocationCfg/locations.xml"), "--ticket-key",
-                  folder.file("key"), "--gamed", "lord=127.0.0.1:7101", "--demo-name", "demo", "--demo-password",
-                  "demo-secret"},
-                 log);
+                  folder.file("key"), "--gamed", "lord=127.0.0.1:7101", "--demo-name", "demo"},
+                 log, {"LOBBYD_DEMO_PASSWORD=demo-secret"});
     const uint16_t lobbyPort = server.port(0);
     const uint16_t webPort = server.port(1);
     if (lobbyPort == 0 || webPort == 0) {

@@ -41,7 +41,6 @@ protected:
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
         const pid_t pid = platform::os::spawn("/bin/sh",
                                               {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" >\"$2\" 2>&1", ATRIUM_PATH,

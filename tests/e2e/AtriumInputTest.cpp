@@ -8,9 +8,10 @@
 // arrive whole. The room's panes are tool windows the player
 // moves (and sizes the list, never the chat), a chair in the room's top strip
 // takes a tap where one seen through the band above the control bar takes
-// none, the right move button follows the player list, and a pane closed
-// from the window manager comes back with one press on the bar. The player
-// list is never maximised, and the exit lottery offers no close. The pictures
+// none, the right move button follows the player list, a pane closed
+// from the window manager comes back with one press on the bar, and a press
+// on the bar or the pane's close right after a click in the pane is taken.
+// The player list is never maximised, and the exit lottery offers no close. The pictures
 // are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
@@ -59,7 +60,6 @@ protected:
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
         if (autoBoxes)
             ::setenv("ATRIUM_MSGBOX", "auto", 1);
         else
@@ -814,13 +814,17 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
 }
 
 // A chair seen through the band just above the room's control bar, where
-// nothing of the bar is drawn, is no chair to the pointer: the arrow shows
-// over it and a press on it asks for no seat; a press on a chair above the
-// band then asks for that one. The room's clock runs meanwhile, as while
-// anything in the room moves, so that every frame reads the mouse.
+// nothing of the bar is drawn, is no chair to the pointer: in the idle room
+// the arrow shows over it, whether the pointer comes from a chair above or
+// from outside the lobby's window. A press on it asks for no seat; a press on
+// a chair above the band then asks for that one. The room's clock runs
+// meanwhile, as while anything in the room moves, so that every frame reads
+// the mouse.
 TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
 {
-    const pid_t atrium = start(kToTheCity + "room 1001;wait-view 5;aim-band;wait-seat;wait-game;quit");
+    const std::string looked = m_dir.file("band-looked");
+    const pid_t atrium
+        = start(kToTheCity + "room 1001;wait-view 5;aim-band;wait-file " + looked + ";wait-seat;wait-game;quit");
     ASSERT_TRUE(logged("atrium script: aim-band done")) << log();
     int bandX = 0, bandY = 0, otherX = 0, otherY = 0;
     long long bandChair = 0, otherChair = 0;
@@ -833,21 +837,29 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     shot(main, "input-band.ppm");
     const xcursor::Image hand = xcursor::fontShape(m_x.display(), XC_hand2),
                          arrow = xcursor::fontShape(m_x.display(), XC_left_ptr);
+    // Right of the lobby's window, on the screen's bare ground.
+    const int outsideX = main.width + 40, outsideY = main.height / 2;
+    ASSERT_LT(main.x + outsideX, DisplayWidth(m_x.display(), DefaultScreen(m_x.display())));
     const struct {
         const char* name;
         int x, y;
-        const xcursor::Image& shows;
+        const xcursor::Image* shows; // null: not looked at
     } rows[] = {
-        {"over the chair above the band", otherX, otherY, hand},
-        {"over the chair in the band", bandX, bandY, arrow},
+        {"over the chair above the band", otherX, otherY, &hand},
+        {"over the chair in the band, from the chair above", bandX, bandY, &arrow},
+        {"over the chair above the band again", otherX, otherY, &hand},
+        {"outside the lobby's window", outsideX, outsideY, nullptr},
+        {"over the chair in the band, from outside", bandX, bandY, &arrow},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         m_x.moveTo(main.x + row.x + 3, main.y + row.y);
         m_x.moveTo(main.x + row.x, main.y + row.y);
-        EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == row.shows; }, 30000))
-            << "at " << row.x << "," << row.y;
+        if (row.shows)
+            EXPECT_TRUE(XPlayer::waitFor([&] { return xcursor::current(m_x.display()) == *row.shows; }, 30000))
+                << "at " << row.x << "," << row.y;
     }
+    letGoOn(looked);
     // Each pressed for a few frames, the band's chair first.
     m_x.shortClick(main.x + bandX, main.y + bandY, 300);
     m_x.shortClick(main.x + otherX, main.y + otherY, 300);
@@ -981,6 +993,59 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
                              << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace) << "\n" << rows(exposed);
         m_x.shortClick(main.x + p.x, main.y + p.y, 20);
         EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
+    }
+}
+
+// The player works in a pane and turns straight to the bar or to the pane's
+// close box: a press on the bar's button right after a click in the pane
+// hides the pane, as a close from the window manager does, and the next press
+// shows it again, every time. (The pane may still have the keyboard when the
+// press comes: no grab of the pointer for it takes the press away.)
+TEST_F(AtriumInput, APressOnTheBarRightAfterAClickInAPaneIsTaken)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int chatX = 0, chatY = 0, listX = 0, listY = 0;
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const struct {
+        const char* name;
+        const char* title;
+        int x, y;
+    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
+    constexpr int kRounds = 8;
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        auto shows = [&] {
+            const ::Window w = top.byTitle(p.title);
+            return w && top.viewable(w);
+        };
+        closeSystemMessage();
+        if (!shows())
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+        int hidden = 0, shownAgain = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            XPlayer::Area pane;
+            ASSERT_TRUE(m_x.find(p.title, pane)) << m_x.titles();
+            m_x.shortClick(pane.x + pane.width / 2, pane.y + pane.height / 2, 20);
+            if (round % 2)
+                m_x.close(pane);
+            else
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            if (!XPlayer::waitFor([&] { return !shows(); }, 10000))
+                break;
+            ++hidden;
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            if (!XPlayer::waitFor(shows, 10000))
+                break;
+            ++shownAgain;
+        }
+        EXPECT_EQ(hidden, kRounds) << "presses and closes that hid it, of " << kRounds;
+        EXPECT_EQ(shownAgain, kRounds) << "presses that showed it again, of " << kRounds;
     }
 }
 

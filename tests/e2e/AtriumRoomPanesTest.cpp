@@ -52,9 +52,8 @@ protected:
         const std::string locations = m_dir.file("LocationCfg/locations.xml");
         ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,
                                    {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                    "--locations", locations, "--ticket-key", key, "--demo-name",
-                                    "demo", "--demo-password", "demo-pass1"},
-                                   m_dir.file("lobbyd.log")));
+                                    "--locations", locations, "--ticket-key", key, "--demo-name", "demo"},
+                                   m_dir.file("lobbyd.log"), {"LOBBYD_DEMO_PASSWORD=demo-pass1"}));
         const uint16_t lobbyPort = m_lobbyd.port(0), webPort = m_lobbyd.port(1);
         ASSERT_NE(webPort, 0) << m_lobbyd.log();
         // The landlord server links to lobbyd, which learns from it where the
@@ -102,7 +101,6 @@ protected:
         std::filesystem::create_directories(config);
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::setenv("ATRIUM_CLIENT_DIR", std::filesystem::path(LORD_PATH).parent_path().c_str(), 1);
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
         const pid_t pid = platform::os::spawn("/bin/sh",
                                               {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" >\"$2\" 2>&1", ATRIUM_PATH,

@@ -65,9 +65,9 @@ protected:
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
                                          "--locations", locations, "--ticket-key", key, "--gamed",
                                          "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed,
-                                         "--no-link-needed", "--demo-name", "demo", "--demo-password", "demo-pass1"};
+                                         "--no-link-needed", "--demo-name", "demo"};
         args.insert(args.end(), moreArgs.begin(), moreArgs.end());
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));
+        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log"), {"LOBBYD_DEMO_PASSWORD=demo-pass1"}));
         const uint16_t lobbyPort = m_lobbyd.port(0);
         ASSERT_NE(lobbyPort, 0) << m_lobbyd.log();
         m_webPort = m_lobbyd.port(1);
@@ -118,9 +118,6 @@ protected:
     {
         ::setenv("ATRIUM_TEST_SCRIPT", script.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        const std::string clients = std::filesystem::path(LORD_PATH).parent_path().string() + ":"
-            + std::filesystem::path(PAVILION_PATH).parent_path().string();
-        ::setenv("ATRIUM_CLIENT_DIR", clients.c_str(), 1);
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
         const std::string log = m_dir.file("atrium.log");
         pid_t pid = platform::os::spawn("/bin/sh",

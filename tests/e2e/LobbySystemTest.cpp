@@ -57,10 +57,9 @@ protected:
     void startServers(const std::vector<std::string>& lobbydExtra)
     {
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                         "--locations", m_locations, "--ticket-key", m_key, "--demo-password",
-                                         "orvane-e2e"};
+                                         "--locations", m_locations, "--ticket-key", m_key};
         args.insert(args.end(), lobbydExtra.begin(), lobbydExtra.end());
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log")));
+        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log"), {"LOBBYD_DEMO_PASSWORD=orvane-e2e"}));
         m_lobbyPort = m_lobbyd.port(0);
         ASSERT_NE(m_lobbyPort, 0) << m_lobbyd.log();
         startGamed(m_gamed, "0", "gamed.log");

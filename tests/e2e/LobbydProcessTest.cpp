@@ -73,7 +73,7 @@ protected:
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
                                          "--locations", m_dir.file("LocationCfg/locations.xml"), "--ticket-key",
                                          m_dir.file("ticket.key"), "--gamed", "lord=127.0.0.1:7101",
-                                         "--no-link-needed", "--demo-password", "demo-pass1"};
+                                         "--no-link-needed"};
         args.insert(args.end(), more.begin(), more.end());
         std::string program = LOBBYD_PATH;
         if (descriptorLimit > 0) {
@@ -81,7 +81,7 @@ protected:
                                        LOBBYD_PATH});
             program = "/bin/sh";
         }
-        ASSERT_TRUE(m_lobbyd.start(program, args, m_dir.file("lobbyd.log")));
+        ASSERT_TRUE(m_lobbyd.start(program, args, m_dir.file("lobbyd.log"), {"LOBBYD_DEMO_PASSWORD=demo-pass1"}));
         m_port = m_lobbyd.port(0);
         m_webPort = m_lobbyd.port(1);
         ASSERT_NE(m_port, 0) << m_lobbyd.log();

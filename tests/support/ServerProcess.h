@@ -8,10 +8,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -20,13 +23,26 @@ class ServerProcess {
 public:
     ~ServerProcess() { stop(); }
 
-    bool start(const std::string& program, const std::vector<std::string>& args, const std::string& logPath)
+    // environment: NAME=VALUE settings given to the program alone, as a
+    // setting that must not show on a command line reaches it.
+    bool start(const std::string& program, const std::vector<std::string>& args, const std::string& logPath,
+               const std::vector<std::string>& environment = {})
     {
         m_log = logPath;
         std::remove(logPath.c_str()); // no port of an earlier run may be read
         std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >" + logPath + " 2>&1", program};
         argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::pair<std::string, std::optional<std::string>>> before;
+        for (const std::string& setting : environment) {
+            const size_t eq = setting.find('=');
+            const std::string name = setting.substr(0, eq);
+            const char* old = std::getenv(name.c_str());
+            before.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name.c_str(), eq == std::string::npos ? "" : setting.c_str() + eq + 1, 1);
+        }
         m_pid = platform::os::spawn("/bin/sh", argv, {});
+        for (const auto& [name, old] : before)
+            old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str());
         return m_pid > 0;
     }
     // The n-th port the program names in its log as "127.0.0.1:PORT" (0 when

@@ -1,9 +1,7 @@
 #include "atrium/app/GameClientPath.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,20 +31,10 @@ std::string findGameClient(const std::string& clientPath, const std::string& pro
     const std::string name = gameProgramName(clientPath);
     if (name.empty())
         return std::string();
-    std::vector<fs::path> places = {fs::path(programFolder) / name};
-    if (const char* dirs = std::getenv("ATRIUM_CLIENT_DIR")) {
-        std::string list = dirs;
-        for (size_t start = 0; start <= list.size();) {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos)
-                end = list.size();
-            if (end > start)
-                places.push_back(fs::path(list.substr(start, end - start)) / name);
-            start = end + 1;
-        }
-    }
-    // A build tree: <build>/src/atrium/app/atrium beside <build>/src/<name>/app/<name>.
-    places.push_back(fs::path(programFolder) / ".." / ".." / name / "app" / name);
+    // Beside the lobby, or in a build tree: <build>/src/atrium/app/atrium
+    // beside <build>/src/<name>/app/<name>.
+    const fs::path places[] = {fs::path(programFolder) / name,
+                               fs::path(programFolder) / ".." / ".." / name / "app" / name};
     for (const fs::path& p : places) {
         std::error_code ec;
         if (fs::is_regular_file(p, ec))

@@ -1,8 +1,8 @@
 #pragma once
 // Where a game's client program is: the location file names it the old way
 // ("lord.exe", maybe with folders); only its bare program name is used, looked
-// for beside the lobby, in the folders of $ATRIUM_CLIENT_DIR (colon-separated)
-// and, in a build tree, in the program's own build folder (src/<name>/app).
+// for beside the lobby and, in a build tree, in the program's own build folder
+// (src/<name>/app).
 
 #include <string>
 

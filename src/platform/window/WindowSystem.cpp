@@ -52,9 +52,11 @@ struct State {
     int displayFd = -1; // the X connection waitMessage waits on (-1: SDL's own wait)
     uint32_t mouseButtons = 0;
     std::atomic<bool> endSession{false};
-    // Where the last pointer message went (top-level window, client point).
+    // Where the last pointer message went (top-level window, client point),
+    // and the window under the pointer then (0 once it left the display's window).
     WindowId pointerTop = 0;
     int32_t pointerX = -1, pointerY = -1;
+    WindowId pointerWindow = 0;
     uint64_t inputBatch = 0;
 };
 
@@ -309,6 +311,8 @@ void translate(const SDL_Event& e)
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
             top->invalidateTree();
             break;
+        // The pointer went out: the window it comes back into is entered afresh.
+        case SDL_WINDOWEVENT_LEAVE: state().pointerWindow = 0; break;
         case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
         default: break;
         }
@@ -369,6 +373,13 @@ bool WindowSystem::ensureVideo()
     // SDL would drop a press that follows the focus within a few milliseconds,
     // which is every click-to-focus under a window manager.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL's own capture of a press grabs the pointer for the window with the
+    // keyboard, not the one pressed: a press on the main window while one of
+    // its tool windows still has the keyboard (the window manager's focus
+    // change comes later) would have its release, and the presses that
+    // follow before SDL lets go, sent to the tool window. The X server's own
+    // grab of a press already keeps its release with the pressed window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     state().video = true;
@@ -551,10 +562,14 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     } else {
         target = hitTest(&top, x, y, lx, ly);
     }
-    if (msg == MsgMouseMove && state().pointerTop != top.id() && !state().capture)
+    // A window the pointer comes into, child windows too, shows the arrow
+    // until its view sets another (a view sets it on the move it is told).
+    if (msg == MsgMouseMove && state().pointerWindow != target->id() && !state().capture)
         setCursor(PointerShape::Arrow);
     pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
+    if (msg == MsgMouseMove)
+        state().pointerWindow = target->id();
 }
 
 Window* WindowSystem::find(WindowId id)
@@ -625,8 +640,15 @@ void WindowSystem::setCapture(Window* window)
     state().capture = window;
     if (old && old != window)
         old->sendMessage(MsgCaptureChanged, 0, 0);
-    if (state().video)
-        SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE);
+    if (!state().video)
+        return;
+    // SDL grabs the pointer for the window that has the keyboard. Only when
+    // that is the capture's own window does its grab follow a drag beyond
+    // the window's edges; else the X server's grab of the press keeps the
+    // release with the pressed window, and SDL grabs nothing.
+    Window* top = window ? window->topLevel() : nullptr;
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    SDL_CaptureMouse(top && keyboard && top->nativeWindow() == keyboard ? SDL_TRUE : SDL_FALSE);
 }
 
 }

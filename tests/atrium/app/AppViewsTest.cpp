@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using NzFoundation::CzString;
@@ -421,6 +422,12 @@ TEST(GameClientPath, OnlyTheBareProgramNameIsUsed)
     EXPECT_EQ(findGameClient("lord.exe", dir.path().string()), (dir.path() / "lord").string());
     EXPECT_EQ(findGameClient("pig.exe", dir.path().string()), "");
     EXPECT_EQ(findGameClient("..\\lord.exe", (dir.path() / "sub").string()), "") << "never outside the folders";
+    // No setting comes from the environment: a folder named there is not looked in.
+    testsupport::TempFolder elsewhere;
+    elsewhere.write("pig", "");
+    ::setenv("ATRIUM_CLIENT_DIR", elsewhere.path().c_str(), 1);
+    EXPECT_EQ(findGameClient("pig.exe", dir.path().string()), "");
+    ::unsetenv("ATRIUM_CLIENT_DIR");
 }
 
 }

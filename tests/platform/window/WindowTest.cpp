@@ -256,6 +256,40 @@ TEST_F(WindowTest, PointerMessagesGoToTheTopmostWindowUnderThePointOrTheCapture)
 
 }
 
+// A view sets the pointer's shape on the moves it is told of; a window the
+// pointer comes into, a child window as well as a top-level one, shows the
+// arrow until its own view sets another. Moves within one window keep what
+// its view set.
+TEST_F(WindowTest, AWindowThePointerComesIntoShowsTheArrow)
+{
+    pump();
+    WindowSystem::routeMouse(top, MsgMouseMove, 5, 5);
+    struct Row {
+        const char* name;
+        int32_t x, y;
+        PointerShape shows;
+    } rows[] = {{"further on the top-level", 8, 6, PointerShape::Hand},
+                {"into the child", 40, 60, PointerShape::Arrow},
+                {"further on the child", 45, 62, PointerShape::Hand},
+                {"back onto the top-level", 5, 5, PointerShape::Arrow}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        WindowSystem::setCursor(PointerShape::Hand); // as the view under the pointer set it
+        WindowSystem::routeMouse(top, MsgMouseMove, r.x, r.y);
+        EXPECT_EQ(WindowSystem::cursor(), r.shows);
+    }
+    // A held button's drag keeps the capture's shape wherever it goes.
+    child.setCapture();
+    WindowSystem::setCursor(PointerShape::Hand);
+    WindowSystem::routeMouse(top, MsgMouseMove, 40, 60);
+    WindowSystem::routeMouse(top, MsgMouseMove, 5, 5);
+    EXPECT_EQ(WindowSystem::cursor(), PointerShape::Hand);
+    Window::releaseCapture();
+    WindowSystem::setCursor(PointerShape::Arrow);
+    pump();
+}
+
+
 TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)
 {
     struct Row {

@@ -126,7 +126,7 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
         {LOBBYD_PATH,
          [](int argc, char** argv, std::string& e) { return lobbyd::LobbyConfig().parse(argc, argv, e); },
          with({"--quiet", "--no-link-needed", "--bind", "--web-bind", "--database", "--locations",
-               "--ticket-key", "--gamed", "--tls-cert", "--tls-key", "--version", "--demo-name", "--demo-password",
+               "--ticket-key", "--gamed", "--tls-cert", "--tls-key", "--version", "--demo-name",
                "--add-user", "--welcome", "--port", "--web-port", "--ticket-seconds", "--login-threads",
                "--fan-out-threads", "--max-frames", "--release", "--web-max-connections", "--web-max-per-address",
                "--web-idle-ms", "--web-request-ms"})},
@@ -156,8 +156,9 @@ TEST(ServerHelpTest, EveryProgramListsTheOptionsItTakesAndRefusesOthers)
             row.parser(3, argv, error);
             EXPECT_EQ(error.find("unknown option " + name), std::string::npos) << error;
         }
-        // Switches of tests live in test builds only.
-        for (const char* testOnly : {"--fast-hash"}) {
+        // Switches of tests live in test builds only; the demo password
+        // comes by the environment alone, never on a command line.
+        for (const char* testOnly : {"--fast-hash", "--demo-password"}) {
             std::string a0 = "prog", a1 = testOnly;
             char* argv[] = {a0.data(), a1.data()};
             std::string error;

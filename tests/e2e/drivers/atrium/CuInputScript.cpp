@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace platform::window;
 using platform::movie::CityMapMovie;
@@ -146,15 +147,25 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         // The camera brought on a few pixels' drag at a time, as the player
         // drags the floor, until a chair's seat shows in the band above the
         // bar where nothing of the bar is drawn; tell where, and where a chair
-        // shows clear of the bar and the panes.
+        // shows clear of the bar and the panes, once the room is drawn and
+        // its clock rests, as a player finds it.
+        static std::string found;
+        if (!found.empty()) {
+            if (room.needsDrawing() || room.isClockRunning())
+                return false;
+            std::fputs(found.c_str(), stderr);
+            found.clear();
+            return true;
+        }
         if (!room.isVisible() || room.isFlyingIn() || room.tableCount() == 0)
             return false;
         const WindowRect r = room.clientRect();
         const WindowRect down = room.moveButton(CuMJRoomView::MoveDown).windowRect();
         const int32_t barTop = room.ctrlBar().windowRect().top, top = barTop + 2, bottom = barTop + 26;
         auto tellChair = [&](size_t t, uint32_t c, int32_t x, int32_t y) {
-            tellPoint(room, x, y);
-            std::fprintf(stderr, "atrium script: chair %lld\n", static_cast<long long>(room.tableSet(t).chairLocationId(c)));
+            const WindowRect at = room.rectInTopLevel();
+            found += "atrium script: at " + std::to_string(at.left + x) + " " + std::to_string(at.top + y) + "\n";
+            found += "atrium script: chair " + std::to_string(room.tableSet(t).chairLocationId(c)) + "\n";
         };
         for (int step = 0; step < 400; ++step) {
             for (size_t t = 0; t < room.tableCount(); ++t)
@@ -179,7 +190,7 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
                                         && room.pickChair(x2, y2, table, chair) && table == static_cast<int>(t2)
                                         && chair == static_cast<int>(c2)) {
                                         tellChair(t2, c2, x2, y2);
-                                        return true;
+                                        return false; // told once the room rests
                                     }
                                 }
                             failed = true;

@@ -8,9 +8,9 @@
 //                    (y 6 to 14), clear of the up button and the panes; tell where
 //   aim-band         move the camera on until a chair shows in the band just above the
 //                    control bar (2 to 26 pixels below its top edge), clear of the mini map,
-//                    the bulletin bar and the down button; tell where, then where another
-//                    chair shows clear of the bar and the panes, each followed by its chair
-//                    ("atrium script: chair ID")
+//                    the bulletin bar and the down button; once the room is drawn and its
+//                    clock rests, tell where, then where another chair shows clear of the
+//                    bar and the panes, each followed by its chair ("atrium script: chair ID")
 //   wait-seat        until the room has asked for a chair (or the player sits), its clock
 //                    kept running meanwhile, as while anything in the room moves (every
 //                    frame reads the mouse); tell the chair ("atrium script: seat ID")
