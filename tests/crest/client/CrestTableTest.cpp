@@ -80,6 +80,45 @@ protected:
         c.m_cards = played;
         deliver(c);
     }
+    // The player calls 宣, nobody casts off or kicks, and the player leads.
+    void leadAfterXuan()
+    {
+        user<CgCrestFirstCall>(kOwn);
+        call(kOwn, kCallXuan);
+        user<CgCrestGiveUpCastOff>(kOwn);
+        user<CgCrestGiveUpChuai>(kNext);
+        user<CgCrestGiveUpChuai>(kPrev);
+        user<CgCrestFirstDiscardID>(kOwn);
+    }
+    // The server's reveal after the player's last card: every remaining card,
+    // nobody to move.
+    void revealTheEnd()
+    {
+        CgCurGameInfo reveal;
+        CrestGameState& s = reveal.m_state;
+        s.setSeats(kOwn, kNext, kPrev);
+        s.phase = CrestPhase::TrickPlay;
+        s.declarer = kOwn;
+        s.seats[0].call = kCallXuan;
+        s.seats[0].place = 1;
+        s.seats[1].hand = cards({{13, 2}, {16, 1}});
+        s.seats[1].place = 2;
+        s.seats[2].hand = cards({{14, 3}});
+        s.seats[2].place = 2;
+        s.lastPlayer = kOwn;
+        s.lastPlay = cards({{17, 1}});
+        s.current = 0;
+        deliver(reveal);
+    }
+    // The declarer's win: 40 to him, 20 from each rival.
+    void scoreTheDeclarersWin()
+    {
+        CmGameScore score;
+        score.baseScore = 20;
+        score.scores[0] = 40, score.scores[1] = -20, score.scores[2] = -20;
+        score.extras[0] = 1;
+        deliver(score);
+    }
 };
 
 TEST_F(CrestTable, TheDealShowsTheOwnSixCardsAndSixHiddenCardsForEachRival)
@@ -263,28 +302,8 @@ TEST_F(CrestTable, ReleasingTheTakeOverOnTheOwnTurnGivesTheTurnBack)
 TEST_F(CrestTable, TheEndOpensTheRemainingHandsAndShowsTheResultRows)
 {
     deal(ownDeal());
-    user<CgCrestFirstCall>(kOwn);
-    call(kOwn, kCallXuan);
-    user<CgCrestGiveUpCastOff>(kOwn);
-    user<CgCrestGiveUpChuai>(kNext);
-    user<CgCrestGiveUpChuai>(kPrev);
-    user<CgCrestFirstDiscardID>(kOwn);
-    // The server's reveal: every remaining card, nobody to move.
-    CgCurGameInfo reveal;
-    CrestGameState& s = reveal.m_state;
-    s.setSeats(kOwn, kNext, kPrev);
-    s.phase = CrestPhase::TrickPlay;
-    s.declarer = kOwn;
-    s.seats[0].call = kCallXuan;
-    s.seats[0].place = 1;
-    s.seats[1].hand = cards({{13, 2}, {16, 1}});
-    s.seats[1].place = 2;
-    s.seats[2].hand = cards({{14, 3}});
-    s.seats[2].place = 2;
-    s.lastPlayer = kOwn;
-    s.lastPlay = cards({{17, 1}});
-    s.current = 0;
-    deliver(reveal);
+    leadAfterXuan();
+    revealTheEnd();
     EXPECT_FALSE(visible(CMainDialog::IdPlay)) << "nobody is to move in the reveal";
     CmGameEnd end;
     deliver(end);
@@ -292,11 +311,7 @@ TEST_F(CrestTable, TheEndOpensTheRemainingHandsAndShowsTheResultRows)
     EXPECT_EQ(table().hands().group(1).mode(), cardgame::CCardSurfaceGroup::Fanned);
     EXPECT_EQ(table().hands().group(1).at(0)->textureId, 14u + 60u);
     EXPECT_EQ(table().hands().group(2).at(0)->textureId, 100u);
-    CmGameScore score;
-    score.baseScore = 20;
-    score.scores[0] = 40, score.scores[1] = -20, score.scores[2] = -20;
-    score.extras[0] = 1;
-    deliver(score);
+    scoreTheDeclarersWin();
     const std::u16string& xml = table().lastResultXml();
     EXPECT_NE(xml.find(u"<description>行为</description>\n<res>宣</res>"), std::u16string::npos);
     EXPECT_NE(xml.find(u"<description>战况</description>\n<res>获胜</res>\n<res>失败</res>\n<res>失败</res>"),
@@ -373,36 +388,11 @@ namespace {
 TEST_F(CrestTable, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDealPlays)
 {
     auto running = [&](uint32_t timer) { EXPECT_TRUE(timerRunning(timer)) << "the phase's timer " << timer; };
-    auto ownLeads = [&] {
-        user<CgCrestFirstCall>(kOwn);
-        call(kOwn, kCallXuan);
-        user<CgCrestGiveUpCastOff>(kOwn);
-        user<CgCrestGiveUpChuai>(kNext);
-        user<CgCrestGiveUpChuai>(kPrev);
-        user<CgCrestFirstDiscardID>(kOwn);
-    };
     auto handEnds = [&] {
-        CgCurGameInfo reveal;
-        CrestGameState& s = reveal.m_state;
-        s.setSeats(kOwn, kNext, kPrev);
-        s.phase = CrestPhase::TrickPlay;
-        s.declarer = kOwn;
-        s.seats[0].call = kCallXuan;
-        s.seats[0].place = 1;
-        s.seats[1].hand = cards({{13, 2}, {16, 1}});
-        s.seats[1].place = 2;
-        s.seats[2].hand = cards({{14, 3}});
-        s.seats[2].place = 2;
-        s.lastPlayer = kOwn;
-        s.lastPlay = cards({{17, 1}});
-        deliver(reveal);
+        revealTheEnd();
         CmGameEnd end;
         deliver(end);
-        CmGameScore score;
-        score.baseScore = 20;
-        score.scores[0] = 40, score.scores[1] = -20, score.scores[2] = -20;
-        score.extras[0] = 1;
-        deliver(score);
+        scoreTheDeclarersWin();
     };
     const std::vector<cardtest::HandPhase> phases = {
         {"the deal's animation", [&] { deal(ownDeal(), 300), running(CMainDialog::TimerDeal); }},
@@ -415,10 +405,10 @@ TEST_F(CrestTable, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNextDeal
         {"the calls, the player's clock running", [&] {
              deal(ownDeal()), user<CgCrestFirstCall>(kOwn), running(CMainDialog::TimerClock);
          }},
-        {"the play, the player's lead", [&] { deal(ownDeal()), ownLeads(), running(CMainDialog::TimerClock); }},
-        {"the hand's end and its effects", [&] { deal(ownDeal()), ownLeads(), handEnds(); }},
+        {"the play, the player's lead", [&] { deal(ownDeal()), leadAfterXuan(), running(CMainDialog::TimerClock); }},
+        {"the hand's end and its effects", [&] { deal(ownDeal()), leadAfterXuan(), handEnds(); }},
         {"between hands", [&] {
-             deal(ownDeal()), ownLeads(), handEnds();
+             deal(ownDeal()), leadAfterXuan(), handEnds();
              CmNextGameCanStart next;
              deliver(next);
          }},

@@ -49,20 +49,21 @@ protected:
         advance(animateMs); // the deal animation (a step per 150 ms timer) and the sorted hand
     }
 
-    // The next seat bids first, bids 3 and becomes the landlord with three known bottom cards.
-    void nextSeatBecomesLandlord()
+    // The seat bids first, bids 3 and becomes the landlord with three known bottom cards.
+    void becomesLandlord(uint32_t userId)
     {
         CgLordFirstCallMu first;
-        first.setUserId(kNext);
+        first.setUserId(userId);
         deliver(first);
         CgLordCallMu bid;
-        bid.userId = kNext, bid.bid = 3;
+        bid.userId = userId, bid.bid = 3;
         deliver(bid);
         CgLordDecideLord decide;
-        decide.landlordId = kNext;
+        decide.landlordId = userId;
         decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
         deliver(decide);
     }
+    void nextSeatBecomesLandlord() { becomesLandlord(kNext); }
 
     static lord::CardList cards(std::initializer_list<std::pair<uint32_t, uint32_t>> list)
     {

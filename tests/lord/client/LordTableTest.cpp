@@ -603,16 +603,7 @@ TEST_F(LordTableFixture, ALostServerInAnyPhaseOfTheHandLeavesAFreshTableAndTheNe
     seatAll();
     CgLordFirstCallMu ownBidsFirst;
     ownBidsFirst.setUserId(kOwn);
-    auto ownIsLandlord = [&] {
-        deliver(ownBidsFirst);
-        CgLordCallMu bid;
-        bid.userId = kOwn, bid.bid = 3;
-        deliver(bid);
-        CgLordDecideLord decide;
-        decide.landlordId = kOwn;
-        decide.bottomCards = {lord::CCard{11, 1}, lord::CCard{12, 2}, lord::CCard{13, 3}};
-        deliver(decide);
-    };
+    auto ownIsLandlord = [&] { becomesLandlord(kOwn); };
     auto handEnds = [&] {
         CgCurGameInfo reveal;
         reveal.state = table().state();
