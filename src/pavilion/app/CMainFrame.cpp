@@ -16,6 +16,7 @@
 #include "foundation/core/Utf8.h"
 #include "foundation/core/LogModules.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace platform::window;
@@ -29,6 +30,8 @@ constexpr NzFoundation::CzLogCategory kFrameLog =
 const NzFoundation::CzString kEmpty;
 // Posted by the network thread when commands wait: it only wakes the loop.
 constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;
+// How soon the windows' owner looks at X again while it waits for a change it asked for.
+constexpr uint32_t kWindowsCheckMs = 100;
 }
 
 CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite)
@@ -82,8 +85,14 @@ bool CMainFrame::create(uint32_t style)
     m_table.createSideViews(m_view);
     m_panel.setSettingsOpener([this] { m_table.openSettingsDialog(); });
     m_table.registerHotKey();
+    // A change of what the table shows is followed by a frame: the bar's chat
+    // buttons show it, and the windows' owner checks X again.
+    m_table.windows().setChangeHook([this] {
+        m_followUp = true;
+        m_view.invalidate();
+    });
     // Always minimised at first: the server's first start request shows the table.
-    showWindow(ShowState::Minimized);
+    m_table.windows().minimise();
     return m_thread.start();
 }
 
@@ -112,6 +121,9 @@ uint32_t CMainFrame::msUntilWork()
     if (m_shots.enabled() && (m_shots.pending() || !m_shots.taken("result")))
         return 0;
     const uint32_t clock = m_table.dialogs().clock().MsUntilNextTimer();
+    // While the windows on the screen differ from what the table wants, their owner looks again soon.
+    if (!m_table.windows().settled())
+        return clock == CuDialog::kNoTimerDue ? kWindowsCheckMs : std::min(clock, kWindowsCheckMs);
     return clock == CuDialog::kNoTimerDue ? kIdle : clock;
 }
 
@@ -129,6 +141,7 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
+    m_table.followFrame();
     m_table.dialogs().onFrame();
     // The side bar checks for short messages more often while the player is here.
     m_panelInFront = panelInFront();
@@ -253,7 +266,7 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case MsgSize:
     case MsgShowWindow:
-        // The panes the table owns hide while it is minimised or hidden.
+        // What the window manager did (or the program asked) is checked against what the table wants.
         m_table.followFrame();
         return 0;
     case platform::window::MsgHotKey:
