@@ -31,7 +31,7 @@ const NzFoundation::CzString kEmpty;
 // Posted by the network thread when commands wait: it only wakes the loop.
 constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;
 // How soon the windows' owner looks at X again while it waits for a change it asked for.
-constexpr uint32_t kWindowsCheckMs = 100;
+constexpr uint32_t kWindowsCheckMs = 100, kWindowsRecheckMs = 1000;
 }
 
 CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite)
@@ -141,7 +141,14 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
-    m_table.followFrame();
+    // The windows on the screen: each frame while they differ from what the
+    // table wants, else now and then (what the window manager did shows in
+    // the window's own messages too).
+    const uint32_t now = WindowSystem::tickCount();
+    if (!m_table.windows().settled() || now - m_windowsChecked >= kWindowsRecheckMs) {
+        m_windowsChecked = now;
+        m_table.followFrame();
+    }
     m_table.dialogs().onFrame();
     // The side bar checks for short messages more often while the player is here.
     m_panelInFront = panelInFront();

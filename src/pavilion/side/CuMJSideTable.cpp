@@ -9,7 +9,6 @@
 #include "toolkit/CuAppModule.h"
 
 using platform::window::Message;
-using platform::window::ShowState;
 using platform::window::Window;
 using platform::window::WindowRect;
 

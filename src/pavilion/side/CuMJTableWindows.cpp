@@ -69,8 +69,11 @@ void CuMJTableWindows::wantPane(Pane pane, bool wanted)
 CuMJTableWindows::Seen CuMJTableWindows::seen(Window& window) const
 {
     const platform::window::WindowReport r = platform::window::reportOf(window);
+    // The stacking order only while the frame is to come in front.
     if (r.native)
-        return {true, r.managed, r.mapped, r.iconic, r.covered};
+        return {true, r.managed, r.mapped, r.iconic,
+                &window == m_frame && m_want == Frame::Front && r.mapped && !r.iconic
+                    && platform::window::underOtherPrograms(window)};
     // Headless: what the program set is all there is.
     Seen s;
     s.managed = true;

@@ -61,6 +61,8 @@ public:
     static constexpr int kFrontTries = 10;
 
 private:
+    // What X reports of a window; covered (another program's window over
+    // it) is looked at only for the frame while it is to come in front.
     struct Seen {
         bool native = false, managed = false, mapped = false, iconic = false, covered = false;
         bool up() const { return mapped && !iconic; }

@@ -164,8 +164,13 @@ WindowReport reportOf(Window& window)
     const Atom hidden = XInternAtom(n.display, "_NET_WM_STATE_HIDDEN", False);
     for (unsigned long atom : longsOf(n.display, n.window, XInternAtom(n.display, "_NET_WM_STATE", False), XA_ATOM))
         r.iconic = r.iconic || atom == hidden;
-    r.covered = r.mapped && !r.iconic && coveredByOthers(n.display, n.window, r.managed);
     return r;
+}
+
+bool underOtherPrograms(Window& window)
+{
+    const Native n = reportedNative(window);
+    return n.display && coveredByOthers(n.display, n.window, windowManagerRuns(n.display));
 }
 
 void bringInFrontAsAsked(Window& window)

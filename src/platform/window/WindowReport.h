@@ -16,11 +16,14 @@ struct WindowReport {
     bool managed = false; // a window manager runs on the display
     bool mapped = false;  // its map state is not IsUnmapped
     bool iconic = false;  // WM_STATE is IconicState, or _NET_WM_STATE holds _NET_WM_STATE_HIDDEN
-    bool covered = false; // a mapped window of another program lies over part of it, higher up
 };
 
 // The report of window's top-level window.
 WindowReport reportOf(Window& window);
+// Whether a mapped window of another program lies over part of window's
+// top-level window, higher in the stacking order (the window manager's
+// list, or the root's children without one).
+bool underOtherPrograms(Window& window);
 
 // Raises the window and gives it the keyboard as the player's own choice of
 // it from a taskbar does: a window manager grants that, where it answers a
