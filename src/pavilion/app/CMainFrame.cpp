@@ -16,7 +16,6 @@
 #include "foundation/core/Utf8.h"
 #include "foundation/core/LogModules.h"
 
-#include <algorithm>
 #include <thread>
 
 using namespace platform::window;
@@ -30,8 +29,8 @@ constexpr NzFoundation::CzLogCategory kFrameLog =
 const NzFoundation::CzString kEmpty;
 // Posted by the network thread when commands wait: it only wakes the loop.
 constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;
-// How soon the windows' owner looks at X again while it waits for a change it asked for.
-constexpr uint32_t kWindowsCheckMs = 100, kWindowsRecheckMs = 1000;
+// How often a frame has the windows' owner look at X.
+constexpr uint32_t kWindowsRecheckMs = 1000;
 }
 
 CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite)
@@ -121,9 +120,6 @@ uint32_t CMainFrame::msUntilWork()
     if (m_shots.enabled() && (m_shots.pending() || !m_shots.taken("result")))
         return 0;
     const uint32_t clock = m_table.dialogs().clock().MsUntilNextTimer();
-    // While the windows on the screen differ from what the table wants, their owner looks again soon.
-    if (!m_table.windows().settled())
-        return clock == CuDialog::kNoTimerDue ? kWindowsCheckMs : std::min(clock, kWindowsCheckMs);
     return clock == CuDialog::kNoTimerDue ? kIdle : clock;
 }
 
@@ -141,11 +137,11 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
-    // The windows on the screen: each frame while they differ from what the
-    // table wants, else now and then (what the window manager did shows in
-    // the window's own messages too).
+    // The windows on the screen, now and then: what the window manager did
+    // shows in the windows' own messages too, and while they differ from what
+    // the table wants their owner's timer brings a look.
     const uint32_t now = WindowSystem::tickCount();
-    if (!m_table.windows().settled() || now - m_windowsChecked >= kWindowsRecheckMs) {
+    if (now - m_windowsChecked >= kWindowsRecheckMs) {
         m_windowsChecked = now;
         m_table.followFrame();
     }
@@ -281,6 +277,12 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         handled = true;
         return 0;
     case kMsgWorkArrived:
+        handled = true;
+        return 0;
+    case MsgTimer:
+        if (wParam != CuMJTableWindows::kRecheckTimer)
+            return 0;
+        m_table.followFrame();
         handled = true;
         return 0;
     case MsgDestroy:

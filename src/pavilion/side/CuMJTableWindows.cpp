@@ -93,17 +93,10 @@ bool CuMJTableWindows::due(uint32_t& lastAsk)
 
 void CuMJTableWindows::ask(Window& window, ShowState state)
 {
-    if (window.showState() != state) {
+    if (window.showState() != state)
         window.showWindow(state);
-        // With no window manager nothing carries out a minimise: the window goes off the screen.
-        if (state == ShowState::Minimized) {
-            const platform::window::WindowReport r = platform::window::reportOf(window);
-            if (r.native && !r.managed)
-                platform::window::askNativeAgain(window, state);
-        }
-        return;
-    }
-    platform::window::askNativeAgain(window, state);
+    else
+        platform::window::askNativeAgain(window, state);
 }
 
 void CuMJTableWindows::reconcile()
@@ -118,6 +111,13 @@ void CuMJTableWindows::reconcile()
         settled = reconcilePane(*m_chat, Pane::Chat, m_chatWanted && up, m_chatAsk) && settled;
     if (m_list)
         settled = reconcilePane(*m_list, Pane::List, m_listWanted && up, m_listAsk) && settled;
+    // While they differ, the frame's timer brings the next look at X.
+    if (settled != m_settled) {
+        if (settled)
+            m_frame->killTimer(kRecheckTimer);
+        else
+            m_frame->setTimer(kRecheckTimer, kAskAgainMs / 4);
+    }
     m_settled = settled;
     m_busy = false;
 }
@@ -153,7 +153,8 @@ bool CuMJTableWindows::holds(const Seen& r) const
     switch (m_want) {
     case Frame::Unset: return true;
     case Frame::Waiting: return !r.mapped && !r.iconic;
-    case Frame::Minimised: return r.managed ? r.iconic : !r.mapped;
+    // With no window manager nobody carries out a minimise: the program's own state is all there is.
+    case Frame::Minimised: return r.managed ? r.iconic : m_frame->showState() == ShowState::Minimized;
     case Frame::Front: return r.up() && m_frontTries > 0 && !r.covered;
     case Frame::Shown: return r.up();
     }

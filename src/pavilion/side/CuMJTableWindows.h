@@ -8,8 +8,9 @@
 // frame minimised from its caption, brought back from the taskbar) becomes
 // what it wants. Nothing else shows, hides, minimises or raises these
 // windows, and nothing waits for the window manager: each report that
-// arrives, and each frame while the two still differ, is checked. Headless
-// windows report what the program set. UI thread.
+// arrives, and the frame's timer kRecheckTimer while the two still differ
+// (its owner passes it to reconcile()), bring a look at X. Headless windows
+// report what the program set. UI thread.
 
 #include "platform/window/WindowMessages.h"
 
@@ -57,6 +58,8 @@ public:
     bool settled() const { return m_settled; }
 
     static constexpr uint32_t kAskAgainMs = 400;
+    // The frame's timer that brings reconcile() while wanted and reported differ.
+    static constexpr uint32_t kRecheckTimer = 0x6D77;
     // A frame the window manager keeps under another program's window is raised this often at most.
     static constexpr int kFrontTries = 10;
 

@@ -208,12 +208,7 @@ void askNativeAgain(Window& window, ShowState state)
         return;
     switch (state) {
     case ShowState::Hidden: XWithdrawWindow(n.display, n.window, DefaultScreen(n.display)); break;
-    case ShowState::Minimized:
-        if (windowManagerRuns(n.display))
-            XIconifyWindow(n.display, n.window, DefaultScreen(n.display));
-        else
-            XUnmapWindow(n.display, n.window);
-        break;
+    case ShowState::Minimized: XIconifyWindow(n.display, n.window, DefaultScreen(n.display)); break;
     default:
         // Shown at once, not minimised, whatever an earlier map asked.
         setInitialState(n.display, n.window, NormalState);

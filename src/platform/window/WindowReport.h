@@ -34,11 +34,12 @@ void bringInFrontAsAsked(Window& window);
 
 // Maps a window the window manager does not hold (hidden) straight to its
 // taskbar, minimised, without showing it first; without a window manager
-// nothing is done (a minimised window there is an unmapped one).
+// nothing is done.
 void mapMinimised(Window& window);
 // Asks again for a state the window already has in this program but not on
 // the screen: Normal maps it (a window manager brings an iconic one back),
-// Hidden withdraws it, Minimized asks the window manager to iconify it.
+// Hidden withdraws it, Minimized asks the window manager to iconify it
+// (nobody does without one).
 void askNativeAgain(Window& window, ShowState state);
 
 }
