@@ -190,6 +190,10 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
     case Frame::Front:
     case Frame::Shown: break;
     }
+    // The program's own state follows the wish too, where X has it already
+    // (shown from the taskbar by the player, or never minimised without a window manager).
+    if (m_frame->showState() == ShowState::Hidden || m_frame->showState() == ShowState::Minimized)
+        m_frame->showWindow(ShowState::Normal);
     if (!r.up()) {
         if (due(m_frameAsk))
             ask(*m_frame, ShowState::Normal);
