@@ -6,6 +6,8 @@
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuToolWindow.h"
 
+#include <utility>
+
 using platform::window::ShowState;
 using platform::window::Window;
 using platform::window::WindowSystem;
@@ -93,6 +95,9 @@ bool CuMJTableWindows::due(uint32_t& lastAsk)
 
 void CuMJTableWindows::ask(Window& window, ShowState state)
 {
+    // A map that follows a minimised start shows the window.
+    if (state == ShowState::Normal && std::exchange(m_startsMinimised, false))
+        platform::window::startShown(window);
     if (window.showState() != state)
         window.showWindow(state);
     else
@@ -125,6 +130,9 @@ void CuMJTableWindows::reconcile()
 bool CuMJTableWindows::reconcileFrame(const Seen& r)
 {
     // An iconify this owner asked for has landed, perhaps after a later wish.
+    // The window manager has taken the minimised start: later maps show the window again.
+    if ((r.mapped || r.iconic) && std::exchange(m_startsMinimised, false))
+        platform::window::startShown(*m_frame);
     const bool oursLanded = m_iconifyAsked && r.iconic;
     if (r.iconic)
         m_iconifyAsked = false;
@@ -182,6 +190,7 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
             if (m_frame->showState() != ShowState::Minimized)
                 m_frame->showWindow(ShowState::Minimized);
             platform::window::mapMinimised(*m_frame);
+            m_startsMinimised = true;
         } else {
             ask(*m_frame, ShowState::Minimized);
         }

@@ -95,6 +95,7 @@ private:
     bool m_seatPending = false;
     bool m_reached = false;      // the frame was seen as wished since the wish was made
     bool m_iconifyAsked = false; // an iconify this owner asked for, not yet seen
+    bool m_startsMinimised = false; // the frame was mapped to start minimised
     bool m_chatWanted = false, m_listWanted = false;
     bool m_chatPlaced = false, m_listPlaced = false;
     int m_frontTries = 0;

@@ -201,6 +201,15 @@ void mapMinimised(Window& window)
     XFlush(n.display);
 }
 
+void startShown(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    setInitialState(n.display, n.window, NormalState);
+    XFlush(n.display);
+}
+
 void askNativeAgain(Window& window, ShowState state)
 {
     const Native n = reportedNative(window);
@@ -222,6 +231,7 @@ void askNativeAgain(Window& window, ShowState state)
 WindowReport reportOf(Window&) { return {}; }
 void bringInFrontAsAsked(Window&) {}
 void mapMinimised(Window&) {}
+void startShown(Window&) {}
 void askNativeAgain(Window&, ShowState) {}
 #endif
 

@@ -34,8 +34,10 @@ void bringInFrontAsAsked(Window& window);
 
 // Maps a window the window manager does not hold (hidden) straight to its
 // taskbar, minimised, without showing it first; without a window manager
-// nothing is done.
+// nothing is done. Every later map would do the same until startShown().
 void mapMinimised(Window& window);
+// The next map of the window shows it (undoes mapMinimised's start state).
+void startShown(Window& window);
 // Asks again for a state the window already has in this program but not on
 // the screen: Normal maps it (a window manager brings an iconic one back),
 // Hidden withdraws it, Minimized asks the window manager to iconify it
