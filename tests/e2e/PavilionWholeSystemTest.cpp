@@ -928,13 +928,17 @@ protected:
                     << "the chat stayed after its close";
                 EXPECT_TRUE(shownTitled("玩家列表")) << "the list went with a close";
                 // The bar's 聊天 (left of the plate at the bar's right end) brings the chat back.
+                // Pressed again only when a press long ago changed nothing: a second press of
+                // a button whose first one was heard would hide the chat again.
                 const int viewWidth = frame.width - 51;
-                for (int tries = 0; tries < 10 && !shownTitled("澄川麻将聊天"); ++tries) {
+                for (int tries = 0; tries < 3 && !shownTitled("澄川麻将聊天"); ++tries) {
                     player.click(frame.x + viewWidth - 293 + 38, frame.y + frame.height - 15);
-                    readUntil([&] { return shownTitled("澄川麻将聊天"); }, std::chrono::seconds(6));
+                    readUntil([&] { return shownTitled("澄川麻将聊天"); }, std::chrono::seconds(40));
                 }
                 ASSERT_TRUE(readUntil([&] { return tableShown(); }, std::chrono::seconds(60)))
-                    << "the chat did not come back with 聊天: " << seen;
+                    << "the chat did not come back with 聊天: " << seen << "; the bar heard "
+                    << e2e::occurrences(e2e::readFile(log), "-> the chat shown") << " shows and "
+                    << e2e::occurrences(e2e::readFile(log), "-> the chat hidden") << " hides";
                 ASSERT_TRUE(lobbyInFront());
                 break;
             }
