@@ -25,7 +25,7 @@ void CuMJTableWindows::bringInFront()
     m_want = Frame::Front;
     m_reached = false;
     m_seatPending = false;
-    m_frontTries = 0;
+    m_raised = false;
     m_frameAsk = 0;
     changed();
     reconcile();
@@ -71,11 +71,8 @@ void CuMJTableWindows::wantPane(Pane pane, bool wanted)
 CuMJTableWindows::Seen CuMJTableWindows::seen(Window& window) const
 {
     const platform::window::WindowReport r = platform::window::reportOf(window);
-    // The stacking order only while the frame is to come in front.
     if (r.native)
-        return {true, r.managed, r.mapped, r.iconic,
-                &window == m_frame && m_want == Frame::Front && r.mapped && !r.iconic
-                    && platform::window::underOtherPrograms(window)};
+        return {true, r.managed, r.mapped, r.iconic};
     // Headless: what the program set is all there is.
     Seen s;
     s.managed = true;
@@ -163,7 +160,7 @@ bool CuMJTableWindows::holds(const Seen& r) const
     case Frame::Waiting: return !r.mapped && !r.iconic;
     // With no window manager nobody carries out a minimise: the program's own state is all there is.
     case Frame::Minimised: return r.managed ? r.iconic : m_frame->showState() == ShowState::Minimized;
-    case Frame::Front: return r.up() && m_frontTries > 0 && !r.covered;
+    case Frame::Front: return r.up() && m_raised;
     case Frame::Shown: return r.up();
     }
     return false;
@@ -210,19 +207,17 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
     }
     if (m_want == Frame::Shown)
         return true;
-    // In front: raised once, and again while another program's window still lies over it.
-    if (m_frontTries > 0 && (!r.covered || m_frontTries >= kFrontTries)) {
-        m_want = Frame::Shown;
-        return true;
-    }
-    if (due(m_frameAsk)) {
-        ++m_frontTries;
+    // In front: raised once it is up, as the player's own choice of it. Once
+    // only: the player may put another program over it the moment after.
+    if (!m_raised) {
+        m_raised = true;
         if (r.native)
             platform::window::bringInFrontAsAsked(*m_frame);
         else
             platform::window::bringToForeground(*m_frame);
     }
-    return false;
+    m_want = Frame::Shown;
+    return true;
 }
 
 bool CuMJTableWindows::reconcilePane(CuToolWindow& window, Pane pane, bool wanted, uint32_t& lastAsk)

@@ -3,7 +3,7 @@
 // chat pane and the player list. It keeps what the table wants of them (in
 // front with its panes above, shown, minimised, hidden and waiting for the
 // next seat) and holds that against what X reports of them (map state,
-// WM_STATE, _NET_WM_STATE, the stacking order). Whenever the two differ it
+// WM_STATE, _NET_WM_STATE). Whenever the two differ it
 // asks again; what the player did himself through the window manager (the
 // frame minimised from its caption, brought back from the taskbar) becomes
 // what it wants. Nothing else shows, hides, minimises or raises these
@@ -60,14 +60,11 @@ public:
     static constexpr uint32_t kAskAgainMs = 400;
     // The frame's timer that brings reconcile() while wanted and reported differ.
     static constexpr uint32_t kRecheckTimer = 0x6D77;
-    // A frame the window manager keeps under another program's window is raised this often at most.
-    static constexpr int kFrontTries = 10;
 
 private:
-    // What X reports of a window; covered (another program's window over
-    // it) is looked at only for the frame while it is to come in front.
+    // What X reports of a window.
     struct Seen {
-        bool native = false, managed = false, mapped = false, iconic = false, covered = false;
+        bool native = false, managed = false, mapped = false, iconic = false;
         bool up() const { return mapped && !iconic; }
     };
     Seen seen(platform::window::Window& window) const;
@@ -98,7 +95,7 @@ private:
     bool m_startsMinimised = false; // the frame was mapped to start minimised
     bool m_chatWanted = false, m_listWanted = false;
     bool m_chatPlaced = false, m_listPlaced = false;
-    int m_frontTries = 0;
+    bool m_raised = false; // the frame was raised for the wish to have it in front
     uint32_t m_frameAsk = 0, m_chatAsk = 0, m_listAsk = 0;
     bool m_settled = true;
     bool m_busy = false;

@@ -10,7 +10,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <unistd.h>
 #endif
 
 #include <vector>
@@ -64,63 +63,6 @@ bool windowManagerRuns(Display* display)
     return !own.empty() && own[0] == root[0];
 }
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool viewable = false;
-};
-
-Box boxOf(Display* display, ::Window w)
-{
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, w, &a))
-        return {};
-    Box box;
-    ::Window child = 0;
-    XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &box.x, &box.y, &child);
-    box.w = a.width, box.h = a.height;
-    box.viewable = a.map_state == IsViewable;
-    return box;
-}
-
-bool ofThisProcess(Display* display, ::Window w)
-{
-    const std::vector<unsigned long> pid =
-        longsOf(display, w, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 1);
-    return !pid.empty() && pid[0] == static_cast<unsigned long>(::getpid());
-}
-
-// Whether a viewable window of another program stands over part of w: in the
-// window manager's stacking list, or in the root's children without one.
-bool coveredByOthers(Display* display, ::Window w, bool managed)
-{
-    std::vector<unsigned long> order; // bottom to top
-    if (managed) {
-        order = longsOf(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False),
-                        XA_WINDOW);
-    } else {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children)
-            order.assign(children, children + count);
-        if (children)
-            XFree(children);
-    }
-    size_t at = 0;
-    while (at < order.size() && order[at] != w)
-        ++at;
-    if (at == order.size())
-        return false;
-    const Box own = boxOf(display, w);
-    for (size_t i = at + 1; i < order.size(); ++i) {
-        const Box other = boxOf(display, order[i]);
-        if (!other.viewable || ofThisProcess(display, order[i]))
-            continue;
-        if (other.x < own.x + own.w && own.x < other.x + other.w && other.y < own.y + own.h && own.y < other.y + other.h)
-            return true;
-    }
-    return false;
-}
-
 void sendToRoot(Display* display, ::Window w, const char* message, long l0, long l1, long l2)
 {
     XEvent e{};
@@ -165,12 +107,6 @@ WindowReport reportOf(Window& window)
     for (unsigned long atom : longsOf(n.display, n.window, XInternAtom(n.display, "_NET_WM_STATE", False), XA_ATOM))
         r.iconic = r.iconic || atom == hidden;
     return r;
-}
-
-bool underOtherPrograms(Window& window)
-{
-    const Native n = reportedNative(window);
-    return n.display && coveredByOthers(n.display, n.window, windowManagerRuns(n.display));
 }
 
 void bringInFrontAsAsked(Window& window)

@@ -20,10 +20,7 @@ struct WindowReport {
 
 // The report of window's top-level window.
 WindowReport reportOf(Window& window);
-// Whether a mapped window of another program lies over part of window's
-// top-level window, higher in the stacking order (the window manager's
-// list, or the root's children without one).
-bool underOtherPrograms(Window& window);
+
 
 // Raises the window and gives it the keyboard as the player's own choice of
 // it from a taskbar does: a window manager grants that, where it answers a
