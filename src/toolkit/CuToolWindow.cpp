@@ -33,6 +33,11 @@ void CuToolWindow::setPane(Window* pane)
 
 intptr_t CuToolWindow::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
+    if (msg == MsgClose && m_onClose) {
+        handled = true;
+        m_onClose();
+        return 0;
+    }
     if (msg == MsgClose) {
         // Never destroyed: hidden where it is, so that showing it again brings it back.
         showWindow(ShowState::Hidden);

@@ -9,6 +9,7 @@
 
 #include "platform/window/Window.h"
 
+#include <functional>
 #include <string>
 
 class CuToolWindow : public platform::window::Window {
@@ -23,6 +24,9 @@ public:
     // sizing, and a size asked for from outside (another program's
     // configure request where no window manager checks it) is undone.
     void setFixedSize(int32_t width, int32_t height);
+    // Where a close from the window manager goes instead of hiding the
+    // window: to the owner of its state, which decides what it means.
+    void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
 
 protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
@@ -30,4 +34,5 @@ protected:
 private:
     platform::window::Window* m_pane = nullptr;
     int32_t m_fixedWidth = 0, m_fixedHeight = 0; // 0: the player sizes it
+    std::function<void()> m_onClose;
 };

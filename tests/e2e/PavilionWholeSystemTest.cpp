@@ -804,144 +804,277 @@ TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
     }
 }
 
-// 退出 before a hand, and the lobby's own notice that the player left the
-// table, leave the program running with nothing of it on the screen; the
-// lobby hears that he left, and 退出 gives up the seat on the game server.
-// The lobby's next seat brings the same program back in front of the
-// lobby's window, its chat and player list over the table. Each way twice,
-// on one process. A plain window of one colour, filling the screen and
-// given the keyboard, stands for the lobby.
-TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
+namespace {
+
+// How a seat of the table-state rounds below ends, or what happens to the
+// table before the lobby's next seat.
+enum class SeatEnd {
+    QuitButton,  // 退出 before a hand
+    RoomLeave,   // the room's 离开: the lobby's quit alone, which the game server answers with its quit answer only
+    LeaveNotice, // the lobby's quit, then its notice that the player left the table
+    ClockEnd,    // nobody presses start: the game server unseats him at the start clock's end
+    ShownBehind, // the lobby comes over the table; the next seat while it lies there
+    Minimised,   // the player minimises the table from the window manager; then the next seat
+    PaneClosed,  // both panes closed from the window manager: the list stays, the bar's 聊天 brings the chat back
+};
+
+const char* seatEndName(SeatEnd end)
 {
-    // The server waits long for start: before a hand the player stays seated until he leaves.
-    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
-    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start
-    ::setenv("ATRIUM_MSGBOX", "auto", 1);
-    const std::string wrapper = m_folder + "/pavilion.sh";
-    {
-        std::ofstream w(wrapper);
-        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+    switch (end) {
+    case SeatEnd::QuitButton: return "退出";
+    case SeatEnd::RoomLeave: return "the room's 离开";
+    case SeatEnd::LeaveNotice: return "the lobby's leave notice";
+    case SeatEnd::ClockEnd: return "the start clock's end";
+    case SeatEnd::ShownBehind: return "shown behind the lobby";
+    case SeatEnd::Minimised: return "minimised by the player";
+    case SeatEnd::PaneClosed: return "panes closed from the window manager";
     }
-    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
-    const std::string log = m_folder + "/reused.log";
-    e2e::XPlayer player;
-    ASSERT_TRUE(player.ok());
-    constexpr unsigned long kLobby = 0xB03060;
-    auto lobbyInFront = [&] {
-        player.turnAway(1280, 1024, kLobby);
-        return e2e::XPlayer::waitFor([&] { return player.awayHasFocus(); }, 10000);
-    };
-    ASSERT_TRUE(lobbyInFront());
+    return "?";
+}
 
-    constexpr uint32_t kUser = 5171;
-    uint32_t table = 41;
-    pipeharness::LobbyPipeHarness lobby(*m_key);
-    pipeharness::HarnessOptions options = pavilionAt(table, 0);
-    options.clientPath = wrapper;
-    options.loginName = "reused";
-    options.userId = kUser;
-    std::string error;
-    ASSERT_TRUE(lobby.start(options, error)) << error;
-    const int pid = lobby.processId();
+class PavilionSeats : public PavilionWholeSystem {
+protected:
+    // One program seated again and again, each seat ended (or followed) as
+    // rounds say, then seated at the next table. After every seat the table
+    // is in front of the lobby, its chat and player list over it; after
+    // every leave nothing of it is on the screen, the lobby hears once that
+    // he left, and the program waits. Checked by what X reports and by the
+    // screen's pixels. A plain window of one colour, filling the screen and
+    // given the keyboard, stands for the lobby.
+    void seatRounds(const std::vector<SeatEnd>& rounds, int verifySeconds, uint32_t firstTable, uint32_t user)
+    {
+        // Before a hand the player stays seated until he leaves or the start clock ends.
+        ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds",
+                                           std::to_string(verifySeconds)}));
+        ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        const std::string wrapper = m_folder + "/pavilion.sh";
+        {
+            std::ofstream w(wrapper);
+            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        }
+        ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+        const std::string log = m_folder + "/reused.log";
+        e2e::XPlayer player;
+        ASSERT_TRUE(player.ok());
+        const bool managed = xstacking::underWindowManager();
+        constexpr unsigned long kLobby = 0xB03060;
+        auto lobbyInFront = [&] {
+            player.turnAway(1280, 1024, kLobby);
+            return e2e::XPlayer::waitFor([&] { return player.awayHasFocus(); }, 10000);
+        };
+        ASSERT_TRUE(lobbyInFront());
 
-    int quits = 0;
-    bool closed = false;
-    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
-                           quits += entry.is(CmQuitGame::runtimeClass());
-                       }};
-    auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
-        const bool held = reader.until(done, wait);
-        closed = reader.closed;
-        return held;
-    };
-    auto sent = [&](const char* request) {
-        return e2e::occurrences(e2e::readFile(log), std::string("->end   CuMJRequest::") + request + "()");
-    };
-    // Any window of the program the player could see (or click).
-    auto anythingShown = [&] {
-        e2e::XPlayer::Area any;
-        return player.find([](const std::string&) { return true; }, any, [&](const e2e::XPlayer::Area& a) {
+        uint32_t table = firstTable;
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(table, 0);
+        options.clientPath = wrapper;
+        options.loginName = "reused";
+        options.userId = user;
+        std::string error;
+        ASSERT_TRUE(lobby.start(options, error)) << error;
+        const int pid = lobby.processId();
+
+        int quits = 0;
+        bool closed = false;
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               quits += entry.is(CmQuitGame::runtimeClass());
+                           }};
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
+        };
+        auto sent = [&](const char* request) {
+            return e2e::occurrences(e2e::readFile(log), std::string("->end   CuMJRequest::") + request + "()");
+        };
+        auto atoms = [&](::Window w, const char* property) {
+            std::vector<std::string> names;
             Atom type = 0;
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            bool ours = false;
-            if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False), 0,
-                                   1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-                && data && items == 1)
-                ours = int(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (XGetWindowProperty(player.display(), w, XInternAtom(player.display(), property, False), 0, 64, False,
+                                   XA_ATOM, &type, &format, &items, &after, &data) == Success && data && format == 32)
+                for (unsigned long i = 0; i < items; ++i)
+                    if (char* name = XGetAtomName(player.display(), reinterpret_cast<Atom*>(data)[i])) {
+                        names.emplace_back(name);
+                        XFree(name);
+                    }
             if (data)
                 XFree(data);
-            return ours;
-        });
-    };
-    auto share = [](const e2e::XPlayer::Area& a, const std::function<bool(uint32_t)>& test, e2e::XPlayer& p) {
-        const atriume2e::Picture picture = p.picture(a);
-        return double(picture.count(0, 0, picture.width, picture.height, test)) / double(a.width * a.height);
-    };
-    auto isLobby = [](uint32_t c) { return c == kLobby; };
-    auto isWhite = [](uint32_t c) { return c == 0xFFFFFF; };
-    // The table on the screen as the player sees it: the frame over the
-    // lobby, the chat's white log and the list's white rows over the table.
-    std::string seen;
-    auto tableShown = [&] {
-        e2e::XPlayer::Area frame, chat, list;
-        if (!player.find("澄川麻将", frame) || !player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
-            return seen = "windows: " + player.titles(), false;
-        const double lobbyOverTable = share(frame, isLobby, player);
-        const double chatWhite = share(chat, isWhite, player), listWhite = share(list, isWhite, player);
-        seen = "lobby over the table " + std::to_string(lobbyOverTable) + ", chat white " + std::to_string(chatWhite)
-               + ", list white " + std::to_string(listWhite);
-        return lobbyOverTable < 0.01 && chatWhite > 0.5 && listWhite > 0.3;
-    };
-    // Nothing of the program: the lobby fills the screen where the table stood.
-    auto tableGone = [&](const e2e::XPlayer::Area& where) {
-        return !anythingShown() && share(where, isLobby, player) > 0.99;
-    };
+            return names;
+        };
+        auto has = [](const std::vector<std::string>& names, const char* name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        // Any window of the program the player could see (or click).
+        auto anythingShown = [&] {
+            e2e::XPlayer::Area any;
+            return player.find([](const std::string&) { return true; }, any, [&](const e2e::XPlayer::Area& a) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                bool ours = false;
+                if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False),
+                                       0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+                    && data && items == 1)
+                    ours = int(*reinterpret_cast<unsigned long*>(data)) == pid;
+                if (data)
+                    XFree(data);
+                return ours;
+            });
+        };
+        auto share = [](const e2e::XPlayer::Area& a, const std::function<bool(uint32_t)>& test, e2e::XPlayer& p) {
+            const atriume2e::Picture picture = p.picture(a);
+            return double(picture.count(0, 0, picture.width, picture.height, test)) / double(a.width * a.height);
+        };
+        auto isLobby = [](uint32_t c) { return c == kLobby; };
+        auto isWhite = [](uint32_t c) { return c == 0xFFFFFF; };
+        // The table on the screen as the player sees it: the frame over the
+        // lobby, the chat's white log and the list's white rows over the
+        // table, and the window manager marking none of them as waiting for
+        // attention behind another program.
+        std::string seen;
+        auto tableShown = [&] {
+            e2e::XPlayer::Area frame, chat, list;
+            if (!player.find("澄川麻将", frame) || !player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
+                return seen = "windows: " + player.titles(), false;
+            const double lobbyOverTable = share(frame, isLobby, player);
+            const double chatWhite = share(chat, isWhite, player), listWhite = share(list, isWhite, player);
+            const bool attention = has(atoms(frame.window, "_NET_WM_STATE"), "_NET_WM_STATE_DEMANDS_ATTENTION");
+            seen = "lobby over the table " + std::to_string(lobbyOverTable) + ", chat white " + std::to_string(chatWhite)
+                   + ", list white " + std::to_string(listWhite) + (attention ? ", demands attention" : "");
+            return lobbyOverTable < 0.01 && chatWhite > 0.5 && listWhite > 0.3 && !attention;
+        };
+        auto shownTitled = [&](const char* title) {
+            e2e::XPlayer::Area a;
+            return player.find(title, a);
+        };
+        // Nothing of the program: the lobby fills the screen where the table stood.
+        auto tableGone = [&](const e2e::XPlayer::Area& where) {
+            return !anythingShown() && share(where, isLobby, player) > 0.99;
+        };
 
-    enum class Way { QuitButton, LeaveNotice };
-    const Way ways[] = {Way::QuitButton, Way::LeaveNotice, Way::QuitButton, Way::LeaveNotice};
-    for (size_t round = 0; round <= std::size(ways); ++round) {
-        SCOPED_TRACE("seat " + std::to_string(round + 1));
-        ASSERT_TRUE(readUntil([&] { return tableShown(); }, kLoadedWait))
-            << seen << "\n" << e2e::readFile(log);
-        if (round == std::size(ways))
-            break;
-        const Way way = ways[round];
-        SCOPED_TRACE(way == Way::QuitButton ? "退出" : "the lobby's leave notice");
-        e2e::XPlayer::Area frame;
-        ASSERT_TRUE(player.find("澄川麻将", frame));
-        const int quitsBefore = quits, leavesBefore = sent("leaveGameSever"), gameQuitsBefore = sent("QuitGame");
-        if (way == Way::QuitButton) {
-            // Again while the table stays: a click may come before it takes clicks.
-            for (int tries = 0; tries < 10 && player.find("澄川麻将", frame); ++tries) {
-                player.click(frame.x + frame.width - 51 - 41, frame.y + frame.height - 32);
-                readUntil([&] { return quits > quitsBefore; }, std::chrono::seconds(6));
+        for (size_t round = 0; round <= rounds.size(); ++round) {
+            SCOPED_TRACE("seat " + std::to_string(round + 1));
+            ASSERT_TRUE(readUntil([&] { return tableShown(); }, kLoadedWait)) << seen << "\n" << e2e::readFile(log);
+            if (round == rounds.size())
+                break;
+            const SeatEnd way = rounds[round];
+            SCOPED_TRACE(seatEndName(way));
+            e2e::XPlayer::Area frame;
+            ASSERT_TRUE(player.find("澄川麻将", frame));
+            const int quitsBefore = quits, leavesBefore = sent("leaveGameSever"), gameQuitsBefore = sent("QuitGame");
+            bool leaves = true;
+            std::chrono::seconds leaveWait{60};
+            switch (way) {
+            case SeatEnd::QuitButton:
+                // Again while the table stays: a click may come before it takes clicks.
+                for (int tries = 0; tries < 10 && player.find("澄川麻将", frame); ++tries) {
+                    player.click(frame.x + frame.width - 51 - 41, frame.y + frame.height - 32);
+                    readUntil([&] { return quits > quitsBefore; }, std::chrono::seconds(6));
+                }
+                break;
+            case SeatEnd::RoomLeave: ASSERT_TRUE(lobby.sendQuit()); break;
+            case SeatEnd::LeaveNotice: {
+                ASSERT_TRUE(lobby.sendQuit());
+                CmUserLeaveThisTable left;
+                left.m_userId = user;
+                left.m_chairId = table * 10000;
+                left.m_leaveReason = 4;
+                ASSERT_TRUE(lobby.send(left));
+                break;
             }
-        } else {
-            // The lobby asks the program to leave the table, then says the player left it.
-            ASSERT_TRUE(lobby.sendQuit());
-            CmUserLeaveThisTable left;
-            left.m_userId = kUser;
-            left.m_chairId = table * 10000;
-            left.m_leaveReason = 4;
-            ASSERT_TRUE(lobby.send(left));
+            case SeatEnd::ClockEnd: leaveWait = std::chrono::seconds(verifySeconds) + std::chrono::seconds(60); break;
+            case SeatEnd::ShownBehind:
+                leaves = false;
+                ASSERT_TRUE(lobbyInFront());
+                ASSERT_TRUE(readUntil([&] { return share(frame, isLobby, player) > 0.99; }, std::chrono::seconds(30)))
+                    << "the lobby never came over the table";
+                break;
+            case SeatEnd::Minimised:
+                leaves = false;
+                // Without a window manager nobody minimises: the seat finds the table shown.
+                if (managed) {
+                    XIconifyWindow(player.display(), frame.window, DefaultScreen(player.display()));
+                    XFlush(player.display());
+                    ASSERT_TRUE(readUntil([&] { return !shownTitled("澄川麻将"); }, std::chrono::seconds(30)))
+                        << "not minimised: " << player.titles();
+                    EXPECT_TRUE(readUntil([&] { return !shownTitled("澄川麻将聊天") && !shownTitled("玩家列表"); },
+                                          std::chrono::seconds(30)))
+                        << "a pane stayed without its table: " << player.titles();
+                }
+                ASSERT_TRUE(lobbyInFront());
+                break;
+            case SeatEnd::PaneClosed: {
+                leaves = false;
+                e2e::XPlayer::Area chat, list;
+                ASSERT_TRUE(player.find("澄川麻将聊天", chat) && player.find("玩家列表", list)) << player.titles();
+                // The window manager's close of each (the list's first: when the chat has gone, both were heard).
+                player.close(list);
+                player.close(chat);
+                ASSERT_TRUE(readUntil([&] { return !shownTitled("澄川麻将聊天"); }, std::chrono::seconds(30)))
+                    << "the chat stayed after its close";
+                EXPECT_TRUE(shownTitled("玩家列表")) << "the list went with a close";
+                // The bar's 聊天 (left of the plate at the bar's right end) brings the chat back.
+                // Pressed again only when a press long ago changed nothing: a second press of
+                // a button whose first one was heard would hide the chat again.
+                const int viewWidth = frame.width - 51;
+                for (int tries = 0; tries < 3 && !shownTitled("澄川麻将聊天"); ++tries) {
+                    player.click(frame.x + viewWidth - 293 + 38, frame.y + frame.height - 15);
+                    readUntil([&] { return shownTitled("澄川麻将聊天"); }, std::chrono::seconds(40));
+                }
+                ASSERT_TRUE(readUntil([&] { return tableShown(); }, std::chrono::seconds(60)))
+                    << "the chat did not come back with 聊天: " << seen << "; the bar heard "
+                    << e2e::occurrences(e2e::readFile(log), "-> the chat shown") << " shows and "
+                    << e2e::occurrences(e2e::readFile(log), "-> the chat hidden") << " hides";
+                ASSERT_TRUE(lobbyInFront());
+                break;
+            }
+            }
+            if (leaves) {
+                ASSERT_TRUE(readUntil([&] { return quits > quitsBefore && tableGone(frame); }, leaveWait))
+                    << "still on the screen: " << player.titles() << "\n" << e2e::readFile(log);
+                EXPECT_EQ(quits, quitsBefore + 1) << "the lobby hears he left, once";
+                if (way != SeatEnd::ClockEnd)
+                    EXPECT_GT(sent("QuitGame"), gameQuitsBefore) << "the seat given up";
+                if (way == SeatEnd::QuitButton)
+                    EXPECT_GT(sent("leaveGameSever"), leavesBefore) << "off the game server";
+                ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+                // The lobby's window in front again, given the keyboard: still nothing of the program.
+                ASSERT_TRUE(lobbyInFront());
+                EXPECT_TRUE(readUntil([&] { return tableGone(frame); }, std::chrono::seconds(30))) << player.titles();
+            } else {
+                EXPECT_EQ(quits, quitsBefore) << "the lobby was told he left";
+            }
+            ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+            // The next seat, at another table.
+            ASSERT_TRUE(lobby.sendJoin(++table, 0));
         }
-        ASSERT_TRUE(readUntil([&] { return quits > quitsBefore && tableGone(frame); }, std::chrono::seconds(60)))
-            << "still on the screen: " << player.titles() << "\n" << e2e::readFile(log);
-        EXPECT_EQ(quits, quitsBefore + 1) << "the lobby hears he left, once";
-        EXPECT_GT(sent("QuitGame"), gameQuitsBefore) << "the seat given up";
-        if (way == Way::QuitButton) {
-            EXPECT_GT(sent("leaveGameSever"), leavesBefore) << "off the game server";
-        }
-        ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
-        // The lobby's window in front again, given the keyboard: still nothing of the program.
-        ASSERT_TRUE(lobbyInFront());
-        EXPECT_TRUE(readUntil([&] { return tableGone(frame); }, std::chrono::seconds(30))) << player.titles();
-        // The next seat, at another table.
-        ASSERT_TRUE(lobby.sendJoin(++table, 0));
+        EXPECT_TRUE(lobby.isAlive());
     }
-    EXPECT_TRUE(lobby.isAlive());
+};
+
+}
+
+// The player's and the lobby's ways off a table before a hand, and what the
+// table meets between seats (the lobby over it, a minimise, its panes
+// closed), on one process: each next seat brings the same table back in
+// front with its panes.
+TEST_F(PavilionSeats, AHiddenTableComesBackRightForTheNextSeat)
+{
+    seatRounds({SeatEnd::QuitButton, SeatEnd::RoomLeave, SeatEnd::LeaveNotice, SeatEnd::ShownBehind,
+                SeatEnd::Minimised, SeatEnd::PaneClosed, SeatEnd::RoomLeave, SeatEnd::QuitButton},
+               600, 41, 5171);
+}
+
+// Nobody presses start: at the clock's end the game server unseats the
+// player, the table goes, and the next seat brings it back; twice.
+TEST_F(PavilionSeats, TheStartClocksEndHidesTheTableUntilTheNextSeat)
+{
+    seatRounds({SeatEnd::ClockEnd, SeatEnd::ClockEnd}, 30, 71, 5172);
 }
 
 // Another program (or a window manager fitting the table to a small screen)
@@ -949,13 +1082,6 @@ TEST_F(PavilionWholeSystem, AHiddenTableComesBackRightForTheNextSeat)
 // 1028 x 744, its chat and player list with it.
 TEST_F(PavilionWholeSystem, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsFullSize)
 {
-    // FIXME: under openbox the table started here sometimes stays out of
-    // sight on a loaded machine (its windows exist, not all viewable). A
-    // minimise carried out after the show is mended in the window layer; what
-    // else keeps it hidden is not found. openbox refuses such a size itself,
-    // so the program's own refusal is shown without a window manager.
-    if (std::getenv("ATRIUM_WM"))
-        GTEST_SKIP() << "the table does not always come out under a window manager here";
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
     ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
     pipeharness::LobbyPipeHarness lobby(*m_key);

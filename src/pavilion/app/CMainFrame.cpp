@@ -29,6 +29,8 @@ constexpr NzFoundation::CzLogCategory kFrameLog =
 const NzFoundation::CzString kEmpty;
 // Posted by the network thread when commands wait: it only wakes the loop.
 constexpr uint32_t kMsgWorkArrived = MsgUser + 0x61;
+// How often a frame has the windows' owner look at X.
+constexpr uint32_t kWindowsRecheckMs = 1000;
 }
 
 CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWrite)
@@ -83,8 +85,14 @@ bool CMainFrame::create(uint32_t style)
     m_table.createSideViews(m_view);
     m_panel.setSettingsOpener([this] { m_table.openSettingsDialog(); });
     m_table.registerHotKey();
+    // A change of what the table shows is followed by a frame: the bar's chat
+    // buttons show it, and the windows' owner checks X again.
+    m_table.windows().setChangeHook([this] {
+        m_followUp = true;
+        m_view.invalidate();
+    });
     // Always minimised at first: the server's first start request shows the table.
-    showWindow(ShowState::Minimized);
+    m_table.windows().minimise();
     return m_thread.start();
 }
 
@@ -130,6 +138,14 @@ void CMainFrame::onFrameMove(uint32_t)
         changed = true;
     }
     automaticPlay();
+    // The windows on the screen, now and then: what the window manager did
+    // shows in the windows' own messages too, and while they differ from what
+    // the table wants their owner's timer brings a look.
+    const uint32_t now = WindowSystem::tickCount();
+    if (now - m_windowsChecked >= kWindowsRecheckMs) {
+        m_windowsChecked = now;
+        m_table.followFrame();
+    }
     m_table.dialogs().onFrame();
     // The side bar checks for short messages more often while the player is here.
     m_panelInFront = panelInFront();
@@ -255,7 +271,7 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         return 0;
     case MsgSize:
     case MsgShowWindow:
-        // The panes the table owns hide while it is minimised or hidden.
+        // What the window manager did (or the program asked) is checked against what the table wants.
         m_table.followFrame();
         return 0;
     case platform::window::MsgHotKey:
@@ -263,6 +279,12 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
         handled = true;
         return 0;
     case kMsgWorkArrived:
+        handled = true;
+        return 0;
+    case MsgTimer:
+        if (wParam != CuMJTableWindows::kRecheckTimer)
+            return 0;
+        m_table.followFrame();
         handled = true;
         return 0;
     case MsgDestroy:

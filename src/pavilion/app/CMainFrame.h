@@ -67,5 +67,6 @@ private:
     // One more frame is due: commands ran or input came since the last one.
     bool m_followUp = true;
     bool m_inFront = false, m_panelInFront = false;
+    uint32_t m_windowsChecked = 0; // when the windows' owner last looked at X in a frame
     CuMessageLoop* m_filterLoop = nullptr;
 };

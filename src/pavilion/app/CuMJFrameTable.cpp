@@ -7,40 +7,12 @@
 
 
 using platform::controls::MessageBox;
-using platform::window::ShowState;
 
 CuMJFrameTable::CuMJFrameTable(platform::window::Window& frame) : CuMJDialogTable(&frame), m_frame(frame)
 {
 }
 
 CuMJFrameTable::Policy CuMJFrameTable::s_policy = CuMJFrameTable::Policy::Player;
-
-void CuMJFrameTable::showFrame(bool show)
-{
-    if (!show)
-        return;
-    // Brought back from the taskbar (or shown the first time), it comes in front.
-    const bool away = m_frame.isMinimized() || !m_frame.isVisible();
-    m_frame.showWindow(ShowState::Normal);
-    if (away)
-        m_frame.bringToTop();
-}
-
-void CuMJFrameTable::showFrameNormal()
-{
-    m_frame.showWindow(ShowState::Normal);
-    m_frame.bringToTop();
-}
-
-void CuMJFrameTable::minimiseFrame()
-{
-    m_frame.showWindow(ShowState::Minimized);
-}
-
-void CuMJFrameTable::hideFrame()
-{
-    m_frame.showWindow(ShowState::Hidden);
-}
 
 void CuMJFrameTable::closeFrame()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The table's operations as the program has them: the frame is shown,
-// minimised, hidden and closed, questions are message boxes, and the tiles,
+// The table's operations as the program has them: the frame is closed (its
+// showing, minimising and hiding are the side table's windows' owner's),
+// questions are message boxes, and the tiles,
 // dialogs and panels are those of the dialog table. For whole-system runs,
 // the environment PAVILION_AUTOPLAY=takeover has the player press start
 // whenever asked and let the server play every hand; PAVILION_AUTOPLAY=start
@@ -16,10 +17,6 @@ class CuMJFrameTable : public CuMJDialogTable {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 
-    void showFrame(bool show) override;
-    void showFrameNormal() override;
-    void minimiseFrame() override;
-    void hideFrame() override;
     void closeFrame() override;
     void messageBox(const std::u16string& text, const std::u16string& title) override;
     bool askReconnect() override;

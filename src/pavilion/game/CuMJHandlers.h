@@ -118,6 +118,8 @@ private:
     void thrownMsg(CmThrownMsg& c);
     void userInfo(CmUserInfoOp& c);
     void userLeft(CmUserLeaveThisTable& c);
+    // The player is off his seat: the table is cleared and hidden, waiting for the next seat.
+    void leaveOwnSeat(uint8_t reason);
     void sendJoin();
     void setChat(uint32_t room);
     void clearTable();

@@ -10,6 +10,8 @@
 #include "pavilion/commands/MjTableStateCommands.h"
 #include "foundation/core/LogModules.h"
 
+#include <utility>
+
 namespace {
 constexpr NzFoundation::CzLogCategory kJoinLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::JoinHandlers);
@@ -56,6 +58,7 @@ bool CuMJHandlers::handleShared(NzMessaging::CzCommand& command, uint32_t header
         return thrownMsg(*c), true;
     if (dynamic_cast<CmQuitGame*>(&command) && fromPipe) {
         if (!m_context.gameInProgress) {
+            m_context.lobbyQuitAsked = true;
             m_context.request->QuitGame();
         } else {
             m_context.request->toAtrium_thrownMsg(2008, kEmpty, kEmpty);
@@ -194,6 +197,9 @@ void CuMJHandlers::joinReply(CmJoinGameCmdOp& c)
         // A fresh seat (also a server that lost the table): the hand the
         // player was in is over for him.
         clearLostHand();
+        m_context.lobbyQuitAsked = false;
+        m_context.lobbyToldLeft = false;
+        table().tableSeated();
         table().showStartButton(true);
         m_context.request->toAtrium_joinGameOp(c.m_userId, c.m_chairId, c.m_chatRoomId, c.m_seats);
     }
@@ -359,23 +365,31 @@ void CuMJHandlers::userLeft(CmUserLeaveThisTable& c)
         table().resetWhenOneQuit();
         return;
     }
+    leaveOwnSeat(c.m_leaveReason);
+}
+
+void CuMJHandlers::leaveOwnSeat(uint8_t reason)
+{
+    m_context.lobbyQuitAsked = false;
     table().showStartButton(false);
     clearTable();
     m_context.locationId = 0;
     m_context.playerMgr.clear();
     table().setChatRoom(0);
     table().clearPlayerList();
-    const char16_t* text = c.m_leaveReason == 1 || c.m_leaveReason == 3 ? u"在牌局结束时，您处于托管状态，所以您已经离开该桌!"
-                           : c.m_leaveReason == 2                      ? u"您的游戏币余额不足，牌局结束。"
-                           : c.m_leaveReason == 5                      ? u"财富更新失败，您已离开该桌!"
-                                                                       : nullptr;
+    const char16_t* text = reason == 1 || reason == 3 ? u"在牌局结束时，您处于托管状态，所以您已经离开该桌!"
+                           : reason == 2              ? u"您的游戏币余额不足，牌局结束。"
+                           : reason == 5              ? u"财富更新失败，您已离开该桌!"
+                                                      : nullptr;
     if (text) {
         table().showFrameNormal();
         table().messageBox(text, u"");
     }
-    table().minimiseFrame();
+    // Nothing of the table stays on the screen; the program waits for the lobby's next seat.
     table().hideFrame();
-    m_context.request->toAtrium_quit();
+    // However the leave came, the lobby hears of it once.
+    if (!std::exchange(m_context.lobbyToldLeft, true))
+        m_context.request->toAtrium_quit();
     table().reset();
     m_context.gameInProgress = false;
     m_context.waitingVerify = true;
@@ -445,6 +459,13 @@ bool CuMJHandlers::onBeginGameProcess(CmBeginGameProcess&, const CgMjRunContext&
 bool CuMJHandlers::onQuitGameOp(CmQuitGameOp& c, const CgMjRunContext&)
 {
     NZ_TRACE(kJoinLog, "CmQuitGameOp ->you leave that game. \n");
+    // The answer to the lobby's leave before a hand: the server says nothing
+    // more, and the player is off the table now.
+    if (c.m_value == m_context.ownUserId && m_context.lobbyQuitAsked && !m_context.gameInProgress) {
+        m_context.removePlayer(c.m_value);
+        leaveOwnSeat(4);
+        return true;
+    }
     m_context.removePlayer(c.m_value);
     table().clearPlayerList();
     return true;

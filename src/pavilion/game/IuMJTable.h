@@ -25,6 +25,8 @@ public:
     virtual void showFrameNormal() {}
     virtual void minimiseFrame() {}
     virtual void hideFrame() {}
+    // The player took a seat: the next showFrame (true) brings the table in front, whatever it is now.
+    virtual void tableSeated() {}
     virtual void closeFrame() {}
     virtual void flashTaskbar() {}
     virtual void messageBox(const std::u16string& /*text*/, const std::u16string& /*title*/) {}

@@ -9,7 +9,6 @@
 #include "toolkit/CuAppModule.h"
 
 using platform::window::Message;
-using platform::window::ShowState;
 using platform::window::Window;
 using platform::window::WindowRect;
 
@@ -27,9 +26,22 @@ CuMJSideTable::~CuMJSideTable()
     m_listPane.window.destroy();
 }
 
+void CuMJSideTable::attachWindows(Window& frame)
+{
+    m_windows.attach(frame, m_chatPane.window, m_listPane.window,
+                     [this](CuMJTableWindows::Pane pane) { return placeOf(pane); });
+}
+
+void CuMJSideTable::showFrame(bool show)
+{
+    if (show)
+        m_windows.show();
+}
+
 void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequest& request)
 {
     m_frame = &frame;
+    attachWindows(frame);
     m_context = &context;
     m_request = &request;
     m_speakers = std::make_unique<CuMJSpeakers>(context, m_sound);
@@ -49,56 +61,37 @@ void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequ
 void CuMJSideTable::createSideViews(Window& view)
 {
     using namespace platform::window;
+    using Pane = CuMJTableWindows::Pane;
     m_view = &view;
-    if (!m_chatPane.window.isAlive() && m_chatPane.window.create(view, placeOf(m_chatPane), u"澄川麻将聊天")
+    if (!m_chatPane.window.isAlive() && m_chatPane.window.create(view, placeOf(Pane::Chat), u"澄川麻将聊天")
         && m_chat.create(m_chatPane.window, m_chatPane.window.paneRect())) {
         m_chat.setOwner(nullptr);
         m_chatPane.window.setPane(&m_chat);
     }
-    if (!m_listPane.window.isAlive() && m_listPane.window.create(view, placeOf(m_listPane), u"玩家列表")
+    if (!m_listPane.window.isAlive() && m_listPane.window.create(view, placeOf(Pane::List), u"玩家列表")
         && m_userList.create(m_listPane.window, m_listPane.window.paneRect(), StyleChild | StyleVisible))
         m_listPane.window.setPane(&m_userList);
+    // Closed from the window manager, the chat is hidden by the player as
+    // with the bar's button, and comes back with it. The list has no button
+    // to bring it back: its close changes nothing (as a close that minimises
+    // it and a restore would leave it), so it stays for the whole seat.
+    m_chatPane.window.setCloseHandler([this] { m_windows.wantPane(Pane::Chat, false); });
+    m_listPane.window.setCloseHandler([] {});
     if (!m_filterLoop && (m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
 }
 
-WindowRect CuMJSideTable::placeOf(const SidePane& pane) const
+WindowRect CuMJSideTable::placeOf(CuMJTableWindows::Pane pane) const
 {
     if (!m_view || !m_view->isAlive())
         return {};
     const WindowRect frame = m_view->topLevel()->windowRect(), at = m_view->rectInTopLevel();
-    const WindowRect r = &pane == &m_chatPane ? chatRect(at.width()) : listRect(at.width());
+    const WindowRect r = pane == CuMJTableWindows::Pane::Chat ? chatRect(at.width()) : listRect(at.width());
     const int32_t x = frame.left + at.left, y = frame.top + at.top;
     return {x + r.left, y + r.top, x + r.right, y + r.bottom};
 }
 
-void CuMJSideTable::showPane(SidePane& pane, bool show)
-{
-    pane.wanted = show;
-    if (!pane.window.isAlive())
-        return;
-    // Never without the frame: a pane shown while the frame is away would
-    // stand alone on the screen, and the window manager would no longer keep
-    // it above the frame once that comes back.
-    if (!show || (m_frame && (!m_frame->isVisible() || m_frame->isMinimized()))) {
-        pane.window.showWindow(ShowState::Hidden);
-        return;
-    }
-    // Shown already, or minimised by the player where it is.
-    if (pane.window.showState() != ShowState::Hidden)
-        return;
-    if (!pane.placed) {
-        pane.window.moveWindow(placeOf(pane));
-        pane.placed = true;
-    }
-    pane.window.showWindow(ShowState::Normal);
-}
-
-void CuMJSideTable::followFrame()
-{
-    showPane(m_chatPane, m_chatPane.wanted);
-    showPane(m_listPane, m_listPane.wanted);
-}
+void CuMJSideTable::followFrame() { m_windows.reconcile(); }
 
 bool CuMJSideTable::registerHotKey()
 {
@@ -113,8 +106,8 @@ void CuMJSideTable::unregisterHotKey()
 
 void CuMJSideTable::onHotKey(uintptr_t id)
 {
-    if (id == kMinimiseHotKey && m_frame)
-        m_frame->showWindow(ShowState::Minimized);
+    if (id == kMinimiseHotKey)
+        m_windows.minimise();
 }
 
 void CuMJSideTable::reloadSettings()
@@ -143,9 +136,9 @@ void CuMJSideTable::setMatchPageRunner(CuMJMatchDialog::Runner runner)
         m_matchDialog = std::make_unique<CuMJMatchDialog>(*m_context, *m_request, std::move(runner));
 }
 
-void CuMJSideTable::showChatWindow(bool show) { showPane(m_chatPane, show); }
+void CuMJSideTable::showChatWindow(bool show) { m_windows.wantPane(CuMJTableWindows::Pane::Chat, show); }
 
-void CuMJSideTable::showUserList(bool show) { showPane(m_listPane, show); }
+void CuMJSideTable::showUserList(bool show) { m_windows.wantPane(CuMJTableWindows::Pane::List, show); }
 
 bool CuMJSideTable::sideViewsFilled()
 {

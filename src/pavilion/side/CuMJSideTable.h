@@ -9,6 +9,7 @@
 #include "pavilion/game/CuMJTablePicture.h"
 #include "pavilion/side/CuMJMatchDialog.h"
 #include "pavilion/side/CuMJSettings.h"
+#include "pavilion/side/CuMJTableWindows.h"
 #include "pavilion/side/CuSittingDlg.h"
 #include "pavilion/side/CuUserListView.h"
 #include "pavilion/sound/CuMJSoundMgr.h"
@@ -40,11 +41,26 @@ public:
     // The chat pane ("澄川麻将聊天") and the player list ("玩家列表"), hidden
     // tool windows owned by the table view's frame; keys typed on the table
     // go to the chat from then on. Each takes its place beside the view when
-    // first shown; after that it stays where the player puts it.
+    // first shown; after that it stays where the player puts it. The chat's
+    // close from the window manager hides it as the control bar's button
+    // does (which brings it back); the list's close changes nothing.
     void createSideViews(platform::window::Window& view);
-    // The frame was minimised, hidden, restored or shown: the panes hide and
-    // come back with it.
+    // The frame or a pane changed on the screen, or a frame runs: the
+    // windows' owner checks them against what the table wants.
     void followFrame();
+    // The one owner of the frame's and the panes' state on the screen.
+    CuMJTableWindows& windows() { return m_windows; }
+    // Gives the owner the frame (and the panes, made later).
+    void attachWindows(platform::window::Window& frame);
+
+    // The table's wishes for its frame, all through the owner: shown
+    // (brought back from the taskbar; in front when it was away or a seat
+    // waits), in front, minimised, hidden until the next seat.
+    void showFrame(bool show) override;
+    void showFrameNormal() override { m_windows.bringInFront(); }
+    void minimiseFrame() override { m_windows.minimise(); }
+    void hideFrame() override { m_windows.hideAndWait(); }
+    void tableSeated() override { m_windows.seatTaken(); }
     // Alt+Q for the frame; released with unregisterHotKey or the frame's end.
     bool registerHotKey();
     void unregisterHotKey();
@@ -93,13 +109,9 @@ public:
 private:
     struct SidePane {
         CuToolWindow window;
-        bool wanted = false; // shown by the table (while the frame is shown and not minimised)
-        bool placed = false;
     };
-    // Shown while wanted and the frame is up; placed when first shown.
-    void showPane(SidePane& pane, bool show);
     // Where the pane first shows, on the screen.
-    platform::window::WindowRect placeOf(const SidePane& pane) const;
+    platform::window::WindowRect placeOf(CuMJTableWindows::Pane pane) const;
 
     platform::window::Window* m_frame = nullptr;
     platform::window::Window* m_view = nullptr;
@@ -111,6 +123,7 @@ private:
     std::unique_ptr<CuMJMatchDialog> m_matchDialog;
     CuSittingDlg m_settingsDialog{m_settings, [this] { reloadSettings(); }};
     SidePane m_chatPane, m_listPane;
+    CuMJTableWindows m_windows;
     CuChatView m_chat;
     CuUserListView m_userList;
     CuMessageLoop* m_filterLoop = nullptr;

@@ -131,11 +131,13 @@ void CuCtrlBarDlg::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
         m_owner.quitTable();
         break;
     case kHideChat:
+        NZ_TRACE(kBarLog, "CuCtrlBarDlg::OnGUIEvent()-> the chat hidden \n");
         m_owner.showChatWindow(false);
         mjlook::show(button(kHideChat), false);
         mjlook::show(button(kShowChat), true);
         break;
     case kShowChat:
+        NZ_TRACE(kBarLog, "CuCtrlBarDlg::OnGUIEvent()-> the chat shown \n");
         m_owner.stopChatBlink();
         setShowChatHalf(false);
         m_owner.showChatWindow(true);

@@ -16,6 +16,10 @@ constexpr NzFoundation::CzLogCategory kTableLog =
 CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)
 {
     m_dialogs.setFrame(frame);
+    if (frame)
+        attachWindows(*frame);
+    // 退出 before a hand: the windows' owner hides the table until the next seat.
+    m_dialogs.setLeaveHook([this] { hideFrame(); });
     // The control bar's chat buttons show and hide the side table's chat pane.
     m_dialogs.setChatPaneHook([this](bool show) { showChatWindow(show); },
                               [this] { return chatPane().isAlive() && chatPane().isVisible(); });

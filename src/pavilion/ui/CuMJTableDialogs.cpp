@@ -23,6 +23,7 @@
 #include "foundation/core/LogModules.h"
 
 #include <chrono>
+#include <utility>
 
 using namespace platform::window;
 
@@ -475,16 +476,16 @@ void CuMJTableDialogs::quitTable()
         return;
     }
     c.locationId = 0;
+    c.lobbyQuitAsked = false;
     if (CuMJRequest* r = request()) {
         r->QuitGame();
         r->leaveGameSever();
-        r->toAtrium_quit();
+        if (!std::exchange(c.lobbyToldLeft, true))
+            r->toAtrium_quit();
     }
     // The program stays, out of sight, for the lobby's next seat.
-    if (m_frame) {
-        m_frame->showWindow(ShowState::Minimized);
-        m_frame->showWindow(ShowState::Hidden);
-    }
+    if (m_leftTable)
+        m_leftTable();
 }
 
 void CuMJTableDialogs::openRechargePage()

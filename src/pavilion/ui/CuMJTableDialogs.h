@@ -62,6 +62,8 @@ public:
     void setFrame(platform::window::Window* frame) { m_frame = frame; }
     // Shows or hides the chat pane (the side views' business); none: nothing.
     void setChatPaneHook(std::function<void(bool show)> hook, std::function<bool()> isShown);
+    // What hides the table's windows when the player leaves before a hand (their owner).
+    void setLeaveHook(std::function<void()> hook) { m_leftTable = std::move(hook); }
     // Asked when the player's own doubling choice should be heard.
     void setVoiceHook(std::function<void(uint8_t voice)> hook) { m_voice = std::move(hook); }
     // Told the player's own nickname when it arrives (the side bar's short messages).
@@ -194,6 +196,7 @@ private:
     bool m_inputBlocked = false;
     std::function<void(bool)> m_showChat;
     std::function<bool()> m_chatShown;
+    std::function<void()> m_leftTable;
     std::function<void(uint8_t)> m_voice;
     std::function<void(const std::u16string&)> m_nickname;
 };

@@ -145,25 +145,22 @@ TEST_F(FrameWindowManagerTest, TablesKeepTheirFullSize)
     }
 }
 
-TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuComesBackWhenShownAgain)
+// The window manager's close, as its menu and its caption's close box ask:
+// the chat goes, and comes back with the table's button; the list, which no
+// button brings back, stays (both closes sent, the list's first).
+TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuIsNotLost)
 {
     CMainFrame frame(u"tester", -1, -1);
     ASSERT_TRUE(frame.create());
     ASSERT_NE(shown(frame, "澄川麻将", true, [&] { frame.table().showFrame(true); }), 0u);
-    struct Row {
-        const char* title;
-        std::function<void()> show; // what the table's buttons do
-    } rows[] = {
-        {"澄川麻将聊天", [&] { frame.table().showChatWindow(true); }},
-        {"玩家列表", [&] { frame.table().showUserList(true); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.title);
-        row.show();
-        ::Window pane = 0;
-        ASSERT_TRUE(pollFor([&] { return (pane = m_x.byTitle(row.title)) && m_x.viewable(pane); })) << "never shown";
-
-        // The window manager's close, as its menu and its caption's close box ask.
+    frame.table().showChatWindow(true);
+    frame.table().showUserList(true);
+    ::Window chat = 0, list = 0;
+    ASSERT_TRUE(pollFor([&] {
+        chat = m_x.byTitle("澄川麻将聊天"), list = m_x.byTitle("玩家列表");
+        return chat && list && m_x.viewable(chat) && m_x.viewable(list);
+    })) << "never shown";
+    for (::Window pane : {list, chat}) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = pane;
@@ -173,15 +170,17 @@ TEST_F(FrameWindowManagerTest, APaneClosedFromItsMenuComesBackWhenShownAgain)
         e.xclient.data.l[1] = 2; // from the user
         XSendEvent(m_x.display(), DefaultRootWindow(m_x.display()), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XFlush(m_x.display());
-        ASSERT_TRUE(pollFor([&] { return !m_x.viewable(pane); })) << "the close did nothing";
-
-        row.show();
-        EXPECT_TRUE(pollFor([&] {
-            const ::Window again = m_x.byTitle(row.title);
-            return again && m_x.viewable(again);
-        })) << "shown again, it stays away";
     }
+    XFlush(m_x.display());
+    ASSERT_TRUE(pollFor([&] { return !m_x.viewable(chat); })) << "the chat's close did nothing";
+    EXPECT_TRUE(m_x.viewable(list)) << "the list went";
+    EXPECT_FALSE(frame.table().windows().paneWanted(CuMJTableWindows::Pane::Chat)) << "the bar still offers to hide it";
+
+    frame.table().showChatWindow(true);
+    EXPECT_TRUE(pollFor([&] {
+        const ::Window again = m_x.byTitle("澄川麻将聊天");
+        return again && m_x.viewable(again);
+    })) << "shown again, it stays away";
     frame.destroy();
 }
 

@@ -226,12 +226,16 @@ TEST_F(SideViewsTest, TheChatAndTheListAreToolWindowsOfTheFramePlacedWhenFirstSh
         EXPECT_TRUE(row.window.isVisible());
         EXPECT_EQ(str(row.window.windowRect()), str(given));
 
-        // The window manager closes it (its menu, its caption): it goes, and
-        // shown again it comes back where it was, not minimised.
+        // The window manager closes it (its menu, its caption): the chat
+        // goes as with the bar's button, and shown again it comes back where
+        // it was, not minimised; the list, which no button brings back, stays.
         row.window.postMessage(MsgClose);
         pump();
         EXPECT_TRUE(row.window.isAlive());
-        EXPECT_FALSE(row.window.isVisible()) << "still shown after the close";
+        if (&row.window == &m_table.chatWindow())
+            EXPECT_FALSE(row.window.isVisible()) << "still shown after the close";
+        else
+            EXPECT_TRUE(row.window.isVisible()) << "the list went with a close";
         row.show(true);
         EXPECT_TRUE(row.window.isVisible());
         EXPECT_NE(row.window.showState(), ShowState::Minimized) << "shown again, it stays minimised";

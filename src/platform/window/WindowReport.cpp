@@ -1,0 +1,173 @@
+#include "platform/window/WindowReport.h"
+
+#include "platform/window/Window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#ifdef ATRIUM_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <vector>
+
+namespace platform::window {
+
+#ifdef ATRIUM_HAVE_X11
+namespace {
+
+struct Native {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+Native reportedNative(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top || !top->nativeWindow())
+        return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(top->nativeWindow()), &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Up to max 32-bit items of a property, in a vector.
+std::vector<unsigned long> longsOf(Display* display, ::Window w, Atom property, Atom type, long max = 1024)
+{
+    std::vector<unsigned long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, property, 0, max, False, type, &actual, &format, &count, &after, &data) == Success
+        && data && format == 32)
+        out.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    if (data)
+        XFree(data);
+    return out;
+}
+
+bool windowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<unsigned long> root = longsOf(display, DefaultRootWindow(display), check, XA_WINDOW);
+    if (root.empty() || !root[0])
+        return false;
+    // A manager that ended leaves its mark on the root: its own window answers for it.
+    const std::vector<unsigned long> own = longsOf(display, root[0], check, XA_WINDOW);
+    return !own.empty() && own[0] == root[0];
+}
+
+void sendToRoot(Display* display, ::Window w, const char* message, long l0, long l1, long l2)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, message, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void setInitialState(Display* display, ::Window w, int state)
+{
+    XWMHints* hints = XGetWMHints(display, w);
+    XWMHints fresh{};
+    XWMHints* h = hints ? hints : &fresh;
+    h->flags |= StateHint;
+    h->initial_state = state;
+    XSetWMHints(display, w, h);
+    if (hints)
+        XFree(hints);
+}
+
+}
+
+WindowReport reportOf(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return {};
+    WindowReport r;
+    r.native = true;
+    r.managed = windowManagerRuns(n.display);
+    XWindowAttributes a{};
+    r.mapped = XGetWindowAttributes(n.display, n.window, &a) && a.map_state != IsUnmapped;
+    const Atom wmState = XInternAtom(n.display, "WM_STATE", False);
+    const std::vector<unsigned long> state = longsOf(n.display, n.window, wmState, wmState, 2);
+    r.iconic = !state.empty() && state[0] == IconicState;
+    const Atom hidden = XInternAtom(n.display, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long atom : longsOf(n.display, n.window, XInternAtom(n.display, "_NET_WM_STATE", False), XA_ATOM))
+        r.iconic = r.iconic || atom == hidden;
+    return r;
+}
+
+void bringInFrontAsAsked(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    if (windowManagerRuns(n.display)) {
+        // Source 2: the request of a taskbar, which stands for the player.
+        sendToRoot(n.display, n.window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
+    } else {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(n.display, n.window, &a) && a.map_state == IsViewable)
+            XSetInputFocus(n.display, n.window, RevertToParent, CurrentTime);
+        // Raised, and the windows it owns over it again: nothing else keeps them above it here.
+        window.topLevel()->bringToTop();
+    }
+    XFlush(n.display);
+}
+
+void mapMinimised(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display || !windowManagerRuns(n.display))
+        return;
+    setInitialState(n.display, n.window, IconicState);
+    XMapWindow(n.display, n.window);
+    XFlush(n.display);
+}
+
+void startShown(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    setInitialState(n.display, n.window, NormalState);
+    XFlush(n.display);
+}
+
+void askNativeAgain(Window& window, ShowState state)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    switch (state) {
+    case ShowState::Hidden: XWithdrawWindow(n.display, n.window, DefaultScreen(n.display)); break;
+    case ShowState::Minimized: XIconifyWindow(n.display, n.window, DefaultScreen(n.display)); break;
+    default:
+        // Shown at once, not minimised, whatever an earlier map asked.
+        setInitialState(n.display, n.window, NormalState);
+        XMapWindow(n.display, n.window);
+        break;
+    }
+    XFlush(n.display);
+}
+
+#else
+WindowReport reportOf(Window&) { return {}; }
+void bringInFrontAsAsked(Window&) {}
+void mapMinimised(Window&) {}
+void startShown(Window&) {}
+void askNativeAgain(Window&, ShowState) {}
+#endif
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the X server and the window manager say of a top-level window at this
+// moment, read afresh each time (never what the program last asked for), and
+// the few requests an owner of the window's state makes when that differs
+// from what it wants. X11 only; headless windows and other platforms get an
+// empty report, and the requests do nothing there. UI thread.
+
+#include "platform/window/WindowMessages.h"
+
+namespace platform::window {
+
+class Window;
+
+struct WindowReport {
+    bool native = false;  // a window on X11: the fields below are meaningful
+    bool managed = false; // a window manager runs on the display
+    bool mapped = false;  // its map state is not IsUnmapped
+    bool iconic = false;  // WM_STATE is IconicState, or _NET_WM_STATE holds _NET_WM_STATE_HIDDEN
+};
+
+// The report of window's top-level window.
+WindowReport reportOf(Window& window);
+
+
+// Raises the window and gives it the keyboard as the player's own choice of
+// it from a taskbar does: a window manager grants that, where it answers a
+// program's own raise with only a mark that the window wants attention while
+// the player uses another program. Without a window manager the window is
+// raised and focused directly, and the windows it owns are raised over it.
+void bringInFrontAsAsked(Window& window);
+
+// Maps a window the window manager does not hold (hidden) straight to its
+// taskbar, minimised, without showing it first; without a window manager
+// nothing is done. Every later map would do the same until startShown().
+void mapMinimised(Window& window);
+// The next map of the window shows it (undoes mapMinimised's start state).
+void startShown(Window& window);
+// Asks again for a state the window already has in this program but not on
+// the screen: Normal maps it (a window manager brings an iconic one back),
+// Hidden withdraws it, Minimized asks the window manager to iconify it
+// (nobody does without one).
+void askNativeAgain(Window& window, ShowState state);
+
+}
