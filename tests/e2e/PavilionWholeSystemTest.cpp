@@ -272,13 +272,14 @@ TEST_F(PavilionWholeSystem, PlaysHandsUnderTakeOverAndQuitsWhenTheLobbyAsks)
         return false;
     };
     ASSERT_TRUE(lobby.sendQuit());
-    bool quitSent = quitWithin(20);
-    if (!quitSent && lobby.isAlive()) {
+    EXPECT_TRUE(quitWithin(20)) << "the lobby heard no leave";
+    // Off the table between hands, the program waits hidden for the next
+    // seat; the lobby's order to leave the server ends it. (During a hand it
+    // has ended already, and the order finds the pipe closed.)
+    if (lobby.isAlive()) {
         CmUserLeaveGameServer leave;
-        ASSERT_TRUE(lobby.send(leave));
-        quitSent = quitWithin(20);
+        (void)lobby.send(leave);
     }
-    EXPECT_TRUE(quitSent);
     EXPECT_EQ(lobby.wait(120000), 0);
 }
 
