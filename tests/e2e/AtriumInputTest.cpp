@@ -245,7 +245,9 @@ TEST_F(AtriumInput, AHeldMoveButtonMovesTheCameraEveryFrame)
     EXPECT_NEAR(eye[1][3] - eye[0][3], moved, 1e-3f) << "eye and look-at together";
     const float steps = moved / 0.48f;
     EXPECT_NEAR(steps, std::round(steps), 1e-2f) << moved;
-    EXPECT_GE(steps, 3.0f) << "more than one step for a held button: " << moved;
+    // A sanitized lobby on a machine loaded twice over runs as few as two
+    // frames in that second; one step would be the press alone.
+    EXPECT_GE(steps, 2.0f) << "more than one step for a held button: " << moved;
     EXPECT_LE(steps, 21.0f) << moved;
     std::printf("held one second: %.2f along z, %.0f steps\n", moved, steps);
     EXPECT_EQ(finish(atrium), 0) << log();
