@@ -277,9 +277,11 @@ CREATE INDEX login_addresses_address ON login_addresses(address);
 INSERT INTO accounts(id, name, nickname, password_hash, wealth, created) VALUES(7, 'old_one', 'old_one', 'x', 123, 0);
 )sql";
         ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        lobbyd::SqlStatement add(db, "INSERT INTO login_addresses(user_id, address, last_login) VALUES(7, ?1, ?2)");
-        ASSERT_TRUE(add.bind(1, std::string("10.2.0.1")).bind(2, kNoon - 10 * kDay).run());
-        sqlite3_close(db);
+        {
+            lobbyd::SqlStatement add(db, "INSERT INTO login_addresses(user_id, address, last_login) VALUES(7, ?1, ?2)");
+            ASSERT_TRUE(add.bind(1, std::string("10.2.0.1")).bind(2, kNoon - 10 * kDay).run());
+        }
+        ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
     }
     struct Row {
         const char* name;
