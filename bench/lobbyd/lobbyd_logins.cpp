@@ -24,7 +24,7 @@
 // ago, came back twenty and three days ago) logs in three times, then a burst
 // of that many fresh accounts, each of which logged in once from an address of
 // its own just before the run, each sends one login with its right password
-// from there, as fast as the bench connects (burst_ms: how long that took). The
+// from there, all at once (burst_ms: how long sending them took). The
 // goal: the owner's next login from his own address, given up after 60 s. The
 // anchor: one check at the same cost. Each frame another owner and another
 // burst; the last burst's connections are closed first, which gives up its
@@ -524,13 +524,16 @@ void BM_OwnerBesideFreshBurst(benchmark::State& state)
         burst.clear(); // the last burst's checks still waiting are given up
         for (int k = 0; k < 3; ++k)
             lately.login(lobbyd.port(), owner);
-        const auto start = Clock::now();
+        // Connected first, so that the logins go out at once.
         const int first = (frame++ % kFrames) * accounts;
+        std::vector<bool> connected;
         for (int k = first; k < first + accounts; ++k) {
             burst.push_back(std::make_unique<Client>(lobbyd.port()));
-            burstUnsent += !burst.back()->connectFrom(freshAddress(k))
-                || !burst.back()->sendLogin("fresh" + std::to_string(k), kPassword);
+            connected.push_back(burst.back()->connectFrom(freshAddress(k)));
         }
+        const auto start = Clock::now();
+        for (int k = 0; k < accounts; ++k)
+            burstUnsent += !connected[k] || !burst[k]->sendLogin("fresh" + std::to_string(first + k), kPassword);
         burstMs = std::max(burstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     };
     run.goalFrame = [&] {
