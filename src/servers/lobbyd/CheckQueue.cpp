@@ -67,6 +67,7 @@ CheckQueue::Added CheckQueue::add(const Entry& entry, Clock::time_point now, std
     if (entry.known) {
         m_known.emplace(rank, entry);
         m_knownPlace.emplace(entry.account, rank);
+        m_knownIds.emplace(entry.id, entry.account);
     } else {
         std::deque<Entry>& line = m_strangers[entry.address];
         if (line.empty())
@@ -111,8 +112,8 @@ std::optional<CheckQueue::Entry> CheckQueue::take()
 
 bool CheckQueue::remove(uint64_t id)
 {
-    auto known = std::find_if(m_known.begin(), m_known.end(), [id](const auto& kv) { return kv.second.id == id; });
-    if (known != m_known.end()) {
+    if (auto account = m_knownIds.find(id); account != m_knownIds.end()) {
+        auto known = m_known.find(m_knownPlace.at(account->second));
         const Entry entry = known->second;
         m_known.erase(known);
         forget(entry);
@@ -140,8 +141,10 @@ void CheckQueue::forget(const Entry& entry)
     --m_size;
     if (auto it = m_perAddress.find(entry.address); it != m_perAddress.end() && --it->second == 0)
         m_perAddress.erase(it);
-    if (entry.known)
+    if (entry.known) {
         m_knownPlace.erase(entry.account);
+        m_knownIds.erase(entry.id);
+    }
 }
 
 void CheckQueue::countAsked(uint32_t account, Clock::time_point now)

@@ -105,6 +105,7 @@ private:
     size_t m_size = 0;
     std::map<Rank, Entry> m_known;
     std::unordered_map<uint32_t, Rank> m_knownPlace; // by account: where its check waits
+    std::unordered_map<uint64_t, uint32_t> m_knownIds; // the waiting known checks' accounts, by id
     uint64_t m_came = 0;
     bool m_knownsTurn = true; // which line runs next while both wait
     std::unordered_map<uint32_t, std::deque<Entry>> m_strangers; // by address
