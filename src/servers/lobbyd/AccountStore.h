@@ -99,8 +99,8 @@ public:
     // So logins of one day, however many, give none until a day after the
     // first; a single login long ago gives one, as does the second day in a
     // row, and it grows by one a day at most: what an account made for a
-    // crowd lacks. A remembered address from before its first login was kept
-    // counts from its last login.
+    // crowd lacks. An address remembered by an earlier version, which kept
+    // only the last login there, counts from that login as its first.
     std::optional<uint32_t> standingAt(uint32_t id, const std::string& address,
                                        std::optional<int64_t> at = std::nullopt);
 
