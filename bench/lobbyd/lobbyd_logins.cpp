@@ -19,6 +19,24 @@
 // or status is odd). Run with BM_OwnerInCrowd (--benchmark_filter=InCrowd)
 // to see both lines of the queue served under one crowd.
 //
+// BM_OwnerBesideFreshBurst/<accounts>: before each goal frame, the owner of
+// an account of standing at his address (he first logged in there forty days
+// ago, came back twenty and three days ago) logs in three times, then a burst
+// of that many fresh accounts, each of which logged in once from an address of
+// its own just before the run, each sends one login with its right password
+// from there, all at once (burst_ms: how long sending them took). The
+// goal: the owner's next login from his own address, given up after 60 s. The
+// anchor: one check at the same cost. Each frame another owner and another
+// burst; the last burst's connections are closed first, which gives up its
+// checks still waiting.
+//
+// BM_AtFullQueue/<what>: 4,608 accounts over 576 addresses (8 each, of no
+// standing) each keep a login with the right password waiting, sent again at
+// once after an answer and 0.1 s after a refusal: the queue stays at its
+// 4,096. The goal: the owner's login from his own address, as above (what 0),
+// or a newcomer's login from an address no account of his used (what 1),
+// which is told busy while the queue is full. The same anchor and counters.
+//
 // BM_UnknownNameBesideWrongPassword/<spinners>: a login with a name nobody
 // has (goal) beside a wrong password for an account (anchor), each from an
 // address of its own, with that many busy threads of the bench loading the
@@ -46,6 +64,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,11 +90,20 @@ std::string dotted(uint32_t address)
 }
 
 // Crowd accounts log in from 127.2.x.y, owners from 127.3.x.y, the timing
-// client from 127.4.x.y, newcomers from 127.5.x.y.
+// client from 127.4.x.y, newcomers from 127.5.x.y, fresh accounts from 127.6.x.y.
 uint32_t crowdAddress(int i) { return 0x7F020001u + static_cast<uint32_t>(i); }
+uint32_t freshAddress(int i) { return 0x7F060001u + static_cast<uint32_t>(i); }
 uint32_t ownerAddress(int i) { return 0x7F030001u + static_cast<uint32_t>(i); }
 uint32_t probeAddress(int i) { return 0x7F040001u + static_cast<uint32_t>(i); }
 uint32_t newcomerAddress(int i) { return 0x7F050001u + static_cast<uint32_t>(i); }
+
+// The accounts of a run, each with the password kPassword.
+struct Accounts {
+    int crowd = 0;           // crowd<i>, from crowdAddress(i / crowdPerAddress), logged in there once
+    int crowdPerAddress = 1;
+    int fresh = 0;           // fresh<i>, from freshAddress(i), logged in there once
+    bool ownersOfStanding = false; // else the owners logged in from their addresses once, just now
+};
 
 // A run folder with the accounts, and lobbyd started on it.
 class Lobbyd {
@@ -83,7 +111,8 @@ public:
     static constexpr int kOwners = 256;
     static constexpr int kVictims = 128;
 
-    explicit Lobbyd(int crowd)
+    explicit Lobbyd(int crowd) : Lobbyd(Accounts{crowd, 1, 0, false}) {}
+    explicit Lobbyd(const Accounts& accounts)
     {
         char pattern[] = "/tmp/lobbyd-logins-XXXXXX";
         m_folder = ::mkdtemp(pattern);
@@ -91,18 +120,22 @@ public:
         m_hash = lobbyd::PasswordHash::make(kPassword, HashCost::interactive());
         std::string error;
         auto store = lobbyd::AccountStore::open(m_folder + "/lobbyd.db", error);
-        auto add = [&](const std::string& name, uint32_t from) {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        auto add = [&](const std::string& name, uint32_t from, std::vector<int64_t> daysAgo) {
             uint32_t id = 0;
             store->insertHashed(name, m_hash, &id);
-            if (from != 0)
-                store->rememberLoginAddress(id, dotted(from));
+            for (int64_t d : daysAgo)
+                store->rememberLoginAddress(id, dotted(from), now - d * lobbyd::AccountStore::kDay);
         };
-        for (int i = 0; i < crowd; ++i)
-            add("crowd" + std::to_string(i), crowdAddress(i));
+        for (int i = 0; i < accounts.crowd; ++i)
+            add("crowd" + std::to_string(i), crowdAddress(i / accounts.crowdPerAddress), {0});
+        for (int i = 0; i < accounts.fresh; ++i)
+            add("fresh" + std::to_string(i), freshAddress(i), {0});
         for (int i = 0; i < kOwners; ++i)
-            add("owner" + std::to_string(i), ownerAddress(i));
+            add("owner" + std::to_string(i), ownerAddress(i),
+                accounts.ownersOfStanding ? std::vector<int64_t>{40, 20, 3} : std::vector<int64_t>{0});
         for (int i = 0; i < kVictims; ++i)
-            add("victim" + std::to_string(i), 0);
+            add("victim" + std::to_string(i), 0, {});
         store.reset();
         m_server.start(g_lobbyd,
                        {"--port", "0", "--web-port", "0", "--database", m_folder + "/lobbyd.db", "--locations",
@@ -153,7 +186,7 @@ struct LoginAnswer {
 class Client : public FrameTestClient {
 public:
     using FrameTestClient::FrameTestClient;
-    LoginAnswer login(const std::string& name, const std::string& password, int timeoutMs)
+    bool sendLogin(const std::string& name, const std::string& password)
     {
         CmLogin login;
         login.userName = NzFoundation::CzString(name.c_str());
@@ -161,8 +194,12 @@ public:
         login.requestId = 1;
         NzMessaging::CzMessage m;
         m.setCommand(login);
+        return sendMessage(m) == 0;
+    }
+    LoginAnswer login(const std::string& name, const std::string& password, int timeoutMs)
+    {
         LoginAnswer answer;
-        if (sendMessage(m) != 0)
+        if (!sendLogin(name, password))
             return answer;
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -182,13 +219,18 @@ public:
 };
 
 // The crowd: its own thread keeps kPendingPerAddress logins waiting from
-// each address.
+// each address: of one account per address (each sent again a second after a
+// refusal), or of one account each (accountEach: again 0.1 s after a refusal).
 class Crowd {
 public:
-    Crowd(uint16_t port, int addresses) : m_port(port), m_slots(size_t(addresses) * kPendingPerAddress)
+    Crowd(uint16_t port, int addresses, bool accountEach = false)
+        : m_port(port), m_slots(size_t(addresses) * kPendingPerAddress),
+          m_again(accountEach ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000))
     {
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].account = int(i / kPendingPerAddress);
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            m_slots[i].account = accountEach ? int(i) : int(i / kPendingPerAddress);
+            m_slots[i].address = int(i / kPendingPerAddress);
+        }
         m_thread = std::thread([this] { run(); });
     }
     ~Crowd()
@@ -205,6 +247,7 @@ public:
 private:
     struct Slot {
         int account = 0;
+        int address = 0; // crowdAddress's number
         NzMessaging::CzMsgChannel channel;
         Clock::time_point nextAt{};
         bool waiting = false;
@@ -214,7 +257,7 @@ private:
     {
         Slot& s = m_slots[i];
         if (!s.channel.isValid()) {
-            int fd = bench::connectFromAddress(m_port, crowdAddress(s.account));
+            int fd = bench::connectFromAddress(m_port, crowdAddress(s.address));
             if (fd < 0) {
                 s.nextAt = Clock::now() + std::chrono::milliseconds(100);
                 return;
@@ -258,7 +301,7 @@ private:
                 }
                 if (dynamic_cast<CmThrownMsg*>(c.get())) {
                     s.waiting = false;
-                    s.nextAt = Clock::now() + std::chrono::seconds(1);
+                    s.nextAt = Clock::now() + m_again;
                 }
             }
         }
@@ -283,6 +326,7 @@ private:
 
     uint16_t m_port;
     std::vector<Slot> m_slots;
+    const std::chrono::milliseconds m_again;
     platform::net::Poller m_poller;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_started{false};
@@ -317,11 +361,12 @@ int registration(uint16_t webPort, const std::string& name, uint32_t from)
 // Starts lobbyd and a crowd of the given addresses, and waits until the
 // crowd's logins fill the queue; no crowd when lobbyd did not start.
 struct CrowdRun {
-    explicit CrowdRun(int addresses) : lobbyd(addresses)
+    explicit CrowdRun(int addresses) : CrowdRun(Accounts{addresses, 1, 0, false}, addresses, false) {}
+    CrowdRun(const Accounts& accounts, int addresses, bool accountEach) : lobbyd(accounts)
     {
         if (!lobbyd.up())
             return;
-        crowd = std::make_unique<Crowd>(lobbyd.port(), addresses);
+        crowd = std::make_unique<Crowd>(lobbyd.port(), addresses, accountEach);
         const auto warm = Clock::now() + std::chrono::seconds(120);
         while (!crowd->started() && Clock::now() < warm)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -442,6 +487,109 @@ void BM_NewcomerInCrowd(benchmark::State& state)
     state.counters["odd"] = odd;
 }
 
+// One login of an owner from his own address; what went wrong is counted.
+struct OwnerCounts {
+    int busy = 0, held = 0, unanswered = 0;
+    void login(uint16_t port, int owner)
+    {
+        const int i = owner % Lobbyd::kOwners;
+        Client c(port);
+        if (!c.connectFrom(ownerAddress(i))) {
+            ++unanswered;
+            return;
+        }
+        LoginAnswer a = c.login("owner" + std::to_string(i), kPassword, kGiveUpMs);
+        busy += a.refusal == 2013;
+        held += a.refusal == 2012;
+        unanswered += !a.loggedIn && a.refusal == 0;
+    }
+};
+
+void BM_OwnerBesideFreshBurst(benchmark::State& state)
+{
+    constexpr int kFrames = 3; // as many as the iterations below
+    const int accounts = int(state.range(0));
+    Lobbyd lobbyd(Accounts{0, 1, accounts * kFrames, true});
+    if (!lobbyd.up()) {
+        state.SkipWithError("lobbyd did not start");
+        return;
+    }
+    OwnerCounts goal, lately;
+    int owner = 0, frame = 0, burstUnsent = 0;
+    double worstMs = 0, burstMs = 0;
+    std::vector<std::unique_ptr<Client>> burst;
+    bench::SideBySide run;
+    run.framesPerBlock = 1;
+    run.beforeGoal = [&] {
+        burst.clear(); // the last burst's checks still waiting are given up
+        for (int k = 0; k < 3; ++k)
+            lately.login(lobbyd.port(), owner);
+        // Connected first, so that the logins go out at once.
+        const int first = (frame++ % kFrames) * accounts;
+        std::vector<bool> connected;
+        for (int k = first; k < first + accounts; ++k) {
+            burst.push_back(std::make_unique<Client>(lobbyd.port()));
+            connected.push_back(burst.back()->connectFrom(freshAddress(k)));
+        }
+        const auto start = Clock::now();
+        for (int k = 0; k < accounts; ++k)
+            burstUnsent += !connected[k] || !burst[k]->sendLogin("fresh" + std::to_string(first + k), kPassword);
+        burstMs = std::max(burstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    run.goalFrame = [&] {
+        const auto start = Clock::now();
+        goal.login(lobbyd.port(), owner++);
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    run.anchorFrame = [&] { benchmark::DoNotOptimize(lobbyd::PasswordHash::verify(lobbyd.hash(), kPassword)); };
+    run.run(state);
+    burst.clear();
+    state.counters["busy"] = goal.busy;
+    state.counters["held"] = goal.held;
+    state.counters["unanswered"] = goal.unanswered;
+    state.counters["worst_ms"] = worstMs;
+    state.counters["burst_ms"] = burstMs;
+    state.counters["burst_unsent"] = burstUnsent;
+    state.counters["lately_failed"] = lately.busy + lately.held + lately.unanswered;
+}
+
+void BM_AtFullQueue(benchmark::State& state)
+{
+    constexpr int kAddresses = 576;
+    const bool newcomer = state.range(0) != 0;
+    CrowdRun crowd(Accounts{kAddresses * kPendingPerAddress, kPendingPerAddress, 0, true}, kAddresses, true);
+    if (!crowd.crowd) {
+        state.SkipWithError("lobbyd did not start");
+        return;
+    }
+    Lobbyd& lobbyd = crowd.lobbyd;
+    OwnerCounts counts;
+    int owner = 0, next = 0, odd = 0;
+    bench::SideBySide run;
+    run.framesPerBlock = 1;
+    run.goalFrame = [&] {
+        crowd.timed([&] {
+            if (!newcomer)
+                return counts.login(lobbyd.port(), owner++);
+            const int i = next++;
+            Client c(lobbyd.port());
+            if (!c.connectFrom(newcomerAddress(i))) {
+                ++counts.unanswered;
+                return;
+            }
+            LoginAnswer a = c.login("victim" + std::to_string(i % Lobbyd::kVictims), kPassword, kGiveUpMs);
+            counts.busy += a.refusal == 2013;
+            counts.held += a.refusal == 2012;
+            counts.unanswered += !a.loggedIn && a.refusal == 0;
+            odd += a.refusal != 0 && a.refusal != 2013 && a.refusal != 2012;
+        });
+    };
+    run.anchorFrame = [&] { benchmark::DoNotOptimize(lobbyd::PasswordHash::verify(lobbyd.hash(), kPassword)); };
+    run.run(state);
+    crowd.report(state, counts.busy, counts.held, counts.unanswered);
+    state.counters["odd"] = odd;
+}
+
 void BM_UnknownNameBesideWrongPassword(benchmark::State& state)
 {
     Lobbyd lobbyd(0);
@@ -498,6 +646,21 @@ BENCHMARK(BM_NewcomerInCrowd)
     ->Args({640, 1})
     ->Args({640, 2})
     ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OwnerBesideFreshBurst)
+    ->ArgName("accounts")
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(3000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_AtFullQueue)
+    ->ArgName("newcomer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_UnknownNameBesideWrongPassword)

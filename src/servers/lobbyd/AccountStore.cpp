@@ -3,6 +3,7 @@
 #include "servers/lobbyd/AccountRules.h"
 #include "servers/lobbyd/SqlStatement.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cerrno>
 #include <fcntl.h>
@@ -41,7 +42,8 @@ CREATE TABLE IF NOT EXISTS friend_lists(
   user_id INTEGER PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL, updated INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS match_stages(user_id INTEGER PRIMARY KEY, stage INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS login_addresses(
-  user_id INTEGER NOT NULL, address TEXT NOT NULL, last_login INTEGER NOT NULL, PRIMARY KEY(user_id, address));
+  user_id INTEGER NOT NULL, address TEXT NOT NULL, last_login INTEGER NOT NULL,
+  first_login INTEGER NOT NULL, login_days INTEGER NOT NULL, PRIMARY KEY(user_id, address));
 CREATE INDEX IF NOT EXISTS login_addresses_address ON login_addresses(address);
 )sql";
 
@@ -134,11 +136,36 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string& path, std::s
     // killed process (synchronous NORMAL may lose only the last commits on a
     // power loss, never on a crash of the server).
     if (!store->exec("PRAGMA journal_mode=WAL;") || !store->exec("PRAGMA synchronous=NORMAL;")
-        || !store->exec("PRAGMA foreign_keys=ON;") || !store->exec(kSchema)) {
+        || !store->exec("PRAGMA foreign_keys=ON;") || !store->exec(kSchema) || !store->migrate()) {
         error = sqlite3_errmsg(db);
         return nullptr;
     }
     return store;
+}
+
+bool AccountStore::migrate()
+{
+    // In one write transaction, so that two openers of an old file cannot
+    // both find a column missing and add it.
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    bool hasStanding = false, ok = true;
+    {
+        SqlStatement s(m_db, "SELECT 1 FROM pragma_table_info('login_addresses') WHERE name = 'first_login'");
+        hasStanding = s.step();
+        ok = hasStanding || s.done();
+    }
+    if (ok && !hasStanding) {
+        // Logins remembered before standing was kept: their last is the first known.
+        ok = exec("ALTER TABLE login_addresses ADD COLUMN first_login INTEGER NOT NULL DEFAULT 0;"
+                  "ALTER TABLE login_addresses ADD COLUMN login_days INTEGER NOT NULL DEFAULT 1;"
+                  "UPDATE login_addresses SET first_login = last_login;");
+    }
+    if (!ok || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
 }
 
 AccountStore::~AccountStore()
@@ -335,17 +362,33 @@ bool AccountStore::setPasswordHash(uint32_t id, const std::string& passwordHash)
     return s.bind(1, passwordHash).bind(2, id).run() && sqlite3_changes(m_db) == 1;
 }
 
-bool AccountStore::rememberLoginAddress(uint32_t id, const std::string& address)
+bool AccountStore::rememberLoginAddress(uint32_t id, const std::string& address, std::optional<int64_t> at)
 {
+    const int64_t when = at.value_or(now());
     if (!exec("BEGIN IMMEDIATE"))
         return false;
+    int64_t first = when, days = 1;
+    bool ok = true;
+    {
+        SqlStatement before(m_db, "SELECT first_login, login_days, last_login FROM login_addresses "
+                                  "WHERE user_id = ?1 AND address = ?2");
+        before.bind(1, id).bind(2, address);
+        if (before.step()) {
+            first = before.integer(0);
+            // Another day than the last login's counts once more.
+            days = before.integer(1) + (when / kDay > before.integer(2) / kDay ? 1 : 0);
+        } else {
+            ok = before.done();
+        }
+    }
     // Replaced, not updated: the row's new rowid orders it among logins of the same second.
-    SqlStatement add(m_db, "INSERT OR REPLACE INTO login_addresses(user_id, address, last_login) VALUES(?1, ?2, ?3)");
+    SqlStatement add(m_db, "INSERT OR REPLACE INTO login_addresses(user_id, address, last_login, first_login, "
+                           "login_days) VALUES(?1, ?2, ?3, ?4, ?5)");
     // Only the latest few: an account's list does not grow with every place it was used from.
     SqlStatement trim(m_db, "DELETE FROM login_addresses WHERE user_id = ?1 AND address NOT IN "
                             "(SELECT address FROM login_addresses WHERE user_id = ?1 "
                             "ORDER BY last_login DESC, rowid DESC LIMIT ?2)");
-    bool ok = add.bind(1, id).bind(2, address).bind(3, now()).run()
+    ok = ok && add.bind(1, id).bind(2, address).bind(3, when).bind(4, first).bind(5, days).run()
         && trim.bind(1, id).bind(2, static_cast<int64_t>(kLoginAddressesKept)).run();
     if (!ok || !exec("COMMIT")) {
         exec("ROLLBACK");
@@ -359,6 +402,16 @@ bool AccountStore::isLoginAddressOf(uint32_t id, const std::string& address)
     SqlStatement s(m_db, "SELECT 1 FROM login_addresses WHERE user_id = ?1 AND address = ?2");
     s.bind(1, id).bind(2, address);
     return s.step();
+}
+
+std::optional<uint32_t> AccountStore::standingAt(uint32_t id, const std::string& address, std::optional<int64_t> at)
+{
+    SqlStatement s(m_db, "SELECT first_login, login_days FROM login_addresses WHERE user_id = ?1 AND address = ?2");
+    s.bind(1, id).bind(2, address);
+    if (!s.step())
+        return std::nullopt;
+    const int64_t wholeDays = std::max<int64_t>(0, (at.value_or(now()) - s.integer(0)) / kDay);
+    return static_cast<uint32_t>(std::clamp<int64_t>(std::min(s.integer(1), wholeDays), 0, UINT32_MAX));
 }
 
 }

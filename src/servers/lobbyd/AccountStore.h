@@ -1,9 +1,10 @@
 #pragma once
 // The accounts of the community in one SQLite file (WAL mode): name and
 // Argon2id password hash, nickname, wealth, coupons, experience, figure and
-// results; the addresses each account logged in from lately; the short messages and friend lists the web pages keep; and, per
-// game server, the number of the last hand report applied, so that a report
-// sent again after a lost link is not counted twice.
+// results; the addresses each account logged in from lately, with its
+// standing at each; the short messages and friend lists the web pages keep;
+// and, per game server, the number of the last hand report applied, so that
+// a report sent again after a lost link is not counted twice.
 //
 // Every statement is prepared with bound parameters. One store is one
 // connection, used by one thread at a time; the lobby loop and the web
@@ -85,10 +86,23 @@ public:
     bool setPasswordHash(uint32_t id, const std::string& passwordHash);
 
     // The addresses an account logged in from lately (the newest few are
-    // kept), so that its owner is told apart from guessers after a restart.
+    // kept), so that its owner is told apart from guessers after a restart,
+    // each with the first login there and the days logged in there since.
+    // at: the login's time (seconds of the Unix epoch), now when not given.
     static constexpr size_t kLoginAddressesKept = 8;
-    bool rememberLoginAddress(uint32_t id, const std::string& address);
+    static constexpr int64_t kDay = 24 * 60 * 60;
+    bool rememberLoginAddress(uint32_t id, const std::string& address, std::optional<int64_t> at = std::nullopt);
     bool isLoginAddressOf(uint32_t id, const std::string& address);
+    // The account's standing at an address it logged in from (nothing for
+    // another address): the days (UTC) on which its owner logged in there
+    // successfully, but no more than the whole days since the first of them.
+    // So logins of one day, however many, give none until a day after the
+    // first; a single login long ago gives one, as does the second day in a
+    // row, and it grows by one a day at most: what an account made for a
+    // crowd lacks. An address remembered by an earlier version, which kept
+    // only the last login there, counts from that login as its first.
+    std::optional<uint32_t> standingAt(uint32_t id, const std::string& address,
+                                       std::optional<int64_t> at = std::nullopt);
 
     // Applies one hand report in one transaction. False when the report (source,
     // sequence) was applied before or the write failed; applied tells which.
@@ -112,6 +126,8 @@ public:
 private:
     explicit AccountStore(sqlite3* db) : m_db(db) {}
     bool exec(const char* sql);
+    // Brings the tables of a file made by an earlier version up to date.
+    bool migrate();
     std::optional<Account> findBy(const char* sql, const std::string* text, int64_t number);
 
     sqlite3* m_db;

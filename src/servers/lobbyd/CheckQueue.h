@@ -12,12 +12,22 @@
 // or two.
 //
 // The known checks take turns by account, not by address: an account has
-// one such check waiting at most, and the account that asked for the fewest
-// such checks lately goes first (queued or refused; each counts for half as
-// much after every kRecentHalfLife), the earliest come on a tie. So an
-// account that logs in again and again waits behind one that seldom does,
-// however many accounts keep logins waiting. When the queue is full, such a
-// check takes the place of the known check ranked last, if it ranks before it.
+// one such check waiting at most. They go by the account's standing at the
+// address first, the most standing first. Standing is what an attacker
+// cannot make in a hurry: the days the owner logged in there successfully,
+// but no more than the whole days since the first of them (AccountStore::
+// standingAt). Accounts made and logged in for a crowd, however many and
+// however often, have none until a day has passed, and gain at most one a
+// day; the owner who first logged in from his address long ago, and came
+// back since, has more. So a crowd of accounts of no standing holds him back
+// only by the checks under way and a turn of the other line.
+//
+// Among equal standing the account that asked for the fewest such checks
+// lately goes first (queued or refused; each counts for half as much after
+// every kRecentHalfLife), the earliest come on a tie: an account that logs in
+// again and again waits behind one that seldom does. When the queue is full,
+// a known check takes the place of the known check ranked last (the newest
+// standing, then the most asked lately), if it ranks before it.
 //
 // The other checks take the addresses in turn, so one address that sends many
 // waits behind its own, not everyone else's. An address may have only a few
@@ -27,9 +37,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace lobbyd {
 
@@ -41,6 +51,7 @@ public:
         uint32_t address = 0;
         uint32_t account = 0; // 0 only for a check that is not known
         bool known = false;
+        uint32_t standing = 0; // of a known check: the account's standing at the address
     };
     enum class Added { Queued, Full, AddressFull, AccountWaiting };
     static constexpr std::chrono::minutes kRecentHalfLife{10};
@@ -51,7 +62,7 @@ public:
     // check that gave up its place to it, which no longer waits.
     Added add(const Entry& entry, Clock::time_point now, std::optional<uint64_t>& displaced);
     // Takes out the check to run next.
-    std::optional<Entry> take(Clock::time_point now);
+    std::optional<Entry> take();
     // Takes out a waiting check; false when it is not waiting.
     bool remove(uint64_t id);
     size_t size() const { return m_size; }
@@ -67,6 +78,23 @@ private:
         double checks = 0;
         Clock::time_point at{};
     };
+    // A known check's place in its line, first the one to run next. The
+    // checks asked lately are ranked by a value that keeps their order as
+    // they fade, so a place holds until its account asks again.
+    struct Rank {
+        uint32_t standing = 0;
+        double recent = 0; // log2 of the checks asked lately, as they counted at the clock's start
+        uint64_t came = 0;
+        bool operator<(const Rank& other) const
+        {
+            if (standing != other.standing)
+                return standing > other.standing;
+            if (recent != other.recent)
+                return recent < other.recent;
+            return came < other.came;
+        }
+    };
+    double recentRank(uint32_t account) const;
     // Counts an entry that leaves the queue out of the tallies.
     void forget(const Entry& entry);
     void countAsked(uint32_t account, Clock::time_point now);
@@ -75,9 +103,11 @@ private:
     const size_t m_maxWaiting;
     const size_t m_maxPerAddress;
     size_t m_size = 0;
-    std::deque<Entry> m_known; // in the order they came
-    bool m_knownsTurn = true;  // which line runs next while both wait
-    std::unordered_set<uint32_t> m_accountsWaiting;
+    std::map<Rank, Entry> m_known;
+    std::unordered_map<uint32_t, Rank> m_knownPlace; // by account: where its check waits
+    std::unordered_map<uint64_t, uint32_t> m_knownIds; // the waiting known checks' accounts, by id
+    uint64_t m_came = 0;
+    bool m_knownsTurn = true; // which line runs next while both wait
     std::unordered_map<uint32_t, std::deque<Entry>> m_strangers; // by address
     std::deque<uint32_t> m_turns;                                // addresses with strangers waiting
     std::unordered_map<uint32_t, size_t> m_perAddress;

@@ -124,7 +124,8 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     std::string name = login.userName.utf8();
     std::string address = platform::net::dottedAddress(conn.peerAddress);
     std::optional<Account> account = m_store->findByName(name);
-    bool ownersAddress = account && m_store->isLoginAddressOf(account->id, address);
+    const std::optional<uint32_t> standing = account ? m_store->standingAt(account->id, address) : std::nullopt;
+    const bool ownersAddress = standing.has_value();
     if (m_guesses->admit(name, address, ownersAddress).count() > 0) {
         login.password.text().assign(login.password.length(), u'\0');
         refuse(conn, login.requestId, kTooManyGuesses, "wrong passwords too often; the next check must wait");
@@ -144,6 +145,7 @@ void LobbyServer::handleLogin(Connection& conn, Session& session, CmLogin& login
     // Only the account's own addresses take the known line: one any account
     // logged in from is cheap to come by.
     job.known = checkable && ownersAddress;
+    job.standing = job.known ? *standing : 0;
     job.hash = checkable ? account->passwordHash : workers().standInHash();
     job.password = login.password.utf8();
     login.password.text().assign(login.password.length(), u'\0');

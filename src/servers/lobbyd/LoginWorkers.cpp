@@ -58,7 +58,7 @@ LoginWorkers::Submitted LoginWorkers::submit(Job job)
         }
         const uint64_t id = m_nextId++;
         std::optional<uint64_t> gone;
-        switch (m_turns.add({id, job.address, job.account, job.known}, Clock::now(), gone)) {
+        switch (m_turns.add({id, job.address, job.account, job.known, job.known ? job.standing : 0}, Clock::now(), gone)) {
         case CheckQueue::Added::Queued:
             break;
         case CheckQueue::Added::Full:
@@ -148,7 +148,7 @@ std::chrono::milliseconds LoginWorkers::typicalCheck() const
 
 bool LoginWorkers::takeNext(Job& job)
 {
-    std::optional<CheckQueue::Entry> next = m_turns.take(Clock::now());
+    std::optional<CheckQueue::Entry> next = m_turns.take();
     if (!next)
         return false;
     auto it = m_waiting.find(next->id);

@@ -10,8 +10,9 @@
 // The queue is bounded in all and per address; CheckQueue says which job
 // runs next. Logins from an address their account logged in from before
 // (Job::known) and the other jobs take turns, so that neither kind waits
-// long behind a crowd of the other: among the known, the accounts with the
-// fewest such logins lately go first; the rest take the addresses in turn.
+// long behind a crowd of the other: among the known, the accounts of the
+// most standing at their address go first (Job::standing), then those with
+// the fewest such logins lately; the rest take the addresses in turn.
 // A waiting job may be cancelled when nobody waits for it any more.
 //
 // A good password whose stored hash was made at another cost is hashed again
@@ -41,6 +42,7 @@ public:
         uint32_t address = 0; // whose turn it is: jobs of one address queue behind each other
         uint32_t account = 0; // the account checked; 0 for a new account's hash
         bool known = false;   // the account's owner logged in from the address before: its own line
+        uint32_t standing = 0; // of a known job: AccountStore::standingAt, its rank in that line
         std::string hash;     // the stored hash
         std::string password; // wiped once checked
         bool ok = false;

@@ -310,12 +310,14 @@ void WebService::issueToken(const Request& r, Respond respond)
 {
     const std::string name = r.formParam("username");
     std::optional<Account> a;
-    bool ownersAddress = false;
+    std::optional<uint32_t> standing;
     {
         std::lock_guard<std::mutex> guard(m_storeLock);
         a = m_store->findByName(name);
-        ownersAddress = a && m_store->isLoginAddressOf(a->id, r.remoteAddress);
+        if (a)
+            standing = m_store->standingAt(a->id, r.remoteAddress);
     }
+    const bool ownersAddress = standing.has_value();
     if (auto wait = m_options.guesses->admit(name, r.remoteAddress, ownersAddress); wait.count() > 0) {
         Response out;
         out.status = 429;
@@ -335,6 +337,7 @@ void WebService::issueToken(const Request& r, Respond respond)
     // Only the account's own addresses take the known line: one any account
     // logged in from is cheap to come by.
     job.known = checkable && ownersAddress;
+    job.standing = job.known ? *standing : 0;
     job.hash = checkable ? a->passwordHash : checks.standInHash();
     // The password counts only from the form body: an address ends up in logs and histories.
     job.password = r.formParam("password");

@@ -1,4 +1,5 @@
 #include "servers/lobbyd/AccountStore.h"
+#include "servers/lobbyd/SqlStatement.h"
 
 #include "TempFolder.h"
 
@@ -9,6 +10,7 @@ using testsupport::TempFolder;
 #include <algorithm>
 #include <fstream>
 #include <vector>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -202,6 +204,111 @@ TEST_F(AccountStoreTest, KeepsTheNewestLoginAddressesOfEachAccount)
     }
     EXPECT_TRUE(store->isLoginAddressOf(bob, address(1))) << "another account's addresses stay";
     EXPECT_FALSE(store->isLoginAddressOf(bob, address(2)));
+}
+
+// An account's standing at an address: the days on which its owner logged in
+// there, but no more than the whole days since the first of them. Logins are
+// given at their times; the standing is asked for at noon of day 20000 (UTC).
+TEST_F(AccountStoreTest, TheStandingAtAnAddressCountsDaysNotLogins)
+{
+    constexpr int64_t kHour = 3600, kDay = 24 * kHour;
+    constexpr int64_t kNoon = 20000 * kDay + 12 * kHour;
+    struct Row {
+        const char* name;
+        std::vector<int64_t> logins; // seconds before kNoon, in the order made
+        int64_t askedAfter;          // seconds after kNoon
+        uint32_t standing;
+    };
+    const Row rows[] = {
+        {"one login just now", {0}, 0, 0},
+        {"a burst of logins the same morning", {5 * kHour, 4 * kHour, 3 * kHour, 2 * kHour, kHour, 0}, 0, 0},
+        {"logins either side of midnight, within a day", {13 * kHour, 0}, 0, 0},
+        {"one login yesterday, a day ago", {kDay}, 0, 1},
+        {"one login long ago", {40 * kDay}, 0, 1},
+        {"a login a day for five days", {4 * kDay, 3 * kDay, 2 * kDay, kDay, 0}, 0, 4},
+        {"the same, asked a day later", {4 * kDay, 3 * kDay, 2 * kDay, kDay, 0}, kDay, 5},
+        {"first thirty days ago, twice on one day since, then three days ago",
+         {30 * kDay, 20 * kDay, 20 * kDay - kHour, 3 * kDay}, 0, 3},
+        {"ten logins on each of two days, the first a week ago", {7 * kDay, 7 * kDay - 60, 7 * kDay - 120, 7 * kDay - 180,
+         7 * kDay - 240, 7 * kDay - 300, 7 * kDay - 360, 7 * kDay - 420, 7 * kDay - 480, 7 * kDay - 540, 6 * kDay,
+         6 * kDay - 60, 6 * kDay - 120, 6 * kDay - 180, 6 * kDay - 240, 6 * kDay - 300, 6 * kDay - 360, 6 * kDay - 420,
+         6 * kDay - 480, 6 * kDay - 540}, 0, 2},
+    };
+    auto store = open();
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        uint32_t id = 0;
+        ASSERT_EQ(store->create("standing" + std::to_string(n++), "secret99", HashCost::minimal(), &id), Result::Created);
+        for (int64_t before : r.logins)
+            ASSERT_TRUE(store->rememberLoginAddress(id, "10.1.0.1", kNoon - before));
+        EXPECT_EQ(store->standingAt(id, "10.1.0.1", kNoon + r.askedAfter), std::optional<uint32_t>(r.standing));
+        EXPECT_EQ(store->standingAt(id, "10.1.0.2", kNoon + r.askedAfter), std::nullopt) << "an address not used";
+    }
+    // What is kept is kept in the file.
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->standingAt(store->findByName("standing5")->id, "10.1.0.1", kNoon), std::optional<uint32_t>(4));
+}
+
+// A file of an earlier version, whose login addresses kept only the last
+// login, opens with its accounts and addresses; such an address counts from
+// its last login, as one day, and counts on from there.
+TEST_F(AccountStoreTest, AFileOfAnEarlierVersionKeepsItsAddressesAndGainsStanding)
+{
+    constexpr int64_t kDay = 24 * 3600;
+    constexpr int64_t kNoon = 20000 * kDay + 12 * 3600;
+    const std::string path = m_dir.file("accounts.db");
+    {
+        // The tables as the earlier version made them, with one account and
+        // an address it last logged in from ten days ago.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const char* schema = R"sql(
+CREATE TABLE accounts(
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, nickname TEXT NOT NULL,
+  password_hash TEXT NOT NULL, wealth INTEGER NOT NULL, coupons INTEGER NOT NULL DEFAULT 0,
+  experience INTEGER NOT NULL DEFAULT 0, model_id INTEGER NOT NULL DEFAULT 1, clothes_id INTEGER NOT NULL DEFAULT 1,
+  sex INTEGER NOT NULL DEFAULT 77, wins INTEGER NOT NULL DEFAULT 0, losses INTEGER NOT NULL DEFAULT 0,
+  draws INTEGER NOT NULL DEFAULT 0, robot INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL);
+CREATE TABLE login_addresses(
+  user_id INTEGER NOT NULL, address TEXT NOT NULL, last_login INTEGER NOT NULL, PRIMARY KEY(user_id, address));
+CREATE INDEX login_addresses_address ON login_addresses(address);
+INSERT INTO accounts(id, name, nickname, password_hash, wealth, created) VALUES(7, 'old_one', 'old_one', 'x', 123, 0);
+)sql";
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        {
+            lobbyd::SqlStatement add(db, "INSERT INTO login_addresses(user_id, address, last_login) VALUES(7, ?1, ?2)");
+            ASSERT_TRUE(add.bind(1, std::string("10.2.0.1")).bind(2, kNoon - 10 * kDay).run());
+        }
+        ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    }
+    struct Row {
+        const char* name;
+        int64_t loginBefore; // a login now, seconds before kNoon; negative: none
+        uint32_t standing;   // at kNoon
+    };
+    const Row rows[] = {
+        {"opened: the last login is the first known", -1, 1},
+        {"opened again, nothing changed", -1, 1},
+        {"a login today counts another day", 0, 2},
+        {"another login the same day counts none", 0, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->findByName("old_one"));
+        EXPECT_EQ(store->findByName("old_one")->wealth, 123);
+        if (r.loginBefore >= 0) {
+            ASSERT_TRUE(store->rememberLoginAddress(7, "10.2.0.1", kNoon - r.loginBefore));
+        }
+        EXPECT_TRUE(store->isLoginAddressOf(7, "10.2.0.1"));
+        EXPECT_EQ(store->standingAt(7, "10.2.0.1", kNoon), std::optional<uint32_t>(r.standing));
+        EXPECT_EQ(store->standingAt(7, "10.2.0.2", kNoon), std::nullopt);
+        // The file's other tables work as in a new one.
+        EXPECT_TRUE(store->addMessage(7, 7, "hello"));
+    }
 }
 
 }

@@ -1,11 +1,13 @@
 // The turns of waiting password checks: checks from an account's own
 // addresses (known) and the others take turns while both wait; among the
-// known, one at most per account, the account that asked for the fewest such
-// checks lately first (queued or refused; a check counts half as much after
-// each ten minutes), the earliest come on a tie; a known check takes the
-// place of the last-ranked one when the queue is full; the others by address
-// in turn; a few per address, of both kinds together. A crowd in either line
-// holds the first of the other back a turn at most.
+// known, one at most per account, the most standing at the address first,
+// then the account that asked for the fewest such checks lately (queued or
+// refused; a check counts half as much after each ten minutes), the earliest
+// come on a tie; a known check takes the place of the last-ranked one (the
+// newest standing) when the queue is full; the others by address in turn; a
+// few per address, of both kinds together. A crowd in either line holds the
+// first of the other back a turn at most, and a burst of accounts of no
+// standing holds back one of standing not at all.
 #include "servers/lobbyd/CheckQueue.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ struct Add {
     bool known;
     Added expected;
     uint64_t displaced = 0; // 0: none
+    uint32_t standing = 0;
 };
 struct Row {
     const char* name;
@@ -51,7 +54,7 @@ void replay(CheckQueue& queue, const std::vector<Past>& history)
         for (int i = 0; i < p.checks; ++i) {
             std::optional<uint64_t> displaced;
             ASSERT_EQ(queue.add({++id, 0x0A000000u + p.account, p.account, true}, kNow - p.ago, displaced), Added::Queued);
-            ASSERT_EQ(queue.take(kNow - p.ago)->id, id);
+            ASSERT_EQ(queue.take()->id, id);
         }
 }
 
@@ -108,6 +111,25 @@ TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
          {{1, 1, minutes(2)}, {2, 1, minutes(2)}, {3, 1, minutes(2)}},
          {{1, kA, 1, true, Added::Queued}, {2, kB, 2, true, Added::Queued}, {3, kC, 3, true, Added::Full}},
          {1, 2}},
+        // Account 1 asked five times lately, the others not.
+        {"known checks: the most standing first, before the fewest lately", 100, 8, {{1, 5, minutes(1)}},
+         {{1, kA, 2, true, Added::Queued, 0, 0}, {2, kB, 3, true, Added::Queued, 0, 1},
+          {3, kC, 1, true, Added::Queued, 0, 3}, {4, kC + 1, 4, true, Added::Queued, 0, 0}},
+         {3, 2, 1, 4}},
+        {"standing does not go to the others' line: the lines still take turns", 100, 8, {},
+         {{1, kA, 0, false, Added::Queued}, {2, kB, 1, true, Added::Queued, 0, 0},
+          {3, kC, 2, true, Added::Queued, 0, 9}},
+         {3, 1, 2}},
+        {"full: a check of standing takes the place of the newest-standing one, the latest come of those", 3, 8,
+         {{4, 6, minutes(1)}},
+         {{1, kA, 1, true, Added::Queued, 0, 2}, {2, kB, 2, true, Added::Queued, 0, 0},
+          {3, kC, 3, true, Added::Queued, 0, 0}, {4, kC + 1, 4, true, Added::Queued, 3, 5}},
+         {4, 1, 2}},
+        {"full: newer standing is refused however seldom it asked", 2, 8,
+         {{1, 5, minutes(1)}, {2, 5, minutes(1)}},
+         {{1, kA, 1, true, Added::Queued, 0, 1}, {2, kB, 2, true, Added::Queued, 0, 1},
+          {3, kC, 3, true, Added::Full, 0, 0}},
+         {1, 2}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -116,12 +138,12 @@ TEST(CheckQueueTest, TurnsOfTheWaitingChecks)
         for (const Add& a : r.adds) {
             SCOPED_TRACE(a.id);
             std::optional<uint64_t> displaced;
-            EXPECT_EQ(queue.add({a.id, a.address, a.account, a.known}, kNow, displaced), a.expected);
+            EXPECT_EQ(queue.add({a.id, a.address, a.account, a.known, a.standing}, kNow, displaced), a.expected);
             EXPECT_EQ(displaced.value_or(0), a.displaced);
         }
         EXPECT_EQ(queue.size(), r.order.size());
         std::vector<uint64_t> taken;
-        while (auto e = queue.take(kNow))
+        while (auto e = queue.take())
             taken.push_back(e->id);
         EXPECT_EQ(taken, r.order);
         EXPECT_EQ(queue.size(), 0u);
@@ -146,7 +168,65 @@ TEST(CheckQueueTest, TheOwnerGoesNextInACrowdOfAccountsThatLogInAgainAndAgain)
             ASSERT_EQ(queue.add({a, 0x7F020000u + a, a, true}, kNow, displaced), Added::Queued) << a;
         ASSERT_EQ(queue.add({kOwner, 0x7F030001, kOwner, true}, kNow, displaced), Added::Queued);
         EXPECT_EQ(displaced.has_value(), full);
-        EXPECT_EQ(queue.take(kNow)->id, kOwner);
+        EXPECT_EQ(queue.take()->id, kOwner);
+    }
+}
+
+// A burst of fresh accounts, each of which logged in once before from an
+// address of its own (no standing there), each asks once, before or after
+// the owner of an account of standing at his address, who logged in a few
+// times lately. However many they are, his check is the next; a full queue
+// gives him the place of the latest of theirs, and takes none of his.
+TEST(CheckQueueTest, ABurstOfAccountsOfNoStandingHoldsBackOneOfStandingNotAtAll)
+{
+    constexpr uint32_t kOwner = 9000, kOwnerStanding = 3;
+    struct Row {
+        const char* name;
+        uint32_t crowd;
+        bool ownerFirst;
+        size_t maxWaiting;
+    };
+    const Row rows[] = {
+        {"300, the owner after them", 300, false, 4096},
+        {"600, the owner after them", 600, false, 4096},
+        {"3,000, the owner after them", 3000, false, 4096},
+        {"600, the owner before them", 600, true, 4096},
+        {"a full queue, the owner after them", 4096, false, 4096},
+        {"a full queue, the owner before them", 4096, true, 4096},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CheckQueue queue(r.maxWaiting, 8);
+        // Each of the crowd logged in once half an hour ago, the owner three times five minutes ago.
+        std::vector<Past> history{{kOwner, 3, minutes(5)}};
+        for (uint32_t a = 1; a <= r.crowd; ++a)
+            history.push_back({a, 1, minutes(30)});
+        replay(queue, history);
+        std::optional<uint64_t> displaced;
+        auto owner = [&] {
+            ASSERT_EQ(queue.add({kOwner, 0x7F030001, kOwner, true, kOwnerStanding}, kNow, displaced), Added::Queued);
+        };
+        if (r.ownerFirst)
+            owner();
+        uint32_t queued = 0;
+        for (uint32_t a = 1; a <= r.crowd; ++a) {
+            const Added added = queue.add({a, 0x7F020000u + a, a, true, 0}, kNow, displaced);
+            queued += added == Added::Queued;
+            EXPECT_TRUE(added == Added::Queued || (r.ownerFirst && a == r.crowd && added == Added::Full)) << a;
+            EXPECT_FALSE(displaced) << "a check of no standing takes no place";
+        }
+        if (!r.ownerFirst) {
+            owner();
+            // A full queue gives up the latest of the crowd's.
+            EXPECT_EQ(displaced.value_or(0), r.crowd >= r.maxWaiting ? uint64_t(r.crowd) : 0u);
+        }
+        EXPECT_EQ(queue.size(), std::min<size_t>(r.crowd + 1, r.maxWaiting));
+        auto next = queue.take();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->id, kOwner);
+        // The crowd's follow in the order they came.
+        EXPECT_EQ(queue.take()->id, 1u);
+        EXPECT_EQ(queue.take()->id, 2u);
     }
 }
 
@@ -180,7 +260,7 @@ TEST(CheckQueueTest, ACrowdInOneLineHoldsTheOtherBackATurnAtMost)
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(round);
             for (int i = 0; i < 100 * round + 7; ++i) {
-                auto e = queue.take(kNow);
+                auto e = queue.take();
                 ASSERT_TRUE(e);
                 ask(uint32_t(e->id));
             }
@@ -191,7 +271,7 @@ TEST(CheckQueueTest, ACrowdInOneLineHoldsTheOtherBackATurnAtMost)
                       Added::Queued);
             int before = 0;
             for (;; ++before) {
-                auto e = queue.take(kNow);
+                auto e = queue.take();
                 ASSERT_TRUE(e);
                 if (e->id == lone)
                     break;
@@ -245,9 +325,9 @@ TEST(CheckQueueTest, ARemovedCheckLeavesItsPlaces)
     EXPECT_EQ(queue.size(), 0u);
     EXPECT_EQ(queue.add({3, 0x7F000001, 1, true}, kNow, displaced), Added::Queued);
     EXPECT_EQ(queue.add({4, 0x7F000002, 0, false}, kNow, displaced), Added::Queued);
-    EXPECT_EQ(queue.take(kNow)->id, 3u);
-    EXPECT_EQ(queue.take(kNow)->id, 4u);
-    EXPECT_FALSE(queue.take(kNow));
+    EXPECT_EQ(queue.take()->id, 3u);
+    EXPECT_EQ(queue.take()->id, 4u);
+    EXPECT_FALSE(queue.take());
 }
 
 }

@@ -7,7 +7,9 @@
 // addresses hold wrong logins open, even addresses other accounts logged in
 // from, and the owner is checked next while a crowd of accounts keeps logins
 // waiting, a newcomer (a login, a page token, a registration) within a turn
-// or two; a check refused as busy or given up counts as no guess.
+// or two, and the owner of standing at his address within a few hashes
+// beside a burst of fresh accounts; a check refused as busy or given up
+// counts as no guess.
 #include "HeldWorker.h"
 #include "LobbyFixture.h"
 
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -494,6 +497,121 @@ TEST_F(LobbyGuessingTest, TheOwnerIsCheckedNextWhileACrowdOfAccountsKeepsLoginsW
         std::printf("%s: %d accounts x %d logins waiting, %zu of them in the queue; %llu checks ran before the "
                     "owner's\n",
                     r.name, kCrowd, kPending, crowdQueued, static_cast<unsigned long long>(meanwhile));
+        if (r.web)
+            EXPECT_EQ(tokenStatus.get(), 200);
+        else
+            EXPECT_TRUE(dynamic_cast<CmLoginOp*>(ownerAnswer.get())) << refusalCode(ownerAnswer);
+        // His was the next; the one thread may have taken a crowd login or
+        // two more before his answer was read.
+        EXPECT_LE(meanwhile, 2u);
+    }
+}
+
+// A burst of 600 fresh throwaway accounts, each of which logged in once
+// before from an address of its own, each sends one login with its right
+// password. The owner of an account of standing at his address (he first
+// logged in there forty days ago, and came back twice since), who logged in
+// a few times just now, logs in (or buys a page token) from it after them:
+// his check runs within a few hashes, whether the queue has room or is full
+// of theirs.
+TEST_F(LobbyGuessingTest, TheOwnerOfStandingIsCheckedWithinAFewHashesBesideABurstOfFreshAccounts)
+{
+    constexpr int kCrowd = 600;
+    constexpr uint32_t kCrowdFrom = 0x7F0D0001, kOwnerFrom = 0x7F0E0001;
+    constexpr int64_t kDay = lobbyd::AccountStore::kDay;
+    m_config.hashCost = lobbyd::HashCost::interactive();
+    m_config.loginThreads = 1;
+    const std::string kPass = "crowdpass1";
+    {
+        // Real hashes, so the crowd's checks take their time; made once.
+        auto store = openStore();
+        const std::string hash = lobbyd::PasswordHash::make(kPass, m_config.hashCost);
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        auto add = [&](const std::string& name, uint32_t from, std::vector<int64_t> daysAgo) {
+            uint32_t id = 0;
+            ASSERT_EQ(store->insertHashed(name, hash, &id), lobbyd::AccountStore::CreateResult::Created);
+            for (int64_t d : daysAgo)
+                ASSERT_TRUE(store->rememberLoginAddress(id, dotted(from), now - d * kDay));
+        };
+        for (int i = 0; i < kCrowd; ++i)
+            add("fresh" + std::to_string(i), kCrowdFrom + i, {0});
+        for (int i = 0; i < 4; ++i) {
+            add("elder" + std::to_string(i), kOwnerFrom + i, {40, 20, 3});
+            ASSERT_EQ(store->standingAt(store->findByName("elder" + std::to_string(i))->id, dotted(kOwnerFrom + i)),
+                      std::optional<uint32_t>(3));
+        }
+        ASSERT_EQ(store->standingAt(store->findByName("fresh0")->id, dotted(kCrowdFrom)), std::optional<uint32_t>(0));
+    }
+    struct Row {
+        const char* name;
+        bool web;
+        bool full; // the queue holds the crowd's logins and no more
+    };
+    const Row rows[] = {
+        {"lobby port", false, false},
+        {"web token form", true, false},
+        {"lobby port, the queue full", false, true},
+        {"web token form, the queue full", true, true},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string owner = "elder" + std::to_string(n);
+        const uint32_t ownerFrom = kOwnerFrom + n++;
+        // However slow the machine, nobody is refused for the wait.
+        restart(std::chrono::minutes(30), r.full ? size_t(kCrowd) : lobbyd::LoginWorkers::kMaxQueued);
+        // He logged in a few times just now; the crowd not since its one login.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(lobbyLogin(owner, kPass, ownerFrom), 0u) << i;
+
+        HeldWorker held(*m_checks, filler(0x7F0000FF));
+        std::vector<std::unique_ptr<LobbyTestClient>> crowd;
+        for (int i = 0; i < kCrowd; ++i) {
+            crowd.push_back(clientFrom(kCrowdFrom + i));
+            ASSERT_EQ(sendUntilQueued(*crowd.back(), "fresh" + std::to_string(i), kPass), 0u) << i;
+        }
+        ASSERT_EQ(m_checks->queued(), size_t(kCrowd));
+
+        std::unique_ptr<LobbyTestClient> ownerClient;
+        uint32_t request = 0;
+        std::future<int> tokenStatus;
+        if (r.web) {
+            tokenStatus = std::async(std::launch::async, [&] { return token(owner, kPass, ownerFrom); });
+        } else {
+            ownerClient = clientFrom(ownerFrom);
+            CmLogin login;
+            login.userName = NzFoundation::CzString(owner.c_str());
+            login.password = NzFoundation::CzString(kPass.c_str());
+            request = ownerClient->send(login, 0);
+        }
+        NzMessaging::CzCommandPtr ownerAnswer;
+        auto answered = [&] {
+            if (r.web)
+                return tokenStatus.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+            if (!ownerAnswer)
+                ownerAnswer = ownerClient->reply(request, 2);
+            return ownerAnswer != nullptr;
+        };
+        // His check waits: in a full queue in the place of the crowd's
+        // latest, which is told busy.
+        NzMessaging::CzCommandPtr displaced;
+        ASSERT_TRUE(waitFor([&] {
+            if (answered())
+                return true;
+            if (!r.full)
+                return m_checks->queued() > size_t(kCrowd);
+            displaced = crowd.back()->reply(1, 2);
+            return displaced != nullptr;
+        }));
+        if (r.full) {
+            EXPECT_EQ(refusalCode(displaced), uint32_t(LobbyServer::kBusy));
+        }
+        const uint64_t before = m_checks->checksRun();
+        held.release();
+        ASSERT_TRUE(waitFor(answered));
+        const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
+        std::printf("%s: %d fresh accounts' logins waiting; %llu checks ran before the owner's\n", r.name, kCrowd,
+                    static_cast<unsigned long long>(meanwhile));
         if (r.web)
             EXPECT_EQ(tokenStatus.get(), 200);
         else
