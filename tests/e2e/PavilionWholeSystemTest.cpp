@@ -9,6 +9,7 @@
 #include "LinkCutter.h"
 #include "LobbyPipeHarness.h"
 #include "SceneAssets.h"
+#include "TableArt.h"
 #include "TablePicture.h"
 
 #include "foundation/commands/CommonCommands.h"
@@ -39,6 +40,7 @@
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,53 @@ struct LobbyReader {
 // The 3D table draws in software under the sanitizers; on a loaded machine a
 // hand and its pictures take long. Only what never comes should fail.
 constexpr std::chrono::seconds kLoadedWait{180};
+
+// The control bar's chat button as the player sees it on the screen. It lies
+// left of the plate at the bar's right end: 293 pixels left of the view's
+// right edge (the view ends at the side panel, 51 pixels wide), 76 x 29, at
+// the view's foot.
+constexpr int kPanelWidth = 51, kChatButtonRight = 293, kChatButtonW = 76, kChatButtonH = 29;
+e2e::XPlayer::Area chatButtonOf(const e2e::XPlayer::Area& frame)
+{
+    return {frame.window, frame.x + frame.width - kPanelWidth - kChatButtonRight, frame.y + frame.height - kChatButtonH,
+            kChatButtonW, kChatButtonH};
+}
+// What the button shows: 隐藏聊天 or 聊天 in white letters, dimmed (the
+// disabled look: the letters grey, 0x7D of white), or none of them.
+enum class BarLook { Hide, Show, Dim, Nothing };
+const char* lookName(BarLook l)
+{
+    return l == BarLook::Hide ? "隐藏聊天" : l == BarLook::Show ? "聊天" : l == BarLook::Dim ? "a dim button" : "no button";
+}
+bool whiteLetter(uint32_t c) { return ((c >> 16) & 0xFF) >= 0xE0 && ((c >> 8) & 0xFF) >= 0xE0 && (c & 0xFF) >= 0xE0; }
+bool dimLetter(uint32_t c)
+{
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return std::max({r, g, b}) - std::min({r, g, b}) <= 6 && r >= 0x6C && r <= 0x8E;
+}
+// The letters' white pixels of a generated button picture (the left half: its normal face).
+size_t lettersOf(const std::string& label)
+{
+    const assetgen::ImageCanvas skin = assetgen::buttonSkin(75, 29, label, 0xFF3A6A9A);
+    size_t n = 0;
+    for (int32_t y = 0; y < skin.height(); ++y)
+        for (int32_t x = 0; x < skin.width() / 2; ++x)
+            n += (skin.at(x, y) >> 24) == 0xFF && whiteLetter(skin.at(x, y));
+    return n;
+}
+// Told by the count of the letters' pixels against the same count in the
+// generated pictures: "隐藏聊天" has twice the letters of "聊天".
+BarLook barLook(e2e::XPlayer& player, const e2e::XPlayer::Area& frame)
+{
+    static const size_t hide = lettersOf("隐藏聊天"), show = lettersOf("聊天");
+    const atriume2e::Picture p = player.picture(chatButtonOf(frame));
+    const size_t white = p.count(0, 0, p.width, p.height, whiteLetter);
+    if (white * 2 > hide + show)
+        return BarLook::Hide;
+    if (white * 3 > show)
+        return BarLook::Show;
+    return p.count(0, 0, p.width, p.height, dimLetter) * 3 > show ? BarLook::Dim : BarLook::Nothing;
+}
 
 class PavilionWholeSystem : public e2e::GamedRun {
 protected:
@@ -937,17 +986,24 @@ protected:
         // lobby, the chat's white log and the list's white rows over the
         // table, and the window manager marking none of them as waiting for
         // attention behind another program.
+        // The bar's chat button says 隐藏聊天 while the chat is up; a dimmed
+        // (dead) button is never seen, also while the table comes up.
         std::string seen;
+        bool dimSeen = false;
         auto tableShown = [&] {
             e2e::XPlayer::Area frame, chat, list;
-            if (!player.find("澄川麻将", frame) || !player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
+            if (player.find("澄川麻将", frame))
+                dimSeen = barLook(player, frame) == BarLook::Dim || dimSeen;
+            if (!frame.window || !player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
                 return seen = "windows: " + player.titles(), false;
             const double lobbyOverTable = share(frame, isLobby, player);
             const double chatWhite = share(chat, isWhite, player), listWhite = share(list, isWhite, player);
             const bool attention = has(atoms(frame.window, "_NET_WM_STATE"), "_NET_WM_STATE_DEMANDS_ATTENTION");
+            const BarLook bar = barLook(player, frame);
             seen = "lobby over the table " + std::to_string(lobbyOverTable) + ", chat white " + std::to_string(chatWhite)
-                   + ", list white " + std::to_string(listWhite) + (attention ? ", demands attention" : "");
-            return lobbyOverTable < 0.01 && chatWhite > 0.5 && listWhite > 0.3 && !attention;
+                   + ", list white " + std::to_string(listWhite) + (attention ? ", demands attention" : "")
+                   + ", the bar shows " + lookName(bar);
+            return lobbyOverTable < 0.01 && chatWhite > 0.5 && listWhite > 0.3 && !attention && bar == BarLook::Hide;
         };
         auto shownTitled = [&](const char* title) {
             e2e::XPlayer::Area a;
@@ -961,6 +1017,7 @@ protected:
         for (size_t round = 0; round <= rounds.size(); ++round) {
             SCOPED_TRACE("seat " + std::to_string(round + 1));
             ASSERT_TRUE(readUntil([&] { return tableShown(); }, kLoadedWait)) << seen << "\n" << e2e::readFile(log);
+            EXPECT_FALSE(std::exchange(dimSeen, false)) << "a dim chat button showed while the table came up";
             if (round == rounds.size())
                 break;
             const SeatEnd way = rounds[round];
@@ -1025,6 +1082,7 @@ protected:
                 const int viewWidth = frame.width - 51;
                 for (int tries = 0; tries < 3 && !shownTitled("澄川麻将聊天"); ++tries) {
                     player.click(frame.x + viewWidth - 293 + 38, frame.y + frame.height - 15);
+                    player.moveTo(frame.x + viewWidth / 2, frame.y + 150); // off the button: it shows its lit face under the pointer
                     readUntil([&] { return shownTitled("澄川麻将聊天"); }, std::chrono::seconds(40));
                 }
                 ASSERT_TRUE(readUntil([&] { return tableShown(); }, std::chrono::seconds(60)))
@@ -1246,4 +1304,411 @@ TEST_F(PavilionWholeSystem, TheBrokenLinkQuestionsQuitTellsTheLobbyFirst)
     EXPECT_TRUE(lobby.isAlive());
     lobby.terminate();
     EXPECT_GE(lobby.wait(60000), 0);
+}
+
+namespace {
+
+// An X display of the test's own, of a given size, with openbox managing it
+// when the test runs under a window manager. While it lives, DISPLAY names
+// it: the programs the test starts, and its own connections, use it.
+class OwnDisplay {
+public:
+    ~OwnDisplay() { stop(); }
+
+    bool start(int width, int height)
+    {
+        platform::os::PipeEnds ends;
+        if (!platform::os::createPipe(ends, false))
+            return false;
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        m_server = platform::os::spawn("/usr/bin/Xvfb",
+                                       {"Xvfb", "-displayfd", std::to_string(ends.writeFd), "-screen", "0", screen,
+                                        "-nolisten", "tcp"},
+                                       {ends.writeFd});
+        platform::os::closeFd(ends.writeFd);
+        // The server writes its display's number once it takes connections.
+        std::string number;
+        char c = 0;
+        while (m_server > 0 && platform::os::waitReadable(ends.readFd, 30000)
+               && platform::os::readFd(ends.readFd, &c, 1).status == platform::os::PipeIo::Done && c != '\n')
+            number += c;
+        platform::os::closeFd(ends.readFd);
+        if (number.empty())
+            return false;
+        const char* before = std::getenv("DISPLAY");
+        m_before = before ? before : "";
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        m_displaySet = true;
+        if (!xstacking::underWindowManager())
+            return true;
+        Display* d = e2e::XPlayer::openDisplay();
+        if (!d)
+            return false;
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        auto managed = [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool has = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                                &items, &after, &data) == Success
+                             && items == 1;
+            if (data)
+                XFree(data);
+            return has;
+        };
+        // A manager that ends at once on a busy machine is started again.
+        const bool up = e2e::XPlayer::waitFor([&] {
+            if (m_wm <= 0 || !platform::os::isAlive(m_wm))
+                m_wm = platform::os::spawn("/usr/bin/openbox", {"openbox", "--sm-disable"}, {});
+            return e2e::XPlayer::waitFor(managed, 2000);
+        }, 60000);
+        XCloseDisplay(d);
+        return up;
+    }
+
+    void stop()
+    {
+        for (pid_t* pid : {&m_wm, &m_server})
+            if (*pid > 0) {
+                platform::os::terminate(*pid);
+                if (platform::os::waitExit(*pid, 10000) < 0)
+                    platform::os::terminateNow(*pid);
+                *pid = -1;
+            }
+        if (m_displaySet) {
+            if (m_before.empty())
+                ::unsetenv("DISPLAY");
+            else
+                ::setenv("DISPLAY", m_before.c_str(), 1);
+        }
+        m_displaySet = false;
+    }
+
+private:
+    pid_t m_server = -1, m_wm = -1;
+    std::string m_before;
+    bool m_displaySet = false;
+};
+
+}
+
+// The table opens centred along the top of the screen, whatever its width:
+// its frame's corner (the window manager's frame where one runs) at
+// x = (screen width - 1028) / 2, y = 0, and the program tells the window
+// manager that place is its own (USPosition or PPosition), so none moves it.
+TEST_F(PavilionWholeSystem, TheTableOpensCentredAlongTheTopOfTheScreen)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1600, 1200}, {1280, 1024}, {1920, 1080}};
+    uint32_t table = 61;
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        OwnDisplay display;
+        ASSERT_TRUE(display.start(s.width, s.height)) << "no display of that size";
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        std::string error;
+        ASSERT_TRUE(lobby.start(pavilionAt(table++, 0), error)) << error;
+        xtest::XTopLevels x;
+        ASSERT_TRUE(x.ok());
+        ASSERT_EQ(DisplayWidth(x.display(), DefaultScreen(x.display())), s.width);
+        ::Window frame = 0;
+        const auto deadline = std::chrono::steady_clock::now() + kLoadedWait;
+        while (!((frame = x.byTitle("澄川麻将")) && x.viewable(frame)) && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                break;
+        }
+        ASSERT_TRUE(frame && x.viewable(frame)) << "the table never showed";
+        const xtest::XTopLevels::Geometry at = x.geometry(frame);
+        EXPECT_EQ(at.x, (s.width - 1028) / 2) << at;
+        EXPECT_EQ(at.y, 0) << at;
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(x.display(), frame, &hints, &supplied));
+        EXPECT_NE(hints.flags & (USPosition | PPosition), 0) << "the place is not the program's own: " << hints.flags;
+        lobby.terminate();
+        lobby.wait(30000);
+    }
+}
+
+namespace {
+
+// A table for one player whose program's output goes to <folder>/<login>.log,
+// with what the player sees of its windows and its control bar: pictures of
+// the screen, clicks where a player clicks.
+class PavilionAtTheTable : public PavilionWholeSystem {
+protected:
+    bool startAt(uint32_t table, const std::string& login, uint32_t user)
+    {
+        const std::string wrapper = m_folder + "/pavilion.sh";
+        {
+            std::ofstream w(wrapper);
+            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        }
+        if (::chmod(wrapper.c_str(), 0700) != 0)
+            return false;
+        m_log = m_folder + "/" + login + ".log";
+        pipeharness::HarnessOptions options = pavilionAt(table, 0);
+        options.clientPath = wrapper;
+        options.loginName = login;
+        options.userId = user;
+        std::string error;
+        m_lobby = std::make_unique<pipeharness::LobbyPipeHarness>(*m_key);
+        const bool started = m_lobby->start(options, error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+    // Reads the lobby's side until done() holds, the program ends or the wait passes.
+    bool readUntil(const std::function<bool()>& done, std::chrono::seconds wait)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (!m_lobby || m_lobby->next(entry, 200) == pipeharness::NextResult::Closed)
+                return done();
+        }
+        return done();
+    }
+    int logged(const std::string& line) { return e2e::occurrences(e2e::readFile(m_log), line); }
+    std::string log() { return e2e::readFile(m_log); }
+    bool shown(const char* title, e2e::XPlayer::Area& at) { return m_player.find(title, at); }
+    bool shown(const char* title)
+    {
+        e2e::XPlayer::Area at;
+        return m_player.find(title, at);
+    }
+
+    BarLook look()
+    {
+        e2e::XPlayer::Area frame;
+        return shown("澄川麻将", frame) ? barLook(m_player, frame) : BarLook::Nothing;
+    }
+    // The player clicks the bar's chat button, then takes the pointer off it
+    // (where it rests, the button shows its lit face).
+    void clickChatButton()
+    {
+        e2e::XPlayer::Area frame;
+        if (!shown("澄川麻将", frame))
+            return;
+        const e2e::XPlayer::Area at = chatButtonOf(frame);
+        m_player.click(at.x + at.width / 2, at.y + at.height / 2);
+        m_player.moveTo(frame.x + (frame.width - kPanelWidth) / 2, frame.y + 150);
+    }
+
+    std::unique_ptr<pipeharness::LobbyPipeHarness> m_lobby;
+    e2e::XPlayer m_player;
+    std::string m_log;
+};
+
+}
+
+// A right click on a row of the player list: outside take-over the table
+// takes it before any window hears it, and no row is selected; under
+// take-over it goes to the list, which selects the row. The player list's
+// rows (4 + 18 x row, 22 + 18 x row in its client area) are white unless
+// selected.
+TEST_F(PavilionAtTheTable, ARightClickSelectsNoPlayerOutsideTakeOver)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "1000", "--next-hand-ms", "100",
+                                       "--verify-seconds", "600"}));
+    struct Row {
+        const char* name;
+        const char* autoplay; // null: nobody presses start, the table waits (take-over off)
+        bool selects;
+    };
+    const Row rows[] = {{"take-over off", nullptr, false}, {"take-over on", "takeover", true}};
+    uint32_t table = 81;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.autoplay)
+            ::setenv("PAVILION_AUTOPLAY", row.autoplay, 1);
+        else
+            ::unsetenv("PAVILION_AUTOPLAY");
+        ASSERT_TRUE(startAt(table, std::string("right-") + std::to_string(table), 5180 + table));
+        ++table;
+        ASSERT_TRUE(m_player.ok());
+        if (row.autoplay)
+            ASSERT_TRUE(readUntil([&] { return logged("[CmRequestTakeOverOp]") > 0; }, kLoadedWait))
+                << "never under take-over\n" << log();
+        e2e::XPlayer::Area list;
+        auto rowAt = [&](int r) {
+            return e2e::XPlayer::Area{list.window, list.x + 4, list.y + 22 + 18 * r, 225, 18};
+        };
+        auto selected = [&](int r) {
+            shown("玩家列表", list);
+            const atriume2e::Picture p = m_player.picture(rowAt(r));
+            return p.count(0, 0, p.width, p.height, [](uint32_t c) { return c == 0xFFFFFF; }) < p.width * p.height / 2;
+        };
+        auto filled = [&] {
+            if (!shown("玩家列表", list) || !shown("澄川麻将聊天") || !shown("澄川麻将"))
+                return false;
+            // The list drawn: the first row's text, and every row on the list's white.
+            const atriume2e::Picture p = m_player.picture(rowAt(0));
+            return p.count(0, 0, p.width, p.height, atriume2e::isDark) > 40 && !selected(0) && !selected(1)
+                   && !selected(2) && !selected(3);
+        };
+        ASSERT_TRUE(readUntil(filled, kLoadedWait)) << "no player in the list: " << m_player.titles();
+        const e2e::XPlayer::Area r0 = rowAt(0);
+        m_player.moveTo(r0.x + 100, r0.y + 9);
+        XTestFakeButtonEvent(m_player.display(), 3, True, 0);
+        XTestFakeButtonEvent(m_player.display(), 3, False, 0);
+        XSync(m_player.display(), False);
+        if (row.selects) {
+            EXPECT_TRUE(readUntil([&] { return selected(0); }, std::chrono::seconds(60))) << "the list never heard it";
+            continue;
+        }
+        // The program has handled the right click once it has handled a later
+        // click: 隐藏聊天 on the bar, which hides the chat.
+        for (int tries = 0; tries < 5 && shown("澄川麻将聊天"); ++tries) {
+            clickChatButton();
+            readUntil([&] { return !shown("澄川麻将聊天"); }, std::chrono::seconds(20));
+        }
+        ASSERT_FALSE(shown("澄川麻将聊天")) << "the bar's click was never heard";
+        for (int r = 0; r < 4; ++r)
+            EXPECT_FALSE(selected(r)) << "row " << r << " selected";
+    }
+}
+
+// The chat, closed from the window manager after the bar's chat buttons were
+// used, comes back with one press of 聊天, in the same hand and in the next
+// at the same seat; at every step the bar shows the button that does what it
+// says, never a dimmed one. Closes: the close box's WM_DELETE_WINDOW (sent
+// to the window, as any window manager's close box does), and under openbox
+// a taskbar's or wmctrl's _NET_CLOSE_WINDOW and Alt+F4. The hands wait for
+// the player (a long turn clock) with take-over off; 托管 plays a hand out.
+TEST_F(PavilionAtTheTable, TheChatClosedFromTheWindowManagerComesBackWithTheBarsButton)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "200", "--next-hand-ms", "100",
+                                       "--turn-seconds", "600"}));
+    ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    ASSERT_TRUE(m_player.ok());
+    ASSERT_TRUE(startAt(91, "chat-closed", 5191));
+    const bool managed = xstacking::underWindowManager();
+    enum class Close { DeleteWindow, NetClose, AltF4 };
+    struct Row {
+        const char* name;
+        Close close;
+        bool nextHand; // played in the next hand at the same seat
+    };
+    const Row rows[] = {
+        {"close box", Close::DeleteWindow, false},
+        {"_NET_CLOSE_WINDOW", Close::NetClose, false},
+        {"Alt+F4", Close::AltF4, false},
+        {"close box, next hand", Close::DeleteWindow, true},
+        {"_NET_CLOSE_WINDOW, next hand", Close::NetClose, true},
+    };
+    std::string seen;
+    // The chat as X shows it, and the bar's button as the screen shows it.
+    auto state = [&](bool chatUp, BarLook bar) {
+        const bool up = shown("澄川麻将聊天");
+        const BarLook l = look();
+        seen = std::string("chat ") + (up ? "up" : "gone") + ", the bar shows " + lookName(l);
+        return up == chatUp && l == bar;
+    };
+    auto hands = [&] { return logged("CmWaitVerifyRequest"); };
+    bool inNextHand = false;
+    ASSERT_TRUE(readUntil([&] { return hands() > 0 && state(true, BarLook::Hide); }, kLoadedWait))
+        << seen << "\n" << log();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!managed && row.close != Close::DeleteWindow)
+            continue; // a window manager's ways
+        if (row.nextHand && !inNextHand) {
+            inNextHand = true;
+            // 托管: the server plays the hand out and the next one begins; 取消托管 there.
+            const int before = hands();
+            e2e::XPlayer::Area frame;
+            for (int tries = 0; tries < 10 && logged("[CmRequestTakeOverOp]") == 0; ++tries) {
+                ASSERT_TRUE(shown("澄川麻将", frame));
+                m_player.click(frame.x + frame.width - kPanelWidth - 124, frame.y + frame.height - 32);
+                readUntil([&] { return logged("[CmRequestTakeOverOp]") > 0; }, std::chrono::seconds(6));
+            }
+            ASSERT_TRUE(readUntil([&] { return hands() > before; }, kLoadedWait)) << "no next hand\n" << log();
+            // The first hand's result lies over the notice: the player closes it
+            // with its OK, centred 12 pixels above the foot of the 650 x 380 movie.
+            e2e::XPlayer::Area result;
+            for (int tries = 0; tries < 10 && shown("金榜", result); ++tries) {
+                m_player.click(result.x + 650 / 2, result.y + 380 - 12 - 28 / 2);
+                readUntil([&] { return !shown("金榜"); }, std::chrono::seconds(6));
+            }
+            ASSERT_FALSE(shown("金榜")) << "the result stays";
+            const int released = logged("[CmReleaseTakeOverOp]");
+            for (int tries = 0; tries < 10 && logged("[CmReleaseTakeOverOp]") == released; ++tries) {
+                ASSERT_TRUE(shown("澄川麻将", frame));
+                m_player.click(frame.x + (frame.width - kPanelWidth) / 2, frame.y + frame.height / 2 + 30);
+                readUntil([&] { return logged("[CmReleaseTakeOverOp]") > released; }, std::chrono::seconds(6));
+            }
+            ASSERT_GT(logged("[CmReleaseTakeOverOp]"), released) << "take-over never released\n" << log();
+            ASSERT_TRUE(readUntil([&] { return state(true, BarLook::Hide); }, std::chrono::seconds(60))) << seen;
+        }
+        // The bar used: 隐藏聊天, then 聊天. Each press once, then again only
+        // when it was not heard at all (a press heard twice would undo itself).
+        for (const bool up : {false, true}) {
+            const int pressed = logged(up ? "-> the chat shown" : "-> the chat hidden");
+            for (int tries = 0; tries < 3 && logged(up ? "-> the chat shown" : "-> the chat hidden") == pressed; ++tries) {
+                clickChatButton();
+                readUntil([&] { return state(up, up ? BarLook::Hide : BarLook::Show); }, std::chrono::seconds(20));
+            }
+            ASSERT_TRUE(readUntil([&] { return state(up, up ? BarLook::Hide : BarLook::Show); }, std::chrono::seconds(60)))
+                << (up ? "聊天: " : "隐藏聊天: ") << seen;
+        }
+        // The window manager's close.
+        e2e::XPlayer::Area chat;
+        ASSERT_TRUE(shown("澄川麻将聊天", chat));
+        switch (row.close) {
+        case Close::DeleteWindow: m_player.close(chat); break;
+        case Close::NetClose: {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = chat.window;
+            e.xclient.message_type = XInternAtom(m_player.display(), "_NET_CLOSE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = CurrentTime;
+            e.xclient.data.l[1] = 2; // from the user
+            XSendEvent(m_player.display(), DefaultRootWindow(m_player.display()), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            XSync(m_player.display(), False);
+            break;
+        }
+        case Close::AltF4: {
+            // The chat given the keyboard as its caption's click gives it, then openbox's Alt+F4.
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = chat.window;
+            e.xclient.message_type = XInternAtom(m_player.display(), "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;
+            XSendEvent(m_player.display(), DefaultRootWindow(m_player.display()), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            XSync(m_player.display(), False);
+            ASSERT_TRUE(e2e::XPlayer::waitFor([&] { return m_player.inputFocus() == chat.window; }, 30000))
+                << "the chat never had the keyboard";
+            Display* d = m_player.display();
+            const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), f4 = XKeysymToKeycode(d, XK_F4);
+            XTestFakeKeyEvent(d, alt, True, 0);
+            XTestFakeKeyEvent(d, f4, True, 0);
+            XTestFakeKeyEvent(d, f4, False, 0);
+            XTestFakeKeyEvent(d, alt, False, 0);
+            XSync(d, False);
+            break;
+        }
+        }
+        ASSERT_TRUE(readUntil([&] { return state(false, BarLook::Show); }, std::chrono::seconds(60)))
+            << "after the close: " << seen;
+        // One press of 聊天 brings it back.
+        const int shows = logged("-> the chat shown");
+        for (int tries = 0; tries < 3 && logged("-> the chat shown") == shows; ++tries) {
+            clickChatButton();
+            readUntil([&] { return state(true, BarLook::Hide); }, std::chrono::seconds(20));
+        }
+        EXPECT_TRUE(readUntil([&] { return state(true, BarLook::Hide); }, std::chrono::seconds(60)))
+            << "聊天 after the close: " << seen << "; the bar heard " << logged("-> the chat shown") - shows
+            << " presses of 聊天";
+    }
+    EXPECT_TRUE(m_lobby->isAlive());
 }

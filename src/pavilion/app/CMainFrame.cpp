@@ -66,10 +66,14 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::create(uint32_t style)
 {
-    WindowRect desktop = WindowSystem::desktopRect();
-    int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
-    if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
+    if (!createTopLevel("澄川麻将", {0, 0, kFrameWidth, kFrameHeight}, style))
         return false;
+    // Centred along the top of the screen. The screen is known only once the
+    // window is made: before that the display is not open, and the width is
+    // a stand-in's.
+    const WindowRect desktop = WindowSystem::desktopRect();
+    const int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
+    setWindowPos({x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight});
     // The player may resize the table, but never below its full size: the
     // seats, the names and the button bar need all of it (headless frames
     // have no frame to drag).

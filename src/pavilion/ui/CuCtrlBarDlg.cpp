@@ -133,16 +133,14 @@ void CuCtrlBarDlg::OnGUIEvent(uint32_t, int32_t controlId, CuControl*, void*)
     case kHideChat:
         NZ_TRACE(kBarLog, "CuCtrlBarDlg::OnGUIEvent()-> the chat hidden \n");
         m_owner.showChatWindow(false);
-        mjlook::show(button(kHideChat), false);
-        mjlook::show(button(kShowChat), true);
+        setChatButtons(m_owner.chatShown(), false);
         break;
     case kShowChat:
         NZ_TRACE(kBarLog, "CuCtrlBarDlg::OnGUIEvent()-> the chat shown \n");
         m_owner.stopChatBlink();
         setShowChatHalf(false);
         m_owner.showChatWindow(true);
-        mjlook::show(button(kHideChat), true);
-        mjlook::show(button(kShowChat), false);
+        setChatButtons(m_owner.chatShown(), false);
         break;
     case kSlang:
         m_owner.toggleSlang();
@@ -272,10 +270,10 @@ void CuCtrlBarDlg::setHonour(int32_t honour)
 
 void CuCtrlBarDlg::setChatButtons(bool chatVisible, bool)
 {
-    if (CuButton* b = button(kHideChat))
-        b->SetVisible(chatVisible);
-    if (CuButton* b = button(kShowChat))
-        b->SetVisible(!chatVisible);
+    // Whichever way the chat came or went (these buttons, the window
+    // manager's close, a seat), the button shown is the one that works.
+    mjlook::show(button(kHideChat), chatVisible);
+    mjlook::show(button(kShowChat), !chatVisible);
 }
 
 void CuCtrlBarDlg::enableHistoryButton(bool on)

@@ -20,13 +20,23 @@ CuMJDialogTable::CuMJDialogTable(platform::window::Window* frame)
         attachWindows(*frame);
     // 退出 before a hand: the windows' owner hides the table until the next seat.
     m_dialogs.setLeaveHook([this] { hideFrame(); });
-    // The control bar's chat buttons show and hide the side table's chat pane.
+    // The control bar's chat buttons show and hide the side table's chat
+    // pane, and follow what the windows' owner wants of it (a close from the
+    // window manager is a hide too); the owner has the pane up with the table.
     m_dialogs.setChatPaneHook([this](bool show) { showChatWindow(show); },
-                              [this] { return chatPane().isAlive() && chatPane().isVisible(); });
+                              [this] { return windows().paneWanted(CuMJTableWindows::Pane::Chat); });
     m_dialogs.setVoiceHook([this](uint8_t voice) {
         if (m_context)
             speakCard(voice, m_context->playerMgr.isMale(m_context->ownUserId), m_context->ownSeatIndex());
     });
+}
+
+bool CuMJDialogTable::preTranslateMessage(platform::window::Message& message)
+{
+    const bool taken = Base::preTranslateMessage(message);
+    const bool rightButton =
+        message.id == platform::window::MsgRButtonDown || message.id == platform::window::MsgRButtonUp;
+    return (rightButton && !m_dialogs.inputBlocked()) || taken;
 }
 
 void CuMJDialogTable::attachContext(CuMJGameContext* context)

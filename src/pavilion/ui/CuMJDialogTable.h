@@ -21,6 +21,11 @@ public:
     // the tile waits for the server's echo; a send that fails gives it back
     // and logs failLog. False when nothing was sent.
     bool discardSlot(uint8_t slot, const char* failLog);
+    // The table's message filter: the side table's, and the right button,
+    // which does nothing at this table: outside take-over no window of the
+    // program hears its press or its release (a row of the player list is
+    // not selected by it). Under take-over it goes where it would.
+    bool preTranslateMessage(platform::window::Message& message) override;
 
     void reset() override;
     void resetWhenOneQuit() override;

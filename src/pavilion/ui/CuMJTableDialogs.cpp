@@ -446,9 +446,13 @@ void CuMJTableDialogs::speakOwnChoice(uint8_t voice)
 
 void CuMJTableDialogs::showChatWindow(bool show)
 {
+    m_chatAsked = show;
     if (m_showChat)
         m_showChat(show);
 }
+
+// Without side views the bar keeps what it was last asked.
+bool CuMJTableDialogs::chatShown() { return m_chatShown ? m_chatShown() : m_chatAsked; }
 
 void CuMJTableDialogs::toggleSlang() { m_slang.show(!m_slang.isShown()); }
 

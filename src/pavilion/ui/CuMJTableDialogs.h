@@ -92,6 +92,7 @@ public:
     bool ownKong() override;
     void speakOwnChoice(uint8_t voice) override;
     void showChatWindow(bool show) override;
+    bool chatShown() override;
     void toggleSlang() override;
     void showHistory() override;
     void stopChatBlink() override;
@@ -196,6 +197,7 @@ private:
     bool m_inputBlocked = false;
     std::function<void(bool)> m_showChat;
     std::function<bool()> m_chatShown;
+    bool m_chatAsked = true;
     std::function<void()> m_leftTable;
     std::function<void(uint8_t)> m_voice;
     std::function<void(const std::u16string&)> m_nickname;

@@ -27,6 +27,9 @@ public:
     // The player's own voice of a doubling choice.
     virtual void speakOwnChoice(uint8_t voice) = 0;
     virtual void showChatWindow(bool show) = 0;
+    // Whether the table shows its chat now (its windows' owner's state):
+    // the control bar's chat buttons follow it.
+    virtual bool chatShown() = 0;
     virtual void toggleSlang() = 0;
     virtual void showHistory() = 0;
     virtual void stopChatBlink() = 0;

@@ -3,7 +3,9 @@
 // least that large, the mahjong table (resizable) and a card table (not);
 // a side pane closed from its menu goes, and comes back when shown again.
 // A small size another program asks for leaves the table shown at its full
-// size (also without a window manager).
+// size (also without a window manager). The control bar's chat button shown
+// after any close of the chat is the one that works, and the right button
+// reaches no window of the table outside take-over.
 #include "pavilion/app/CMainFrame.h"
 
 #include "cardgame/client/CBaseFrame.h"
@@ -14,6 +16,7 @@
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuAppModule.h"
 #include "toolkit/CuMessageLoop.h"
+#include "ui/controls/CuButton.h"
 
 #include "TempFolder.h"
 
@@ -27,7 +30,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace pw = platform::window;
 
@@ -242,4 +247,181 @@ TEST(FrameOnScreenTest, ASmallSizeAskedByAnotherProgramLeavesTheTableShownAtItsF
     CuAppModule::instance().removeMessageLoop();
 }
 
+}
+
+namespace {
+
+// A table's frame on the X display, shown with its chat, with or without a
+// window manager; frames run while the test waits, as the program's loop runs them.
+class TableOnScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+        registerCommonCommands();
+        registerMahjongCommands();
+        platform::gfx::setBackend(platform::gfx::Backend::Null);
+        CuAppModule::instance().addMessageLoop(&m_loop);
+        ASSERT_TRUE(m_x.ok());
+        m_frame = std::make_unique<CMainFrame>(u"tester", -1, -1);
+        ASSERT_TRUE(m_frame->create());
+        // Shown once the window manager has minimised it (it starts so), at once without one.
+        pollFrames([&] {
+            return (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_frame->nativeWindow())) & SDL_WINDOW_MINIMIZED) != 0;
+        }, xstacking::underWindowManager() ? 60 : 0);
+        m_frame->table().showFrame(true);
+        m_frame->table().showChatWindow(true);
+        m_frame->table().showUserList(true);
+        ASSERT_TRUE(pollFrames([&] { return viewable("澄川麻将") && viewable("澄川麻将聊天") && viewable("玩家列表"); }))
+            << "the table never showed";
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->destroy();
+        m_frame.reset();
+        CuAppModule::instance().removeMessageLoop();
+    }
+
+    bool viewable(const char* title)
+    {
+        const ::Window w = m_x.byTitle(title);
+        return w && m_x.viewable(w);
+    }
+    // Runs the program's messages and frames while polling test() until it holds or the deadline passes.
+    bool pollFrames(const std::function<bool()>& test, int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            pw::Message m;
+            while (pw::WindowSystem::peekMessage(m, true) && m.id != pw::MsgQuit)
+                if (!m_loop.preTranslateMessage(m))
+                    pw::WindowSystem::dispatchMessage(m);
+            m_frame->onFrameMove(0);
+            if (test())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    testsupport::TempFolder m_config{"table-screen"};
+    CuMessageLoop m_loop;
+    xtest::XTopLevels m_x;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+}
+
+// The bar's chat buttons after the bar was used and the chat was closed
+// from the window manager (its close box's WM_DELETE_WINDOW, a pager's or
+// taskbar's _NET_CLOSE_WINDOW): the button shown is the one that does what
+// it says, and a press of it (through the bar's own mouse handling) brings
+// the chat back.
+TEST_F(TableOnScreenTest, TheBarsShownChatButtonWorksAfterEveryCloseOfTheChat)
+{
+    CuMJTableDialogs& dialogs = m_frame->table().dialogs();
+    CuCtrlBarDlg& bar = dialogs.controlBar();
+    ASSERT_NE(bar.button(CuCtrlBarDlg::kShowChat), nullptr) << "no bar";
+    auto press = [&](int32_t id) {
+        const CuRect box = bar.button(id)->GetBoundingBox();
+        const intptr_t at = pw::packPoint(bar.GetX() + (box.left + box.right) / 2, bar.GetY() + (box.top + box.bottom) / 2);
+        for (uint32_t msg : {uint32_t(pw::MsgMouseMove), uint32_t(pw::MsgLButtonDown), uint32_t(pw::MsgLButtonUp)})
+            dialogs.msgProc(msg, msg == pw::MsgMouseMove ? 0 : pw::MkLButton, at);
+    };
+    // The button shown, enabled, and the other one hidden.
+    auto offers = [&](int32_t shown, int32_t hidden) {
+        CuButton* s = bar.button(shown);
+        CuButton* h = bar.button(hidden);
+        return s->GetVisible() && s->GetEnabled() && !h->GetVisible();
+    };
+    enum class Close { DeleteWindow, NetClose };
+    struct Row {
+        const char* name;
+        std::vector<int32_t> barFirst; // pressed before the close, each once the chat followed
+        Close close;
+        bool managedOnly;
+    };
+    const Row rows[] = {
+        {"close box, bar unused", {}, Close::DeleteWindow, false},
+        {"close box after 隐藏聊天 and 聊天", {CuCtrlBarDlg::kHideChat, CuCtrlBarDlg::kShowChat}, Close::DeleteWindow, false},
+        {"_NET_CLOSE_WINDOW after 隐藏聊天 and 聊天", {CuCtrlBarDlg::kHideChat, CuCtrlBarDlg::kShowChat}, Close::NetClose, true},
+        {"close box after 聊天 twice over", {CuCtrlBarDlg::kHideChat, CuCtrlBarDlg::kShowChat, CuCtrlBarDlg::kHideChat,
+                                           CuCtrlBarDlg::kShowChat}, Close::DeleteWindow, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.managedOnly && !xstacking::underWindowManager())
+            continue; // nobody answers it without a window manager
+        for (int32_t id : row.barFirst) {
+            const bool shows = id == CuCtrlBarDlg::kShowChat;
+            press(id);
+            ASSERT_TRUE(pollFrames([&] { return viewable("澄川麻将聊天") == shows; })) << "the bar's " << id;
+            EXPECT_TRUE(offers(shows ? CuCtrlBarDlg::kHideChat : CuCtrlBarDlg::kShowChat,
+                               shows ? CuCtrlBarDlg::kShowChat : CuCtrlBarDlg::kHideChat));
+        }
+        const ::Window chat = m_x.byTitle("澄川麻将聊天");
+        ASSERT_NE(chat, 0u);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.format = 32;
+        if (row.close == Close::NetClose) {
+            e.xclient.window = chat;
+            e.xclient.message_type = XInternAtom(m_x.display(), "_NET_CLOSE_WINDOW", False);
+            e.xclient.data.l[0] = CurrentTime;
+            e.xclient.data.l[1] = 2; // from the user
+            XSendEvent(m_x.display(), DefaultRootWindow(m_x.display()), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            e.xclient.window = chat;
+            e.xclient.message_type = XInternAtom(m_x.display(), "WM_PROTOCOLS", False);
+            e.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x.display(), "WM_DELETE_WINDOW", False));
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(m_x.display(), chat, False, NoEventMask, &e);
+        }
+        XFlush(m_x.display());
+        ASSERT_TRUE(pollFrames([&] { return !viewable("澄川麻将聊天"); })) << "the close did nothing";
+        EXPECT_TRUE(pollFrames([&] { return offers(CuCtrlBarDlg::kShowChat, CuCtrlBarDlg::kHideChat); }, 10))
+            << "聊天 shown " << bar.button(CuCtrlBarDlg::kShowChat)->GetVisible() << ", enabled "
+            << bar.button(CuCtrlBarDlg::kShowChat)->GetEnabled();
+        press(CuCtrlBarDlg::kShowChat);
+        EXPECT_TRUE(pollFrames([&] { return viewable("澄川麻将聊天"); })) << "聊天 did not bring it back";
+        EXPECT_TRUE(offers(CuCtrlBarDlg::kHideChat, CuCtrlBarDlg::kShowChat));
+    }
+}
+
+// While take-over is off, a press of the right button and its release go to
+// no window of the table (the view, the chat, the player list): the table's
+// message filter takes them. Under take-over they go where they would. The
+// left button always goes.
+TEST_F(TableOnScreenTest, TheRightButtonReachesNoWindowOfTheTableOutsideTakeOver)
+{
+    CuMJFrameTable& table = m_frame->table();
+    struct Target {
+        const char* name;
+        pw::WindowId id;
+    };
+    const Target targets[] = {{"the view", m_frame->tableView().id()},
+                              {"the chat", table.chatPane().id()},
+                              {"the player list", table.userList().list().id()}};
+    struct Row {
+        bool takeOver;
+        uint32_t message;
+        bool taken;
+    };
+    const Row rows[] = {{false, pw::MsgRButtonDown, true}, {false, pw::MsgRButtonUp, true},
+                        {false, pw::MsgLButtonDown, false}, {false, pw::MsgLButtonUp, false},
+                        {true, pw::MsgRButtonDown, false},  {true, pw::MsgRButtonUp, false}};
+    for (const Row& row : rows) {
+        table.setTakeOver(row.takeOver, false);
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::string(t.name) + (row.takeOver ? ", take-over" : ", no take-over") + ", message "
+                         + std::to_string(row.message));
+            ASSERT_NE(t.id, 0u);
+            pw::Message m{t.id, row.message, row.message == pw::MsgRButtonDown ? pw::MkRButton : 0, pw::packPoint(10, 30), 0};
+            EXPECT_EQ(m_loop.preTranslateMessage(m), row.taken);
+        }
+    }
+    table.setTakeOver(false, false);
 }
