@@ -119,6 +119,7 @@ void Window::nativeDestroyed()
         // No new native window: the window ends with it.
         std::fprintf(stderr, "[Error] the native window of \"%s\" was destroyed from outside, and none could replace it: %s\n",
                      m_title.c_str(), SDL_GetError());
+        x11::beforeDestroyingGone(m_native);
         destroy();
         return;
     }
