@@ -42,6 +42,19 @@ bool putsPicture(const XErrorEvent& e)
         || (g_shmOpcode > 0 && e.request_code == g_shmOpcode && e.minor_code == kShmPutImage);
 }
 
+// The display and X window of a native window (an SDL_Window*); false where it is not on X11.
+bool x11Of(void* window, Display*& display, ::Window& xw)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
+        || !info.info.x11.display)
+        return false;
+    display = info.info.x11.display;
+    xw = info.info.x11.window;
+    return true;
+}
+
 int onError(Display* display, XErrorEvent* error)
 {
     // A window (or its drawable) that the server no longer knows: it was
@@ -89,47 +102,44 @@ NativeEvent readNativeEvent(const void* sysWmMessage)
 
 bool nativeExists(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
-        || !info.info.x11.display)
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
         return true;
     // Asked quietly: a window gone is what is asked, not an error to tell.
-    XSync(info.info.x11.display, False);
+    XSync(display, False);
     const bool logged = std::exchange(g_quiet, true);
     XWindowAttributes a{};
-    const bool known = XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) != 0;
+    const bool known = XGetWindowAttributes(display, xw, &a) != 0;
     g_quiet = logged;
     return known;
 }
 
 void beforeDestroyingGone(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
-        || !info.info.x11.display)
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
         return;
     // Left in the queue when SDL does not wait: an unmap of a window nobody
     // knows, which SDL passes over.
     XEvent unmap{};
     unmap.xunmap.type = UnmapNotify;
-    unmap.xunmap.display = info.info.x11.display;
-    unmap.xunmap.event = unmap.xunmap.window = info.info.x11.window;
-    XPutBackEvent(info.info.x11.display, &unmap);
+    unmap.xunmap.display = display;
+    unmap.xunmap.event = unmap.xunmap.window = xw;
+    XPutBackEvent(display, &unmap);
 }
 
 void learnDisplay(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (g_shmOpcode != 0 || !window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info)
-        || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (g_shmOpcode != 0 || !x11Of(window, display, xw))
         return;
     int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(info.info.x11.display, "MIT-SHM", &g_shmOpcode, &event, &error))
+    if (!XQueryExtension(display, "MIT-SHM", &g_shmOpcode, &event, &error))
         g_shmOpcode = -1;
-    if (XQueryExtension(info.info.x11.display, "GLX", &opcode, &event, &error))
+    if (XQueryExtension(display, "GLX", &opcode, &event, &error))
         g_glxErrors = error;
 }
 
@@ -144,12 +154,9 @@ void installErrorHandler()
 
 int connectionOf(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
-        || !info.info.x11.display)
-        return -1;
-    return ConnectionNumber(info.info.x11.display);
+    Display* display = nullptr;
+    ::Window xw = 0;
+    return x11Of(window, display, xw) ? ConnectionNumber(display) : -1;
 }
 #else
 void beforeDestroyingGone(void*) {}
