@@ -33,6 +33,13 @@ void CuToolWindow::setPane(Window* pane)
 
 intptr_t CuToolWindow::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
+    if (msg == MsgSize && wParam == SizeMaximized) {
+        // Never maximised, in either direction, whatever a window manager
+        // offers: it gets back its place and size.
+        restoreNative();
+        handled = true;
+        return 0;
+    }
     if (msg == MsgClose && m_onClose) {
         handled = true;
         m_onClose();

@@ -3,9 +3,11 @@
 // draws its caption (the title) and a sizing frame, keeps it above its owner
 // and off the taskbar, and the player moves and resizes it there. It holds
 // one pane, which fills its client area whatever size it is given, or, with
-// a fixed size, the player moves it but cannot size it. A close from the
-// window manager never destroys it: it hides, where it is, until it is shown
-// again. Headless when its owner is. UI thread only.
+// a fixed size, the player moves it but cannot size it. It is never
+// maximised, in either direction: a window manager that does so anyway is
+// asked to undo it. A close from the window manager never destroys it: it
+// hides, where it is, until it is shown again. Headless when its owner is.
+// UI thread only.
 
 #include "platform/window/Window.h"
 

@@ -722,25 +722,29 @@ TEST_F(AtriumInput, TheChatKeepsItsSizeWhereTheListTakesTheOneAskedFor)
     }
 }
 
-// The player list is never maximised: it offers the window manager no
-// maximise, and where the manager maximises it anyway (openbox offers it on
-// every window the player may size) it stands again where it stood, at the
-// size it had. Maximised with a double click on its caption, then by a
-// pager's request; the manager has taken each once it has taken the request
-// asked after it.
-TEST_F(AtriumInput, ThePlayerListIsNeverMaximised)
+// The room's panes are never maximised, in either direction: they offer the
+// window manager no maximise, and where the manager maximises them anyway
+// (openbox offers it on every window the player may size; its maximise
+// button's middle and right clicks maximise in one direction) they stand
+// again where they stood, at the size they had. Maximised with a double
+// click on the list's caption, then by a pager's requests one way, the other
+// way and both; the manager has taken each once it has taken the request
+// asked after it. Without a window manager, a maximise written into their
+// state is taken out, their place and size unchanged.
+TEST_F(AtriumInput, TheRoomsPanesAreNeverMaximised)
 {
-    start(kToTheCity + "room 1001;wait-view 5;where room;sleep 29000;sleep 29000");
-    ASSERT_TRUE(logged("atrium script: where done")) << log();
-    int roomLeft = 0, roomTop = 0, roomWidth = 0, roomHeight = 0;
+    start(kToTheCity + "room 1001;wait-view 5;where room;where show-chat;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int roomLeft = 0, roomTop = 0, roomWidth = 0, roomHeight = 0, chatX = 0, chatY = 0;
     ASSERT_TRUE(toldRoom(roomLeft, roomTop, roomWidth, roomHeight)) << log();
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
     const XPlayer::Area main = mainWindow();
     closeSystemMessage();
 
     using Geometry = xtest::XTopLevels::Geometry;
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    ::Window list = 0;
+    ::Window list = 0, chat = 0;
     const Geometry first{main.x + roomLeft + roomWidth - 298, main.y + roomTop, 300, 490};
     ASSERT_TRUE(XPlayer::waitFor([&] {
         list = top.byTitle("玩家列表");
@@ -748,33 +752,159 @@ TEST_F(AtriumInput, ThePlayerListIsNeverMaximised)
     })) << "the player list at " << (list ? top.geometry(list) : Geometry{}) << ", not " << first << "\n" << m_x.titles();
     EXPECT_FALSE(top.offersFunction(list, 16)) << "offers maximise";
     EXPECT_TRUE(top.offersFunction(list, 2)) << "offers no sizing";
-    if (!xstacking::underWindowManager())
-        return;
-    const std::vector<long> extents = top.frameExtents(list);
-    ASSERT_EQ(extents.size(), 4u);
+    m_x.shortClick(main.x + chatX, main.y + chatY); // 显示聊天
+    ASSERT_TRUE(XPlayer::waitFor([&] { return (chat = top.byTitle("游戏聊天")) && top.viewable(chat); })) << m_x.titles();
+    EXPECT_FALSE(top.offersFunction(chat, 16)) << "the chat offers maximise";
+    const bool managed = xstacking::underWindowManager();
     const struct {
         const char* name;
-        bool onCaption;
-    } rows[] = {{"a double click on its caption", true}, {"a pager's request", false}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.onCaption) {
-            const int x = first.x + int(extents[0]) + first.w / 2, y = first.y + int(extents[2]) / 2;
-            m_x.click(x, y);
-            m_x.click(x, y);
-        } else {
-            top.askState(list, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        bool onCaption; // a double click on the caption, else a pager's request
+        const char* first;
+        const char* second;
+    } ways[] = {{"a double click on its caption", true, nullptr, nullptr},
+                {"vertically", false, "_NET_WM_STATE_MAXIMIZED_VERT", nullptr},
+                {"horizontally", false, "_NET_WM_STATE_MAXIMIZED_HORZ", nullptr},
+                {"both ways", false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}};
+    for (const auto& [pane, paneWindow] : {std::pair{"player list", list}, std::pair{"chat", chat}}) {
+        SCOPED_TRACE(pane);
+        const ::Window window = paneWindow;
+        const Geometry before = top.geometry(window);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            if (way.onCaption && (!managed || window != list))
+                continue;
+            if (!managed) {
+                top.writeState(window, way.first, way.second);
+            } else {
+                if (way.onCaption) {
+                    const std::vector<long> extents = top.frameExtents(window);
+                    ASSERT_EQ(extents.size(), 4u);
+                    const int x = before.x + int(extents[0]) + before.w / 2, y = before.y + int(extents[2]) / 2;
+                    m_x.click(x, y);
+                    m_x.click(x, y);
+                } else {
+                    top.askState(window, true, way.first, way.second);
+                }
+                top.askState(window, true, "_NET_WM_STATE_ABOVE");
+                ASSERT_TRUE(XPlayer::waitFor([&] { return top.hasState(window, "_NET_WM_STATE_ABOVE"); }))
+                    << "the window manager took no request";
+            }
+            EXPECT_TRUE(XPlayer::waitFor([&] {
+                return top.geometry(window) == before && !top.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT")
+                    && !top.hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+            })) << "at " << top.geometry(window) << ", not " << before
+                << (top.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") ? ", maximised vertically" : "")
+                << (top.hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ") ? ", maximised horizontally" : "")
+                << "; the manager allows " << top.allowedActions(window);
+            if (managed) {
+                top.askState(window, false, "_NET_WM_STATE_ABOVE");
+                ASSERT_TRUE(XPlayer::waitFor([&] { return !top.hasState(window, "_NET_WM_STATE_ABOVE"); }));
+            }
         }
-        top.askState(list, true, "_NET_WM_STATE_ABOVE");
-        ASSERT_TRUE(XPlayer::waitFor([&] { return top.hasState(list, "_NET_WM_STATE_ABOVE"); }))
-            << "the window manager took no request";
+    }
+}
+
+// The room's panes stay off the taskbar and the pager whenever they show:
+// hidden and shown again with the bar's buttons, three times each, they
+// still name _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER (a window manager
+// drops a window's state when it is withdrawn).
+TEST_F(AtriumInput, TheRoomsPanesStayOffTheTaskbarWheneverTheyShow)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int chatX = 0, chatY = 0, listX = 0, listY = 0;
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const struct {
+        const char* name;
+        const char* title;
+        int x, y;
+    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
+    std::string lacks;
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        auto shows = [&] {
+            const ::Window w = top.byTitle(p.title);
+            return w && top.viewable(w);
+        };
+        auto offTaskbar = [&] {
+            const ::Window w = top.byTitle(p.title);
+            lacks.clear();
+            for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+                if (!w || !top.hasState(w, skip))
+                    lacks += std::string(skip) + " ";
+            return lacks.empty();
+        };
+        closeSystemMessage();
+        if (!shows())
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("shown again " + std::to_string(round) + " times");
+            // Pressed again only when a press long ago changed nothing.
+            for (int tries = 0; tries < 3 && shows(); ++tries) {
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+                XPlayer::waitFor([&] { return !shows(); }, 10000);
+            }
+            ASSERT_FALSE(shows()) << "the bar did not hide it";
+            for (int tries = 0; tries < 3 && !shows(); ++tries) {
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+                XPlayer::waitFor(shows, 10000);
+            }
+            ASSERT_TRUE(shows()) << "the bar did not show it again";
+            EXPECT_TRUE(XPlayer::waitFor(offTaskbar, 10000)) << "lacks " << lacks;
+        }
+    }
+}
+
+// Another program destroys a room pane's window (XDestroyWindow, as
+// `xdotool windowclose`): the lobby goes on, with no flood of errors, and the
+// pane is gone as if closed; its bar button brings it back in a new window,
+// owned by the lobby and off the taskbar and the pager.
+TEST_F(AtriumInput, ARoomPanesWindowDestroyedByAnotherProgramComesBackWithItsButton)
+{
+    const pid_t atrium
+        = start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int chatX = 0, chatY = 0, listX = 0, listY = 0;
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    const XPlayer::Area main = mainWindow();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const struct {
+        const char* name;
+        const char* title;
+        int x, y;
+    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.name);
+        ::Window pane = 0;
+        auto shows = [&] { return (pane = top.byTitle(p.title)) && top.viewable(pane); };
+        closeSystemMessage();
+        if (!shows())
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+        const ::Window gone = pane;
+        const size_t errorsBefore = count(log(), "a window already destroyed");
+        XDestroyWindow(top.display(), gone);
+        XSync(top.display(), False);
+        ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "still shown";
+        for (int tries = 0; tries < 3 && !shows(); ++tries) {
+            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            XPlayer::waitFor(shows, 10000);
+        }
+        ASSERT_TRUE(shows()) << "the bar did not bring it back\n" << log();
+        EXPECT_NE(pane, gone);
+        EXPECT_EQ(top.transientFor(pane), main.window) << "not owned by the lobby";
         EXPECT_TRUE(XPlayer::waitFor([&] {
-            return top.geometry(list) == first && !top.hasState(list, "_NET_WM_STATE_MAXIMIZED_VERT")
-                && !top.hasState(list, "_NET_WM_STATE_MAXIMIZED_HORZ");
-        })) << "at " << top.geometry(list) << ", not " << first << (top.hasState(list, "_NET_WM_STATE_MAXIMIZED_VERT") ? ", maximised" : "")
-            << "; the manager allows " << top.allowedActions(list);
-        top.askState(list, false, "_NET_WM_STATE_ABOVE");
-        ASSERT_TRUE(XPlayer::waitFor([&] { return !top.hasState(list, "_NET_WM_STATE_ABOVE"); }));
+            return top.hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR") && top.hasState(pane, "_NET_WM_STATE_SKIP_PAGER");
+        }, 10000)) << "on the taskbar or the pager";
+        EXPECT_LE(count(log(), "a window already destroyed") - errorsBefore, 20u) << "a flood of errors";
+        ASSERT_EQ(::kill(atrium, 0), 0) << "the lobby ended\n" << log();
     }
 }
 

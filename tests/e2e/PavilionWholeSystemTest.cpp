@@ -866,6 +866,7 @@ enum class SeatEnd {
     ShownBehind, // the lobby comes over the table; the next seat while it lies there
     Minimised,   // the player minimises the table from the window manager; then the next seat
     PaneClosed,  // both panes closed from the window manager: the list stays, the bar's 聊天 brings the chat back
+    PanesDestroyed, // both panes' windows destroyed by another program: the list is back at once, the chat at the next seat
 };
 
 const char* seatEndName(SeatEnd end)
@@ -878,6 +879,7 @@ const char* seatEndName(SeatEnd end)
     case SeatEnd::ShownBehind: return "shown behind the lobby";
     case SeatEnd::Minimised: return "minimised by the player";
     case SeatEnd::PaneClosed: return "panes closed from the window manager";
+    case SeatEnd::PanesDestroyed: return "panes' windows destroyed by another program";
     }
     return "?";
 }
@@ -1014,10 +1016,28 @@ protected:
             return !anythingShown() && share(where, isLobby, player) > 0.99;
         };
 
+        // The panes stay off the taskbar and the pager whenever they show, however often they were hidden.
+        auto panesOffTaskbar = [&] {
+            e2e::XPlayer::Area chat, list;
+            if (!player.find("澄川麻将聊天", chat) || !player.find("玩家列表", list))
+                return seen = "windows: " + player.titles(), false;
+            seen.clear();
+            for (const auto* pane : {&chat, &list}) {
+                const std::vector<std::string> state = atoms(pane->window, "_NET_WM_STATE");
+                for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+                    if (!has(state, skip))
+                        seen += std::string(pane == &chat ? "the chat" : "the list") + " lacks " + skip + "; ";
+            }
+            return seen.empty();
+        };
+        // The program's warnings of X requests about windows gone.
+        auto goneWindowErrors = [&] { return e2e::occurrences(e2e::readFile(log), "a window already destroyed"); };
+
         for (size_t round = 0; round <= rounds.size(); ++round) {
             SCOPED_TRACE("seat " + std::to_string(round + 1));
             ASSERT_TRUE(readUntil([&] { return tableShown(); }, kLoadedWait)) << seen << "\n" << e2e::readFile(log);
             EXPECT_FALSE(std::exchange(dimSeen, false)) << "a dim chat button showed while the table came up";
+            EXPECT_TRUE(readUntil(panesOffTaskbar, std::chrono::seconds(20))) << seen;
             if (round == rounds.size())
                 break;
             const SeatEnd way = rounds[round];
@@ -1092,6 +1112,37 @@ protected:
                 ASSERT_TRUE(lobbyInFront());
                 break;
             }
+            case SeatEnd::PanesDestroyed: {
+                leaves = false;
+                e2e::XPlayer::Area chat, list;
+                ASSERT_TRUE(player.find("澄川麻将聊天", chat) && player.find("玩家列表", list)) << player.titles();
+                const int errorsBefore = goneWindowErrors();
+                // As `xdotool windowclose` does: another X client destroys the windows.
+                XDestroyWindow(player.display(), list.window);
+                XSync(player.display(), False);
+                ASSERT_TRUE(readUntil([&] {
+                    e2e::XPlayer::Area again;
+                    return player.find("玩家列表", again) && again.window != list.window;
+                }, std::chrono::seconds(60))) << "the list did not come back: " << player.titles() << "\n" << e2e::readFile(log);
+                XDestroyWindow(player.display(), chat.window);
+                XSync(player.display(), False);
+                ASSERT_TRUE(readUntil([&] { return !shownTitled("澄川麻将聊天"); }, std::chrono::seconds(30)))
+                    << "the chat stayed after its window went";
+                ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+                // The list's new window, owned by the table and off the taskbar; the chat stays away until the next seat.
+                e2e::XPlayer::Area newList;
+                ASSERT_TRUE(player.find("玩家列表", newList)) << player.titles();
+                ::Window owner = 0;
+                EXPECT_TRUE(XGetTransientForHint(player.display(), newList.window, &owner) && owner == frame.window)
+                    << "the list's new window is not owned by the table";
+                EXPECT_TRUE(readUntil([&] {
+                    const std::vector<std::string> state = atoms(newList.window, "_NET_WM_STATE");
+                    return has(state, "_NET_WM_STATE_SKIP_TASKBAR") && has(state, "_NET_WM_STATE_SKIP_PAGER");
+                }, std::chrono::seconds(20))) << "the list's new window is on the taskbar or the pager";
+                EXPECT_LE(goneWindowErrors() - errorsBefore, 20) << "a flood of errors about the gone windows";
+                ASSERT_TRUE(lobbyInFront());
+                break;
+            }
             }
             if (leaves) {
                 ASSERT_TRUE(readUntil([&] { return quits > quitsBefore && tableGone(frame); }, leaveWait))
@@ -1129,11 +1180,89 @@ TEST_F(PavilionSeats, AHiddenTableComesBackRightForTheNextSeat)
                600, 41, 5171);
 }
 
+// Another program destroys the windows of the chat and the player list
+// (XDestroyWindow, as `xdotool windowclose`): only they end, with no flood of
+// errors. The list, which no close takes away, is back at once, owned by the
+// table and off the taskbar; the chat, gone as if closed, is back with the
+// next seat; and the program seats on, twice.
+TEST_F(PavilionSeats, APanesWindowDestroyedByAnotherProgramEndsNoMoreThanThatWindow)
+{
+    seatRounds({SeatEnd::PanesDestroyed, SeatEnd::RoomLeave, SeatEnd::PanesDestroyed}, 600, 91, 5173);
+}
+
 // Nobody presses start: at the clock's end the game server unseats the
 // player, the table goes, and the next seat brings it back; twice.
 TEST_F(PavilionSeats, TheStartClocksEndHidesTheTableUntilTheNextSeat)
 {
     seatRounds({SeatEnd::ClockEnd, SeatEnd::ClockEnd}, 30, 71, 5172);
+}
+
+// The chat and the player list are never maximised, in either direction: a
+// window manager's maximise (asked as a pager asks it, or the maximise
+// button's left, middle or right click do) is undone, and they stand where
+// and as large as before. Without a window manager, a maximise written into
+// their state is taken out, their place and size unchanged.
+TEST_F(PavilionWholeSystem, ThePanesAreNeverMaximisedInEitherDirection)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    std::string error;
+    ASSERT_TRUE(lobby.start(pavilionAt(52, 0), error)) << error;
+    xtest::XTopLevels x;
+    ASSERT_TRUE(x.ok());
+    auto pump = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pipeharness::ClientCommand entry;
+            if (lobby.next(entry, 200) == pipeharness::NextResult::Closed)
+                return false;
+        }
+        return done();
+    };
+    ::Window chat = 0, list = 0;
+    ASSERT_TRUE(pump([&] {
+        chat = x.byTitle("澄川麻将聊天"), list = x.byTitle("玩家列表");
+        return chat && list && x.viewable(chat) && x.viewable(list);
+    }, kLoadedWait)) << "the panes never showed: " << e2e::XPlayer().titles();
+    const bool managed = xstacking::underWindowManager();
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } ways[] = {{"vertically", "_NET_WM_STATE_MAXIMIZED_VERT", nullptr},
+                {"horizontally", "_NET_WM_STATE_MAXIMIZED_HORZ", nullptr},
+                {"both ways", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}};
+    for (const auto& [pane, paneWindow] : {std::pair{"chat", chat}, std::pair{"player list", list}}) {
+        SCOPED_TRACE(pane);
+        const ::Window window = paneWindow;
+        xtest::XTopLevels::Geometry before;
+        ASSERT_TRUE(pump([&] { return (before = x.geometry(window)).w > 0; }, std::chrono::seconds(10)));
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            if (managed) {
+                x.askState(window, true, way.first, way.second);
+                // Taken once the manager has taken the request asked after it.
+                x.askState(window, true, "_NET_WM_STATE_ABOVE");
+                ASSERT_TRUE(pump([&] { return x.hasState(window, "_NET_WM_STATE_ABOVE"); }, std::chrono::seconds(30)))
+                    << "the window manager took no request";
+            } else {
+                x.writeState(window, way.first, way.second);
+            }
+            xtest::XTopLevels::Geometry now;
+            EXPECT_TRUE(pump([&] {
+                now = x.geometry(window);
+                return now == before && !x.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT")
+                    && !x.hasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+            }, std::chrono::seconds(30))) << "at " << now << ", not " << before
+                                          << (x.hasState(window, way.first) ? ", maximised" : "");
+            if (managed) {
+                x.askState(window, false, "_NET_WM_STATE_ABOVE");
+                ASSERT_TRUE(pump([&] { return !x.hasState(window, "_NET_WM_STATE_ABOVE"); }, std::chrono::seconds(30)));
+            }
+        }
+    }
+    ASSERT_TRUE(lobby.isAlive());
 }
 
 // Another program (or a window manager fitting the table to a small screen)

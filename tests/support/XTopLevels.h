@@ -148,6 +148,18 @@ public:
         XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XFlush(m_display);
     }
+    // Adds up to two states to the window's _NET_WM_STATE itself, as only a
+    // window manager does: where none runs, the test stands in for one.
+    void writeState(::Window w, const char* first, const char* second = nullptr)
+    {
+        std::vector<Atom> state = atoms(w, "_NET_WM_STATE");
+        state.push_back(XInternAtom(m_display, first, False));
+        if (second)
+            state.push_back(XInternAtom(m_display, second, False));
+        XChangeProperty(m_display, w, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state.data()), int(state.size()));
+        XSync(m_display, False);
+    }
     // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
     // taskbar or the manager's own close box does.
     void askClose(::Window w)

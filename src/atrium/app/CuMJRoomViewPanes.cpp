@@ -81,13 +81,6 @@ bool CuMJRoomView::paneShows(Pane& pane)
 
 intptr_t CuMJRoomView::Pane::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled)
 {
-    // A pane is never maximised: a window manager that did so anyway gives
-    // it back its place and size.
-    if (msg == MsgSize && wParam == SizeMaximized) {
-        restoreNative();
-        handled = true;
-        return 0;
-    }
     const intptr_t result = CuToolWindow::handleMessage(msg, wParam, lParam, handled);
     // Moved or sized (by the player, through the window manager), shown,
     // hidden or minimised: what lies beside it follows.

@@ -74,9 +74,10 @@ void CuMJSideTable::createSideViews(Window& view)
     // Closed from the window manager, the chat is hidden by the player as
     // with the bar's button, and comes back with it. The list has no button
     // to bring it back: its close changes nothing (as a close that minimises
-    // it and a restore would leave it), so it stays for the whole seat.
+    // it and a restore would leave it), so it stays for the whole seat, and
+    // shows again at once when its window went (destroyed from outside).
     m_chatPane.window.setCloseHandler([this] { m_windows.wantPane(Pane::Chat, false); });
-    m_listPane.window.setCloseHandler([] {});
+    m_listPane.window.setCloseHandler([this] { m_windows.reconcile(); });
     if (!m_filterLoop && (m_filterLoop = CuAppModule::instance().getMessageLoop()))
         m_filterLoop->addMessageFilter(this);
 }

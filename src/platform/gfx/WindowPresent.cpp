@@ -88,6 +88,26 @@ std::map<SDL_Window*, KeptFrame>& keptFrames()
     return frames;
 }
 
+// A window's native window replaced (destroyed from outside): what is kept
+// by the old one goes to the new one, which has shown nothing yet.
+void followNativeWindow(void* old, void* now)
+{
+    auto* from = static_cast<SDL_Window*>(old);
+    auto* to = static_cast<SDL_Window*>(now);
+    if (auto it = glComposition().find(from); it != glComposition().end()) {
+        std::vector<GlDevice::Impl*> devices = std::move(it->second);
+        glComposition().erase(it);
+        for (GlDevice::Impl* d : devices)
+            d->sdl = to;
+        glComposition()[to] = std::move(devices);
+    }
+    keptFrames().erase(from);
+    keptFrames().erase(to);
+    composedFrames().erase(from);
+}
+
+[[maybe_unused]] const bool g_followsNativeWindows = (window::WindowSystem::onNativeReplaced(&followNativeWindow), true);
+
 window::WindowRect intersect(const window::WindowRect& a, const window::WindowRect& b)
 {
     window::WindowRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

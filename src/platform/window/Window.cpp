@@ -1,12 +1,15 @@
 #include "platform/window/Window.h"
 
 #include "platform/window/NativeProps.h"
+#include "platform/window/WindowReport.h"
+#include "platform/window/WmFunctions.h"
 #include "platform/window/X11Link.h"
 #include "platform/window/WindowSystem.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace platform::window {
@@ -29,38 +32,45 @@ void Window::registerSelf(Window* parent, const WindowRect& rect, uint32_t style
         parent->m_children.push_back(this);
 }
 
+bool Window::makeNative(bool keepContext)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Made hidden: the window manager reads owner and name when the window maps.
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (m_style & StyleTool)
+        flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    SDL_Window* sdl = SDL_CreateWindow(m_title.c_str(), m_rect.left, m_rect.top, m_rect.width(), m_rect.height(), flags);
+    if (!sdl)
+        return false;
+    // The same GL attributes give the same visual: the context goes on
+    // drawing into the new window with everything it holds.
+    SDL_GLContext ctx = keepContext ? m_glContext : SDL_GL_CreateContext(sdl);
+    if (!ctx || (keepContext && SDL_GL_MakeCurrent(sdl, ctx) != 0)) {
+        if (ctx && !keepContext)
+            SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(sdl);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);
+    x11::learnDisplay(sdl);
+    m_native = sdl;
+    m_glContext = ctx;
+    return true;
+}
+
 bool Window::createTopLevel(const std::string& title, const WindowRect& rect, uint32_t style, Window* owner)
 {
     if (m_id)
         return false;
-    if (!(style & StyleHeadless)) {
-        if (!WindowSystem::ensureVideo())
-            return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        // Made hidden: the window manager reads owner and name when the window maps.
-        uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-        if (style & StyleTool)
-            flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-        SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, rect.width(), rect.height(), flags);
-        if (!sdl)
-            return false;
-        SDL_GLContext ctx = SDL_GL_CreateContext(sdl);
-        if (!ctx) {
-            SDL_DestroyWindow(sdl);
-            return false;
-        }
-        SDL_GL_SetSwapInterval(0);
-        x11::learnDisplay(sdl);
-        m_native = sdl;
-        m_glContext = ctx;
-    }
+    m_title = title, m_rect = rect, m_style = style;
+    if (!(style & StyleHeadless) && (!WindowSystem::ensureVideo() || !makeNative(false)))
+        return false;
     registerSelf(nullptr, rect, style);
-    m_title = title;
     setOwner(owner);
     m_show = (style & StyleHidden) ? ShowState::Hidden : ShowState::Normal;
     if (m_native && m_show != ShowState::Hidden)
@@ -69,6 +79,58 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
     if (m_id && m_show != ShowState::Hidden)
         invalidate();
     return m_id != 0;
+}
+
+bool Window::replaceNative()
+{
+    auto* old = static_cast<SDL_Window*>(m_native);
+    if (!old || m_parent)
+        return false;
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    SDL_GetWindowMinimumSize(old, &minW, &minH);
+    SDL_GetWindowMaximumSize(old, &maxW, &maxH);
+    const bool resizable = SDL_GetWindowFlags(old) & SDL_WINDOW_RESIZABLE;
+    if (!makeNative(true))
+        return false;
+    auto* sdl = static_cast<SDL_Window*>(m_native);
+    SDL_SetWindowMinimumSize(sdl, std::max(minW, 1), std::max(minH, 1));
+    if (maxW > 0 && maxH > 0)
+        SDL_SetWindowMaximumSize(sdl, maxW, maxH);
+    SDL_SetWindowResizable(sdl, resizable ? SDL_TRUE : SDL_FALSE);
+    WindowSystem::nativeReplaced(old, sdl);
+    // The X server no longer knows it: what SDL still asks about it is refused.
+    x11::beforeDestroyingGone(old);
+    SDL_DestroyWindow(old);
+    m_maximised = m_minimiseAsked = false;
+    setOwner(owner());
+    if (m_wmFunctions)
+        offerWmFunctions(*this, m_wmFunctions);
+    // The windows it owns named the old one as their owner.
+    for (Window* owned : WindowSystem::ownedBy(m_id))
+        owned->setOwner(this);
+    return true;
+}
+
+void Window::nativeDestroyed()
+{
+    if (!m_native || m_parent)
+        return;
+    if (!replaceNative()) {
+        // No new native window: the window ends with it.
+        std::fprintf(stderr, "[Error] the native window of \"%s\" was destroyed from outside, and none could replace it: %s\n",
+                     m_title.c_str(), SDL_GetError());
+        x11::beforeDestroyingGone(m_native);
+        destroy();
+        return;
+    }
+    std::fprintf(stderr, "[Info] the native window of \"%s\" was destroyed from outside; a new one takes its place\n",
+                 m_title.c_str());
+    if (m_show != ShowState::Hidden) {
+        m_show = ShowState::Hidden;
+        sendMessage(MsgShowWindow, 0, 0);
+    }
+    invalidateTree();
+    postMessage(MsgClose);
 }
 
 bool Window::createChild(Window& parent, const WindowRect& rect, uint32_t style)
@@ -188,10 +250,17 @@ void Window::showWindow(ShowState state)
         return;
     if (state == ShowState::Hidden)
         invalidateUncovered(m_rect);
+    // A native window another program destroyed, not yet heard of: SDL
+    // would wait for its map or unmap for ever. It is replaced first.
+    if (m_native && !m_parent && !x11::nativeExists(m_native))
+        replaceNative();
     ShowState old = m_show;
     m_show = state;
     if (m_native) {
         auto* sdl = static_cast<SDL_Window*>(m_native);
+        // The window manager dropped the state of a withdrawn window.
+        if (old == ShowState::Hidden && state != ShowState::Hidden && isToolWindow())
+            keepOffTaskbar(*this);
         switch (state) {
         case ShowState::Hidden: SDL_HideWindow(sdl); break;
         case ShowState::Normal: SDL_ShowWindow(sdl), SDL_RestoreWindow(sdl); break;
@@ -227,13 +296,33 @@ void Window::nativeMinimised()
 
 void Window::nativeMaximised()
 {
+    if (std::exchange(m_maximised, true))
+        return;
     sendMessage(MsgSize, SizeMaximized, packPoint(m_rect.width(), m_rect.height()));
+}
+
+void Window::nativeRestored() { m_maximised = m_native && reportsMaximised(*this); }
+
+void Window::nativeStateChanged()
+{
+    if (!m_native || m_parent)
+        return;
+    if (isToolWindow() && m_show != ShowState::Hidden)
+        keepOffTaskbar(*this);
+    if (reportsMaximised(*this))
+        nativeMaximised();
+    else
+        m_maximised = false;
 }
 
 void Window::restoreNative()
 {
-    if (m_native && !m_parent)
-        SDL_RestoreWindow(static_cast<SDL_Window*>(m_native));
+    if (!m_native || m_parent)
+        return;
+    askUnmaximised(*this);
+    // A maximise X reports after this one is told again, even one that
+    // comes before X has reported this one undone.
+    m_maximised = false;
 }
 
 bool Window::isVisible() const

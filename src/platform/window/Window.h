@@ -50,6 +50,8 @@ public:
     Window* parent() const { return m_parent; }
     Window* topLevel();
     bool isTopLevel() const { return m_id != 0 && m_parent == nullptr; }
+    // A top-level window made with StyleTool.
+    bool isToolWindow() const { return isTopLevel() && (m_style & StyleTool); }
     const std::vector<Window*>& children() const { return m_children; }
 
     WindowRect windowRect() const { return m_rect; }
@@ -64,10 +66,24 @@ public:
     void nativeMoved(int32_t left, int32_t top);
     // The window manager minimised the native window.
     void nativeMinimised();
-    // The window manager maximised the native window: MsgSize with SizeMaximized.
+    // The window manager maximised the native window, in both directions or
+    // in one: MsgSize with SizeMaximized, once for each maximise.
     void nativeMaximised();
+    // The window manager restored the native window (from a minimise or a maximise).
+    void nativeRestored();
+    // X reports a change of the native window's state (_NET_WM_STATE,
+    // WM_STATE): a maximise in either direction is told (nativeMaximised),
+    // and a tool window is kept off the taskbar and the pager.
+    void nativeStateChanged();
+    // Another program destroyed the native window (XDestroyWindow): that ends
+    // no more than it. A new native window takes its place, hidden, with what
+    // the old one told the window manager (title, owner, type, functions,
+    // sizes; the GL context and what it holds stay), and the window gets
+    // MsgClose, as from the window manager's close.
+    void nativeDestroyed();
     // Asks the window manager to restore the native window from a maximise
-    // (where it stood and how large before); the show state stays.
+    // in either direction (where it stood and how large before); the show
+    // state stays.
     void restoreNative();
     void showWindow(ShowState state);
     ShowState showState() const { return m_show; }
@@ -153,6 +169,12 @@ private:
     // and the siblings it overlapped are drawn again.
     void invalidateUncovered(const WindowRect& area);
     void registerSelf(Window* parent, const WindowRect& rect, uint32_t style);
+    // A new native window (with the GL context, unless keepContext) for this
+    // window's title, rectangle and style, created hidden; false when none could be made.
+    bool makeNative(bool keepContext);
+    // The native window is gone from the X server: a new one takes its place, hidden.
+    bool replaceNative();
+    friend void offerWmFunctions(Window& window, uint32_t functions);
     void applyTitle();
 
     WindowId m_id = 0;
@@ -172,6 +194,8 @@ private:
     void* m_glContext = nullptr;
     WindowId m_owner = 0;
     std::string m_title;
+    bool m_maximised = false;    // X reports it maximised, in either direction
+    uint32_t m_wmFunctions = 0;  // what offerWmFunctions offered (0: never asked)
 };
 
 }

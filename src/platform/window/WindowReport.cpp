@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #endif
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::window {
@@ -62,7 +63,7 @@ bool windowManagerRuns(Display* display)
     return !own.empty() && own[0] == root[0];
 }
 
-void sendToRoot(Display* display, ::Window w, const char* message, long l0, long l1, long l2)
+void sendToRoot(Display* display, ::Window w, const char* message, long l0, long l1, long l2, long l3 = 0)
 {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -72,7 +73,29 @@ void sendToRoot(Display* display, ::Window w, const char* message, long l0, long
     e.xclient.data.l[0] = l0;
     e.xclient.data.l[1] = l1;
     e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// The atoms of the window's _NET_WM_STATE.
+std::vector<unsigned long> netState(const Native& n)
+{
+    return longsOf(n.display, n.window, XInternAtom(n.display, "_NET_WM_STATE", False), XA_ATOM);
+}
+
+void writeNetState(const Native& n, const std::vector<unsigned long>& atoms)
+{
+    std::vector<Atom> items(atoms.begin(), atoms.end());
+    XChangeProperty(n.display, n.window, XInternAtom(n.display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
+}
+
+// A window manager holds the window: WM_STATE is NormalState or IconicState.
+bool held(const Native& n)
+{
+    const Atom wmState = XInternAtom(n.display, "WM_STATE", False);
+    const std::vector<unsigned long> state = longsOf(n.display, n.window, wmState, wmState, 2);
+    return !state.empty() && (state[0] == NormalState || state[0] == IconicState);
 }
 
 void setInitialState(Display* display, ::Window w, int state)
@@ -131,6 +154,8 @@ void mapMinimised(Window& window)
     const Native n = reportedNative(window);
     if (!n.display || !windowManagerRuns(n.display))
         return;
+    if (window.topLevel()->isToolWindow())
+        keepOffTaskbar(window);
     setInitialState(n.display, n.window, IconicState);
     XMapWindow(n.display, n.window);
     XFlush(n.display);
@@ -145,6 +170,65 @@ void startShown(Window& window)
     XFlush(n.display);
 }
 
+bool reportsMaximised(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return false;
+    const Atom vert = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    for (unsigned long atom : netState(n))
+        if (atom == vert || atom == horz)
+            return true;
+    return false;
+}
+
+void askUnmaximised(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    const Atom vert = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    if (windowManagerRuns(n.display)) {
+        constexpr long kRemove = 0, kFromApplication = 1;
+        sendToRoot(n.display, n.window, "_NET_WM_STATE", kRemove, static_cast<long>(vert), static_cast<long>(horz),
+                   kFromApplication);
+    } else {
+        std::vector<unsigned long> atoms = netState(n);
+        atoms.erase(std::remove_if(atoms.begin(), atoms.end(), [&](unsigned long a) { return a == vert || a == horz; }),
+                    atoms.end());
+        writeNetState(n, atoms);
+    }
+    XFlush(n.display);
+}
+
+void keepOffTaskbar(Window& window)
+{
+    const Native n = reportedNative(window);
+    if (!n.display)
+        return;
+    const Atom skips[2] = {XInternAtom(n.display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                           XInternAtom(n.display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    std::vector<unsigned long> atoms = netState(n);
+    bool lacking = false;
+    for (Atom skip : skips)
+        if (std::find(atoms.begin(), atoms.end(), skip) == atoms.end())
+            lacking = true, atoms.push_back(skip);
+    if (!lacking)
+        return;
+    // Written while no manager holds the window (it reads the state when it
+    // takes the window); asked of the manager that holds it.
+    if (held(n) && windowManagerRuns(n.display)) {
+        constexpr long kAdd = 1, kFromApplication = 1;
+        sendToRoot(n.display, n.window, "_NET_WM_STATE", kAdd, static_cast<long>(skips[0]), static_cast<long>(skips[1]),
+                   kFromApplication);
+    } else {
+        writeNetState(n, atoms);
+    }
+    XFlush(n.display);
+}
+
 void askNativeAgain(Window& window, ShowState state)
 {
     const Native n = reportedNative(window);
@@ -155,6 +239,8 @@ void askNativeAgain(Window& window, ShowState state)
     case ShowState::Minimized: XIconifyWindow(n.display, n.window, DefaultScreen(n.display)); break;
     default:
         // Shown at once, not minimised, whatever an earlier map asked.
+        if (window.topLevel()->isToolWindow())
+            keepOffTaskbar(window);
         setInitialState(n.display, n.window, NormalState);
         XMapWindow(n.display, n.window);
         break;
@@ -164,6 +250,13 @@ void askNativeAgain(Window& window, ShowState state)
 
 #else
 WindowReport reportOf(Window&) { return {}; }
+bool reportsMaximised(Window&) { return false; }
+void askUnmaximised(Window& window)
+{
+    if (Window* top = window.topLevel(); top && top->nativeWindow())
+        SDL_RestoreWindow(static_cast<SDL_Window*>(top->nativeWindow()));
+}
+void keepOffTaskbar(Window&) {}
 void bringInFrontAsAsked(Window&) {}
 void mapMinimised(Window&) {}
 void startShown(Window&) {}

@@ -35,6 +35,22 @@ void bringInFrontAsAsked(Window& window);
 void mapMinimised(Window& window);
 // The next map of the window shows it (undoes mapMinimised's start state).
 void startShown(Window& window);
+// Whether X reports the window maximised in either direction
+// (_NET_WM_STATE_MAXIMIZED_VERT or _HORZ): a window manager may maximise in
+// one direction only (a middle or right click on its maximise button, a
+// pager's request), which SDL reports as no maximise at all.
+bool reportsMaximised(Window& window);
+// Asks that the window be maximised in neither direction: a window manager
+// puts it back where it stood and as large; without one nobody changed its
+// place, and its own state is written so.
+void askUnmaximised(Window& window);
+// A tool window names itself off the taskbar and the pager
+// (_NET_WM_STATE_SKIP_TASKBAR, _SKIP_PAGER) whenever it is shown: before a
+// map its state is written (a window manager drops the whole state when the
+// window is withdrawn), and a window manager that holds it without them is
+// asked for them.
+void keepOffTaskbar(Window& window);
+
 // Asks again for a state the window already has in this program but not on
 // the screen: Normal maps it (a window manager brings an iconic one back),
 // Hidden withdraws it, Minimized asks the window manager to iconify it

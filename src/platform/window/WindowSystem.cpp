@@ -1,6 +1,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/window/HotKeys.h"
+#include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
 #include "platform/window/X11Link.h"
 
@@ -58,6 +59,7 @@ struct State {
     int32_t pointerX = -1, pointerY = -1;
     WindowId pointerWindow = 0;
     uint64_t inputBatch = 0;
+    std::vector<WindowSystem::NativeReplacedHook> nativeReplaced;
 };
 
 State& state()
@@ -120,6 +122,15 @@ Window* hitTest(Window* w, int32_t x, int32_t y, int32_t& localX, int32_t& local
     }
     localX = x, localY = y;
     return w;
+}
+
+// The top-level window whose native window is the X window xid.
+Window* topLevelOfX(unsigned long xid)
+{
+    for (auto& [id, w] : state().windows)
+        if (w->isTopLevel() && w->nativeWindow() && native::windowId(w->nativeWindow()) == xid)
+            return w;
+    return nullptr;
 }
 
 Window* topLevelOfSdl(uint32_t sdlWindowId)
@@ -205,6 +216,17 @@ uint32_t modifierKeys()
 void translate(const SDL_Event& e)
 {
     switch (e.type) {
+    case SDL_SYSWMEVENT: {
+        // What SDL does not tell: a maximise in one direction, a tool
+        // window's state dropped, a window destroyed by another program.
+        const x11::NativeEvent n = x11::readNativeEvent(e.syswm.msg);
+        Window* top = n.kind == x11::NativeEvent::Other ? nullptr : topLevelOfX(n.window);
+        if (top && n.kind == x11::NativeEvent::Destroyed)
+            top->nativeDestroyed();
+        else if (top)
+            top->nativeStateChanged();
+        break;
+    }
     case SDL_MOUSEMOTION:
         if (Window* top = topLevelOfSdl(e.motion.windowID))
             WindowSystem::routeMouse(*top, MsgMouseMove, e.motion.x, e.motion.y, 0);
@@ -308,6 +330,7 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_MINIMIZED: top->nativeMinimised(); break;
         case SDL_WINDOWEVENT_MAXIMIZED: top->nativeMaximised(); break;
         case SDL_WINDOWEVENT_RESTORED:
+            top->nativeRestored();
             top->sendMessage(MsgSize, SizeRestored, packPoint(top->windowRect().width(), top->windowRect().height()));
             top->invalidateTree();
             break;
@@ -386,8 +409,10 @@ bool WindowSystem::ensureVideo()
     state().wakeEvent = SDL_RegisterEvents(1);
     state().wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // A request that races a window's end must not end the program.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
         x11::installErrorHandler();
+        x11::takeNativeEvents();
+    }
     return true;
 }
 
@@ -570,6 +595,14 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
     if (msg == MsgMouseMove)
         state().pointerWindow = target->id();
+}
+
+void WindowSystem::onNativeReplaced(NativeReplacedHook hook) { state().nativeReplaced.push_back(hook); }
+
+void WindowSystem::nativeReplaced(void* old, void* now)
+{
+    for (NativeReplacedHook hook : state().nativeReplaced)
+        hook(old, now);
 }
 
 Window* WindowSystem::find(WindowId id)

@@ -42,6 +42,11 @@ public:
     // every top-level window without an owner, on the UI thread's next look.
     static void requestEndSession();
     static Window* find(WindowId id);
+    // Who keeps things by native window (an SDL_Window*) hears when a new one
+    // replaces a window's native window (Window::nativeDestroyed).
+    using NativeReplacedHook = void (*)(void* old, void* now);
+    static void onNativeReplaced(NativeReplacedHook hook);
+    static void nativeReplaced(void* old, void* now);
     // Queues a pointer message given in top's client coordinates for the
     // capture window, else the topmost visible window under the point, in
     // that window's coordinates. SDL input takes this path; so can tests.

@@ -15,6 +15,8 @@ namespace platform::window {
 void offerWmFunctions(Window& window, uint32_t functions)
 {
     Window* top = window.topLevel();
+    if (top)
+        top->m_wmFunctions = functions;
     auto* sdl = top ? static_cast<SDL_Window*>(top->nativeWindow()) : nullptr;
     if (!sdl)
         return;

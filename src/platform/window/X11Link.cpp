@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <cstdio>
+#include <utility>
 
 #ifdef ATRIUM_HAVE_X11
 #include <X11/Xlib.h>
@@ -18,6 +19,18 @@ namespace {
 XErrorHandler g_before = nullptr;
 int g_shmOpcode = 0; // MIT-SHM's major opcode on the display, once known
 constexpr int kShmPutImage = 3; // the minor opcode of MIT-SHM's PutImage
+bool g_quiet = false; // a window gone is the answer looked for, not an error
+int g_glxErrors = 0;  // GLX's first error code on the display, once known (0: none)
+
+// GLX's errors about a window or its drawable that the server no longer
+// knows: a frame swapped into a window another program has just destroyed.
+bool glxWindowGone(int code)
+{
+    constexpr int kBadDrawable = 2, kBadCurrentWindow = 5, kBadCurrentDrawable = 11, kBadWindow = 12;
+    const int glx = code - g_glxErrors;
+    return g_glxErrors > 0
+        && (glx == kBadDrawable || glx == kBadCurrentWindow || glx == kBadCurrentDrawable || glx == kBadWindow);
+}
 
 // A request that puts a picture into a window: the GL library shows frames
 // so (into the window's shared-memory image). Sized for the window as it
@@ -29,11 +42,26 @@ bool putsPicture(const XErrorEvent& e)
         || (g_shmOpcode > 0 && e.request_code == g_shmOpcode && e.minor_code == kShmPutImage);
 }
 
+// The display and X window of a native window (an SDL_Window*); false where it is not on X11.
+bool x11Of(void* window, Display*& display, ::Window& xw)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
+        || !info.info.x11.display)
+        return false;
+    display = info.info.x11.display;
+    xw = info.info.x11.window;
+    return true;
+}
+
 int onError(Display* display, XErrorEvent* error)
 {
     // A window (or its drawable) that the server no longer knows: it was
     // destroyed while the request was on its way. Nothing to do about it.
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || glxWindowGone(error->error_code)) {
+        if (g_quiet)
+            return 0;
         std::fprintf(stderr, "[Warning] X error %d in request %d about 0x%lx, a window already destroyed\n",
                      error->error_code, error->request_code, error->resourceid);
         return 0;
@@ -50,16 +78,69 @@ int onError(Display* display, XErrorEvent* error)
 
 }
 
+void takeNativeEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+NativeEvent readNativeEvent(const void* sysWmMessage)
+{
+    const auto* m = static_cast<const SDL_SysWMmsg*>(sysWmMessage);
+    if (!m || m->subsystem != SDL_SYSWM_X11)
+        return {};
+    const XEvent& e = m->msg.x11.event;
+    if (e.type == DestroyNotify)
+        return {NativeEvent::Destroyed, e.xdestroywindow.window};
+    if (e.type == PropertyNotify) {
+        static Atom netState = None, wmState = None;
+        if (netState == None) {
+            netState = XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
+            wmState = XInternAtom(e.xproperty.display, "WM_STATE", False);
+        }
+        if (e.xproperty.atom == netState || e.xproperty.atom == wmState)
+            return {NativeEvent::StateChanged, e.xproperty.window};
+    }
+    return {};
+}
+
+bool nativeExists(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return true;
+    // Asked quietly: a window gone is what is asked, not an error to tell.
+    XSync(display, False);
+    const bool logged = std::exchange(g_quiet, true);
+    XWindowAttributes a{};
+    const bool known = XGetWindowAttributes(display, xw, &a) != 0;
+    g_quiet = logged;
+    return known;
+}
+
+void beforeDestroyingGone(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return;
+    // Left in the queue when SDL does not wait: an unmap of a window nobody
+    // knows, which SDL passes over.
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = display;
+    unmap.xunmap.event = unmap.xunmap.window = xw;
+    XPutBackEvent(display, &unmap);
+}
+
 void learnDisplay(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (g_shmOpcode != 0 || !window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info)
-        || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (g_shmOpcode != 0 || !x11Of(window, display, xw))
         return;
-    int event = 0, error = 0;
-    if (!XQueryExtension(info.info.x11.display, "MIT-SHM", &g_shmOpcode, &event, &error))
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(display, "MIT-SHM", &g_shmOpcode, &event, &error))
         g_shmOpcode = -1;
+    if (XQueryExtension(display, "GLX", &opcode, &event, &error))
+        g_glxErrors = error;
 }
 
 void installErrorHandler()
@@ -73,14 +154,15 @@ void installErrorHandler()
 
 int connectionOf(void* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window), &info) || info.subsystem != SDL_SYSWM_X11
-        || !info.info.x11.display)
-        return -1;
-    return ConnectionNumber(info.info.x11.display);
+    Display* display = nullptr;
+    ::Window xw = 0;
+    return x11Of(window, display, xw) ? ConnectionNumber(display) : -1;
 }
 #else
+void beforeDestroyingGone(void*) {}
+void takeNativeEvents() {}
+NativeEvent readNativeEvent(const void*) { return {}; }
+bool nativeExists(void*) { return true; }
 void installErrorHandler() {}
 void learnDisplay(void*) {}
 int connectionOf(void*) { return -1; }

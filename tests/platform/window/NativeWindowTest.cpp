@@ -3,6 +3,7 @@
 // windows, and the pixels of a window after it was covered or minimised.
 // Runs on bare Xvfb and once more under openbox (ATRIUM_WM=openbox).
 #include "platform/controls/PushButton.h"
+#include "platform/ui/WindowResize.h"
 #include "platform/ui/WindowShape.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
@@ -18,11 +19,13 @@
 #include "XCursorImage.h"
 #include "XStacking.h" // after gtest: Xlib's macros
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 using platform::window::Message;
 using platform::window::ShowState;
@@ -589,6 +592,183 @@ TEST_F(NativeWindowTest, AWindowsAreaBesideItsControlsIsDrawnAgainWhenUncovered)
         EXPECT_TRUE(pumpUntil([&] { return strip() == kBackground; })) << std::hex << strip();
         if (row.hidePane)
             XDestroyWindow(m_display, other);
+    }
+}
+
+
+// The atoms of a window's _NET_WM_STATE, by name.
+std::vector<std::string> netState(Display* display, unsigned long window)
+{
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success && data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(display, reinterpret_cast<Atom*>(data)[i])) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+    if (data)
+        XFree(data);
+    return names;
+}
+
+bool holds(const std::vector<std::string>& names, const char* name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A tool window that notes the maximises and closes it is told of, undoes
+// each maximise as the panes do, and stays (hidden) on a close.
+class ToolLog : public PWindow {
+public:
+    ~ToolLog() override { destroy(); }
+    int maximised = 0, closes = 0;
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, bool& handled) override
+    {
+        handled = false;
+        if (msg == platform::window::MsgSize && wParam == platform::window::SizeMaximized) {
+            ++maximised;
+            restoreNative();
+            handled = true;
+        } else if (msg == platform::window::MsgClose) {
+            ++closes;
+            handled = true;
+        }
+        return 0;
+    }
+};
+
+// A maximise in one direction or both, by a window manager (as a pager asks
+// it) or, without one, written into the window's state by another program,
+// is told each time, and undone: the window stands where and as large as
+// before, maximised in no direction.
+TEST_F(NativeWindowTest, AMaximiseInEitherDirectionIsToldAndCanBeUndone)
+{
+    ToolLog tool;
+    ASSERT_TRUE(tool.createTopLevel("tool", {80, 80, 380, 330}, platform::window::StyleTool));
+    platform::window::setWindowResizable(tool, true, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(m_display, xid(tool), &a) && a.map_state == IsViewable;
+    }));
+    XWindowAttributes before{};
+    ASSERT_TRUE(XGetWindowAttributes(m_display, xid(tool), &before));
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } rows[] = {{"vertically", "_NET_WM_STATE_MAXIMIZED_VERT", nullptr},
+                {"horizontally", "_NET_WM_STATE_MAXIMIZED_HORZ", nullptr},
+                {"both ways", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+                {"vertically again", "_NET_WM_STATE_MAXIMIZED_VERT", nullptr}};
+    int told = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Atom first = XInternAtom(m_display, row.first, False);
+        const Atom second = row.second ? XInternAtom(m_display, row.second, False) : None;
+        if (underWindowManager()) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xid(tool);
+            e.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 1; // add
+            e.xclient.data.l[1] = long(first);
+            e.xclient.data.l[2] = long(second);
+            e.xclient.data.l[3] = 2; // as a pager asks
+            XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            std::vector<Atom> state{first};
+            if (second != None)
+                state.push_back(second);
+            XChangeProperty(m_display, xid(tool), XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeAppend, reinterpret_cast<unsigned char*>(state.data()), int(state.size()));
+        }
+        XSync(m_display, False);
+        XWindowAttributes now{};
+        EXPECT_TRUE(pumpUntil([&] {
+            const std::vector<std::string> state = netState(m_display, xid(tool));
+            XGetWindowAttributes(m_display, xid(tool), &now);
+            return tool.maximised > told && !holds(state, "_NET_WM_STATE_MAXIMIZED_VERT")
+                && !holds(state, "_NET_WM_STATE_MAXIMIZED_HORZ") && now.width == before.width
+                && now.height == before.height;
+        })) << (tool.maximised > told ? "told, " : "not told, ") << now.width << "x" << now.height;
+        told = tool.maximised;
+    }
+}
+
+// A tool window hidden and shown again names itself off the taskbar and the
+// pager each time, whatever the window manager did with its state while it
+// was withdrawn.
+TEST_F(NativeWindowTest, AToolWindowShownAgainStaysOffTheTaskbarAndThePager)
+{
+    PlainWindow owner;
+    ASSERT_TRUE(owner.createTopLevel("owner", {40, 40, 440, 340}));
+    ToolLog tool;
+    ASSERT_TRUE(tool.createTopLevel("tool", {80, 80, 280, 230}, platform::window::StyleTool, &owner));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("shown " + std::to_string(round) + " times");
+        std::vector<std::string> state;
+        EXPECT_TRUE(pumpUntil([&] {
+            XWindowAttributes a;
+            state = netState(m_display, xid(tool));
+            return XGetWindowAttributes(m_display, xid(tool), &a) && a.map_state == IsViewable
+                && holds(state, "_NET_WM_STATE_SKIP_TASKBAR") && holds(state, "_NET_WM_STATE_SKIP_PAGER");
+        })) << "state: " << ::testing::PrintToString(state);
+        tool.showWindow(ShowState::Hidden);
+        // Withdrawn: a window manager drops its state; without one, another program does here.
+        ASSERT_TRUE(pumpUntil([&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(m_display, xid(tool), &a) && a.map_state == IsUnmapped;
+        }));
+        if (!underWindowManager())
+            XDeleteProperty(m_display, xid(tool), XInternAtom(m_display, "_NET_WM_STATE", False));
+        XSync(m_display, False);
+        pumpUntil([] { return false; }, 300);
+        tool.showWindow(ShowState::Normal);
+    }
+}
+
+// Another program destroys a window's native window (XDestroyWindow): the
+// window lives on. It is told of a close, a new native window (owned as the
+// old one was) takes its place, hidden, and shown again it draws with the
+// same GL context as before.
+TEST_F(NativeWindowTest, ANativeWindowDestroyedByAnotherProgramIsReplaced)
+{
+    constexpr uint32_t kRed = 0xC01010;
+    PlainWindow owner;
+    ASSERT_TRUE(owner.createTopLevel("owner", {40, 40, 440, 340}));
+    ToolLog tool;
+    ASSERT_TRUE(tool.createTopLevel("tool", {80, 80, 380, 280}, platform::window::StyleTool, &owner));
+    ColourWindow view(kRed);
+    ASSERT_TRUE(view.createChild(tool, {0, 0, 300, 200}));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("destroyed " + std::to_string(round) + " times");
+        ASSERT_TRUE(pumpUntil([&] { return pixel(xid(tool), 150, 100) == kRed; }));
+        const unsigned long gone = xid(tool);
+        XDestroyWindow(m_display, gone);
+        XSync(m_display, False);
+        ASSERT_TRUE(pumpUntil([&] { return tool.closes == round; })) << "no close told";
+        EXPECT_TRUE(tool.isAlive());
+        EXPECT_NE(xid(tool), gone);
+        EXPECT_EQ(tool.showState(), ShowState::Hidden);
+        EXPECT_EQ(transientFor(xid(tool)), hex(xid(owner)));
+        const int before = view.paints;
+        tool.showWindow(ShowState::Normal);
+        EXPECT_TRUE(pumpUntil([&] {
+            XWindowAttributes a;
+            return view.paints > before && XGetWindowAttributes(m_display, xid(tool), &a) && a.map_state == IsViewable
+                && pixel(xid(tool), 150, 100) == kRed;
+        })) << "the view shows " << std::hex << pixel(xid(tool), 150, 100);
+        EXPECT_TRUE(pumpUntil([&] {
+            return holds(netState(m_display, xid(tool)), "_NET_WM_STATE_SKIP_TASKBAR");
+        })) << "on the taskbar";
     }
 }
 
