@@ -817,8 +817,9 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
 
 // A chair seen through the band just above the room's control bar, where
 // nothing of the bar is drawn, is no chair to the pointer: in the idle room
-// the arrow shows over it, whether the pointer comes from a chair above or
-// from outside the lobby's window. A press on it asks for no seat; a press on
+// the arrow shows over it, whether the pointer comes from a chair above,
+// from outside the lobby's window or from the player list's own window, and
+// the hand over the chair above, whichever way the pointer came. A press on it asks for no seat; a press on
 // a chair above the band then asks for that one. The room's clock runs
 // meanwhile, as while anything in the room moves, so that every frame reads
 // the mouse.
@@ -842,6 +843,10 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     // Right of the lobby's window, on the screen's bare ground.
     const int outsideX = main.width + 40, outsideY = main.height / 2;
     ASSERT_LT(main.x + outsideX, DisplayWidth(m_x.display(), DefaultScreen(m_x.display())));
+    // The middle of the player list, a window of its own over the room.
+    XPlayer::Area list;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", list); })) << m_x.titles();
+    const int listX = list.x - main.x + list.width / 2, listY = list.y - main.y + list.height / 2;
     const struct {
         const char* name;
         int x, y;
@@ -852,6 +857,12 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
         {"over the chair above the band again", otherX, otherY, &hand},
         {"outside the lobby's window", outsideX, outsideY, nullptr},
         {"over the chair in the band, from outside", bandX, bandY, &arrow},
+        {"outside the lobby's window again", outsideX, outsideY, nullptr},
+        {"over the chair above the band, from outside", otherX, otherY, &hand},
+        {"over the player list", listX, listY, nullptr},
+        {"over the chair in the band, from the player list", bandX, bandY, &arrow},
+        {"over the player list again", listX, listY, nullptr},
+        {"over the chair above the band, from the player list", otherX, otherY, &hand},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -870,6 +881,45 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     ASSERT_TRUE(toldNumber("seat", 1, seat)) << log();
     EXPECT_EQ(seat, otherChair) << "the chair in the band (" << bandChair << ") took the press";
     EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// The player list's window is titled after the tab it shows: a press on
+// "好友列表" titles it so, a press on "玩家列表" back again, as X reports
+// the window's name to the window manager and the taskbars.
+TEST_F(AtriumInput, ThePlayerListsTitleFollowsItsTab)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where tabs;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    std::vector<std::pair<int, int>> tabs;
+    const std::string all = log();
+    for (size_t at = all.find("atrium script: tab "); at != std::string::npos; at = all.find("atrium script: tab ", at + 1)) {
+        int x = 0, y = 0;
+        if (std::sscanf(all.c_str() + at, "atrium script: tab %d %d", &x, &y) == 2)
+            tabs.emplace_back(x, y);
+    }
+    ASSERT_EQ(tabs.size(), 2u) << log();
+    XPlayer::Area pane;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", pane); })) << m_x.titles();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    closeSystemMessage();
+    const struct {
+        const char* name;
+        size_t tab;
+        const char* title;
+    } rows[] = {
+        {"the friends' tab", 1, "好友列表"},
+        {"the players' tab", 0, "玩家列表"},
+        {"the friends' tab again", 1, "好友列表"},
+        {"the players' tab again", 0, "玩家列表"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_x.shortClick(pane.x + tabs[row.tab].first, pane.y + tabs[row.tab].second, 20);
+        std::string title;
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (title = top.title(pane.window)) == row.title; }))
+            << "the window is titled " << title;
+    }
 }
 
 // A room pane closed from the window manager (its close box) hides, and the
