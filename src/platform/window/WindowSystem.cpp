@@ -578,6 +578,26 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
 }
 
+std::vector<WindowId> WindowSystem::disableAllBut(Window& keep)
+{
+    std::vector<WindowId> disabled;
+    Window* kept = keep.topLevel();
+    for (auto& [id, w] : state().windows)
+        if (w->isTopLevel() && w != kept && w->isEnabled())
+            disabled.push_back(id);
+    std::sort(disabled.begin(), disabled.end());
+    for (WindowId id : disabled)
+        find(id)->setEnabled(false);
+    return disabled;
+}
+
+void WindowSystem::enableAgain(const std::vector<WindowId>& disabled)
+{
+    for (WindowId id : disabled)
+        if (Window* w = find(id))
+            w->setEnabled(true);
+}
+
 Window* WindowSystem::find(WindowId id)
 {
     auto it = state().windows.find(id);

@@ -323,6 +323,39 @@ TEST(WindowCursor, AWindowThePointerComesIntoShowsTheArrow)
     pump();
 }
 
+// Under a dialog modal to the program that lets the loop run, every other
+// top-level window takes no input, its children with it; once the dialog
+// goes, those it disabled take input again, and a window disabled before
+// stays disabled.
+TEST_F(WindowTest, AModalDialogKeepsEveryOtherWindowFromInputUntilItGoes)
+{
+    RecordingWindow pane{"pane", &log}, off{"off", &log}, dialog{"dialog", &log}, dialogButton{"button", &log};
+    ASSERT_TRUE(pane.createTopLevel("pane", {500, 0, 700, 300}, StyleHeadless));
+    ASSERT_TRUE(off.createTopLevel("off", {0, 400, 100, 500}, StyleHeadless));
+    ASSERT_TRUE(dialog.createTopLevel("dialog", {100, 100, 300, 200}, StyleHeadless, &top));
+    ASSERT_TRUE(dialogButton.createChild(dialog, {10, 10, 60, 40}));
+    off.setEnabled(false);
+    const std::vector<WindowId> disabled = WindowSystem::disableAllBut(dialogButton);
+    const struct {
+        const char* name;
+        Window& window;
+        bool takesInput;
+    } rows[] = {
+        {"the owner", top, false},       {"the owner's child", child, false}, {"another window", pane, false},
+        {"a window disabled before", off, false}, {"the dialog", dialog, true}, {"the dialog's button", dialogButton, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.window.receivesInput(), r.takesInput);
+    }
+    WindowSystem::enableAgain(disabled);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.window.receivesInput(), &r.window != &off) << "after the dialog";
+    }
+    pump();
+}
+
 TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)
 {
     struct Row {

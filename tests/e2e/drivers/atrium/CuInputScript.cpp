@@ -220,6 +220,12 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         }
         return true;
     }
+    if (verb == "tell-room") {
+        // What the player's presses could have changed in the room.
+        std::fprintf(stderr, "atrium script: room state chat %d tab %d seat %u\n", room.isChatVisible() ? 1 : 0,
+                     static_cast<int>(room.userList().currentTab()), room.pendingChair() ? room.pendingChair() : room.ownChair());
+        return true;
+    }
     if (verb == "wait-seat") {
         room.onInput();
         const uint32_t seat = room.pendingChair() ? room.pendingChair() : room.ownChair();
