@@ -11,8 +11,10 @@
 // none, the right move button follows the player list, a pane closed
 // from the window manager comes back with one press on the bar, and a press
 // on the bar or the pane's close right after a click in the pane is taken.
-// The player list is never maximised, and the exit lottery offers no close. The pictures
-// are kept in the run folder (input-*.ppm).
+// The player list is never maximised and is titled after the tab it shows;
+// the exit lottery offers no close, and the lobby takes no press while it is
+// up. The pointer's shape follows the window it is over. The pictures are
+// kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"

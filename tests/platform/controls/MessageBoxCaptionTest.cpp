@@ -18,8 +18,7 @@
 #include <chrono>
 #include <string>
 
-#include "GlyphShape.h"
-#include "XPlayer.h" // last: the X headers' macros
+#include "BoxCaption.h" // last: the X headers' macros
 #include "XTopLevels.h"
 
 using namespace platform::controls;
@@ -27,13 +26,8 @@ namespace pw = platform::window;
 
 namespace {
 
-// The height of the band a box draws its caption on, and the height of the
-// controls' text in pixels (ascent and descent), as the boxes are laid out.
+// The height of the band a box draws its caption on.
 constexpr int kBand = 24;
-constexpr int kTextHeight = 14;
-
-// Ink of light text on the caption's dark ground.
-bool lightInk(uint32_t c) { return ((c >> 16) & 0xFF) >= 128 && ((c >> 8) & 0xFF) >= 128 && (c & 0xFF) >= 128; }
 
 // The owner: while a box is up its timer looks for it on the screen, one
 // look a tick (the box paints between them), reads what the row asks, then
@@ -86,12 +80,8 @@ protected:
             const atriume2e::Picture band = player->picture({box.window, box.x, box.y, box.width, kBand});
             bandGround = band.count(0, 0, band.width, band.height,
                                     [](uint32_t c) { return c == (colors::kBorderDefault & 0xFFFFFF); });
-            testsupport::Screenshot shot{{}, band.width, band.height};
-            for (uint32_t py = 0; py < band.height; ++py)
-                for (uint32_t px = 0; px < band.width; ++px)
-                    shot.argb.push_back(0xFF000000 | band.at(px, py));
-            glyphScore = testsupport::bestGlyphMatch(shot, 0, 0, 40, kBand, m_glyph, lightInk);
-            otherScore = testsupport::bestGlyphMatch(shot, 0, 0, 40, kBand, m_other, lightInk);
+            const e2e::CaptionBandSeen seen = e2e::captionBand(*player, box, firstGlyph);
+            glyphScore = seen.glyph, otherScore = seen.other;
             if (glyphScore < 0.6 && !late)
                 return 0; // not drawn yet
             // Dragged by its band as a caption is, a step a tick as a
@@ -121,11 +111,8 @@ protected:
     }
 
 public:
-    void prepare(testsupport::GlyphRenderer& freetype)
+    void prepare()
     {
-        const uint32_t em = freetype.emOfCellHeight("WenQuanYi Zen Hei", kTextHeight);
-        freetype.render("WenQuanYi Zen Hei", em, firstGlyph, m_glyph);
-        freetype.render("WenQuanYi Zen Hei", em, U'否', m_other);
         answered = timedOut = false;
         m_step = 0;
         title.clear();
@@ -145,7 +132,6 @@ private:
         return 0;
     }
 
-    testsupport::GlyphMask m_glyph, m_other;
     int m_step = 0; // of the drag: look and press, move, let go, see where it went
     int m_fromX = 0, m_fromY = 0;
 };
@@ -158,7 +144,6 @@ TEST(MessageBoxCaption, EveryBoxShowsItsCaptionWhereverTheWindowManagerDrawsNone
     xtest::XTopLevels x;
     ASSERT_TRUE(x.ok());
     const bool manager = xstacking::underWindowManager();
-    testsupport::GlyphRenderer freetype;
     Table table;
     ASSERT_TRUE(table.createTopLevel("牌桌", {300, 300, 900, 700}));
     table.player = &player;
@@ -184,7 +169,7 @@ TEST(MessageBoxCaption, EveryBoxShowsItsCaptionWhereverTheWindowManagerDrawsNone
         table.shown = row.shown;
         table.firstGlyph = row.first;
         table.ownBand = !row.closable || !manager;
-        table.prepare(freetype);
+        table.prepare();
         table.setTimer(1, 50);
         const int answer = MessageBox::show(&table, row.text, row.caption, row.type);
         table.killTimer(1);
