@@ -94,6 +94,10 @@ protected:
             return 0;
         }
         if (m_step == 1) {
+            // Once the box took the press (a window manager may hold it a
+            // moment, to give the box the keyboard first).
+            if (!pw::WindowSystem::capture() && !late)
+                return 0;
             player->moveTo(m_fromX + box.width / 2 + 40, m_fromY + kBand / 2 + 30);
             ++m_step;
             return 0;
