@@ -11,8 +11,10 @@
 // none, the right move button follows the player list, a pane closed
 // from the window manager comes back with one press on the bar, and a press
 // on the bar or the pane's close right after a click in the pane is taken.
-// The player list is never maximised, and the exit lottery offers no close. The pictures
-// are kept in the run folder (input-*.ppm).
+// The player list is never maximised and is titled after the tab it shows;
+// the exit lottery offers no close, and the lobby takes no press while it is
+// up. The pointer's shape follows the window it is over. The pictures are
+// kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
@@ -945,10 +947,121 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
     EXPECT_EQ(finish(atrium), 0) << log();
 }
 
+// The exit lottery is modal to the lobby: while it is up, the lobby brought
+// back from the taskbar (under a window manager; without one it stays
+// where it was) shows the lottery above it, and takes no press, neither on
+// its own window (the bar's 聊天) nor on a pane's (the player list's
+// 好友列表 tab), and a press on the lobby brings the lottery in front. Once
+// the lottery's "留在大厅" ends it, the lobby takes presses again.
+TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
+{
+    const std::string closing = m_dir.file("lottery-close"), pressed = m_dir.file("lottery-pressed"),
+                      done = m_dir.file("lottery-done");
+    const pid_t atrium = start(kToTheCity + "room 1001;wait-view 5;where tabs;where show-chat;wait-file " + closing
+                               + ";close;wait-lottery;wait-file " + pressed + ";tell-room;lottery cancel;wait-file "
+                               + done + ";tell-room;quit");
+    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
+    int tabX = 0, tabY = 0, chatX = 0, chatY = 0;
+    {
+        const std::string all = log();
+        const size_t friends = all.find("atrium script: tab ", all.find("atrium script: tab ") + 1);
+        ASSERT_NE(friends, std::string::npos) << all;
+        ASSERT_EQ(std::sscanf(all.c_str() + friends, "atrium script: tab %d %d", &tabX, &tabY), 2);
+    }
+    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const XPlayer::Area main = mainWindow();
+    XPlayer::Area list;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", list); })) << m_x.titles();
+    closeSystemMessage();
+    letGoOn(closing);
+    ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
+    ::Window lottery = 0;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        for (::Window w : top.stacking()) {
+            const xtest::XTopLevels::Geometry g = top.geometry(w);
+            if (w != main.window && top.title(w).find("Orvane社区") != std::string::npos && top.viewable(w) && g.w == 758
+                && g.h == 528)
+                lottery = w;
+        }
+        return lottery != 0;
+    })) << m_x.titles();
+    auto above = [&](::Window upper, ::Window lower) {
+        const std::vector<::Window> order = top.stacking();
+        const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    };
+    // Brought back as a taskbar brings a window back; without a window
+    // manager the lobby was never minimised, and is raised as one would be.
+    if (xstacking::underWindowManager()) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = main.window;
+        e.xclient.message_type = XInternAtom(top.display(), "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;
+        XSendEvent(top.display(), DefaultRootWindow(top.display()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XRaiseWindow(top.display(), main.window);
+    }
+    XSync(top.display(), False);
+    ASSERT_TRUE(XPlayer::waitFor([&] { return top.viewable(main.window) && top.viewable(list.window); }))
+        << "the lobby back";
+    if (xstacking::underWindowManager())
+        EXPECT_TRUE(XPlayer::waitFor([&] { return above(lottery, main.window); })) << "the lottery above the lobby";
+    // The lottery moved out of the way of the presses (to the screen's top
+    // left corner), as the player drags it.
+    XMoveWindow(top.display(), lottery, 0, 0);
+    XSync(top.display(), False);
+    // Each pressed as a player presses it; a press on the lobby's own window
+    // brings the lottery in front.
+    const struct {
+        const char* name;
+        int x, y;
+    } presses[] = {
+        {"the bar's 聊天", main.x + chatX, main.y + chatY},
+        {"the player list's 好友列表 tab", list.x + tabX, list.y + tabY},
+        {"the bar's 聊天 again", main.x + chatX, main.y + chatY},
+    };
+    xtest::XTopLevels::Geometry away;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        away = top.geometry(lottery);
+        return away.x <= 0 && away.y <= 0;
+    })) << "the lottery at " << away;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(p.x < away.x + away.w + 20 && p.y < away.y + away.h + 40) << "under the lottery at " << away;
+        m_x.shortClick(p.x, p.y, 20);
+    }
+    EXPECT_TRUE(XPlayer::waitFor([&] { return above(lottery, main.window); })) << "the lottery in front of the lobby";
+    letGoOn(pressed);
+    ASSERT_TRUE(logged("atrium script: lottery done")) << log();
+    EXPECT_NE(log().find("atrium script: room state chat 0 tab 0 seat 0"), std::string::npos)
+        << "a press was taken while the lottery was up\n" << log();
+    EXPECT_EQ(top.title(list.window), "玩家列表");
+    // The lottery gone, the lobby takes the same presses again.
+    std::string title;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        if ((title = top.title(list.window)) != "好友列表")
+            m_x.shortClick(list.x + tabX, list.y + tabY, 20);
+        return XPlayer::waitFor([&] { return (title = top.title(list.window)) == "好友列表"; }, 2000);
+    })) << "the list's tab after the lottery: " << title;
+    m_x.shortClick(main.x + chatX, main.y + chatY, 20);
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        const ::Window chat = top.byTitle("游戏聊天");
+        return chat && top.viewable(chat);
+    })) << "the bar's 聊天 after the lottery";
+    letGoOn(done);
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
 // A chair seen through the band just above the room's control bar, where
 // nothing of the bar is drawn, is no chair to the pointer: in the idle room
-// the arrow shows over it, whether the pointer comes from a chair above or
-// from outside the lobby's window. A press on it asks for no seat; a press on
+// the arrow shows over it, whether the pointer comes from a chair above,
+// from outside the lobby's window or from the player list's own window, and
+// the hand over the chair above, whichever way the pointer came. A press on it asks for no seat; a press on
 // a chair above the band then asks for that one. The room's clock runs
 // meanwhile, as while anything in the room moves, so that every frame reads
 // the mouse.
@@ -972,6 +1085,10 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     // Right of the lobby's window, on the screen's bare ground.
     const int outsideX = main.width + 40, outsideY = main.height / 2;
     ASSERT_LT(main.x + outsideX, DisplayWidth(m_x.display(), DefaultScreen(m_x.display())));
+    // The middle of the player list, a window of its own over the room.
+    XPlayer::Area list;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", list); })) << m_x.titles();
+    const int listX = list.x - main.x + list.width / 2, listY = list.y - main.y + list.height / 2;
     const struct {
         const char* name;
         int x, y;
@@ -982,6 +1099,12 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
         {"over the chair above the band again", otherX, otherY, &hand},
         {"outside the lobby's window", outsideX, outsideY, nullptr},
         {"over the chair in the band, from outside", bandX, bandY, &arrow},
+        {"outside the lobby's window again", outsideX, outsideY, nullptr},
+        {"over the chair above the band, from outside", otherX, otherY, &hand},
+        {"over the player list", listX, listY, nullptr},
+        {"over the chair in the band, from the player list", bandX, bandY, &arrow},
+        {"over the player list again", listX, listY, nullptr},
+        {"over the chair above the band, from the player list", otherX, otherY, &hand},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1000,6 +1123,45 @@ TEST_F(AtriumInput, AChairSeenThroughTheBandAboveTheBarTakesNoPress)
     ASSERT_TRUE(toldNumber("seat", 1, seat)) << log();
     EXPECT_EQ(seat, otherChair) << "the chair in the band (" << bandChair << ") took the press";
     EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// The player list's window is titled after the tab it shows: a press on
+// "好友列表" titles it so, a press on "玩家列表" back again, as X reports
+// the window's name to the window manager and the taskbars.
+TEST_F(AtriumInput, ThePlayerListsTitleFollowsItsTab)
+{
+    start(kToTheCity + "room 1001;wait-view 5;where tabs;sleep 29000;sleep 29000");
+    ASSERT_TRUE(logged("atrium script: where done")) << log();
+    std::vector<std::pair<int, int>> tabs;
+    const std::string all = log();
+    for (size_t at = all.find("atrium script: tab "); at != std::string::npos; at = all.find("atrium script: tab ", at + 1)) {
+        int x = 0, y = 0;
+        if (std::sscanf(all.c_str() + at, "atrium script: tab %d %d", &x, &y) == 2)
+            tabs.emplace_back(x, y);
+    }
+    ASSERT_EQ(tabs.size(), 2u) << log();
+    XPlayer::Area pane;
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", pane); })) << m_x.titles();
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    closeSystemMessage();
+    const struct {
+        const char* name;
+        size_t tab;
+        const char* title;
+    } rows[] = {
+        {"the friends' tab", 1, "好友列表"},
+        {"the players' tab", 0, "玩家列表"},
+        {"the friends' tab again", 1, "好友列表"},
+        {"the players' tab again", 0, "玩家列表"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_x.shortClick(pane.x + tabs[row.tab].first, pane.y + tabs[row.tab].second, 20);
+        std::string title;
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (title = top.title(pane.window)) == row.title; }))
+            << "the window is titled " << title;
+    }
 }
 
 // A room pane closed from the window manager (its close box) hides, and the

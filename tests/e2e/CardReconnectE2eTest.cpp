@@ -4,7 +4,7 @@
 // new server knows no table, so each client sits at it anew with its seat
 // ticket, and the table plays its next hand to the end.
 #include "CardTableRun.h"
-#include "XPlayer.h"
+#include "BoxCaption.h" // after gtest: Xlib's macros
 
 #include <fstream>
 #include <sys/stat.h>
@@ -183,6 +183,13 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
         }
         alice.pump();
         ASSERT_EQ(alice.quitsSent, 0);
+        if (row.how != Leave::SigtermAtBadSeat) {
+            // The question offers no close, so no window manager draws its
+            // caption: the box shows 提示 itself.
+            e2e::CaptionBandSeen seen;
+            EXPECT_TRUE(e2e::captionBandShows(x, box, U'提', seen))
+                << "the caption's 提 matches " << seen.glyph << ", another character " << seen.other;
+        }
         if (row.how == Leave::CloseAtReconnect) {
             e2e::XPlayer::Area table;
             ASSERT_TRUE(x.find(frameTitle, table));

@@ -25,7 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include "XPlayer.h"   // after gtest: Xlib's macros
+#include "BoxCaption.h" // after gtest: Xlib's macros
+#include "XPlayer.h"
 #include "XTopLevels.h"
 
 #include <chrono>
@@ -1409,6 +1410,11 @@ TEST_F(PavilionWholeSystem, TheBrokenLinkQuestionsQuitTellsTheLobbyFirst)
     auto titled = [](const std::string& t) { return t == "澄川麻将"; };
     ASSERT_TRUE(readUntil([&] { return player.find(titled, box, linkQuestion); }, std::chrono::seconds(60)))
         << player.titles();
+    // Untitled and offering no close, it shows its table's title itself,
+    // where no window manager draws a caption.
+    e2e::CaptionBandSeen seen;
+    EXPECT_TRUE(e2e::captionBandShows(player, box, U'澄', seen))
+        << "the caption's 澄 matches " << seen.glyph << ", another character " << seen.other;
     // Again while it stands: a window manager may take the first click to focus it.
     for (int tries = 0; tries < 10 && player.find(titled, box, linkQuestion); ++tries) {
         player.click(box.x + box.width - 16 - 37, box.y + box.height - 16 - 12);

@@ -355,6 +355,7 @@ void CMainFrame::onClose()
     m_lottery = std::make_unique<CuExitLotteryDlg>();
     m_lottery->setMinutes(CuExitLotteryDlg::minutesOf(hall.playSeconds));
     m_lottery->setLoginName(own.data.nickname.text());
+    // Modal to the lobby and above it, titled as it.
     const bool shown = m_lottery->open(m_createStyle, [this](int32_t result) {
         if (result == CuExitLotteryDlg::Stay) {
             m_core.hall().playSeconds = 0;
@@ -363,9 +364,7 @@ void CMainFrame::onClose()
             return;
         }
         finishClose();
-    });
-    if (shown)
-        m_lottery->setTitle(windowText()); // not owned: the frame is minimised meanwhile
+    }, this);
     if (!shown)
         finishClose();
 }

@@ -5,6 +5,8 @@
 #include "toolkit/IuPackageMgr.h"
 #include "toolkit/flash/IuFlashView.h"
 
+#include <utility>
+
 using NzFoundation::CzString;
 using namespace platform::window;
 
@@ -12,6 +14,7 @@ CuExitLotteryDlg::~CuExitLotteryDlg() { close(); }
 
 void CuExitLotteryDlg::close()
 {
+    WindowSystem::enableAgain(std::exchange(m_disabled, {}));
     if (m_movie) {
         m_movie->destroy();
         m_movie = nullptr;
@@ -37,6 +40,8 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     m_movie->create(this, {0, 0, kMovieWidth, kHeight}, this, &movie);
     showWindow(ShowState::Normal);
     bringToTop();
+    // Modal: the lobby's windows take no input until it ends.
+    m_disabled = WindowSystem::disableAllBut(*this);
     return true;
 }
 

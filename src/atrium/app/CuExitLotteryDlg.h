@@ -7,9 +7,11 @@
 // or cancelling it (result 2, "onCancel"); the window manager offers no
 // close box on it.
 //
-// The lobby keeps running its messages meanwhile: open() returns at once and
-// the result reaches the owner's callback from the message loop, after the
-// movie's call has returned. UI thread only.
+// It is modal to its owner: while it is up every other window of the program
+// takes no input (a click on its owner brings it back in front), and it
+// stays above its owner. The lobby keeps running its messages meanwhile:
+// open() returns at once and the result reaches the owner's callback from
+// the message loop, after the movie's call has returned. UI thread only.
 
 #include "atrium/app/CuControlView.h"
 #include "toolkit/flash/CuAsProcessor.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class IuFlashView;
 
@@ -39,7 +42,8 @@ public:
     uint32_t minutes() const { return m_minutes; }
 
     // Shows the lottery centred on the desktop (style: the window style of
-    // the lobby's top-level windows); false when no window could be made.
+    // the lobby's top-level windows), owned by owner's window and modal to
+    // the program; false when no window could be made.
     bool open(uint32_t style, Done done, platform::window::Window* owner = nullptr);
     bool isOpen() const { return isAlive(); }
     IuFlashView* movieView() const { return m_movie; }
@@ -58,6 +62,7 @@ private:
     void end(int32_t result);
     void close();
 
+    std::vector<platform::window::WindowId> m_disabled; // the windows it keeps from input
     IuFlashView* m_movie = nullptr;
     uint32_t m_minutes = 0;
     std::u16string m_loginName;

@@ -113,7 +113,9 @@ void CuUserListView::showTab(Tab tab)
         killTimer(PlayersTimer);
         setTimer(FriendsTimer, kFriendsFirstMs);
     }
-    setTitle(players ? "玩家列表" : "好友列表");
+    // The title of the window the list shows in (its pane's, where the
+    // window manager shows it).
+    topLevel()->setTitle(players ? "玩家列表" : "好友列表");
 }
 
 void CuUserListView::askFriends()

@@ -9,6 +9,7 @@
 #include "platform/controls/StaticText.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
+#include "platform/window/WindowDrag.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WmFunctions.h"
 
@@ -75,6 +76,40 @@ public:
     int32_t lineHeight() override { return 14; }
 };
 
+// The box's own caption, where the window manager draws none: the box's
+// title on the caption's colour. A drag on it moves the box, which is all a
+// box without a close offers.
+class CaptionBand : public Control {
+public:
+    static constexpr int32_t kHeight = 24;
+    ~CaptionBand() override { destroy(); }
+
+    void paint(ControlCanvas& canvas) override
+    {
+        const WindowRect r = clientRect();
+        canvas.fillRect(r, colors::kBorderDefault);
+        canvas.drawText(kIndent, (r.height() - canvas.lineHeight()) / 2, text(), colors::kWindow);
+    }
+
+protected:
+    intptr_t controlMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled) override
+    {
+        // A press soon after another at the same place (a box that came up
+        // where the last one was pressed) is a double click: a press too.
+        if (msg == MsgLButtonDown || msg == MsgLButtonDblClk) {
+            m_drag.begin(*this, lParam);
+            handled = true;
+            return 0;
+        }
+        handled = m_drag.handle(*this, *topLevel(), msg, lParam);
+        return 0;
+    }
+
+private:
+    static constexpr int32_t kIndent = 8;
+    WindowDrag m_drag;
+};
+
 class MessageBoxWindow : public Window {
 public:
     int answer = ResultNone;
@@ -101,20 +136,43 @@ public:
         WindowRect area{0, 0, 1024, 768};
         if (owner)
             area = owner->topLevel()->windowRect();
-        int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - h) / 2;
-        if (!createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h}, StyleHidden, owner))
+        // A box that ends only with one of its buttons offers no close, and
+        // so gets no caption from a window manager that would draw a close
+        // box on it: it draws its own, as every box does where no window
+        // manager runs. The window is made at its final size (a GL window
+        // sized again before its first frame may show that frame at the old).
+        int32_t top = closable ? 0 : CaptionBand::kHeight;
+        auto make = [&] {
+            const int32_t x = area.left + (area.width() - w) / 2, y = area.top + (area.height() - (h + top)) / 2;
+            return createTopLevel(NzFoundation::utf16ToUtf8(caption), {x, y, x + w, y + h + top}, StyleHidden, owner);
+        };
+        if (!make())
             return false;
-        // A box that ends only with one of its buttons offers no close (told
-        // before the window manager first sees it).
+        if (top == 0 && !windowManagerRuns(*this)) {
+            destroy();
+            top = CaptionBand::kHeight;
+            if (!make())
+                return false;
+        }
+        h += top;
+        // Told before the window manager first sees the box.
         if (!closable)
             offerWmFunctions(*this, WmMove);
+        if (top > 0) {
+            // What the window manager would show: the box's title, else its owner's.
+            std::u16string shown = caption;
+            if (shown.empty() && owner && owner->isAlive())
+                shown = NzFoundation::utf8ToUtf16(owner->topLevel()->windowText());
+            if (m_caption.create(*this, {0, 0, w, top}, 0xFFFF))
+                m_caption.setText(shown);
+        }
         showWindow(ShowState::Normal);
-        if (!icon.empty() && m_icon.create(*this, {kMargin, kMargin, kMargin + kMessageBoxIconSize,
-                                                   kMargin + kMessageBoxIconSize}, 0xFFFF))
+        if (!icon.empty() && m_icon.create(*this, {kMargin, top + kMargin, kMargin + kMessageBoxIconSize,
+                                                   top + kMargin + kMessageBoxIconSize}, 0xFFFF))
             m_icon.setImage(icon);
-        const int32_t textTop = icon.empty() || textH >= kMessageBoxIconSize
-                                    ? kMargin
-                                    : kMargin + (kMessageBoxIconSize - textH) / 2;
+        const int32_t textTop = top + (icon.empty() || textH >= kMessageBoxIconSize
+                                           ? kMargin
+                                           : kMargin + (kMessageBoxIconSize - textH) / 2);
         m_text.create(*this, {kMargin + iconW, textTop, w - kMargin, textTop + textH}, 0xFFFF);
         m_text.setText(text);
         int32_t bx = w - kMargin - buttonsW, by = h - kMargin - kButtonH;
@@ -175,6 +233,7 @@ protected:
     }
 
 private:
+    CaptionBand m_caption;
     StaticPicture m_icon;
     StaticText m_text;
     std::vector<std::unique_ptr<PushButton>> m_buttons;

@@ -15,6 +15,10 @@
 //    window going or the box's own window going ends any box as closed:
 //    Cancel where there is one, else No, else the one button (the quit is
 //    posted again for the outer loop).
+//    Where the window manager draws no caption (a yes/no box asks for none;
+//    without a window manager no box gets one), the box draws its own: its
+//    title, else its owner's, on a band across its top that moves the box
+//    when dragged.
 //
 // UI thread only.
 

@@ -49,7 +49,7 @@ public:
     bool readKeyboard(std::array<uint8_t, 256>& keys) override
     {
         keys.fill(0);
-        if (!inForeground(SDL_GetKeyboardFocus()))
+        if (!inForeground(SDL_GetKeyboardFocus()) || !m_window.receivesInput())
             return false;
         static const KeyMap map;
         int count = 0;
@@ -81,8 +81,9 @@ public:
         }
         const uint32_t pressed = m_shown;
         // A press on the window counts even when the window only gets the
-        // focus with it (the click that activates it).
-        if (!inForeground(SDL_GetMouseFocus()) && !pressed)
+        // focus with it (the click that activates it). A window that takes
+        // no input (under a modal dialog) reads nothing, as its messages.
+        if ((!inForeground(SDL_GetMouseFocus()) && !pressed) || !m_window.receivesInput())
             return false;
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | pressed;
         state.dx = dx;
@@ -95,7 +96,7 @@ public:
 
     bool cursor(int32_t& x, int32_t& y) override
     {
-        if (!inForeground(SDL_GetMouseFocus()))
+        if (!inForeground(SDL_GetMouseFocus()) || !m_window.receivesInput())
             return false;
         int wx = 0, wy = 0;
         SDL_GetMouseState(&wx, &wy);

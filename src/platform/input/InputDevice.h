@@ -3,7 +3,8 @@
 // 0-255 key codes the lobby was written against; bit 7 set while down), the
 // mouse buttons, the mouse's motion since the last read and the cursor in a
 // window's client coordinates. A read fails while the window is not in the
-// foreground; the caller then treats it as nothing pressed and nothing moved.
+// foreground or takes no input (under a modal dialog, Window::setEnabled);
+// the caller then treats it as nothing pressed and nothing moved.
 // A button pressed on the window since the last read reads as down, however
 // short the press, even when the press is what brought the window to the
 // foreground: on every read until the UI thread next takes in input.

@@ -53,11 +53,12 @@ struct State {
     int displayFd = -1; // the X connection waitMessage waits on (-1: SDL's own wait)
     uint32_t mouseButtons = 0;
     std::atomic<bool> endSession{false};
-    // Where the last pointer message went (top-level window, client point),
-    // and the window under the pointer then (0 once it left the display's window).
+    // Where the last pointer message went (top-level window, client point).
     WindowId pointerTop = 0;
     int32_t pointerX = -1, pointerY = -1;
-    WindowId pointerWindow = 0;
+    // The window the last dispatched move went to (0 once the pointer left
+    // the display's window): the one whose shape the pointer shows.
+    WindowId shapeWindow = 0;
     uint64_t inputBatch = 0;
     std::vector<WindowSystem::NativeReplacedHook> nativeReplaced;
 };
@@ -335,7 +336,7 @@ void translate(const SDL_Event& e)
             top->invalidateTree();
             break;
         // The pointer went out: the window it comes back into is entered afresh.
-        case SDL_WINDOWEVENT_LEAVE: state().pointerWindow = 0; break;
+        case SDL_WINDOWEVENT_LEAVE: state().shapeWindow = 0; break;
         case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
         default: break;
         }
@@ -505,6 +506,17 @@ intptr_t WindowSystem::dispatchMessage(const Message& message)
     Window* w = find(message.window);
     if (!w || message.id == MsgQuit)
         return 0;
+    // A window the pointer comes into, child windows too, shows the arrow
+    // until its view sets another (a view sets it on the move it is told).
+    // Decided as the moves are handed out, in their order: moves taken in
+    // together are handled after the display's whole batch, and a view that
+    // sets its shape on a move handled late must not undo the entry of a
+    // window the pointer reached after it.
+    if (message.id == MsgMouseMove) {
+        if (state().shapeWindow != w->id() && !state().capture)
+            setCursor(PointerShape::Arrow);
+        state().shapeWindow = w->id();
+    }
     if (isInputMessage(message.id) && !w->receivesInput()) {
         // Disabled, e.g. the owner of a modal dialog: a click brings what it
         // waits for back above it.
@@ -587,14 +599,28 @@ void WindowSystem::routeMouse(Window& top, uint32_t msg, int32_t x, int32_t y, u
     } else {
         target = hitTest(&top, x, y, lx, ly);
     }
-    // A window the pointer comes into, child windows too, shows the arrow
-    // until its view sets another (a view sets it on the move it is told).
-    if (msg == MsgMouseMove && state().pointerWindow != target->id() && !state().capture)
-        setCursor(PointerShape::Arrow);
     pushLocked({target->id(), msg, modifierKeys() | extraWParam, packPoint(lx, ly), tickCount()});
     state().pointerTop = top.id(), state().pointerX = x, state().pointerY = y;
-    if (msg == MsgMouseMove)
-        state().pointerWindow = target->id();
+}
+
+std::vector<WindowId> WindowSystem::disableAllBut(Window& keep)
+{
+    std::vector<WindowId> disabled;
+    Window* kept = keep.topLevel();
+    for (auto& [id, w] : state().windows)
+        if (w->isTopLevel() && w != kept && w->isEnabled())
+            disabled.push_back(id);
+    std::sort(disabled.begin(), disabled.end());
+    for (WindowId id : disabled)
+        find(id)->setEnabled(false);
+    return disabled;
+}
+
+void WindowSystem::enableAgain(const std::vector<WindowId>& disabled)
+{
+    for (WindowId id : disabled)
+        if (Window* w = find(id))
+            w->setEnabled(true);
 }
 
 void WindowSystem::onNativeReplaced(NativeReplacedHook hook) { state().nativeReplaced.push_back(hook); }

@@ -47,6 +47,13 @@ public:
     using NativeReplacedHook = void (*)(void* old, void* now);
     static void onNativeReplaced(NativeReplacedHook hook);
     static void nativeReplaced(void* old, void* now);
+    // What a modal dialog that lets the program's loop run does to the
+    // other windows: every top-level window of the program but keep, with
+    // the windows below it, stops taking input (Window::setEnabled). Returns
+    // those so disabled (windows disabled before are left out), for
+    // enableAgain once the dialog is gone; windows made meanwhile take input.
+    static std::vector<WindowId> disableAllBut(Window& keep);
+    static void enableAgain(const std::vector<WindowId>& disabled);
     // Queues a pointer message given in top's client coordinates for the
     // capture window, else the topmost visible window under the point, in
     // that window's coordinates. SDL input takes this path; so can tests.

@@ -28,4 +28,10 @@ enum WmFunction : uint32_t {
 // Offers only functions (WmFunction bits) on window's top-level window.
 void offerWmFunctions(Window& window, uint32_t functions);
 
+// Whether a window manager runs on the display of window's top-level window
+// (one that names itself as the standards ask, on the root window). Without
+// one no window has a caption but what it draws itself. True where this
+// cannot be known (headless windows, other platforms).
+bool windowManagerRuns(Window& window);
+
 }

@@ -719,7 +719,11 @@ TEST_F(RoomPanes, KeysTypedInTheRoomReachTheChatAndReturnSendsIt)
     enterRoom();
     CuMJRoomView& room = m_frame->roomView();
     CuChatView& chat = room.chatPane().chat();
-    room.chatPane().setPort(m_server.port()); // anything that listens
+    // Anything that listens, but the lobby's own server: it serves one
+    // client, and would drop the lobby for the chat (the lobby then closing
+    // behind its exit lottery, which takes every key).
+    lobbytest::FakeLobbyServer chatServer;
+    room.chatPane().setPort(chatServer.port());
     room.setChatServerAddress(CzString(u"127.0.0.1"));
     auto pumpLobby = [&](auto done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -2,7 +2,8 @@
 // off the screen where the box stands: the error's red disc with its white
 // cross, the question's blue disc with its hook, the warning's yellow
 // triangle with its dark mark, the information's blue disc with its "i";
-// a box of no icon shows none. The box is answered with Return, as a player would.
+// a box of no icon shows none, below the caption the box draws where no
+// window manager draws one. The box is answered with Return, as a player would.
 #include "platform/controls/MessageBox.h"
 
 #include "foundation/core/Utf8.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "XPlayer.h" // last: the X headers' macros
+#include "XStacking.h"
 
 using namespace platform::controls;
 namespace pw = platform::window;
@@ -32,13 +34,16 @@ bool white(uint32_t c) { return channel(c, 16) > 230 && channel(c, 8) > 230 && c
 bool dark(uint32_t c) { return channel(c, 16) + channel(c, 8) + channel(c, 0) < 200; }
 bool coloured(uint32_t c) { return red(c) || blue(c) || yellow(c); }
 
-// The icon's square in the box: 16 pixels in from its top left corner.
-constexpr uint32_t kIcon = 16, kSize = 32;
+// The icon's square in the box: 16 pixels in from its top left corner,
+// below the caption band a box draws where no window manager draws its
+// caption (a yes/no box always, every box without a manager).
+constexpr uint32_t kIcon = 16, kSize = 32, kBand = 24;
+uint32_t g_band = 0; // the band of the box looked at
 
 // Counts over a part of the icon's square (icon coordinates).
 size_t inIcon(const atriume2e::Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool (*test)(uint32_t))
 {
-    return p.count(kIcon + x0, kIcon + y0, kIcon + x1, kIcon + y1, test);
+    return p.count(kIcon + x0, g_band + kIcon + y0, kIcon + x1, g_band + kIcon + y1, test);
 }
 
 // The owner: while a box is up its timer looks at the screen until the
@@ -117,12 +122,13 @@ TEST(MessageBoxIcon, EachStyleShowsItsIcon)
          }},
         {"none", BoxOk,
          [](const atriume2e::Picture& p) {
-             return inIcon(p, 0, 0, kSize, kSize, coloured) == 0 && p.count(16, 16, 200, 40, dark) > 30;
+             return inIcon(p, 0, 0, kSize, kSize, coloured) == 0 && p.count(16, g_band + 16, 200, g_band + 40, dark) > 30;
          }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         table.caption = std::string("图标 ") + row.name;
+        g_band = (row.type & BoxButtonsMask) == BoxYesNo || !xstacking::underWindowManager() ? kBand : 0;
         table.expected = row.expected;
         table.matched = table.answered = false;
         table.seen = {};

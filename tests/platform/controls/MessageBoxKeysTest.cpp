@@ -2,7 +2,8 @@
 // Escape and the close box answer a box that has Cancel, or a single button.
 // A yes/no box (the questions after a broken link among them) ends only with
 // one of its buttons: it offers the window manager no close (under openbox:
-// no caption, whose close box would be drawn whatever the box offers),
+// no caption of the manager's, whose close box would be drawn whatever the
+// box offers; the box draws its caption itself),
 // leaves a close unanswered and ignores Escape, so the Return typed after
 // them answers the focused default button. Keys come through XTEST, as a
 // player types.

@@ -260,35 +260,101 @@ TEST_F(WindowTest, PointerMessagesGoToTheTopmostWindowUnderThePointOrTheCapture)
 // pointer comes into, a child window as well as a top-level one, shows the
 // arrow until its own view sets another. Moves within one window keep what
 // its view set.
-TEST_F(WindowTest, AWindowThePointerComesIntoShowsTheArrow)
+// A view that shows the hand wherever the pointer moves over it (as the room
+// does over a chair), in the order its moves are handed out.
+class HandView : public Window {
+public:
+    ~HandView() override { destroy(); }
+
+protected:
+    intptr_t handleMessage(uint32_t msg, uintptr_t, intptr_t, bool& handled) override
+    {
+        handled = msg == MsgMouseMove;
+        if (handled)
+            WindowSystem::setCursor(PointerShape::Hand);
+        return 0;
+    }
+};
+
+// A window the pointer comes into, child windows too, shows the arrow until
+// its view sets another; the moves the display gave in one batch are handled
+// in their order, so the window the pointer reached last decides the shape
+// however late the view handles the moves before it.
+TEST(WindowCursor, AWindowThePointerComesIntoShowsTheArrow)
 {
+    HandView view;
+    Window band; // sets no shape of its own
+    ASSERT_TRUE(view.createTopLevel("view", {0, 0, 400, 300}, StyleHeadless));
+    ASSERT_TRUE(band.createChild(view, {10, 200, 390, 230}));
     pump();
-    WindowSystem::routeMouse(top, MsgMouseMove, 5, 5);
+    struct Move {
+        int32_t x, y;
+    };
+    const Move onView{50, 50}, onView2{60, 52}, inBand{100, 210}, inBand2{104, 212};
     struct Row {
         const char* name;
-        int32_t x, y;
+        std::vector<Move> batch; // taken in together, then handed out
         PointerShape shows;
-    } rows[] = {{"further on the top-level", 8, 6, PointerShape::Hand},
-                {"into the child", 40, 60, PointerShape::Arrow},
-                {"further on the child", 45, 62, PointerShape::Hand},
-                {"back onto the top-level", 5, 5, PointerShape::Arrow}};
+    } rows[] = {
+        {"over the view", {onView}, PointerShape::Hand},
+        {"from the view into the band", {onView2, inBand}, PointerShape::Arrow},
+        {"further in the band", {inBand2}, PointerShape::Arrow},
+        {"back onto the view", {onView}, PointerShape::Hand},
+        {"onto the view and into the band in one batch", {onView2, onView, inBand, inBand2}, PointerShape::Arrow},
+        {"into the band and back onto the view in one batch", {inBand, onView}, PointerShape::Hand},
+        {"view, band, view, band", {onView, inBand, onView2, inBand2}, PointerShape::Arrow},
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        WindowSystem::setCursor(PointerShape::Hand); // as the view under the pointer set it
-        WindowSystem::routeMouse(top, MsgMouseMove, r.x, r.y);
+        for (const Move& m : r.batch)
+            WindowSystem::routeMouse(view, MsgMouseMove, m.x, m.y);
+        pump();
         EXPECT_EQ(WindowSystem::cursor(), r.shows);
     }
     // A held button's drag keeps the capture's shape wherever it goes.
-    child.setCapture();
+    band.setCapture();
     WindowSystem::setCursor(PointerShape::Hand);
-    WindowSystem::routeMouse(top, MsgMouseMove, 40, 60);
-    WindowSystem::routeMouse(top, MsgMouseMove, 5, 5);
+    WindowSystem::routeMouse(view, MsgMouseMove, 100, 210);
+    WindowSystem::routeMouse(view, MsgMouseMove, 50, 50);
+    pump();
     EXPECT_EQ(WindowSystem::cursor(), PointerShape::Hand);
     Window::releaseCapture();
     WindowSystem::setCursor(PointerShape::Arrow);
     pump();
 }
 
+// Under a dialog modal to the program that lets the loop run, every other
+// top-level window takes no input, its children with it; once the dialog
+// goes, those it disabled take input again, and a window disabled before
+// stays disabled.
+TEST_F(WindowTest, AModalDialogKeepsEveryOtherWindowFromInputUntilItGoes)
+{
+    RecordingWindow pane{"pane", &log}, off{"off", &log}, dialog{"dialog", &log}, dialogButton{"button", &log};
+    ASSERT_TRUE(pane.createTopLevel("pane", {500, 0, 700, 300}, StyleHeadless));
+    ASSERT_TRUE(off.createTopLevel("off", {0, 400, 100, 500}, StyleHeadless));
+    ASSERT_TRUE(dialog.createTopLevel("dialog", {100, 100, 300, 200}, StyleHeadless, &top));
+    ASSERT_TRUE(dialogButton.createChild(dialog, {10, 10, 60, 40}));
+    off.setEnabled(false);
+    const std::vector<WindowId> disabled = WindowSystem::disableAllBut(dialogButton);
+    const struct {
+        const char* name;
+        Window& window;
+        bool takesInput;
+    } rows[] = {
+        {"the owner", top, false},       {"the owner's child", child, false}, {"another window", pane, false},
+        {"a window disabled before", off, false}, {"the dialog", dialog, true}, {"the dialog's button", dialogButton, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.window.receivesInput(), r.takesInput);
+    }
+    WindowSystem::enableAgain(disabled);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.window.receivesInput(), &r.window != &off) << "after the dialog";
+    }
+    pump();
+}
 
 TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)
 {

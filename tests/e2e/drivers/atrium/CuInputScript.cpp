@@ -206,6 +206,26 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
         failed = true;
         return false;
     }
+    if (verb == "where" && arg == "tabs") {
+        // The middle of each tab of the player list, in its pane's client
+        // coordinates, once the pane shows and its tabs are drawn (a tab is
+        // as wide as its label then).
+        CuUserListView& list = room.userList();
+        if (!room.isVisible() || !list.isVisible() || list.tabs().isInvalid() || list.topLevel()->isMinimized())
+            return false;
+        for (int32_t i = 0; i < list.tabs().tabCount(); ++i) {
+            const WindowRect tabs = list.tabs().rectInTopLevel(), t = list.tabs().tabRect(i);
+            std::fprintf(stderr, "atrium script: tab %d %d\n", tabs.left + (t.left + t.right) / 2,
+                         tabs.top + (t.top + t.bottom) / 2);
+        }
+        return true;
+    }
+    if (verb == "tell-room") {
+        // What the player's presses could have changed in the room.
+        std::fprintf(stderr, "atrium script: room state chat %d tab %d seat %u\n", room.isChatVisible() ? 1 : 0,
+                     static_cast<int>(room.userList().currentTab()), room.pendingChair() ? room.pendingChair() : room.ownChair());
+        return true;
+    }
     if (verb == "wait-seat") {
         room.onInput();
         const uint32_t seat = room.pendingChair() ? room.pendingChair() : room.ownChair();
