@@ -8,6 +8,7 @@
 // has him press start and play nothing else.
 
 #include "pavilion/ui/CuMJDialogTable.h"
+#include "platform/window/WindowMessages.h"
 
 namespace platform::window {
 class Window;
@@ -17,7 +18,13 @@ class CuMJFrameTable : public CuMJDialogTable {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 
+    // Posts the frame's close, or while setCloseUnasked() holds, its close
+    // without the exit question (kMsgCloseUnasked).
     void closeFrame() override;
+    // Set while an order runs that ended the table's open boxes: the player
+    // had a question open, or the order answered it for him.
+    void setCloseUnasked(bool unasked) { m_closeUnasked = unasked; }
+    static constexpr uint32_t kMsgCloseUnasked = platform::window::MsgUser + 0x62;
     void messageBox(const std::u16string& text, const std::u16string& title) override;
     bool askReconnect() override;
     void showStartButton(bool show) override
@@ -39,4 +46,5 @@ private:
     platform::window::Window& m_frame;
     static Policy s_policy;
     bool m_startShown = false;
+    bool m_closeUnasked = false;
 };

@@ -1,5 +1,7 @@
 #include "pavilion/game/CuMJGameMsgThread.h"
 
+#include <algorithm>
+
 #include "foundation/core/CzLog.h"
 #include "foundation/core/LogModules.h"
 
@@ -56,6 +58,22 @@ std::deque<CuMJWorkItem> CuMJGameMsgThread::take()
     std::deque<CuMJWorkItem> items;
     items.swap(m_items);
     return items;
+}
+
+bool CuMJGameMsgThread::takeOne(CuMJWorkItem& out)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_items.empty())
+        return false;
+    out = std::move(m_items.front());
+    m_items.pop_front();
+    return true;
+}
+
+bool CuMJGameMsgThread::anyItem(const std::function<bool(const CuMJWorkItem&)>& test)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::any_of(m_items.begin(), m_items.end(), test);
 }
 
 bool CuMJGameMsgThread::hasItems()

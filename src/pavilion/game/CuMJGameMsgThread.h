@@ -54,7 +54,12 @@ public:
     void setWake(std::function<void()> wake) { m_wakeUi = std::move(wake); }
     // UI thread: everything that arrived, in order.
     std::deque<CuMJWorkItem> take();
+    // UI thread: the first item that arrived (false when none waits). One at
+    // a time, so a handler that waits in a box leaves the rest in order.
+    bool takeOne(CuMJWorkItem& out);
     bool hasItems();
+    // UI thread: whether a waiting item passes the test.
+    bool anyItem(const std::function<bool(const CuMJWorkItem&)>& test);
     // Cooperative stop at the next pass boundary (or at once while waiting).
     void stop() override;
 
