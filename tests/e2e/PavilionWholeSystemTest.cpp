@@ -1422,3 +1422,178 @@ TEST_F(PavilionWholeSystem, TheTableKeepsPlayingWhileItAsksAndTheRoomsLeaveEndsT
         EXPECT_FALSE(heardAt(std::to_string(kStays), stayedAt)) << "the lobby heard that he stayed";
     }
 }
+
+namespace {
+
+// How a table with a popup open is left.
+enum class PopupLeave {
+    QuitButton,  // 退出, with no hand running
+    RoomLeave,   // the room's 离开: the lobby's quit, which the game server answers
+    LeaveNotice, // the lobby's quit, then its notice that the player left the table
+    ClockEnd,    // nobody presses start: the game server unseats him at the start clock's end
+};
+
+const char* popupLeaveName(PopupLeave way)
+{
+    switch (way) {
+    case PopupLeave::QuitButton: return "退出";
+    case PopupLeave::RoomLeave: return "the room's 离开";
+    case PopupLeave::LeaveNotice: return "the leave notice";
+    case PopupLeave::ClockEnd: return "the start clock's end";
+    }
+    return "?";
+}
+
+class PavilionPopups : public PavilionWholeSystem {
+protected:
+    // One program seated again and again. At each seat the popup shows
+    // (战绩 from the control bar before the hand; 金榜 at the end of a hand
+    // the server plays for the player), then the table is left as the round
+    // says: afterwards X shows no window of the program, the popup neither.
+    void popupRounds(const char* popup, const std::vector<PopupLeave>& rounds, uint32_t firstTable, uint32_t user)
+    {
+        const bool result = std::string(popup) == "金榜";
+        ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "100", "--next-hand-ms", "100",
+                                           "--verify-seconds", "40"}));
+        // For the result the server plays the seat's first hand, and the next
+        // start waits with the result on the table; for the history nobody presses start.
+        if (result)
+            ::setenv("PAVILION_AUTOPLAY", "one-hand-a-seat", 1);
+        else
+            ::unsetenv("PAVILION_AUTOPLAY");
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        const std::string wrapper = m_folder + "/pavilion.sh";
+        {
+            std::ofstream w(wrapper);
+            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        }
+        ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+        const std::string login = result ? "result-popup" : "history-popup";
+        const std::string log = m_folder + "/" + login + ".log";
+        e2e::XPlayer player;
+        ASSERT_TRUE(player.ok());
+
+        uint32_t table = firstTable;
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(table, 0);
+        options.clientPath = wrapper;
+        options.loginName = login;
+        options.userId = user;
+        std::string error;
+        ASSERT_TRUE(lobby.start(options, error)) << error;
+        const int pid = lobby.processId();
+
+        int quits = 0;
+        bool closed = false;
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               quits += entry.is(CmQuitGame::runtimeClass());
+                           }};
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
+        };
+        auto ours = [&](const e2e::XPlayer::Area& a) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool mine = false;
+            if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False), 0,
+                                   1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+                && data && items == 1)
+                mine = int(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (data)
+                XFree(data);
+            return mine;
+        };
+        // Any window of the program X shows, and its title.
+        std::string shownTitle;
+        auto anythingShown = [&] {
+            e2e::XPlayer::Area any;
+            shownTitle.clear();
+            return player.find([&](const std::string& t) { return shownTitle = t, true; }, any, ours);
+        };
+        e2e::XPlayer::Area frame, popupArea;
+        auto findFrame = [&] {
+            return player.find([](const std::string& t) { return t == "澄川麻将"; }, frame,
+                               [&](const e2e::XPlayer::Area& a) { return a.width >= 1000 && ours(a); });
+        };
+        auto popupShown = [&] { return player.find(popup, popupArea); };
+        auto logCount = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line); };
+
+        for (size_t round = 0; round < rounds.size(); ++round) {
+            const PopupLeave way = rounds[round];
+            SCOPED_TRACE(std::string(popup) + " then " + popupLeaveName(way));
+            const int waits = logCount("[CmWaitVerifyRequest]");
+            ASSERT_TRUE(readUntil(findFrame, kLoadedWait)) << player.titles() << "\n" << e2e::readFile(log);
+            if (result) {
+                // This seat's hand played to its end, and the next start waits: the result shows.
+                ASSERT_TRUE(readUntil([&] {
+                    return logCount("CmBeginGameProcess::run") > int(round) && logCount("[CmWaitVerifyRequest]") >= waits + 2
+                           && popupShown();
+                }, kLoadedWait)) << "no result: " << player.titles() << "\n" << e2e::readFile(log);
+                EXPECT_EQ(logCount("CmBeginGameProcess::run"), int(round) + 1) << "a second hand began";
+            } else {
+                // 战绩, left of 退出 on the control bar's plate; again while it does not show.
+                for (int tries = 0; tries < 10 && !popupShown(); ++tries) {
+                    findFrame();
+                    player.click(frame.x + frame.width - 51 - 41 - 49, frame.y + frame.height - 32);
+                    readUntil(popupShown, std::chrono::seconds(6));
+                }
+                ASSERT_TRUE(popupShown()) << "the history did not show: " << player.titles();
+            }
+            EXPECT_TRUE(ours(popupArea));
+            const int quitsBefore = quits;
+            std::chrono::seconds leaveWait{60};
+            switch (way) {
+            case PopupLeave::QuitButton:
+                for (int tries = 0; tries < 10 && quits == quitsBefore && findFrame(); ++tries) {
+                    player.click(frame.x + frame.width - 51 - 41, frame.y + frame.height - 32);
+                    readUntil([&] { return quits > quitsBefore; }, std::chrono::seconds(6));
+                }
+                break;
+            case PopupLeave::RoomLeave: ASSERT_TRUE(lobby.sendQuit()); break;
+            case PopupLeave::LeaveNotice: {
+                ASSERT_TRUE(lobby.sendQuit());
+                CmUserLeaveThisTable left;
+                left.m_userId = user;
+                left.m_chairId = table * 10000;
+                left.m_leaveReason = 4;
+                ASSERT_TRUE(lobby.send(left));
+                break;
+            }
+            case PopupLeave::ClockEnd: leaveWait = std::chrono::seconds(40 + 60); break;
+            }
+            // Nothing of the table stays: the popup goes with the frame and the panes.
+            EXPECT_TRUE(readUntil([&] { return quits > quitsBefore && !anythingShown(); }, leaveWait))
+                << "still shown: " << shownTitle << "; " << player.titles() << "\n" << e2e::readFile(log);
+            EXPECT_FALSE(popupShown()) << "the popup stayed";
+            ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+            // A while later too (a popup shown again by what was still on its way).
+            readUntil([] { return false; }, std::chrono::seconds(3));
+            EXPECT_FALSE(anythingShown()) << "shown again: " << shownTitle;
+            ASSERT_TRUE(lobby.sendJoin(++table, 0));
+        }
+        lobby.terminate();
+        EXPECT_GE(lobby.wait(60000), 0);
+    }
+};
+
+}
+
+// 战绩 open before a hand, then each way off the table; the table comes back
+// at the next seat each time.
+TEST_F(PavilionPopups, TheHistoryGoesWheneverTheTableLeaves)
+{
+    popupRounds("战绩", {PopupLeave::QuitButton, PopupLeave::RoomLeave, PopupLeave::LeaveNotice, PopupLeave::ClockEnd},
+                81, 5191);
+}
+
+// 金榜 at the end of a hand, then each way off the table while the next
+// hand's start waits.
+TEST_F(PavilionPopups, TheResultGoesWheneverTheTableLeaves)
+{
+    popupRounds("金榜", {PopupLeave::QuitButton, PopupLeave::RoomLeave, PopupLeave::LeaveNotice, PopupLeave::ClockEnd},
+                91, 5192);
+}

@@ -37,7 +37,9 @@ bool CuMJFrameTable::askReconnect()
 bool CuMJFrameTable::takeStartPress()
 {
     bool press = autoStart() && m_startShown;
-    if (press)
+    if (press) {
         m_startShown = false;
+        m_startPressedThisSeat = true;
+    }
     return press;
 }

@@ -34,11 +34,21 @@ public:
     }
 
     // Who answers the table: the player, or (in scripted runs) a policy that
-    // presses start whenever asked, or also asks the server to play for him.
-    enum class Policy { Player, Start, TakeOver };
+    // presses start whenever asked, or also asks the server to play for him,
+    // or does both for the first hand of each seat only (then the table waits
+    // at its start clock, the hand's result on it).
+    enum class Policy { Player, Start, TakeOver, OneHandASeat };
     static void setPolicy(Policy policy) { s_policy = policy; }
-    bool autoPlay() const { return s_policy == Policy::TakeOver; }
-    bool autoStart() const { return s_policy != Policy::Player; }
+    bool autoPlay() const { return s_policy == Policy::TakeOver || s_policy == Policy::OneHandASeat; }
+    bool autoStart() const
+    {
+        return s_policy == Policy::OneHandASeat ? !m_startPressedThisSeat : s_policy != Policy::Player;
+    }
+    void tableSeated() override
+    {
+        m_startPressedThisSeat = false;
+        CuMJDialogTable::tableSeated();
+    }
     // The start button waits for a press (taken once).
     bool takeStartPress();
 
@@ -47,4 +57,5 @@ private:
     static Policy s_policy;
     bool m_startShown = false;
     bool m_closeUnasked = false;
+    bool m_startPressedThisSeat = false;
 };
