@@ -1526,7 +1526,11 @@ protected:
             const PopupLeave way = rounds[round];
             SCOPED_TRACE(std::string(popup) + " then " + popupLeaveName(way));
             const int waits = logCount("[CmWaitVerifyRequest]");
-            ASSERT_TRUE(readUntil(findFrame, kLoadedWait)) << player.titles() << "\n" << e2e::readFile(log);
+            // Seated: the table with its panes (without a window manager the
+            // frame shows from the start, before any seat).
+            e2e::XPlayer::Area chat;
+            ASSERT_TRUE(readUntil([&] { return findFrame() && player.find("澄川麻将聊天", chat); }, kLoadedWait))
+                << player.titles() << "\n" << e2e::readFile(log);
             if (result) {
                 // This seat's hand played to its end, and the next start waits: the result shows.
                 ASSERT_TRUE(readUntil([&] {

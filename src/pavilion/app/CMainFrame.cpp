@@ -184,8 +184,11 @@ void CMainFrame::onFrameMove(uint32_t)
     // The windows on the screen, now and then: what the window manager did
     // shows in the windows' own messages too, and while they differ from what
     // the table wants their owner's timer brings a look.
+    // Off the table, what arrived is looked at at once: an answer still on
+    // its way when the table left (the history's rows) shows its popup again.
     const uint32_t now = WindowSystem::tickCount();
-    if (now - m_windowsChecked >= kWindowsRecheckMs) {
+    const bool offTable = m_table.windows().wanted() == CuMJTableWindows::Frame::Waiting;
+    if (now - m_windowsChecked >= kWindowsRecheckMs || (changed && offTable)) {
         m_windowsChecked = now;
         m_table.followFrame();
     }
