@@ -1,11 +1,13 @@
 #include "toolkit/CuMessageLoop.h"
 
+#include "platform/window/ModalRun.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/ToolkitLog.h"
 
 #include <algorithm>
 
 using platform::window::Message;
+using platform::window::ModalRun;
 using platform::window::WindowSystem;
 
 bool CuWindowLoopHost::peekMessage(Message& out, bool remove) { return WindowSystem::peekMessage(out, remove); }
@@ -80,10 +82,28 @@ uint32_t CuMessageLoop::msUntilWork()
     return anyHandler ? wait : 0; // without handlers frames come at the frame rate, as they always did
 }
 
+uint32_t CuMessageLoop::frameStep()
+{
+    const uint32_t elapsed = m_host->tickCount() - m_last;
+    if (elapsed <= m_interval)
+        return m_interval - elapsed + 1;
+    if (const uint32_t wait = msUntilWork(); wait > 0)
+        return wait;
+    m_last = m_host->tickCount();
+    // Indexed: a handler may add handlers while the list is walked.
+    for (size_t i = 0; i < m_frameHandlers.size(); ++i)
+        if (CuFrameMoveHandler* handler = m_frameHandlers[i])
+            handler->onFrameMove(elapsed);
+    return 0;
+}
+
 int32_t CuMessageLoop::Run()
 {
-    const uint16_t interval = static_cast<uint16_t>(1000 / std::max<uint8_t>(m_frameRate, 1));
-    uint32_t last = m_host->tickCount();
+    m_interval = static_cast<uint16_t>(1000 / std::max<uint8_t>(m_frameRate, 1));
+    m_last = m_host->tickCount();
+    // Lent to the boxes and modal dialogs opened while this loop runs.
+    if (m_framesInModalRuns)
+        ModalRun::setFrameWork([this] { return frameStep(); });
     for (;;) {
         if (m_host->peekMessage(m_message, true)) {
             if (m_message.id == platform::window::MsgQuit)
@@ -91,20 +111,14 @@ int32_t CuMessageLoop::Run()
             if (!preTranslateMessage(m_message))
                 m_host->translateAndDispatch(m_message);
         }
-        uint32_t elapsed = m_host->tickCount() - last;
-        uint32_t wait = elapsed <= interval ? interval - elapsed + 1 : msUntilWork();
-        if (wait > 0) {
+        if (const uint32_t wait = frameStep(); wait > 0) {
             Message waiting;
             if (!m_host->peekMessage(waiting, false))
                 m_host->waitMessage(wait);
-            continue;
         }
-        last = m_host->tickCount();
-        // Indexed: a handler may add handlers while the list is walked.
-        for (size_t i = 0; i < m_frameHandlers.size(); ++i)
-            if (CuFrameMoveHandler* handler = m_frameHandlers[i])
-                handler->onFrameMove(elapsed);
     }
+    if (m_framesInModalRuns)
+        ModalRun::setFrameWork({});
     NZ_TRACE(toolkitlog::kLoop, "CMessageLoop::Run - exiting\n");
     return static_cast<int32_t>(m_message.wParam);
 }

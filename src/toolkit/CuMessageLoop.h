@@ -10,6 +10,12 @@
 // message, a window timer or the first handler's work, at most
 // kMaxIdleSleepMs at a time. Run() returns the quit message's code.
 //
+// A loop that lends its frames to modal runs (setFramesInModalRuns) goes on
+// calling its frame handlers, at the same rate, while a box or modal dialog
+// pumps the messages (platform::window::ModalRun); a handler may then be
+// called again from inside a box its own onFrameMove opened, and must allow
+// for that.
+//
 // Messages, time and sleep come from an IuLoopHost: the window system by
 // default, a scripted host in tests. UI thread only.
 
@@ -75,6 +81,10 @@ public:
     void setFrameRate(uint8_t fps) { m_frameRate = fps == 0 ? 1 : fps; }
     uint8_t frameRate() const { return m_frameRate; }
 
+    // Whether the frame handlers keep running inside modal runs (boxes and
+    // modal dialogs) while Run() runs. Off by default.
+    void setFramesInModalRuns(bool on) { m_framesInModalRuns = on; }
+
     int32_t Run();
 
     // Offers the message to the filters, last added first; true when one consumed it.
@@ -84,6 +94,9 @@ public:
 private:
     // Milliseconds until the first handler has work (kMaxIdleSleepMs at most).
     uint32_t msUntilWork();
+    // Calls the frame handlers when a frame is due; otherwise returns the
+    // milliseconds until one may be (0 when the handlers ran).
+    uint32_t frameStep();
 
     IuLoopHost* m_host;
     CuWindowLoopHost m_windowHost;
@@ -91,5 +104,8 @@ private:
     std::vector<IuIdleHandler*> m_idleHandlers;
     std::vector<CuFrameMoveHandler*> m_frameHandlers;
     uint8_t m_frameRate = 20;
+    bool m_framesInModalRuns = false;
+    uint16_t m_interval = 50;
+    uint32_t m_last = 0;
     platform::window::Message m_message;
 };

@@ -1847,3 +1847,357 @@ TEST_F(PavilionAtTheTable, TheChatClosedFromTheWindowManagerComesBackWithTheBars
     }
     EXPECT_TRUE(m_lobby->isAlive());
 }
+
+// While the table asks, it keeps playing. During a hand the player opens
+// the exit question (the window manager's close), or the game server goes
+// (SIGKILL) and the broken link's question shows; nobody answers, and the
+// test moves the question off the table to see under it. Meanwhile the turn
+// clock counts down (its digits change on the screen) and, with the server
+// up, the rivals' discards reach the table (its picture changes, and the
+// handlers run). Then the room's 离开: within a second the lobby hears that
+// the player left during the hand and that he quit, and the question is
+// gone; it does not open again, the lobby never hears that he stayed, and
+// the program ends.
+TEST_F(PavilionWholeSystem, TheTableKeepsPlayingWhileItAsksAndTheRoomsLeaveEndsTheQuestion)
+{
+    const std::string wrapper = m_folder + "/pavilion.sh";
+    {
+        std::ofstream w(wrapper);
+        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+    }
+    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    ::setenv("PAVILION_AUTOPLAY", "start", 1); // presses start, plays nothing: his turns run their clocks
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+
+    enum class Box { ExitQuestion, BrokenLink };
+    struct Case {
+        const char* login;
+        Box box;
+        uint32_t table, userId;
+    };
+    const Case cases[] = {
+        {"asks-to-leave", Box::ExitQuestion, 71, 5181},
+        {"link-broken", Box::BrokenLink, 72, 5182},
+    };
+    constexpr uint32_t kLeftDuringHand = 2008, kStays = 2104;
+    constexpr uint32_t kDigits = 0xFFD23C, kWarning = 0xFF4030; // the clock's seconds
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        if (m_pid > 0)
+            ASSERT_TRUE(killGamed());
+        // Long turns: the player's clock runs while the question is up. The rivals discard every 600 ms.
+        ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "600", "--turn-seconds", "30",
+                                           "--next-hand-ms", "100"}));
+        const std::string log = m_folder + "/" + c.login + ".log";
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(c.table, 0);
+        options.clientPath = wrapper;
+        options.loginName = c.login;
+        options.userId = c.userId;
+        ::unsetenv("ATRIUM_MSGBOX"); // the questions show as windows
+        std::string error;
+        const bool started = lobby.start(options, error);
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        ASSERT_TRUE(started) << error;
+
+        std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> told;
+        bool closed = false;
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               const auto now = std::chrono::steady_clock::now();
+                               if (entry.is(CmQuitGame::runtimeClass()))
+                                   told.emplace_back("quit", now);
+                               if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get()))
+                                   told.emplace_back(std::to_string(notice->m_msgId), now);
+                           }};
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
+        };
+        auto logCount = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line); };
+        auto heardAt = [&](const std::string& what, std::chrono::steady_clock::time_point& at) {
+            for (const auto& [name, when] : told)
+                if (name == what)
+                    return at = when, true;
+            return false;
+        };
+
+        // The hand runs: the doubling phase's clock is the player's first.
+        ASSERT_TRUE(readUntil([&] { return logCount("CmMJDoubleWeightBegin") >= 1; }, kLoadedWait))
+            << "no hand began\n" << e2e::readFile(log);
+        auto titled = [](const std::string& t) { return t == "澄川麻将"; };
+        // The table's frame (its questions carry its title too).
+        e2e::XPlayer::Area table;
+        auto findTable = [&] { return player.find(titled, table, [](const e2e::XPlayer::Area& a) { return a.width >= 1000; }); };
+        ASSERT_TRUE(readUntil(findTable, std::chrono::seconds(60))) << player.titles();
+        auto exitQuestion = [](const e2e::XPlayer::Area& a) { return a.width == 326 && a.height == 123; };
+        auto linkQuestion = [&](const e2e::XPlayer::Area& a) {
+            return a.width < 500 && a.height < 200 && !exitQuestion(a);
+        };
+        const std::function<bool(const e2e::XPlayer::Area&)> isQuestion =
+            c.box == Box::ExitQuestion ? std::function<bool(const e2e::XPlayer::Area&)>(exitQuestion) : linkQuestion;
+        e2e::XPlayer::Area question;
+        auto questionUp = [&] { return player.find(titled, question, isQuestion); };
+        if (c.box == Box::ExitQuestion) {
+            // Again while it does not show: a close may come before the table takes it.
+            for (int tries = 0; tries < 10 && !questionUp(); ++tries) {
+                findTable();
+                player.close(table);
+                readUntil(questionUp, std::chrono::seconds(6));
+            }
+        } else {
+            ASSERT_TRUE(killGamed());
+        }
+        ASSERT_TRUE(readUntil(questionUp, std::chrono::seconds(60))) << player.titles() << "\n" << e2e::readFile(log);
+        // Off the table, to the screen's bottom right corner.
+        XMoveWindow(player.display(), question.window, 1280 - question.width - 4, 1024 - question.height - 4);
+        XSync(player.display(), False);
+        ASSERT_TRUE(readUntil([&] { return questionUp() && question.y > 744 + 40; }, std::chrono::seconds(30)))
+            << "the question did not move";
+
+        // Under the question, the table plays on: the clock's seconds change,
+        // and (server up) the table's picture and the handled discards.
+        const int discardsBefore = logCount("CmPlayOneCardOp ->");
+        const int viewWidth = table.width - 51;
+        std::vector<std::string> clocks, pictures;
+        auto seenClocks = [&] { return clocks.size(); };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        bool enough = false;
+        while (!enough && std::chrono::steady_clock::now() < until && !closed) {
+            ASSERT_TRUE(findTable());
+            const atriume2e::Picture p = player.picture(table);
+            // The clock's digits where the clock stands: a mask of its yellow and red.
+            std::string mask;
+            const int cx = viewWidth / 2 - 60, cy = table.height * 44 / 100 - 20;
+            for (int y = cy; y < cy + 130 && y < int(p.height); ++y)
+                for (int x = cx; x < cx + 130 && x < int(p.width); ++x) {
+                    const uint32_t px = p.at(uint32_t(x), uint32_t(y));
+                    auto near = [px](uint32_t want) {
+                        auto d = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
+                        return d(px >> 16, want >> 16) < 40 && d((px >> 8) & 0xFF, (want >> 8) & 0xFF) < 40
+                               && d(px & 0xFF, want & 0xFF) < 40;
+                    };
+                    mask += near(kDigits) || near(kWarning) ? '1' : '0';
+                }
+            if (mask.find('1') != std::string::npos && std::find(clocks.begin(), clocks.end(), mask) == clocks.end())
+                clocks.push_back(mask);
+            if (std::find(pictures.begin(), pictures.end(), p.rgb) == pictures.end())
+                pictures.push_back(p.rgb);
+            ASSERT_TRUE(questionUp()) << "the question went by itself";
+            const bool played = c.box == Box::BrokenLink
+                                || (logCount("CmPlayOneCardOp ->") >= discardsBefore + 3 && pictures.size() >= 4);
+            enough = seenClocks() >= 3 && played;
+            readUntil([] { return false; }, std::chrono::seconds(1));
+        }
+        EXPECT_GE(seenClocks(), 3u) << "the clock stood still under the question";
+        if (c.box == Box::ExitQuestion) {
+            EXPECT_GE(logCount("CmPlayOneCardOp ->"), discardsBefore + 3) << "no discard was handled";
+            EXPECT_GE(pictures.size(), 4u) << "the table's picture stood still";
+        }
+        ASSERT_FALSE(closed) << e2e::readFile(log);
+
+        // The room's 离开: answered within a second, the question gone with it.
+        told.clear();
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(lobby.sendQuit());
+        std::chrono::steady_clock::time_point leftAt{}, quitAt{};
+        ASSERT_TRUE(readUntil([&] { return heardAt("quit", quitAt); }, std::chrono::seconds(30)))
+            << "the lobby heard no quit\n" << e2e::readFile(log);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(quitAt - sent).count(), 1000)
+            << "the leave waited for the question";
+        EXPECT_TRUE(heardAt(std::to_string(kLeftDuringHand), leftAt)) << "he left during a hand";
+        EXPECT_LE(leftAt, quitAt);
+        // Gone, and not asked again while the program ends.
+        bool askedAgain = false;
+        readUntil([&] {
+            askedAgain = askedAgain || player.find(titled, question, exitQuestion) || player.find(titled, question, linkQuestion);
+            return false;
+        }, std::chrono::seconds(5));
+        EXPECT_FALSE(askedAgain) << "a question stayed or opened again";
+        readUntil([] { return false; }, std::chrono::seconds(30));
+        EXPECT_TRUE(closed) << "the program did not end\n" << e2e::readFile(log);
+        EXPECT_GE(lobby.wait(60000), 0);
+        std::chrono::steady_clock::time_point stayedAt{};
+        EXPECT_FALSE(heardAt(std::to_string(kStays), stayedAt)) << "the lobby heard that he stayed";
+    }
+}
+
+namespace {
+
+// How a table with a popup open is left.
+enum class PopupLeave {
+    QuitButton,  // 退出, with no hand running
+    RoomLeave,   // the room's 离开: the lobby's quit, which the game server answers
+    LeaveNotice, // the lobby's quit, then its notice that the player left the table
+    ClockEnd,    // nobody presses start: the game server unseats him at the start clock's end
+};
+
+const char* popupLeaveName(PopupLeave way)
+{
+    switch (way) {
+    case PopupLeave::QuitButton: return "退出";
+    case PopupLeave::RoomLeave: return "the room's 离开";
+    case PopupLeave::LeaveNotice: return "the leave notice";
+    case PopupLeave::ClockEnd: return "the start clock's end";
+    }
+    return "?";
+}
+
+class PavilionPopups : public PavilionWholeSystem {
+protected:
+    // One program seated again and again. At each seat the popup shows
+    // (战绩 from the control bar before the hand; 金榜 at the end of a hand
+    // the server plays for the player), then the table is left as the round
+    // says: afterwards X shows no window of the program, the popup neither.
+    void popupRounds(const char* popup, const std::vector<PopupLeave>& rounds, uint32_t firstTable, uint32_t user)
+    {
+        const bool result = std::string(popup) == "金榜";
+        ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "100", "--next-hand-ms", "100",
+                                           "--verify-seconds", "40"}));
+        // For the result the server plays the seat's first hand, and the next
+        // start waits with the result on the table; for the history nobody presses start.
+        if (result)
+            ::setenv("PAVILION_AUTOPLAY", "one-hand-a-seat", 1);
+        else
+            ::unsetenv("PAVILION_AUTOPLAY");
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        const std::string wrapper = m_folder + "/pavilion.sh";
+        {
+            std::ofstream w(wrapper);
+            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        }
+        ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+        const std::string login = result ? "result-popup" : "history-popup";
+        const std::string log = m_folder + "/" + login + ".log";
+        e2e::XPlayer player;
+        ASSERT_TRUE(player.ok());
+
+        uint32_t table = firstTable;
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        pipeharness::HarnessOptions options = pavilionAt(table, 0);
+        options.clientPath = wrapper;
+        options.loginName = login;
+        options.userId = user;
+        std::string error;
+        ASSERT_TRUE(lobby.start(options, error)) << error;
+        const int pid = lobby.processId();
+
+        int quits = 0;
+        bool closed = false;
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               quits += entry.is(CmQuitGame::runtimeClass());
+                           }};
+        auto readUntil = [&](const std::function<bool()>& done, std::chrono::seconds wait) {
+            const bool held = reader.until(done, wait);
+            closed = reader.closed;
+            return held;
+        };
+        auto ours = [&](const e2e::XPlayer::Area& a) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool mine = false;
+            if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False), 0,
+                                   1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+                && data && items == 1)
+                mine = int(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (data)
+                XFree(data);
+            return mine;
+        };
+        // Any window of the program X shows, and its title.
+        std::string shownTitle;
+        auto anythingShown = [&] {
+            e2e::XPlayer::Area any;
+            shownTitle.clear();
+            return player.find([&](const std::string& t) { return shownTitle = t, true; }, any, ours);
+        };
+        e2e::XPlayer::Area frame, popupArea;
+        auto findFrame = [&] {
+            return player.find([](const std::string& t) { return t == "澄川麻将"; }, frame,
+                               [&](const e2e::XPlayer::Area& a) { return a.width >= 1000 && ours(a); });
+        };
+        auto popupShown = [&] { return player.find(popup, popupArea); };
+        auto logCount = [&](const char* line) { return e2e::occurrences(e2e::readFile(log), line); };
+
+        for (size_t round = 0; round < rounds.size(); ++round) {
+            const PopupLeave way = rounds[round];
+            SCOPED_TRACE(std::string(popup) + " then " + popupLeaveName(way));
+            const int waits = logCount("[CmWaitVerifyRequest]");
+            // Seated: the table with its panes (without a window manager the
+            // frame shows from the start, before any seat).
+            e2e::XPlayer::Area chat;
+            ASSERT_TRUE(readUntil([&] { return findFrame() && player.find("澄川麻将聊天", chat); }, kLoadedWait))
+                << player.titles() << "\n" << e2e::readFile(log);
+            if (result) {
+                // This seat's hand played to its end, and the next start waits: the result shows.
+                ASSERT_TRUE(readUntil([&] {
+                    return logCount("CmBeginGameProcess::run") > int(round) && logCount("[CmWaitVerifyRequest]") >= waits + 2
+                           && popupShown();
+                }, kLoadedWait)) << "no result: " << player.titles() << "\n" << e2e::readFile(log);
+                EXPECT_EQ(logCount("CmBeginGameProcess::run"), int(round) + 1) << "a second hand began";
+            } else {
+                // 战绩, left of 退出 on the control bar's plate; again while it does not show.
+                for (int tries = 0; tries < 10 && !popupShown(); ++tries) {
+                    findFrame();
+                    player.click(frame.x + frame.width - 51 - 41 - 49, frame.y + frame.height - 32);
+                    readUntil(popupShown, std::chrono::seconds(6));
+                }
+                ASSERT_TRUE(popupShown()) << "the history did not show: " << player.titles();
+            }
+            EXPECT_TRUE(ours(popupArea));
+            const int quitsBefore = quits;
+            std::chrono::seconds leaveWait{60};
+            switch (way) {
+            case PopupLeave::QuitButton:
+                for (int tries = 0; tries < 10 && quits == quitsBefore && findFrame(); ++tries) {
+                    player.click(frame.x + frame.width - 51 - 41, frame.y + frame.height - 32);
+                    readUntil([&] { return quits > quitsBefore; }, std::chrono::seconds(6));
+                }
+                break;
+            case PopupLeave::RoomLeave: ASSERT_TRUE(lobby.sendQuit()); break;
+            case PopupLeave::LeaveNotice: {
+                ASSERT_TRUE(lobby.sendQuit());
+                CmUserLeaveThisTable left;
+                left.m_userId = user;
+                left.m_chairId = table * 10000;
+                left.m_leaveReason = 4;
+                ASSERT_TRUE(lobby.send(left));
+                break;
+            }
+            case PopupLeave::ClockEnd: leaveWait = std::chrono::seconds(40 + 60); break;
+            }
+            // Nothing of the table stays: the popup goes with the frame and the panes.
+            EXPECT_TRUE(readUntil([&] { return quits > quitsBefore && !anythingShown(); }, leaveWait))
+                << "still shown: " << shownTitle << "; " << player.titles() << "\n" << e2e::readFile(log);
+            EXPECT_FALSE(popupShown()) << "the popup stayed";
+            ASSERT_FALSE(closed) << "the program ended\n" << e2e::readFile(log);
+            // A while later too (a popup shown again by what was still on its way).
+            readUntil([] { return false; }, std::chrono::seconds(3));
+            EXPECT_FALSE(anythingShown()) << "shown again: " << shownTitle;
+            ASSERT_TRUE(lobby.sendJoin(++table, 0));
+        }
+        lobby.terminate();
+        EXPECT_GE(lobby.wait(60000), 0);
+    }
+};
+
+}
+
+// 战绩 open before a hand, then each way off the table; the table comes back
+// at the next seat each time.
+TEST_F(PavilionPopups, TheHistoryGoesWheneverTheTableLeaves)
+{
+    popupRounds("战绩", {PopupLeave::QuitButton, PopupLeave::RoomLeave, PopupLeave::LeaveNotice, PopupLeave::ClockEnd},
+                81, 5191);
+}
+
+// 金榜 at the end of a hand, then each way off the table while the next
+// hand's start waits.
+TEST_F(PavilionPopups, TheResultGoesWheneverTheTableLeaves)
+{
+    popupRounds("金榜", {PopupLeave::QuitButton, PopupLeave::RoomLeave, PopupLeave::LeaveNotice, PopupLeave::ClockEnd},
+                91, 5192);
+}

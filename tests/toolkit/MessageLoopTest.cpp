@@ -1,12 +1,16 @@
 #include "toolkit/CuMessageLoop.h"
 
+#include "platform/window/ModalRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 using platform::window::Message;
+using platform::window::ModalRun;
 using platform::window::MsgQuit;
 using platform::window::MsgUser;
 
@@ -32,6 +36,8 @@ public:
     {
         dispatched.push_back(m.id);
         now += dispatchCost;
+        if (onDispatch)
+            onDispatch(m);
     }
     uint32_t tickCount() override { return now; }
     void waitMessage(uint32_t ms) override
@@ -52,6 +58,7 @@ public:
     uint32_t sleeps = 0;
     std::deque<Timed> queue;
     std::vector<uint32_t> dispatched;
+    std::function<void(const Message&)> onDispatch;
 };
 
 class RecordingHandler : public CuFrameMoveHandler {
@@ -263,4 +270,115 @@ TEST(CuMessageLoop, IdleHandlersLetTheLoopSleepUntilWorkFallsDue)
         EXPECT_EQ(handler.times, r.frames);
         EXPECT_LE(host.sleeps, r.maxSleeps);
     }
+}
+
+// A box that runs its own loop (a modal run) for boxMs of the fake clock, a
+// millisecond a turn, until it is answered or the program ends it.
+void runBox(FakeHost& host, uint32_t boxMs)
+{
+    ModalRun run;
+    const uint32_t until = host.now + boxMs;
+    while (host.now < until && !run.ended()) {
+        run.frame();
+        ++host.now;
+    }
+}
+
+// A box opened by a message or by a frame handler runs 500 ms. A loop that
+// lends its frames to modal runs goes on calling its handlers inside the box,
+// at its own rate (a frame each 51 ms: 9 or 10 in 500 ms), the handler that
+// opened it too; a loop that lends nothing stays still until the box ends.
+TEST(CuMessageLoop, AModalRunGoesOnCallingTheFramesOfALoopThatLendsThem)
+{
+    enum class Opener { Message, Handler };
+    struct Row {
+        const char* name;
+        bool lends;
+        Opener opener;
+        size_t fewest, most;
+    };
+    const Row rows[] = {
+        {"lent, a box from a message", true, Opener::Message, 9, 10},
+        {"lent, a box from the handler's own frame", true, Opener::Handler, 9, 10},
+        {"not lent", false, Opener::Message, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeHost host;
+        host.post(200, MsgUser + 1);
+        host.post(1000, MsgQuit);
+        struct BoxOpener : CuFrameMoveHandler {
+            FakeHost& host;
+            bool opens = false;
+            int depth = 0;
+            size_t inBox = 0;
+            explicit BoxOpener(FakeHost& h) : host(h) {}
+            void onFrameMove(uint32_t) override
+            {
+                if (ModalRun::open() > 0)
+                    ++inBox;
+                if (opens && host.now >= 200 && depth == 0) {
+                    opens = false;
+                    ++depth;
+                    runBox(host, 500);
+                    --depth;
+                }
+            }
+        } handler(host);
+        handler.opens = r.opener == Opener::Handler;
+        if (r.opener == Opener::Message)
+            host.onDispatch = [&](const Message& m) {
+                if (m.id == MsgUser + 1)
+                    runBox(host, 500);
+            };
+        CuMessageLoop loop(&host);
+        loop.setFramesInModalRuns(r.lends);
+        loop.addFrameMoveHandler(&handler);
+        EXPECT_EQ(loop.Run(), 0);
+        EXPECT_GE(handler.inBox, r.fewest);
+        EXPECT_LE(handler.inBox, r.most);
+        EXPECT_EQ(ModalRun::open(), 0);
+    }
+}
+
+// A frame handler that ends every box (an order that ends what they ask
+// about) ends them all at once, the box inside the box too: the runs end
+// before their time, and the ending is counted once.
+TEST(CuMessageLoop, AHandlerInsideABoxCanEndEveryBox)
+{
+    FakeHost host;
+    host.post(100, MsgUser + 1);
+    host.post(5000, MsgQuit);
+    uint32_t outerEnded = 0, innerEnded = 0;
+    host.onDispatch = [&](const Message& m) {
+        if (m.id != MsgUser + 1)
+            return;
+        runBox(host, 2000);
+        outerEnded = host.now;
+    };
+    struct Ender : CuFrameMoveHandler {
+        FakeHost& host;
+        uint32_t& innerEnded;
+        int inBox = 0;
+        Ender(FakeHost& h, uint32_t& inner) : host(h), innerEnded(inner) {}
+        void onFrameMove(uint32_t) override
+        {
+            if (ModalRun::open() == 1 && ++inBox == 2) {
+                runBox(host, 2000); // a box of its own, inside the first
+                innerEnded = host.now;
+            }
+            if (ModalRun::open() == 2 && ++inBox == 5)
+                ModalRun::endAll();
+        }
+    } ender(host, innerEnded);
+    const uint64_t endings = ModalRun::endings();
+    CuMessageLoop loop(&host);
+    loop.setFramesInModalRuns(true);
+    loop.addFrameMoveHandler(&ender);
+    loop.Run();
+    EXPECT_GT(innerEnded, 0u);
+    EXPECT_LT(innerEnded, 1000u) << "the inner box ran its whole time";
+    EXPECT_LE(outerEnded, innerEnded + 1) << "the outer box went on after the inner one ended";
+    EXPECT_EQ(ModalRun::endings(), endings + 1);
+    EXPECT_EQ(ModalRun::open(), 0);
 }

@@ -73,6 +73,10 @@ bool CVerifyExit::OnInitDialog()
     }
     // Above the strip of the buttons.
     m_text.create(*this, {0, 0, kWidth, kHeight - 35}, 1000);
+    if (m_source) {
+        m_question = m_source();
+        setTimer(kQuestionTimer, kQuestionTimerMs);
+    }
     m_text.setText(m_question);
     m_ok.create(*this, {86, 76, 161, 99}, kOkId);
     m_ok.setText(m_confirm);
@@ -91,6 +95,11 @@ intptr_t CVerifyExit::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
             handled = true;
             return 0;
         }
+    }
+    if (msg == MsgTimer && wParam == kQuestionTimer && m_source) {
+        m_text.setText(m_source()); // the same words change nothing
+        handled = true;
+        return 0;
     }
     if (msg == MsgKeyDown && (wParam == KeyEscape || wParam == KeyReturn)) {
         EndDialog(wParam == KeyReturn ? 1 : 0);

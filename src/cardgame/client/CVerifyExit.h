@@ -11,6 +11,9 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/PushButton.h"
 
+#include <functional>
+#include <string>
+
 namespace cardgame {
 
 // The question: white, on one line, centred in its box over the dark plate.
@@ -47,6 +50,12 @@ public:
 
     // Set before the dialog is made; "您确定要退出么？" unless set.
     void setQuestion(const std::u16string& text) { m_question = text; }
+    // Where the question's words come from while it is open (the state of
+    // the game behind it may change them); read when it opens and then every
+    // kQuestionTimerMs.
+    void setQuestionSource(std::function<std::u16string()> source) { m_source = std::move(source); }
+    static constexpr uint32_t kQuestionTimer = 1;
+    static constexpr uint32_t kQuestionTimerMs = 200;
     // The confirming button's word, set before the dialog is made; "确定" unless set.
     void setConfirmText(const std::u16string& text) { m_confirm = text; }
 
@@ -60,6 +69,7 @@ protected:
 private:
     platform::window::Window* m_centreOver;
     std::u16string m_question = u"您确定要退出么？";
+    std::function<std::u16string()> m_source;
     std::u16string m_confirm = u"确定";
     QuestionText m_text;
     platform::controls::PushButton m_ok;

@@ -20,10 +20,11 @@ namespace cardgame {
 namespace {
 constexpr NzFoundation::CzLogCategory kQuestionLog =
     NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::TableConnection);
-}
 
-bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
-                     const std::u16string& text, const std::u16string& confirm)
+// The question with its first words; source, when set, gives them anew while it is open.
+bool runQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
+                     const std::function<std::u16string()>& source, const std::u16string& confirm,
+                     const std::u16string& text)
 {
     using namespace platform::controls;
     // Where boxes answer without a window (tests, no display), this question
@@ -36,10 +37,26 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
     }
     CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
     question.setQuestion(text);
+    if (source)
+        question.setQuestionSource(source);
     question.setConfirmText(confirm);
     NZ_TRACE(kQuestionLog, "askQuitQuestion: the quit question is open\n");
     // Only the confirming button confirms: a question that could not be shown (-1) keeps the player at the table.
     return question.DoModal(frame) == 1;
+}
+
+}
+
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
+                     const std::u16string& text, const std::u16string& confirm)
+{
+    return runQuitQuestion(frame, templateId, faceBitmap, pressedBitmap, {}, confirm, text);
+}
+
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap, uint32_t pressedBitmap,
+                     const std::function<std::u16string()>& source, const std::u16string& confirm)
+{
+    return runQuitQuestion(frame, templateId, faceBitmap, pressedBitmap, source, confirm, source ? source() : u"");
 }
 
 void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,

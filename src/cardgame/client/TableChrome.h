@@ -28,6 +28,10 @@ class TableHistoryPopup;
 bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap,
                      uint32_t pressedBitmap, const std::u16string& question = u"您确定要退出么？",
                      const std::u16string& confirm = u"确定");
+// The same question with words that follow the game while it is open.
+bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint32_t faceBitmap,
+                     uint32_t pressedBitmap, const std::function<std::u16string()>& question,
+                     const std::u16string& confirm);
 
 // Both record popups on the frame; the history's OK calls onHistoryClosed.
 void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,

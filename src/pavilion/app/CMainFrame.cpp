@@ -1,12 +1,14 @@
 #include "pavilion/app/CMainFrame.h"
 
 #include "cardgame/client/TableChrome.h"
+#include "cardgame/client/TableHistoryPopup.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/ui/WindowResize.h"
 #include "toolkit/flash/CuSetRecordListView.h"
 #include "toolkit/flash/IuFlashView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 #include "platform/window/HotKeys.h"
+#include "platform/window/ModalRun.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
@@ -17,6 +19,7 @@
 #include "foundation/core/LogModules.h"
 
 #include <thread>
+#include <utility>
 
 using namespace platform::window;
 
@@ -87,6 +90,11 @@ bool CMainFrame::create(uint32_t style)
     m_panel.create(*this, {client.width() - kSidePanelWidth, 0, client.width(), client.height()},
                    m_core.context().loginName);
     m_table.createSideViews(m_view);
+    // The hands' history and the last hand's result go with the table.
+    if (CuSetRecordListView* result = m_table.dialogs().resultPopup())
+        m_table.windows().addPopup(*result);
+    if (cardgame::TableHistoryPopup* history = m_table.dialogs().historyPopup())
+        m_table.windows().addPopup(*history, [history] { history->ok(); });
     m_panel.setSettingsOpener([this] { m_table.openSettingsDialog(); });
     m_table.registerHotKey();
     // A change of what the table shows is followed by a frame: the bar's chat
@@ -128,25 +136,63 @@ uint32_t CMainFrame::msUntilWork()
     return clock == CuDialog::kNoTimerDue ? kIdle : clock;
 }
 
-void CMainFrame::onFrameMove(uint32_t)
+// What runs while a box of the table is open (the exit question, the broken
+// link's question, a message box, the match page): the message loop lends
+// its frames to the box, so this handler goes on inside it, and the picture,
+// the clocks and the dialogs' timers with it. The work that arrived runs one
+// item at a time in arrival order:
+// - while a box the player opened is up (the exit question), all of it runs,
+//   as it would without the box; the question's words follow the hand;
+// - while a handler itself waits in a box (its message, the broken link's
+//   question), what came after it waits for the answer: the handler goes on
+//   afterwards with the table it left;
+// - an order that ends the table (CuMJClientCore::endsTable) waits for no
+//   box: wherever it stands in the queue, it first ends every open box (each
+//   answers as closed, and whoever opened it does nothing of its own with
+//   that answer), then runs in its turn once they are gone; a close it asks
+//   for then asks no question, since the player had one open or the order
+//   answered it.
+bool CMainFrame::runArrivedWork()
 {
-    m_followUp = false;
-    bool changed = false;
-    for (CuMJWorkItem& item : m_thread.take()) {
+    bool ran = false;
+    for (;;) {
+        if (platform::window::ModalRun::open() > 0
+            && m_thread.anyItem([this](const CuMJWorkItem& item) { return m_core.endsTable(item); })) {
+            m_orderEndedBoxes = true;
+            platform::window::ModalRun::endAll();
+            return ran;
+        }
+        CuMJWorkItem item;
+        if (m_handling > 0 || !m_thread.takeOne(item))
+            return ran;
+        const bool ends = m_core.endsTable(item);
+        m_table.setCloseUnasked(ends && std::exchange(m_orderEndedBoxes, false));
+        ++m_handling;
         if (item.kind == CuMJWorkItem::Kind::Closed) {
             m_linkLost = true;
             m_thread.allowReconnect(m_core.onClosed());
         }
         else
             m_core.process(item);
-        changed = true;
+        --m_handling;
+        m_table.setCloseUnasked(false);
+        ran = true;
     }
+}
+
+void CMainFrame::onFrameMove(uint32_t)
+{
+    m_followUp = false;
+    const bool changed = runArrivedWork();
     automaticPlay();
     // The windows on the screen, now and then: what the window manager did
     // shows in the windows' own messages too, and while they differ from what
     // the table wants their owner's timer brings a look.
+    // Off the table, what arrived is looked at at once: an answer still on
+    // its way when the table left (the history's rows) shows its popup again.
     const uint32_t now = WindowSystem::tickCount();
-    if (now - m_windowsChecked >= kWindowsRecheckMs) {
+    const bool offTable = m_table.windows().wanted() == CuMJTableWindows::Frame::Waiting;
+    if (now - m_windowsChecked >= kWindowsRecheckMs || (changed && offTable)) {
         m_windowsChecked = now;
         m_table.followFrame();
     }
@@ -231,10 +277,18 @@ void CMainFrame::onClose()
     CuMJGameContext& context = m_core.context();
     // The card clients' question plate, with this table's own words.
     if (context.gameInProgress) {
-        const bool confirmed =
-            cardgame::askQuitQuestion(this, 100, 217, 218, u"牌局尚未结束。是否强行退出？", u"确认");
-        // A question the end of the session closed: the player has left already.
-        if (m_left)
+        // Its words follow the hand while it is open.
+        const uint64_t endings = platform::window::ModalRun::endings();
+        const bool confirmed = cardgame::askQuitQuestion(
+            this, 100, 217, 218,
+            [&context] {
+                return context.gameInProgress ? std::u16string(u"牌局尚未结束。是否强行退出？")
+                                              : std::u16string(u"您确认要退出并关闭澄川麻将么？");
+            },
+            u"确认");
+        // A question the end of the session closed: the player has left
+        // already. One an order ended: the order does what follows.
+        if (m_left || platform::window::ModalRun::endings() != endings)
             return;
         if (!confirmed) {
             m_core.request().toAtrium_thrownMsg(2104, kEmpty, kEmpty);
@@ -264,6 +318,10 @@ intptr_t CMainFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t, boo
     switch (msg) {
     case MsgClose:
         onClose();
+        handled = true;
+        return 0;
+    case CuMJFrameTable::kMsgCloseUnasked: // an order that answered the question closes
+        leave();
         handled = true;
         return 0;
     case MsgEndSession: // SIGTERM: as a confirmed close, unasked

@@ -42,6 +42,8 @@ protected:
 
 private:
     void onClose();
+    // Runs what the network thread handed over; true when something ran.
+    bool runArrivedWork();
     // Leaves the table (a running hand as the confirmed close does) and closes;
     // the lobby is told once, however many ways ask.
     void leave();
@@ -64,6 +66,10 @@ private:
     bool m_takeOverAsked = false;
     bool m_linkLost = false;
     bool m_left = false;
+    // Items being handled (a handler waits in a box while it is above 0).
+    int m_handling = 0;
+    // An order that ends the table ended the open boxes; it runs next.
+    bool m_orderEndedBoxes = false;
     // One more frame is due: commands ran or input came since the last one.
     bool m_followUp = true;
     bool m_inFront = false, m_panelInFront = false;

@@ -8,6 +8,7 @@
 // has him press start and play nothing else.
 
 #include "pavilion/ui/CuMJDialogTable.h"
+#include "platform/window/WindowMessages.h"
 
 namespace platform::window {
 class Window;
@@ -17,7 +18,13 @@ class CuMJFrameTable : public CuMJDialogTable {
 public:
     explicit CuMJFrameTable(platform::window::Window& frame);
 
+    // Posts the frame's close, or while setCloseUnasked() holds, its close
+    // without the exit question (kMsgCloseUnasked).
     void closeFrame() override;
+    // Set while an order runs that ended the table's open boxes: the player
+    // had a question open, or the order answered it for him.
+    void setCloseUnasked(bool unasked) { m_closeUnasked = unasked; }
+    static constexpr uint32_t kMsgCloseUnasked = platform::window::MsgUser + 0x62;
     void messageBox(const std::u16string& text, const std::u16string& title) override;
     bool askReconnect() override;
     void showStartButton(bool show) override
@@ -27,11 +34,21 @@ public:
     }
 
     // Who answers the table: the player, or (in scripted runs) a policy that
-    // presses start whenever asked, or also asks the server to play for him.
-    enum class Policy { Player, Start, TakeOver };
+    // presses start whenever asked, or also asks the server to play for him,
+    // or does both for the first hand of each seat only (then the table waits
+    // at its start clock, the hand's result on it).
+    enum class Policy { Player, Start, TakeOver, OneHandASeat };
     static void setPolicy(Policy policy) { s_policy = policy; }
-    bool autoPlay() const { return s_policy == Policy::TakeOver; }
-    bool autoStart() const { return s_policy != Policy::Player; }
+    bool autoPlay() const { return s_policy == Policy::TakeOver || s_policy == Policy::OneHandASeat; }
+    bool autoStart() const
+    {
+        return s_policy == Policy::OneHandASeat ? !m_startPressedThisSeat : s_policy != Policy::Player;
+    }
+    void tableSeated() override
+    {
+        m_startPressedThisSeat = false;
+        CuMJDialogTable::tableSeated();
+    }
     // The start button waits for a press (taken once).
     bool takeStartPress();
 
@@ -39,4 +56,6 @@ private:
     platform::window::Window& m_frame;
     static Policy s_policy;
     bool m_startShown = false;
+    bool m_closeUnasked = false;
+    bool m_startPressedThisSeat = false;
 };

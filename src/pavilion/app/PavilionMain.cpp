@@ -59,6 +59,8 @@ int runPavilion(int argc, char** argv)
             return 0;
         }
         loop.setFrameRate(kFramesPerSecond);
+        // The table keeps playing while it asks: the frames go on inside its boxes.
+        loop.setFramesInModalRuns(true);
         loop.addFrameMoveHandler(&frame);
         code = loop.Run();
         loop.removeFrameMoveHandler(&frame);

@@ -1,8 +1,10 @@
 #include "pavilion/game/CuMJClientCore.h"
 
+#include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/messaging/CzCommand.h"
 #include "foundation/core/LogModules.h"
+#include "pavilion/commands/MjTableStateCommands.h"
 
 namespace {
 constexpr NzFoundation::CzLogCategory kCoreLog =
@@ -49,6 +51,22 @@ void CuMJClientCore::process(CuMJWorkItem& item)
     if (m_handlers.handleShared(command, item.userId, fromPipe))
         return;
     command.run(item.userId, fromPipe ? nullptr : &item.channel, nullptr);
+}
+
+bool CuMJClientCore::endsTable(const CuMJWorkItem& item) const
+{
+    const NzMessaging::CzCommand* command = item.command.get();
+    if (!command)
+        return false;
+    if (item.kind == CuMJWorkItem::Kind::PipeCommand)
+        return dynamic_cast<const CmQuitGame*>(command) || dynamic_cast<const CmUserLeaveGameServer*>(command);
+    if (item.kind != CuMJWorkItem::Kind::ServerCommand)
+        return false;
+    if (auto* left = dynamic_cast<const CmUserLeaveThisTable*>(command))
+        return left->m_userId == m_context.ownUserId;
+    if (auto* quit = dynamic_cast<const CmQuitGameOp*>(command))
+        return quit->m_value == m_context.ownUserId && m_context.lobbyQuitAsked && !m_context.gameInProgress;
+    return false;
 }
 
 bool CuMJClientCore::onClosed()

@@ -18,6 +18,10 @@ public:
     ~CuMJClientCore();
 
     void process(CuMJWorkItem& item);
+    // Whether the item ends the player's table: the lobby's quit or its
+    // order off the server, the server's notice that the player left, or its
+    // answer to the lobby's quit between hands.
+    bool endsTable(const CuMJWorkItem& item) const;
     // The network thread's close: ask to reconnect while the dialog is
     // enabled; true to connect again.
     bool onClosed();

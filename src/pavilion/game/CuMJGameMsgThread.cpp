@@ -1,5 +1,7 @@
 #include "pavilion/game/CuMJGameMsgThread.h"
 
+#include <algorithm>
+
 #include "foundation/core/CzLog.h"
 #include "foundation/core/LogModules.h"
 
@@ -37,7 +39,7 @@ void CuMJGameMsgThread::allowReconnect(bool reconnect)
     m_waitingForReconnect = false;
     if (!reconnect)
         m_stop = true;
-    m_wake.notify_all();
+    m_waker.wake();
 }
 
 void CuMJGameMsgThread::stop()
@@ -45,7 +47,6 @@ void CuMJGameMsgThread::stop()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = true;
-        m_wake.notify_all();
     }
     m_waker.wake();
 }
@@ -56,6 +57,22 @@ std::deque<CuMJWorkItem> CuMJGameMsgThread::take()
     std::deque<CuMJWorkItem> items;
     items.swap(m_items);
     return items;
+}
+
+bool CuMJGameMsgThread::takeOne(CuMJWorkItem& out)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_items.empty())
+        return false;
+    out = std::move(m_items.front());
+    m_items.pop_front();
+    return true;
+}
+
+bool CuMJGameMsgThread::anyItem(const std::function<bool(const CuMJWorkItem&)>& test)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::any_of(m_items.begin(), m_items.end(), test);
 }
 
 bool CuMJGameMsgThread::hasItems()
@@ -87,10 +104,16 @@ void CuMJGameMsgThread::run()
     }
 }
 
+bool CuMJGameMsgThread::awaitingReconnect()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_waitingForReconnect;
+}
+
 void CuMJGameMsgThread::waitForWork()
 {
     const bool watchPipe = m_pipe.readHandle() > 0 && m_pipe.writeHandle() != 0 && !m_lobbyGone;
-    const bool retry = !m_channel.isValid() && m_address != 0 && m_port != 0;
+    const bool retry = !m_channel.isValid() && m_address != 0 && m_port != 0 && !awaitingReconnect();
     const int fds[2] = {watchPipe ? m_pipe.readHandle() : -1, m_channel.isValid() ? m_channel.fd() : -1};
     m_waker.sleep(fds, 2, retry ? static_cast<int>(kRetryMs) : -1, static_cast<int>(kRetryMs));
     ++m_wakeups;
@@ -133,15 +156,11 @@ void CuMJGameMsgThread::pass()
             break;
         }
     }
-    if (justClosed) {
-        // The UI thread decides (it may ask the player) before we connect again.
+    // The UI thread decides (it may ask the player) before we connect again;
+    // the lobby's pipe is read meanwhile, as its orders wait for no question.
+    if (justClosed)
         push({CuMJWorkItem::Kind::Closed, nullptr, 0, {}}, true);
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_wake.wait(guard, [this] { return !m_waitingForReconnect || m_stop.load(); });
-        if (m_stop)
-            return;
-    }
-    if (!m_channel.isValid() && m_address != 0 && m_port != 0) {
+    if (!m_channel.isValid() && m_address != 0 && m_port != 0 && !awaitingReconnect()) {
         NzMessaging::CzMsgChannel channel;
         if (channel.connect(m_address, m_port) == 0) {
             m_channel = channel;

@@ -6,7 +6,8 @@
 // socket can be read or the UI thread asks for something (a server, a quiet
 // close, stop), so a table waiting for its turn costs nothing here. It
 // connects to the game server the lobby named (trying again every 200 ms while
-// that fails), and after a break connects again once the UI thread allows it.
+// that fails), and after a break connects again once the UI thread allows it,
+// reading the lobby's pipe meanwhile.
 // It never runs a handler itself, so no view or context is touched from two
 // threads. A lobby that has gone (end of file on its pipe) is read no more.
 
@@ -18,7 +19,6 @@
 #include "platform/os/Poller.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -54,7 +54,12 @@ public:
     void setWake(std::function<void()> wake) { m_wakeUi = std::move(wake); }
     // UI thread: everything that arrived, in order.
     std::deque<CuMJWorkItem> take();
+    // UI thread: the first item that arrived (false when none waits). One at
+    // a time, so a handler that waits in a box leaves the rest in order.
+    bool takeOne(CuMJWorkItem& out);
     bool hasItems();
+    // UI thread: whether a waiting item passes the test.
+    bool anyItem(const std::function<bool(const CuMJWorkItem&)>& test);
     // Cooperative stop at the next pass boundary (or at once while waiting).
     void stop() override;
 
@@ -76,6 +81,8 @@ private:
     // Sleeps until the pipe or the channel can be read, a request wakes the
     // thread, or (while a server refuses) the next connect attempt is due.
     void waitForWork();
+    // A Closed item waits for allowReconnect().
+    bool awaitingReconnect();
 
     NzMessaging::CzPipeChannel m_pipe;
     NzMessaging::CzMsgChannel m_channel;
@@ -89,7 +96,6 @@ private:
     platform::net::Waker m_waker;
 
     std::mutex m_lock;
-    std::condition_variable m_wake;
     std::deque<CuMJWorkItem> m_items;
     bool m_waitingForReconnect = false;
     bool m_reconnectAllowed = false;

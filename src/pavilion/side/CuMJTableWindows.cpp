@@ -57,6 +57,11 @@ void CuMJTableWindows::hideAndWait()
     reconcile();
 }
 
+void CuMJTableWindows::addPopup(Window& popup, std::function<void()> close)
+{
+    m_popups.push_back({&popup, std::move(close)});
+}
+
 void CuMJTableWindows::wantPane(Pane pane, bool wanted)
 {
     bool& flag = pane == Pane::Chat ? m_chatWanted : m_listWanted;
@@ -113,6 +118,7 @@ void CuMJTableWindows::reconcile()
         settled = reconcilePane(*m_chat, Pane::Chat, m_chatWanted && up, m_chatAsk) && settled;
     if (m_list)
         settled = reconcilePane(*m_list, Pane::List, m_listWanted && up, m_listAsk) && settled;
+    settled = reconcilePopups() && settled;
     // While they differ, the frame's timer brings the next look at X.
     if (settled != m_settled) {
         if (settled)
@@ -218,6 +224,34 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
     }
     m_want = Frame::Shown;
     return true;
+}
+
+bool CuMJTableWindows::reconcilePopups()
+{
+    // Shown by their own code while the table is there; nothing of it stays once it left.
+    if (m_want != Frame::Waiting)
+        return true;
+    bool settled = true;
+    for (const Popup& popup : m_popups) {
+        Window& window = *popup.window;
+        if (!window.isAlive())
+            continue;
+        if (window.showState() != ShowState::Hidden) {
+            if (popup.close)
+                popup.close();
+            if (window.showState() != ShowState::Hidden)
+                window.showWindow(ShowState::Hidden);
+            settled = false;
+            continue;
+        }
+        const Seen s = seen(window);
+        if (s.mapped || s.iconic) {
+            settled = false;
+            if (due(m_popupAsk))
+                platform::window::askNativeAgain(window, ShowState::Hidden);
+        }
+    }
+    return settled;
 }
 
 bool CuMJTableWindows::reconcilePane(CuToolWindow& window, Pane pane, bool wanted, uint32_t& lastAsk)

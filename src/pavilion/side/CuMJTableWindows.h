@@ -1,6 +1,8 @@
 #pragma once
-// The one owner of the table's three windows on the screen: the frame, the
-// chat pane and the player list. It keeps what the table wants of them (in
+// The one owner of the table's windows on the screen: the frame, the chat
+// pane and the player list, and the popups that belong to the table (the
+// hands' history, the last hand's result), which go whenever the table
+// leaves and are never brought back by it. It keeps what the table wants of them (in
 // front with its panes above, shown, minimised, hidden and waiting for the
 // next seat) and holds that against what X reports of them (map state,
 // WM_STATE, _NET_WM_STATE). Whenever the two differ it
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform::window {
 class Window;
@@ -46,6 +49,10 @@ public:
     void hideAndWait();
     // A seat was taken: the next show() brings the table in front, whatever it is now.
     void seatTaken() { m_seatPending = true; }
+    // A popup of the table, shown by its own code: gone (closed as its own
+    // close does, when given, else hidden) while the table waits for its
+    // next seat, however it left.
+    void addPopup(platform::window::Window& popup, std::function<void()> close = {});
     // Whether the table shows the pane while the frame is up.
     void wantPane(Pane pane, bool wanted);
     bool paneWanted(Pane pane) const { return pane == Pane::Chat ? m_chatWanted : m_listWanted; }
@@ -77,6 +84,7 @@ private:
     // Whether the frame, as reported, is as wished.
     bool holds(const Seen& r) const;
     bool reconcilePane(CuToolWindow& window, Pane pane, bool wanted, uint32_t& lastAsk);
+    bool reconcilePopups();
     void changed()
     {
         if (m_changed)
@@ -96,7 +104,12 @@ private:
     bool m_chatWanted = false, m_listWanted = false;
     bool m_chatPlaced = false, m_listPlaced = false;
     bool m_raised = false; // the frame was raised for the wish to have it in front
-    uint32_t m_frameAsk = 0, m_chatAsk = 0, m_listAsk = 0;
+    uint32_t m_frameAsk = 0, m_chatAsk = 0, m_listAsk = 0, m_popupAsk = 0;
+    struct Popup {
+        platform::window::Window* window;
+        std::function<void()> close;
+    };
+    std::vector<Popup> m_popups;
     bool m_settled = true;
     bool m_busy = false;
 };

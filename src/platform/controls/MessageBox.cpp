@@ -7,6 +7,7 @@
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticPicture.h"
 #include "platform/controls/StaticText.h"
+#include "platform/window/ModalRun.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowDrag.h"
@@ -321,10 +322,19 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         return answerUnseen(r); // no display to show it on
     Window::releaseCapture();
     bringToForeground(box);
+    ModalRun run;
     while (box.answer == ResultNone && box.isAlive()) {
+        // The program's own work goes on behind the box.
+        run.frame();
+        // The program ended every box (an order that ends what it asked
+        // about), or its work took the owner away.
+        if (run.ended() || (ownerId != 0 && !WindowSystem::find(ownerId))) {
+            box.answer = r.cancelAnswer;
+            break;
+        }
         Message m;
         if (!WindowSystem::peekMessage(m, true)) {
-            WindowSystem::waitMessage(10);
+            run.waitMessage();
             continue;
         }
         if (m.id == MsgQuit) {

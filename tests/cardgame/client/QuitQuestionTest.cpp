@@ -4,8 +4,12 @@
 #include "cardgame/client/CVerifyExit.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 using namespace platform::window;
 
@@ -37,6 +41,32 @@ TEST(QuitQuestion, EveryClientsIdsGiveTheSamePlateOverItsFrame)
         EXPECT_EQ(question.owner(), &frame);
         question.destroy();
     }
+}
+
+// A question whose words depend on the game behind it (the mahjong table's:
+// a hand running or not) reads them when it opens and follows them while it
+// is open, as the game changes under it.
+TEST(QuitQuestion, ItsWordsFollowTheGameWhileItIsOpen)
+{
+    Frame frame;
+    ASSERT_TRUE(frame.createTopLevel("table", {100, 0, 1128, 744}, StyleHeadless));
+    bool handRuns = true;
+    cardgame::CVerifyExit question(&frame, 100, 217, 218);
+    question.setQuestionSource([&] {
+        return handRuns ? std::u16string(u"牌局尚未结束。是否强行退出？") : std::u16string(u"您确认要退出并关闭澄川麻将么？");
+    });
+    ASSERT_TRUE(question.Create(&frame, StyleHeadless));
+    EXPECT_EQ(question.question().text(), u"牌局尚未结束。是否强行退出？");
+    handRuns = false; // the hand ends while the question is up
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (question.question().text() != u"您确认要退出并关闭澄川麻将么？" && std::chrono::steady_clock::now() < deadline) {
+        Message m;
+        while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
+            WindowSystem::dispatchMessage(m);
+        WindowSystem::waitMessage(10);
+    }
+    EXPECT_EQ(question.question().text(), u"您确认要退出并关闭澄川麻将么？");
+    question.destroy();
 }
 
 }

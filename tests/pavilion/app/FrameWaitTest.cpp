@@ -8,6 +8,9 @@
 #include "pavilion/commands/MahjongCommands.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gfx/DeviceFactory.h"
+#include "platform/os/Net.h"
+#include "platform/os/Process.h"
+#include "platform/window/ModalRun.h"
 #include "platform/window/WindowAttention.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowSystem.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -197,5 +201,134 @@ TEST_F(FrameWaitTest, TheCloseDuringAHandAsksTheTablesQuestion)
         EXPECT_EQ(asked.text, "牌局尚未结束。是否强行退出？");
         EXPECT_EQ(asked.labels, (std::vector<std::string>{"确认", "取消"}));
         EXPECT_EQ(frame->isAlive(), row.stays);
+    }
+}
+
+// While a box of the table is open, the frames go on inside it (as the
+// message loop lends them) and the lobby's orders arrive through the pipe.
+// Under the exit question the table's work runs as it comes; under the
+// broken link's question, which a handler of the table opened, what came
+// after it waits for its answer. Either way the room's 离开 ends the box
+// (it answers as closed), the order runs after what came before it, the
+// lobby hears that the player left during the hand, then that he quit, and
+// no question opens again: the table closes.
+TEST_F(FrameWaitTest, TheLobbysLeaveEndsAnOpenBoxAndLeavesWithoutAskingAgain)
+{
+    using namespace platform::controls;
+    using platform::window::ModalRun;
+    enum class Box { ExitQuestion, BrokenLink };
+    struct Row {
+        const char* name;
+        Box box;
+        bool laterWorkWaits;
+    } rows[] = {{"the exit question", Box::ExitQuestion, false}, {"the broken link's question", Box::BrokenLink, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The table with the lobby's pipes, and a game server that takes the
+        // table's connection and drops it.
+        platform::os::PipeEnds toClient, toLobby;
+        ASSERT_TRUE(platform::os::createPipe(toClient, true));
+        ASSERT_TRUE(platform::os::createPipe(toLobby, true));
+        if (frame)
+            frame->destroy();
+        frame.reset();
+        pump();
+        frame = std::make_unique<CMainFrame>(u"tester", toClient.readFd, toLobby.writeFd);
+        ASSERT_TRUE(frame->create(StyleHeadless));
+        NzMessaging::CzPipeChannel lobby(toLobby.readFd, toClient.writeFd);
+        auto send = [&](NzMessaging::CzCommand& command) {
+            NzMessaging::CzMessage message;
+            message.userId = kOwn;
+            message.setCommand(command);
+            return lobby.send(message, 1000) == 0;
+        };
+        std::vector<std::string> heard;
+        auto listen = [&] {
+            NzMessaging::CzMessage message;
+            while (lobby.receive(message) == 0)
+                while (auto command = message.takeCommand()) {
+                    if (auto* notice = dynamic_cast<CmThrownMsg*>(command.get()))
+                        heard.push_back(std::to_string(notice->m_msgId));
+                    else if (dynamic_cast<CmQuitGame*>(command.get()))
+                        heard.push_back("quit");
+                }
+        };
+        CuMJGameContext& context = frame->core().context();
+        context.ownUserId = kOwn;
+        const int server = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
+        ASSERT_GE(server, 0);
+        ASSERT_TRUE(platform::net::setNonBlocking(server, true));
+        // The frames the message loop lends a box.
+        ModalRun::setFrameWork([this] {
+            pump();
+            frame->onFrameMove(50);
+            return uint32_t(5);
+        });
+        auto framesUntil = [&](const std::function<bool()>& done, int seconds = 20) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (!done() && std::chrono::steady_clock::now() < deadline && frame && frame->isAlive()) {
+                pump();
+                frame->onFrameMove(50);
+                WindowSystem::waitMessage(5);
+            }
+            return done();
+        };
+        // The chat room the lobby names: a plain order that shows when it ran.
+        CmNeedReconnect chatRoom;
+        chatRoom.value1 = 210000;
+        chatRoom.value2 = 77;
+        int asked = 0;
+        bool laterWorkRan = false;
+        MessageBox::setHandler([&](const MessageBoxRequest& r) {
+            ++asked;
+            // The box's own loop, with the frames lent to it.
+            ModalRun run;
+            EXPECT_TRUE(send(chatRoom));
+            const auto shortWhile = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+            while (!run.ended() && std::chrono::steady_clock::now() < shortWhile && context.chatRoomId != 77) {
+                run.frame();
+                run.waitMessage();
+            }
+            laterWorkRan = context.chatRoomId == 77;
+            CmQuitGame leave;
+            EXPECT_TRUE(send(leave));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!run.ended() && std::chrono::steady_clock::now() < deadline) {
+                run.frame();
+                run.waitMessage();
+            }
+            EXPECT_TRUE(run.ended()) << "the order did not end the box";
+            return r.cancelAnswer;
+        });
+        if (row.box == Box::ExitQuestion) {
+            context.gameInProgress = true; // a hand runs
+            frame->sendMessage(MsgClose);
+        } else {
+            CmSrvInfo where;
+            where.m_srvAddress = platform::net::loopbackAddress();
+            where.srvPort = platform::net::localPort(server);
+            ASSERT_TRUE(send(where));
+            int taken = -1;
+            ASSERT_TRUE(framesUntil([&] { return taken >= 0 || (taken = platform::net::acceptTcp(server)) >= 0; }));
+            ASSERT_TRUE(framesUntil([&] { return context.reconnectDialogEnabled; }));
+            context.gameInProgress = true; // a hand runs
+            platform::net::closeSocket(taken); // the link breaks: the question opens in a frame
+            framesUntil([&] { return asked > 0; });
+        }
+        ASSERT_EQ(asked, 1);
+        EXPECT_EQ(laterWorkRan, !row.laterWorkWaits);
+        // Once the box has gone: what came before the order, then the order.
+        EXPECT_TRUE(framesUntil([&] { listen(); return !frame->isAlive(); })) << "the table stayed";
+        listen();
+        EXPECT_EQ(context.chatRoomId, 77u) << "the order ran before what came before it";
+        EXPECT_EQ(asked, 1) << "a question opened again";
+        EXPECT_EQ(heard, (std::vector<std::string>{"2008", "quit"}));
+        MessageBox::setHandler({});
+        ModalRun::setFrameWork({});
+        platform::net::closeSocket(server);
+        frame.reset();
+        pump();
+        for (int fd : {toClient.readFd, toClient.writeFd, toLobby.readFd, toLobby.writeFd})
+            platform::os::closeFd(fd);
     }
 }

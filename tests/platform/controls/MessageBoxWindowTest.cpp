@@ -4,6 +4,7 @@
 // it closes. Runs on bare Xvfb and under openbox.
 #include "platform/controls/MessageBox.h"
 
+#include "platform/window/ModalRun.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
@@ -155,6 +156,46 @@ TEST(MessageBoxWindow, AQuestionWhoseOwnerGoesOrWhoseProgramEndsAnswersNo)
         Message m;
         while (WindowSystem::peekMessage(m, true) && m.id != MsgQuit)
             WindowSystem::dispatchMessage(m);
+    }
+}
+
+// While a box is up, the program's frame work that its main loop lends goes
+// on between the box's messages (its table keeps playing). When the frame
+// work ends every box (an order that ends what it asks about), the box
+// answers as closed, Cancel, else No, else its one button, and its window goes.
+TEST(MessageBoxWindow, ABoxRunsTheProgramsFramesAndAnswersAsClosedWhenTheProgramEndsIt)
+{
+    MessageBox::answerAllUnseen(false);
+    struct Row {
+        const char* name;
+        uint32_t type;
+        int closed;
+    };
+    const Row rows[] = {{"one button", BoxOk, ResultOk},
+                        {"with Cancel", BoxOkCancel, ResultCancel},
+                        {"yes or no", BoxYesNo, ResultNo}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Field owner;
+        ASSERT_TRUE(owner.createTopLevel("澄川麻将", {100, 100, 700, 500}));
+        int frames = 0;
+        bool boxSeen = false;
+        ModalRun::setFrameWork([&] {
+            Window* focus = WindowSystem::focus();
+            boxSeen = boxSeen || (focus && focus->topLevel() != &owner);
+            if (++frames == 20)
+                ModalRun::endAll();
+            return uint32_t(5);
+        });
+        const uint64_t endings = ModalRun::endings();
+        EXPECT_EQ(MessageBox::show(&owner, u"牌局尚未结束。是否强行退出？", u"", row.type), row.closed);
+        ModalRun::setFrameWork({});
+        EXPECT_EQ(frames, 20) << "frames ran while the box was up, until it was ended";
+        EXPECT_TRUE(boxSeen) << "the box had the keyboard";
+        EXPECT_EQ(ModalRun::endings(), endings + 1);
+        EXPECT_EQ(ModalRun::open(), 0);
+        Window* focus = WindowSystem::focus();
+        EXPECT_TRUE(!focus || focus->topLevel() == &owner) << "the box's window stayed";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/ui/GfxSprite.h"
 #include "platform/ui/WindowShape.h"
+#include "platform/window/ModalRun.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuResStore.h"
@@ -165,10 +166,16 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
     Window::releaseCapture();
     if (Window* f = WindowSystem::focus(); !f || f->topLevel() != this)
         setFocus();
+    ModalRun run;
     while (!m_ended && isAlive()) {
+        // The program's own work goes on behind the dialog; the program may
+        // end it (it answers as closed, -1).
+        run.frame();
+        if (run.ended() || m_ended || !isAlive())
+            break;
         Message m;
         if (!WindowSystem::peekMessage(m, true)) {
-            WindowSystem::waitMessage(10);
+            run.waitMessage();
             continue;
         }
         if (m.id == MsgQuit) {

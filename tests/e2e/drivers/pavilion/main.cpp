@@ -1,6 +1,7 @@
 // The mahjong client as the whole-system tests start it: the shipped
 // program's body with the table's policy from PAVILION_AUTOPLAY ("start":
-// presses start whenever asked; "takeover": also has the server play) and
+// presses start whenever asked; "takeover": also has the server play;
+// "one-hand-a-seat": both for the first hand of each seat only) and
 // the table's pictures written to ATRIUM_SHOT_DIR; with ATRIUM_MSGBOX=auto
 // every message box answers its default unseen.
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
         CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::TakeOver);
     else if (name == "start")
         CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::Start);
+    else if (name == "one-hand-a-seat")
+        CuMJFrameTable::setPolicy(CuMJFrameTable::Policy::OneHandASeat);
     if (const char* folder = std::getenv("ATRIUM_SHOT_DIR"))
         toolkit::TableShots::setDefaultFolder(folder);
     const int code = runPavilion(argc, argv);
