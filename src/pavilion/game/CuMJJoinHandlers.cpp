@@ -463,6 +463,11 @@ bool CuMJHandlers::onBeginGameProcess(CmBeginGameProcess&, const CgMjRunContext&
 bool CuMJHandlers::onQuitGameOp(CmQuitGameOp& c, const CgMjRunContext&)
 {
     NZ_TRACE(kJoinLog, "CmQuitGameOp ->you leave that game. \n");
+    // The player's own seat between hands is ended by the server's notice of
+    // the leave that follows: it names the chair, which tells a leave of the
+    // seat he holds from one he has moved from.
+    if (c.m_value == m_context.ownUserId && m_context.locationId != 0 && !m_context.gameInProgress)
+        return true;
     m_context.removePlayer(c.m_value);
     table().clearPlayerList();
     return true;
