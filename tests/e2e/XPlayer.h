@@ -314,6 +314,8 @@ public:
 
     // Whether the test's own window has the keyboard.
     bool awayHasFocus() { return m_other && inputFocus() == m_other; }
+    // The test's own window of turnAway() (0 before it).
+    ::Window awayWindow() const { return m_other; }
     // The window that has the keyboard (0 for none, 1 for the one under the pointer).
     ::Window inputFocus()
     {

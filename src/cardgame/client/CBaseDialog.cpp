@@ -351,6 +351,7 @@ void CBaseDialog::leaveOldTable()
 {
     CmQuitGame quit;
     sendToGameSrv(quit);
+    closeTablePopups();
     if (m_chatPane)
         m_chatPane->exitTable();
     resetTable();
@@ -369,6 +370,7 @@ void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
     }
     ownUserId = userId;
     m_lobbySeated = true;
+    m_seatedChair = join.m_nChairId;
     m_handLeft = false;
     chairId = join.m_nChairId;
     ownSeat = static_cast<int32_t>(join.m_index & 0xFF);
@@ -419,8 +421,29 @@ void CBaseDialog::showFrameForSeats()
     }
 }
 
+void CBaseDialog::addTablePopup(platform::window::Window* popup, std::function<void()> close)
+{
+    if (popup)
+        m_popups.push_back({popup, std::move(close)});
+}
+
+void CBaseDialog::closeTablePopups()
+{
+    for (TablePopup& p : m_popups) {
+        if (!p.window->isAlive())
+            continue;
+        // Told even when hidden already: a game's own clearing may have hidden
+        // the history without giving its button back.
+        if (p.close)
+            p.close();
+        else
+            p.window->showWindow(ShowState::Hidden);
+    }
+}
+
 void CBaseDialog::hideFrame()
 {
+    closeTablePopups();
     if (!m_frame)
         return;
     m_frame->showWindow(ShowState::Minimized);
@@ -531,11 +554,21 @@ void CBaseDialog::OnUserLeaveThisTable(const CmUserLeaveThisTable& notice)
 
 void CBaseDialog::onUserLeave(const CmUserLeaveThisTable& notice)
 {
+    // The player's own leave counts for the chair he sits on: one he left
+    // himself, or before the lobby seated him elsewhere on this server (its
+    // notice comes after the new join), is left already.
+    const bool own = notice.m_userId == ownUserId;
+    if (own && (m_seatedChair == 0 || notice.m_chairId != m_seatedChair)) {
+        NZ_TRACE(kLogCategory, "CBaseDialog: the leave of chair %u, which the player sits on no more, changes nothing\n",
+                 notice.m_chairId);
+        return;
+    }
     CElCockSurface* clock = turnClock();
     if (clock)
         clock->stop();
     seatLeaving();
-    if (notice.m_userId == ownUserId) {
+    if (own) {
+        m_seatedChair = 0;
         showLeaveReason(notice.m_leaveReason);
         resetGame();
         clearOwnSeat();
@@ -651,6 +684,7 @@ void CBaseDialog::quitTable()
     }
     CmQuitGame quit;
     sendToGameSrv(quit);
+    m_seatedChair = 0;
     if (m_chatPane)
         m_chatPane->exitTable();
     resetTable();

@@ -20,6 +20,7 @@
 #include "toolkit/TableShots.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +100,13 @@ public:
     // dispatched any more.
     bool frameGone() const;
     virtual void createPopups() {}
+    // A window of the table beside its frame (the result, the history): it
+    // belongs to the table, and however the table leaves the screen (a quit,
+    // the lobby's order, the server's notice, the window's close, the end of
+    // the program, a move to another table) it goes with it. close takes it
+    // away as its own OK does (null: it is hidden).
+    void addTablePopup(platform::window::Window* popup, std::function<void()> close = {});
+    void closeTablePopups();
     // Timers whose firing changes nothing on the table (the poll, idle timers).
     virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
     // Timers that do nothing when they fire: a waiting table is not woken for them.
@@ -256,6 +264,9 @@ protected:
     bool m_handLeft = false;
     // The lobby seated the player (its join) and was not told since that he left.
     bool m_lobbySeated = false;
+    // The chair the player sits on (0: none): the lobby's join gives it, a
+    // leave of his own or the server's notice of it takes it.
+    uint32_t m_seatedChair = 0;
     bool m_lobbyGone = false;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
@@ -266,6 +277,11 @@ protected:
     NzFoundation::CzString m_ticket;
     TableEffects m_effects;
     std::vector<CElCockSurface*> m_clocks;
+    struct TablePopup {
+        platform::window::Window* window;
+        std::function<void()> close;
+    };
+    std::vector<TablePopup> m_popups;
     bool m_chatHidden = true;
 };
 

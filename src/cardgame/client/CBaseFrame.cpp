@@ -86,6 +86,9 @@ intptr_t CBaseFrame::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
                 loop->removeFrameMoveHandler(m_view.get());
             }
         m_registered = false;
+        // The table's own windows outlive the frame they belong to: they go now.
+        if (CBaseDialog* table = m_view ? m_view->mainDialog() : nullptr)
+            table->closeTablePopups();
         if (m_view)
             m_view->closeMainDialog();
         WindowSystem::postQuitMessage(0);

@@ -3,6 +3,7 @@
 #include "cardgame/client/TableChrome.h"
 
 #include "platform/controls/MessageBox.h"
+#include "platform/window/WindowReport.h"
 
 #include <cstdio>
 
@@ -101,12 +102,32 @@ intptr_t CVerifyExit::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
         handled = true;
         return 0;
     }
+    if (msg == MsgPaint)
+        bringInFrontOnceUp();
     if (msg == MsgKeyDown && (wParam == KeyEscape || wParam == KeyReturn)) {
         EndDialog(wParam == KeyReturn ? 1 : 0);
         handled = true;
         return 0;
     }
     return CuBitmapDlg::handleMessage(msg, wParam, lParam, handled);
+}
+
+void CVerifyExit::bringInFrontOnceUp()
+{
+    // The question comes from the player: his quit at the table, or his leave
+    // in the lobby, which then lies over the table. A window manager answers
+    // a program's own raise of a new window with a mark that it wants
+    // attention; the question is to be answered now, so it comes up as the
+    // player's own choice of it does. Asked once, when X has it up (the window
+    // manager took it): the player may turn to another program the moment after.
+    if (m_broughtInFront)
+        return;
+    const WindowReport r = reportOf(*this);
+    if (r.native && !r.mapped)
+        return;
+    m_broughtInFront = true;
+    if (r.native)
+        bringInFrontAsAsked(*this);
 }
 
 bool CVerifyExit::confirm(platform::window::Window* frame)

@@ -67,7 +67,12 @@ protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
+    // Once the window is up: in front and with the keyboard, as the player's
+    // own choice of it from a taskbar (WindowReport).
+    void bringInFrontOnceUp();
+
     platform::window::Window* m_centreOver;
+    bool m_broughtInFront = false;
     std::u16string m_question = u"您确定要退出么？";
     std::function<std::u16string()> m_source;
     std::u16string m_confirm = u"确定";

@@ -1,6 +1,7 @@
 #include "cardgame/client/TableChrome.h"
 
 #include "cardgame/client/ButtonSkin.h"
+#include "cardgame/client/CBaseDialog.h"
 #include "cardgame/client/CVerifyExit.h"
 #include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
@@ -35,6 +36,11 @@ bool runQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
         std::fprintf(stderr, "[MessageBox] : %s -> OK\n", NzFoundation::utf16ToUtf8(text).c_str());
         return true;
     }
+    // The question is about the table: the table is up behind it (the
+    // lobby's leave may come while it lies minimised).
+    using platform::window::ShowState;
+    if (frame->showState() == ShowState::Hidden || frame->showState() == ShowState::Minimized)
+        frame->showWindow(ShowState::Normal);
     CVerifyExit question(frame, templateId, faceBitmap, pressedBitmap);
     question.setQuestion(text);
     if (source)
@@ -59,19 +65,26 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
     return runQuitQuestion(frame, templateId, faceBitmap, pressedBitmap, source, confirm, source ? source() : u"");
 }
 
-void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,
+void createRecordPopups(CBaseDialog& table, std::unique_ptr<CuCurGameRecordDlg>& result,
                         std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed)
 {
+    platform::window::Window* frame = table.frame();
     if (!frame)
         return;
     result = std::make_unique<CuCurGameRecordDlg>();
     if (!result->create(frame))
         result.reset();
-    history = std::make_unique<TableHistoryPopup>();
-    if (!history->create(frame))
-        history.reset();
     else
+        table.addTablePopup(result.get());
+    history = std::make_unique<TableHistoryPopup>();
+    if (!history->create(frame)) {
+        history.reset();
+    } else {
         history->setOnClosed(std::move(onHistoryClosed));
+        // Closed as its OK closes it: the table's history button is given back.
+        TableHistoryPopup* popup = history.get();
+        table.addTablePopup(popup, [popup] { popup->ok(); });
+    }
 }
 
 void showHistory(TableHistoryPopup* popup, const HistoryBook& book, CuButton* historyButton)

@@ -17,6 +17,7 @@ class Window;
 
 namespace cardgame {
 
+class CBaseDialog;
 class CuCurGameRecordDlg;
 class HistoryBook;
 class TableHistoryPopup;
@@ -33,8 +34,9 @@ bool askQuitQuestion(platform::window::Window* frame, uint32_t templateId, uint3
                      uint32_t pressedBitmap, const std::function<std::u16string()>& question,
                      const std::u16string& confirm);
 
-// Both record popups on the frame; the history's OK calls onHistoryClosed.
-void createRecordPopups(platform::window::Window* frame, std::unique_ptr<CuCurGameRecordDlg>& result,
+// Both record popups on the table's frame, going with the table
+// (CBaseDialog::addTablePopup); the history's OK calls onHistoryClosed.
+void createRecordPopups(CBaseDialog& table, std::unique_ptr<CuCurGameRecordDlg>& result,
                         std::unique_ptr<TableHistoryPopup>& history, std::function<void()> onHistoryClosed);
 
 // Opens the history with the book's document; its button waits for the OK.

@@ -631,7 +631,7 @@ bool CMainDialog::confirmQuit()
 
 void CMainDialog::createPopups()
 {
-    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] {
+    createRecordPopups(*this, m_resultPopup, m_historyPopup, [this] {
         if (CuButton* history = button(IdHistory))
             history->SetEnabled(true);
     });

@@ -126,7 +126,7 @@ bool CMainDialog::confirmQuit() { return CVerifyExit::confirm(m_frame); }
 
 void CMainDialog::createPopups()
 {
-    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] {
+    createRecordPopups(*this, m_resultPopup, m_historyPopup, [this] {
         if (CuButton* b = GetButton(IdHistory))
             b->SetEnabled(true);
     });

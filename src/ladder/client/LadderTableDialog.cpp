@@ -542,9 +542,13 @@ void CMainDialog::createPopups()
     m_resultPopup = std::make_unique<CuCurGameRecordDlg>();
     if (!m_resultPopup->create(m_frame))
         m_resultPopup.reset();
+    else
+        addTablePopup(m_resultPopup.get());
     m_historyPopup = std::make_unique<CuHistoryRecordsView>();
     if (!m_historyPopup->create(m_frame))
         m_historyPopup.reset();
+    else
+        addTablePopup(m_historyPopup.get());
 }
 
 }

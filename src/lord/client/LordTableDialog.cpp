@@ -317,7 +317,7 @@ bool CMainDialog::confirmQuit()
 
 void CMainDialog::createPopups()
 {
-    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
+    createRecordPopups(*this, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
 }
 
 void CMainDialog::onHistoryClosed()

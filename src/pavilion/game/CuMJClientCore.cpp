@@ -64,8 +64,6 @@ bool CuMJClientCore::endsTable(const CuMJWorkItem& item) const
         return false;
     if (auto* left = dynamic_cast<const CmUserLeaveThisTable*>(command))
         return left->m_userId == m_context.ownUserId;
-    if (auto* quit = dynamic_cast<const CmQuitGameOp*>(command))
-        return quit->m_value == m_context.ownUserId && m_context.lobbyQuitAsked && !m_context.gameInProgress;
     return false;
 }
 

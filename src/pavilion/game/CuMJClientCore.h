@@ -19,8 +19,7 @@ public:
 
     void process(CuMJWorkItem& item);
     // Whether the item ends the player's table: the lobby's quit or its
-    // order off the server, the server's notice that the player left, or its
-    // answer to the lobby's quit between hands.
+    // order off the server, or the server's notice that the player left.
     bool endsTable(const CuMJWorkItem& item) const;
     // The network thread's close: ask to reconnect while the dialog is
     // enabled; true to connect again.

@@ -51,9 +51,6 @@ public:
     bool reconnectDialogEnabled = true;
     // The frame has been shown once (it starts minimised).
     bool frameShown = false;
-    // The lobby asked the table to leave before a hand: the server's answer to
-    // the quit ends the seat as its notice of the player's leave does.
-    bool lobbyQuitAsked = false;
     // The lobby has heard that the player left the seat he holds (once a seat).
     bool lobbyToldLeft = false;
 

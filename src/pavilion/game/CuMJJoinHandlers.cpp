@@ -57,8 +57,9 @@ bool CuMJHandlers::handleShared(NzMessaging::CzCommand& command, uint32_t header
     if (auto* c = dynamic_cast<CmThrownMsg*>(&command))
         return thrownMsg(*c), true;
     if (dynamic_cast<CmQuitGame*>(&command) && fromPipe) {
+        // Before a hand the server's notice of the player's leave, which
+        // answers the quit, takes the table off the screen.
         if (!m_context.gameInProgress) {
-            m_context.lobbyQuitAsked = true;
             m_context.request->QuitGame();
         } else {
             m_context.request->toAtrium_thrownMsg(2008, kEmpty, kEmpty);
@@ -197,7 +198,6 @@ void CuMJHandlers::joinReply(CmJoinGameCmdOp& c)
         // A fresh seat (also a server that lost the table): the hand the
         // player was in is over for him.
         clearLostHand();
-        m_context.lobbyQuitAsked = false;
         m_context.lobbyToldLeft = false;
         table().tableSeated();
         table().showStartButton(true);
@@ -365,12 +365,16 @@ void CuMJHandlers::userLeft(CmUserLeaveThisTable& c)
         table().resetWhenOneQuit();
         return;
     }
+    // The leave of a chair the player sits on no more changes nothing: one he
+    // left himself, or before the lobby seated him elsewhere on this server
+    // (its notice comes after the new join), or on the server he leaves.
+    if (c.m_chairId != m_context.locationId || m_context.locationId == 0 || m_context.serverSwitchPending)
+        return;
     leaveOwnSeat(c.m_leaveReason);
 }
 
 void CuMJHandlers::leaveOwnSeat(uint8_t reason)
 {
-    m_context.lobbyQuitAsked = false;
     table().showStartButton(false);
     clearTable();
     m_context.locationId = 0;
@@ -459,13 +463,11 @@ bool CuMJHandlers::onBeginGameProcess(CmBeginGameProcess&, const CgMjRunContext&
 bool CuMJHandlers::onQuitGameOp(CmQuitGameOp& c, const CgMjRunContext&)
 {
     NZ_TRACE(kJoinLog, "CmQuitGameOp ->you leave that game. \n");
-    // The answer to the lobby's leave before a hand: the server says nothing
-    // more, and the player is off the table now.
-    if (c.m_value == m_context.ownUserId && m_context.lobbyQuitAsked && !m_context.gameInProgress) {
-        m_context.removePlayer(c.m_value);
-        leaveOwnSeat(4);
+    // The player's own seat between hands is ended by the server's notice of
+    // the leave that follows: it names the chair, which tells a leave of the
+    // seat he holds from one he has moved from.
+    if (c.m_value == m_context.ownUserId && m_context.locationId != 0 && !m_context.gameInProgress)
         return true;
-    }
     m_context.removePlayer(c.m_value);
     table().clearPlayerList();
     return true;

@@ -480,7 +480,6 @@ void CuMJTableDialogs::quitTable()
         return;
     }
     c.locationId = 0;
-    c.lobbyQuitAsked = false;
     if (CuMJRequest* r = request()) {
         r->QuitGame();
         r->leaveGameSever();

@@ -345,7 +345,7 @@ bool CMainDialog::confirmQuit() { return askQuitQuestion(203, 205, 206); }
 
 void CMainDialog::createPopups()
 {
-    createRecordPopups(m_frame, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
+    createRecordPopups(*this, m_resultPopup, m_historyPopup, [this] { onHistoryClosed(); });
 }
 
 void CMainDialog::onHistoryClosed()

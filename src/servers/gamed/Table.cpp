@@ -254,13 +254,17 @@ void Table::leave(Connection& conn, bool connectionLost)
     Seat& s = m_seats[seat];
     if (s.conn != &conn)
         return;
-    s.conn = nullptr;
     if (m_game->handRunning()) {
         // The server plays the seat until its player returns or the hand ends.
+        s.conn = nullptr;
         s.leaving = !connectionLost;
         m_game->onPresenceChanged(seat);
         return;
     }
+    // A player who asked to leave hears the notice too: his table goes from
+    // his screen on it. A lost connection hears nothing.
+    if (connectionLost)
+        s.conn = nullptr;
     freeSeat(seat, 0);
     dropServerPlayersIfAlone();
     reportIfIdle();

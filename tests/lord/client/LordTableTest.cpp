@@ -576,8 +576,21 @@ TEST_F(LordTableFixture, LeavingFreesTheSeatAndTheOwnLeaveClearsTheTable)
 
     click(CMainDialog::IdChat);
     ASSERT_TRUE(view->chatPane()->isVisible());
+    // The own leave of a chair the player does not sit on (one left before
+    // the lobby seated him here) changes nothing.
+    CmUserLeaveThisTable elsewhere;
+    elsewhere.m_userId = kOwn;
+    elsewhere.m_chairId = 20002;
+    deliver(elsewhere);
+    EXPECT_EQ(table().ownSeat, 0);
+    EXPECT_EQ(table().seatUserIds[0], kOwn);
+    EXPECT_TRUE(table().panel(0).nameLabel->GetVisible());
+    EXPECT_TRUE(view->chatPane()->isVisible());
+    EXPECT_EQ(frame.showState(), platform::window::ShowState::Normal);
+
     CmUserLeaveThisTable own;
     own.m_userId = kOwn;
+    own.m_chairId = 10001; // the chair the lobby's join gave
     own.m_leaveReason = 2;
     deliver(own);
     ASSERT_EQ(boxes.size(), 1u);

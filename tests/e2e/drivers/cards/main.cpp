@@ -6,7 +6,8 @@
 // ATRIUM_MSGBOX=auto (every message box answers its default unseen) and
 // ATRIUM_MSGBOX_GATE (a file: a question with Yes and No takes its default only
 // once the file exists, as a player who answers when the server is back; other
-// boxes as the test policy answers them).
+// boxes as the test policy answers them; ATRIUM_MSGBOX_GATE_ANSWER=no: such a
+// question is answered No, as the player who gives the table up).
 
 #include CARD_CLIENT_MAIN
 
@@ -27,18 +28,19 @@
 
 namespace {
 
-void gateQuestions(const std::string& file)
+void gateQuestions(const std::string& file, bool answerNo)
 {
     using platform::controls::MessageBox;
-    MessageBox::setHandler([file](const platform::controls::MessageBoxRequest& r) {
+    MessageBox::setHandler([file, answerNo](const platform::controls::MessageBoxRequest& r) {
         const bool question = r.buttons.size() == 2 && r.buttons[0] == platform::controls::ResultYes;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         struct stat st;
         while (question && ::stat(file.c_str(), &st) != 0 && std::chrono::steady_clock::now() < end)
             NzFoundation::CzThread::sleep(20);
+        const int answer = question && answerNo ? platform::controls::ResultNo : r.defaultAnswer;
         std::fprintf(stderr, "[MessageBox] %s: %s -> %s\n", r.caption.c_str(), r.text.c_str(),
-                     MessageBox::answerName(r.defaultAnswer));
-        return r.defaultAnswer;
+                     MessageBox::answerName(answer));
+        return answer;
     });
 }
 
@@ -53,8 +55,10 @@ int main(int argc, char** argv)
         cardgame::setTablePausePercent(static_cast<uint32_t>(std::strtoul(percent, nullptr, 10)));
     if (const char* folder = std::getenv("ATRIUM_SHOT_DIR"))
         toolkit::TableShots::setDefaultFolder(folder);
-    if (const char* gate = std::getenv("ATRIUM_MSGBOX_GATE"))
-        gateQuestions(gate);
+    if (const char* gate = std::getenv("ATRIUM_MSGBOX_GATE")) {
+        const char* answer = std::getenv("ATRIUM_MSGBOX_GATE_ANSWER");
+        gateQuestions(gate, answer && std::string(answer) == "no");
+    }
     const int code = CARD_CLIENT_RUN(argc, argv);
     testsupport::checkLeaksNow();
     return code;

@@ -1,0 +1,366 @@
+// Whole system: every card client at a table of the real gamed, started by
+// the pipe harness as the lobby starts it, and the ways its table leaves the
+// screen as X reports them. The room's 离开 between hands hides the table
+// at once and the lobby's next seat shows the same window again; a move to
+// another chair of the server keeps it shown. The quit question the room's
+// 离开 raises during a hand comes above the lobby (here a window of the
+// test's own that had the player's attention). The result and history windows
+// of a table go with it however it leaves.
+#include "CardTableRun.h"
+#include "XPlayer.h"
+#include "XStacking.h"
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using e2e::XPlayer;
+
+struct LeaveCase {
+    const char* game;
+    const char* program;
+    uint32_t seatForm;
+    uint32_t firstUser;
+    const char* launchParameter;
+    const char* title; // the table window's
+    // A picture alice takes while the hand runs (her first decision, or a trick to follow).
+    const char* midHandShot;
+    // Hands at the pace of the reconnect test's tables: a hand lasts while the lobby's order comes.
+    std::vector<std::string> steadyArgs;
+    // Quick hands: the server's players act at once; the table then rests between hands.
+    std::vector<std::string> quickArgs;
+    // The table shows its result window (金榜) at a hand's end; the dice table only offers its history.
+    bool showsResult;
+    // How a table without a result window shows a hand's end: a line of its log.
+    const char* handOverLine;
+    // The take-over shows its notice over the table (it takes the table's clicks).
+    bool takeOverNotice;
+};
+
+std::string caseName(const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.game; }
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.game; }
+
+const LeaveCase kCases[] = {
+    {"lord", LORD_PATH, 4, 101, "", "斗地主", "midhand",
+     {"--bot-wait-ms", "200", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "11"},
+     {"--bot-wait-ms", "200", "--bot-act-ms", "20", "--turn-seconds", "30", "--next-hand-ms", "600000", "--seed", "11"},
+     true, "hand over", true},
+    {"pig", PIG_PATH, 4, 101, "", "拱猪", "trick",
+     {"--rule-mode", "0", "--bot-wait-ms", "200", "--bot-act-ms", "150", "--turn-seconds", "30", "--trick-pause-ms", "300",
+      "--next-hand-ms", "2000", "--seed", "7"},
+     {"--rule-mode", "0", "--bot-wait-ms", "200", "--bot-act-ms", "20", "--turn-seconds", "30", "--trick-pause-ms", "20",
+      "--next-hand-ms", "600000", "--seed", "7"},
+     true, "hand over", true},
+    {"crest", CREST_PATH, 4, 101, "", "冠徽", "midhand",
+     {"--bot-wait-ms", "200", "--bot-act-ms", "500", "--turn-seconds", "30", "--next-hand-ms", "2000", "--seed", "7"},
+     {"--bot-wait-ms", "200", "--bot-act-ms", "20", "--turn-seconds", "30", "--next-hand-ms", "600000", "--seed", "7"},
+     true, "deal over", true},
+    {"ladder", LADDER_PATH, 10, 201, "3", "攀梯", "midhand",
+     {"--bot-wait-ms", "200", "--bot-act-ms", "300", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "21"},
+     {"--bot-wait-ms", "200", "--bot-act-ms", "20", "--turn-seconds", "20", "--next-hand-ms", "600000", "--seed", "21"},
+     true, nullptr, true},
+    {"dice", DICE_PATH, 4, 301, "", "酒吧骰子", "turn",
+     {"--bot-wait-ms", "200", "--bot-act-ms", "500", "--turn-seconds", "20", "--next-hand-ms", "1000", "--seed", "5"},
+     {"--bot-wait-ms", "200", "--bot-act-ms", "20", "--turn-seconds", "20", "--next-hand-ms", "600000", "--seed", "5"},
+     false, "hand over", false},
+};
+
+// What X says of one window, read afresh.
+bool viewable(XPlayer& x, ::Window w)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x.display(), w, &a) && a.map_state == IsViewable;
+}
+// Unmapped (hidden or withdrawn), or gone.
+bool unmapped(XPlayer& x, ::Window w)
+{
+    XWindowAttributes a{};
+    return !XGetWindowAttributes(x.display(), w, &a) || a.map_state == IsUnmapped;
+}
+
+// A window property of 32-bit items, on w.
+std::vector<unsigned long> windowList(XPlayer& x, ::Window w, const char* property)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(x.display(), w, XInternAtom(x.display(), property, False), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) == Success
+        && data && format == 32) {
+        const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+        out.assign(v, v + items);
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+// Where w stands among the top-level windows, bottom first (-1: not there).
+int stackIndex(XPlayer& x, ::Window w)
+{
+    const std::vector<::Window> order = xstacking::order(x.display());
+    auto at = std::find(order.begin(), order.end(), w);
+    return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+}
+
+class CardTableLeaveE2e : public e2e::CardTableRun, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void SetUp() override
+    {
+        GamedRun::SetUp();
+        setUpClients(GetParam().program, GetParam().seatForm, {"alice"});
+        setenv("ATRIUM_PAUSE_PERCENT", "1", 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("ATRIUM_MSGBOX_GATE");
+        unsetenv("ATRIUM_MSGBOX_GATE_ANSWER");
+        setenv("ATRIUM_MSGBOX", "auto", 1);
+        CardTableRun::TearDown();
+    }
+    void startAlice() { startSeat(0, GetParam().firstUser, GetParam().launchParameter); }
+    // The table window while X shows it (0 when it does not within ms).
+    ::Window shownTable(int ms)
+    {
+        XPlayer::Area a;
+        return m_x.waitWindow(GetParam().title, a, ms) ? a.window : 0;
+    }
+    int lines(const std::string& what) { return e2e::occurrences(clientLog(0), what); }
+
+    XPlayer m_x;
+};
+
+// The room's 离开 while alice sits at a full table with no hand running (she
+// never presses 开始): the table goes from the screen at once; the lobby's
+// next seat brings the same window of the same program back. Then a move to
+// another chair of the server (the program quits the old one and joins the
+// new; the server's notice of the old chair's leave comes after): the table
+// stays on the screen throughout, never unmapped.
+TEST_P(CardTableLeaveE2e, TheLobbysLeaveBetweenHandsHidesTheTableAndAMoveKeepsItShown)
+{
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(m_x.ok());
+    ASSERT_TRUE(startGamed(c.game, c.quickArgs));
+    setenv("ATRIUM_AUTOPLAY", "0", 1);
+    startAlice();
+    setenv("ATRIUM_AUTOPLAY", "1", 1);
+    e2e::ClientSeat& alice = m_seats[0];
+    const ::Window table = shownTable(120000);
+    ASSERT_NE(table, 0u) << m_x.titles() << clientLog(0);
+    const int pid = alice.harness->processId();
+
+    // The room's 离开.
+    ASSERT_TRUE(alice.harness->sendQuit());
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pumpUntil([&] { return unmapped(m_x, table); }, 30000)) << clientLog(0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    std::fprintf(stderr, "%s: the table was unmapped %lld ms after the lobby's leave\n", c.game, static_cast<long long>(ms));
+    EXPECT_TRUE(alice.harness->isAlive()) << "the program waits for the next seat";
+
+    // The next seat: the same program and window, shown.
+    ASSERT_TRUE(alice.harness->sendJoin(2, 0));
+    ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table); }, 120000)) << m_x.titles() << clientLog(0);
+    EXPECT_EQ(alice.harness->processId(), pid);
+    ASSERT_EQ(shownTable(1000), table);
+
+    // A move to another chair of the server: watched for any unmap from now on.
+    XSelectInput(m_x.display(), table, StructureNotifyMask);
+    XSync(m_x.display(), False);
+    const int ignoredBefore = lines("which the player sits on no more");
+    const int filledBefore = lines("every seat taken");
+    const int joinsBefore = alice.joinsForwarded;
+    ASSERT_TRUE(alice.harness->sendJoin(3, 0));
+    ASSERT_TRUE(pumpUntil([&] { return lines("which the player sits on no more") > ignoredBefore && alice.joinsForwarded > joinsBefore; },
+                          120000))
+        << clientLog(0);
+    // Shown, with the new table's seats filled (the server's players sit after a moment).
+    ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table) && lines("every seat taken") > filledBefore; }, 120000)) << clientLog(0);
+    XSync(m_x.display(), False);
+    int unmaps = 0;
+    while (XPending(m_x.display())) {
+        XEvent e;
+        XNextEvent(m_x.display(), &e);
+        unmaps += e.type == UnmapNotify && e.xunmap.window == table;
+    }
+    EXPECT_EQ(unmaps, 0) << "the table left the screen during the move";
+    EXPECT_TRUE(viewable(m_x, table));
+}
+
+// During a hand the room's 离开 brings up the table's 您确定要退出么？ while the
+// player looks at the lobby: the question comes in front of it, with the
+// keyboard, above its own table.
+TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
+{
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(m_x.ok());
+    ASSERT_TRUE(startGamed(c.game, c.steadyArgs));
+    // Its questions show as windows; a question with 是 and 否 waits for ever.
+    unsetenv("ATRIUM_MSGBOX");
+    setenv("ATRIUM_MSGBOX_GATE", (m_folder + "/never").c_str(), 1);
+    startAlice();
+    e2e::ClientSeat& alice = m_seats[0];
+    const std::string midHand = m_shots + "/alice-" + c.midHandShot + ".ppm";
+    struct stat st;
+    ASSERT_TRUE(pumpUntil([&] { return ::stat(midHand.c_str(), &st) == 0; }, 150000)) << clientLog(0);
+    const ::Window table = shownTable(10000);
+    ASSERT_NE(table, 0u);
+
+    // The player turns to the lobby (a window of the test's own), and leaves the room there.
+    m_x.turnAway(1280, 1024, 0x203040);
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000));
+    ASSERT_TRUE(alice.harness->sendQuit());
+    // The question: a small window of its own among the top-level ones (it
+    // shows its table's title), shown.
+    ::Window question = 0;
+    auto findQuestion = [&] {
+        for (::Window w : xstacking::order(m_x.display())) {
+            XWindowAttributes a{};
+            if (w != table && w != m_x.awayWindow() && XGetWindowAttributes(m_x.display(), w, &a)
+                && a.map_state == IsViewable && a.width < 400 && a.height < 200)
+                question = w;
+        }
+        return question != 0;
+    };
+    ASSERT_TRUE(pumpUntil(findQuestion, 60000)) << m_x.titles() << clientLog(0);
+    const ::Window lobby = m_x.awayWindow();
+    // Above the lobby and its table, and the one the player works in.
+    const bool managed = xstacking::underWindowManager();
+    EXPECT_TRUE(pumpUntil([&] {
+        const int q = stackIndex(m_x, question);
+        const bool above = q > stackIndex(m_x, lobby) && q > stackIndex(m_x, table);
+        const bool active = managed ? windowList(m_x, DefaultRootWindow(m_x.display()), "_NET_ACTIVE_WINDOW")
+                                          == std::vector<unsigned long>{question}
+                                    : m_x.inputFocus() == question;
+        return above && active;
+    }, 30000)) << "question " << stackIndex(m_x, question) << ", lobby " << stackIndex(m_x, lobby) << ", table "
+               << stackIndex(m_x, table) << "\n"
+               << clientLog(0);
+}
+
+// The hand's result (金榜, where the table shows it) and the history (战绩)
+// open at the hand's end, then the table leaves in each way a player meets:
+// both windows go from the screen with it.
+TEST_P(CardTableLeaveE2e, TheResultAndHistoryWindowsGoWithTheTableHoweverItLeaves)
+{
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(m_x.ok());
+    ASSERT_TRUE(startGamed(c.game, c.quickArgs));
+    // A question with 是 and 否 (the reconnect question) is answered 否 at once.
+    const std::string gate = m_folder + "/answer";
+    std::ofstream(gate).put('\n');
+    setenv("ATRIUM_MSGBOX_GATE", gate.c_str(), 1);
+    setenv("ATRIUM_MSGBOX_GATE_ANSWER", "no", 1);
+    startAlice();
+
+    uint32_t nextTable = 2;
+    int handsSeen = 0;
+    // The hand at the table ends; its windows are opened; their X windows.
+    auto openPopups = [&](std::vector<::Window>& popups) {
+        popups.clear();
+        XPlayer::Area a;
+        ++handsSeen;
+        if (c.showsResult) {
+            ASSERT_TRUE(m_x.waitWindow("金榜", a, 300000)) << m_x.titles() << clientLog(0);
+            popups.push_back(a.window);
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return lines(c.handOverLine) >= handsSeen; }, 300000)) << clientLog(0);
+        }
+        XPlayer::Area table;
+        ASSERT_TRUE(m_x.find(c.title, table));
+        if (c.showsResult) {
+            // The player drags the result aside, down to the screen's bottom left,
+            // off the middle of the table.
+            const int y = DisplayHeight(m_x.display(), DefaultScreen(m_x.display())) - a.height - 40;
+            XMoveWindow(m_x.display(), a.window, 0, y);
+            XSync(m_x.display(), False);
+            ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("金榜", a) && a.y > y - 60; }, 30000));
+        }
+        // The take-over's notice in the table's middle takes every click on the
+        // table: its 取消托管 first (331 x 128 in the middle, the button 60
+        // pixels down it); then the history button on the bar at the table's
+        // bottom right (45 x 58, its left edge 149 pixels from the right).
+        ASSERT_TRUE(XPlayer::waitFor([&] {
+            if (m_x.find("战绩", a))
+                return true;
+            if (c.takeOverNotice) {
+                m_x.click(table.x + table.width / 2, table.y + (table.height - 128) / 2 + 60 + 11);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a frame of the table's, to take it
+            }
+            m_x.click(table.x + table.width - 149 + 22, table.y + table.height - 61 + 29);
+            return XPlayer::waitFor([&] { return m_x.find("战绩", a); }, 2000);
+        }, 60000)) << m_x.titles() << clientLog(0);
+        popups.push_back(a.window);
+    };
+    auto allGone = [&](const std::vector<::Window>& popups) {
+        return std::all_of(popups.begin(), popups.end(), [&](::Window w) { return unmapped(m_x, w); });
+    };
+    auto nextSeat = [&] {
+        ASSERT_TRUE(m_seats[0].harness->sendJoin(nextTable++, 0));
+        ASSERT_NE(shownTable(120000), 0u) << clientLog(0);
+    };
+
+    enum class Way { Move, LobbyLeave, QuitButton, ReconnectNo, WindowClose, Sigterm };
+    struct Row {
+        const char* name;
+        Way way;
+    };
+    const Row rows[] = {
+        {"a move to another chair", Way::Move},
+        {"the room's 离开", Way::LobbyLeave},
+        {"退出", Way::QuitButton},
+        {"否 on the reconnect question", Way::ReconnectNo},
+        {"the window manager's close", Way::WindowClose},
+        {"SIGTERM", Way::Sigterm},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        e2e::ClientSeat& alice = m_seats[0];
+        std::vector<::Window> popups;
+        openPopups(popups);
+        if (HasFatalFailure())
+            return;
+        XPlayer::Area table;
+        ASSERT_TRUE(m_x.find(c.title, table));
+        bool tableStays = false, programEnds = false;
+        switch (row.way) {
+        case Way::Move:
+            ASSERT_TRUE(alice.harness->sendJoin(nextTable++, 0));
+            tableStays = true;
+            break;
+        case Way::LobbyLeave: ASSERT_TRUE(alice.harness->sendQuit()); break;
+        case Way::QuitButton: m_x.click(table.x + table.width - 100 + 22, table.y + table.height - 61 + 29); break;
+        case Way::ReconnectNo: ASSERT_TRUE(killGamed()); break;
+        case Way::WindowClose:
+            m_x.close(table);
+            programEnds = true;
+            break;
+        case Way::Sigterm:
+            alice.harness->terminate();
+            programEnds = true;
+            break;
+        }
+        EXPECT_TRUE(pumpUntil([&] { return allGone(popups); }, 60000)) << m_x.titles() << clientLog(0);
+        if (tableStays)
+            EXPECT_TRUE(viewable(m_x, table.window));
+        else if (!programEnds)
+            EXPECT_TRUE(pumpUntil([&] { return unmapped(m_x, table.window); }, 60000)) << clientLog(0);
+        if (programEnds) {
+            EXPECT_GE(alice.harness->wait(60000), 0) << "still running";
+            alice.harness.reset();
+            if (row.way != Way::Sigterm)
+                startAlice();
+        } else if (row.way == Way::ReconnectNo) {
+            ASSERT_TRUE(launchGamed(std::to_string(m_port)));
+            nextSeat();
+        } else if (!tableStays) {
+            nextSeat();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCardClient, CardTableLeaveE2e, ::testing::ValuesIn(kCases), caseName);
+
+}
