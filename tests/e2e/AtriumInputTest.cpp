@@ -21,7 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "XTopLevels.h" // after gtest: Xlib's macros
+#include "OwnDisplay.h" // after gtest: Xlib's macros
+#include "XTopLevels.h"
 
 #include <csignal>
 #include <fstream>
@@ -406,6 +407,38 @@ TEST_F(AtriumInput, TheHallsLongListScrollsUnderItsHeadingWithAScrollBar)
         const Picture p = m_x.picture(main);
         return thumbTop(p) == track[1];
     })) << "the wheel brings the list back to its top";
+}
+
+// The login window opens in the middle of the screen, whatever its size:
+// its corner (the window manager's frame where one runs) at
+// ((width - 606) / 2, (height - 407) / 2).
+TEST_F(AtriumInput, TheLoginWindowOpensInTheMiddleOfTheScreen)
+{
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1600, 1200}, {1280, 1024}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        e2e::OwnDisplay display;
+        ASSERT_TRUE(display.start(s.width, s.height)) << "no display of that size";
+        const pid_t atrium = start("wait-view 1;wait-login-page;sleep 29000;sleep 29000");
+        ASSERT_TRUE(logged("atrium script: wait-login-page done")) << log();
+        xtest::XTopLevels x;
+        ASSERT_TRUE(x.ok());
+        ASSERT_EQ(DisplayWidth(x.display(), DefaultScreen(x.display())), s.width);
+        ::Window login = 0;
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (login = x.byTitle("Orvane社区登录")) && x.viewable(login); }, 60000))
+            << "the login window never showed";
+        if (login) {
+            const xtest::XTopLevels::Geometry at = x.geometry(login);
+            EXPECT_EQ(at.x, (s.width - 606) / 2) << at;
+            EXPECT_EQ(at.y, (s.height - 407) / 2) << at;
+        }
+        platform::os::terminate(atrium);
+        EXPECT_GE(finish(atrium), 0);
+        std::filesystem::remove(m_dir.file("atrium.log"));
+    }
 }
 
 // Another program in front: the first click on the lobby's login window

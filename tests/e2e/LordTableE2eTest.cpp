@@ -7,6 +7,9 @@
 // by their pixels.
 #include "CardTableRun.h"
 
+#include "OwnDisplay.h" // after gtest: Xlib's macros
+#include "XTopLevels.h"
+
 #include <algorithm>
 
 namespace {
@@ -138,6 +141,41 @@ TEST_F(LordTableE2e, ThreeClientsPlayWholeHandsSurviveARestartAndSeeASeatFreed)
     EXPECT_GT(std::max(left, right), 87 * 114 / 3) << "revealed hands " << left << " " << right;
     // The result popup shows its table of figures.
     expectResultPictured();
+}
+
+// The table opens centred along the top of the screen, whatever its width:
+// its frame's corner (the window manager's frame where one runs) at
+// x = (screen width - 1028) / 2, y = 0, a place the window manager keeps.
+TEST_F(LordTableE2e, TheTableOpensCentredAlongTheTopOfTheScreen)
+{
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{1600, 1200}, {1280, 1024}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        e2e::OwnDisplay display;
+        ASSERT_TRUE(display.start(s.width, s.height)) << "no display of that size";
+        // The server's players take the other seats at once: the full table shows.
+        ASSERT_TRUE(CardTableRun::startGamed("lord", {"--bot-wait-ms", "100", "--bot-act-ms", "500", "--turn-seconds",
+                                                      "30", "--next-hand-ms", "6000", "--seed", "11"}));
+        startSeat(0);
+        xtest::XTopLevels x;
+        ASSERT_TRUE(x.ok());
+        ASSERT_EQ(DisplayWidth(x.display(), DefaultScreen(x.display())), s.width);
+        ::Window frame = 0;
+        EXPECT_TRUE(pumpUntil([&] { return (frame = x.byTitle("斗地主")) && x.viewable(frame); }, 150000))
+            << "the table never showed\n" << clientLog(0);
+        if (frame) {
+            const xtest::XTopLevels::Geometry at = x.geometry(frame);
+            EXPECT_EQ(at.x, (s.width - 1028) / 2) << at;
+            EXPECT_EQ(at.y, 0) << at;
+        }
+        m_seats[0].harness->terminate();
+        EXPECT_GE(m_seats[0].harness->wait(60000), 0);
+        m_seats[0].harness.reset();
+        ASSERT_TRUE(killGamed());
+    }
 }
 
 }

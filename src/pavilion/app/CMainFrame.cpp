@@ -71,9 +71,7 @@ bool CMainFrame::create(uint32_t style)
 {
     if (!createTopLevel("澄川麻将", {0, 0, kFrameWidth, kFrameHeight}, style))
         return false;
-    // Centred along the top of the screen. The screen is known only once the
-    // window is made: before that the display is not open, and the width is
-    // a stand-in's.
+    // Centred along the top of the screen.
     const WindowRect desktop = WindowSystem::desktopRect();
     const int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
     setWindowPos({x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight});

@@ -439,8 +439,11 @@ bool WindowSystem::hasDisplay()
 
 WindowRect WindowSystem::desktopRect()
 {
+    // The display is opened here if need be: a program places its first
+    // window from this before that window exists. SDL's stand-in drivers
+    // have no screen of their own to go by.
     SDL_Rect r;
-    if (!state().video || SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0)
+    if (!hasDisplay() || SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0)
         return kHeadlessDesktop;
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }

@@ -75,13 +75,15 @@ public:
 
     static Window* focus();
     static Window* capture();
-    // Whether SDL video was started (a native window was made).
+    // Whether SDL video was started (a native window was made, or the
+    // display was asked about).
     static bool hasNativeWindows();
     // Whether there is a display a player could see a window on: SDL's
     // stand-in drivers (offscreen, dummy) make windows nobody sees.
     static bool hasDisplay();
-    // The primary display's bounds in screen coordinates. Without native
-    // windows (headless), a fixed kHeadlessDesktop area at the origin.
+    // The primary display's bounds in screen coordinates, opening the
+    // display first if no window has yet. Without a display (none to open,
+    // or only SDL's stand-ins), a fixed kHeadlessDesktop area at the origin.
     static WindowRect desktopRect();
     static constexpr WindowRect kHeadlessDesktop{0, 0, 1280, 1024};
 
