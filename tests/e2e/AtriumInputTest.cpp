@@ -117,6 +117,25 @@ protected:
         EXPECT_TRUE(m_x.waitWindowTitledWith("Orvane社区 ", a)) << m_x.titles();
         return a;
     }
+    // A room pane and the place of its button on the control bar, in the
+    // frame's client coordinates.
+    struct RoomPane {
+        const char* name;
+        const char* title;
+        int x, y;
+    };
+    // The demo player in room 1001 (the script's steps after it: then), and
+    // the places of the two panes' bar buttons as the script told them;
+    // empty when the lobby did not get there.
+    std::vector<RoomPane> enterRoomWithPanes(pid_t& atrium,
+                                             const std::string& then = "sleep 29000;sleep 29000;sleep 29000")
+    {
+        atrium = start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;" + then);
+        int chatX = 0, chatY = 0, listX = 0, listY = 0;
+        if (!logged("atrium script: where done", 2) || !toldPoint(1, chatX, chatY) || !toldPoint(2, listX, listY))
+            return {};
+        return {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
+    }
     // The room's corner in the frame's client area and its size, as the script told them.
     bool toldRoom(int& left, int& top, int& width, int& height)
     {
@@ -845,19 +864,12 @@ TEST_F(AtriumInput, TheRoomsPanesAreNeverMaximised)
 // drops a window's state when it is withdrawn).
 TEST_F(AtriumInput, TheRoomsPanesStayOffTheTaskbarWheneverTheyShow)
 {
-    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
-    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
-    int chatX = 0, chatY = 0, listX = 0, listY = 0;
-    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
-    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    pid_t atrium = -1;
+    const std::vector<RoomPane> panes = enterRoomWithPanes(atrium);
+    ASSERT_FALSE(panes.empty()) << log();
     const XPlayer::Area main = mainWindow();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    const struct {
-        const char* name;
-        const char* title;
-        int x, y;
-    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
     std::string lacks;
     for (const auto& p : panes) {
         SCOPED_TRACE(p.name);
@@ -901,20 +913,12 @@ TEST_F(AtriumInput, TheRoomsPanesStayOffTheTaskbarWheneverTheyShow)
 // owned by the lobby and off the taskbar and the pager.
 TEST_F(AtriumInput, ARoomPanesWindowDestroyedByAnotherProgramComesBackWithItsButton)
 {
-    const pid_t atrium
-        = start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
-    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
-    int chatX = 0, chatY = 0, listX = 0, listY = 0;
-    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
-    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    pid_t atrium = -1;
+    const std::vector<RoomPane> panes = enterRoomWithPanes(atrium);
+    ASSERT_FALSE(panes.empty()) << log();
     const XPlayer::Area main = mainWindow();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    const struct {
-        const char* name;
-        const char* title;
-        int x, y;
-    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
     for (const auto& p : panes) {
         SCOPED_TRACE(p.name);
         ::Window pane = 0;
@@ -1330,19 +1334,12 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
 // press comes: no grab of the pointer for it takes the press away.)
 TEST_F(AtriumInput, APressOnTheBarRightAfterAClickInAPaneIsTaken)
 {
-    start(kToTheCity + "room 1001;wait-view 5;where show-chat;where show-list;sleep 29000;sleep 29000;sleep 29000");
-    ASSERT_TRUE(logged("atrium script: where done", 2)) << log();
-    int chatX = 0, chatY = 0, listX = 0, listY = 0;
-    ASSERT_TRUE(toldPoint(1, chatX, chatY)) << log();
-    ASSERT_TRUE(toldPoint(2, listX, listY)) << log();
+    pid_t atrium = -1;
+    const std::vector<RoomPane> panes = enterRoomWithPanes(atrium);
+    ASSERT_FALSE(panes.empty()) << log();
     const XPlayer::Area main = mainWindow();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    const struct {
-        const char* name;
-        const char* title;
-        int x, y;
-    } panes[] = {{"chat", "游戏聊天", chatX, chatY}, {"player list", "玩家列表", listX, listY}};
     constexpr int kRounds = 8;
     for (const auto& p : panes) {
         SCOPED_TRACE(p.name);

@@ -79,6 +79,23 @@ struct LobbyReader {
     }
 };
 
+// The process that says it made a window (_NET_WM_PID); -1 when none says so.
+int windowPid(Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int pid = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success
+        && data && items == 1)
+        pid = int(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
 // The 3D table draws in software under the sanitizers; on a loaded machine a
 // hand and its pictures take long. Only what never comes should fail.
 constexpr std::chrono::seconds kLoadedWait{180};
@@ -156,6 +173,18 @@ protected:
 
     // The three other players' panels, every seat taken: each one's picture
     // shows whole, and its name stands on the felt, not under a pane's white.
+    // A start script for the program that sends what it writes to standard
+    // error to <folder>/<login>.log; empty when it cannot be written.
+    std::string loggingStart() const
+    {
+        const std::string wrapper = m_folder + "/pavilion.sh";
+        {
+            std::ofstream w(wrapper);
+            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
+        }
+        return ::chmod(wrapper.c_str(), 0700) == 0 ? wrapper : std::string();
+    }
+
     // The lobby's side of a pavilion for player 5150 ("tester") at a table and seat.
     pipeharness::HarnessOptions pavilionAt(uint32_t table, uint32_t seat, uint16_t port = 0) const
     {
@@ -646,12 +675,8 @@ TEST_F(PavilionWholeSystem, LeavingTheTableTellsTheLobbyOnce)
     // Server players think for three seconds: the hand runs while the test leaves it.
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100"}));
     // Each program's output in a log of its own, named after its login.
-    const std::string wrapper = m_folder + "/pavilion.sh";
-    {
-        std::ofstream w(wrapper);
-        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-    }
-    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    const std::string wrapper = loggingStart();
+    ASSERT_FALSE(wrapper.empty());
 
     enum class Leave { Confirmed, OffTheServer, SigtermAtQuestion, Sigterm, Unseated };
     struct Case {
@@ -756,12 +781,8 @@ TEST_F(PavilionWholeSystem, CloseAndQuitDuringAHandEndTheProgram)
     // The server waits long for start: before a hand the player stays seated until he leaves.
     ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100",
                                        "--verify-seconds", "600"}));
-    const std::string wrapper = m_folder + "/pavilion.sh";
-    {
-        std::ofstream w(wrapper);
-        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-    }
-    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    const std::string wrapper = loggingStart();
+    ASSERT_FALSE(wrapper.empty());
     ::setenv("ATRIUM_MSGBOX", "auto", 1); // the question during a hand is answered 确认
     e2e::XPlayer player;
     ASSERT_TRUE(player.ok());
@@ -902,12 +923,8 @@ protected:
                                            std::to_string(verifySeconds)}));
         ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
-        const std::string wrapper = m_folder + "/pavilion.sh";
-        {
-            std::ofstream w(wrapper);
-            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-        }
-        ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+        const std::string wrapper = loggingStart();
+        ASSERT_FALSE(wrapper.empty());
         const std::string log = m_folder + "/reused.log";
         e2e::XPlayer player;
         ASSERT_TRUE(player.ok());
@@ -966,18 +983,7 @@ protected:
         auto anythingShown = [&] {
             e2e::XPlayer::Area any;
             return player.find([](const std::string&) { return true; }, any, [&](const e2e::XPlayer::Area& a) {
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0, after = 0;
-                unsigned char* data = nullptr;
-                bool ours = false;
-                if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False),
-                                       0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-                    && data && items == 1)
-                    ours = int(*reinterpret_cast<unsigned long*>(data)) == pid;
-                if (data)
-                    XFree(data);
-                return ours;
+                return windowPid(player.display(), a.window) == pid;
             });
         };
         auto share = [](const e2e::XPlayer::Area& a, const std::function<bool(uint32_t)>& test, e2e::XPlayer& p) {
@@ -1494,12 +1500,8 @@ class PavilionAtTheTable : public PavilionWholeSystem {
 protected:
     bool startAt(uint32_t table, const std::string& login, uint32_t user)
     {
-        const std::string wrapper = m_folder + "/pavilion.sh";
-        {
-            std::ofstream w(wrapper);
-            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-        }
-        if (::chmod(wrapper.c_str(), 0700) != 0)
+        const std::string wrapper = loggingStart();
+        if (wrapper.empty())
             return false;
         m_log = m_folder + "/" + login + ".log";
         pipeharness::HarnessOptions options = pavilionAt(table, 0);
@@ -1774,12 +1776,8 @@ TEST_F(PavilionAtTheTable, TheChatClosedFromTheWindowManagerComesBackWithTheBars
 // the program ends.
 TEST_F(PavilionWholeSystem, TheTableKeepsPlayingWhileItAsksAndTheRoomsLeaveEndsTheQuestion)
 {
-    const std::string wrapper = m_folder + "/pavilion.sh";
-    {
-        std::ofstream w(wrapper);
-        w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-    }
-    ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+    const std::string wrapper = loggingStart();
+    ASSERT_FALSE(wrapper.empty());
     ::setenv("PAVILION_AUTOPLAY", "start", 1); // presses start, plays nothing: his turns run their clocks
     e2e::XPlayer player;
     ASSERT_TRUE(player.ok());
@@ -1976,12 +1974,8 @@ protected:
         else
             ::unsetenv("PAVILION_AUTOPLAY");
         ::setenv("ATRIUM_MSGBOX", "auto", 1);
-        const std::string wrapper = m_folder + "/pavilion.sh";
-        {
-            std::ofstream w(wrapper);
-            w << "#!/bin/sh\nexec \"" << PAVILION_PATH << "\" \"$@\" 2>>\"" << m_folder << "/$1.log\"\n";
-        }
-        ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+        const std::string wrapper = loggingStart();
+        ASSERT_FALSE(wrapper.empty());
         const std::string login = result ? "result-popup" : "history-popup";
         const std::string log = m_folder + "/" + login + ".log";
         e2e::XPlayer player;
@@ -2007,20 +2001,7 @@ protected:
             closed = reader.closed;
             return held;
         };
-        auto ours = [&](const e2e::XPlayer::Area& a) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            bool mine = false;
-            if (XGetWindowProperty(player.display(), a.window, XInternAtom(player.display(), "_NET_WM_PID", False), 0,
-                                   1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-                && data && items == 1)
-                mine = int(*reinterpret_cast<unsigned long*>(data)) == pid;
-            if (data)
-                XFree(data);
-            return mine;
-        };
+        auto ours = [&](const e2e::XPlayer::Area& a) { return windowPid(player.display(), a.window) == pid; };
         // Any window of the program X shows, and its title.
         std::string shownTitle;
         auto anythingShown = [&] {
