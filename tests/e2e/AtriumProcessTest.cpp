@@ -34,7 +34,7 @@ TEST_F(AtriumProcess, LogsInWalksToAChairAndTheGameClientJoins)
     // gamed took the seat: one connection, no refusal.
     const std::string gamed = m_gamed.log();
     EXPECT_NE(gamed.find("connection 1 accepted"), std::string::npos) << gamed;
-    EXPECT_EQ(gamed.find("refused"), std::string::npos) << gamed;
+    EXPECT_EQ(gamed.find("refused"), std::string::npos) << gamed << log;
 
     // The login screen: the window at the login size, the title band and the
     // form below the community's login page drawn from the login bitmaps,

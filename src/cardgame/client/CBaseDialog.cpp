@@ -85,10 +85,9 @@ void CBaseDialog::stopHandActivity()
     for (uint32_t id : handTimers)
         KillTimer(id);
     m_effects.hideAll();
-    // A take-over ends with its hand. Nothing is told to a server: the one
-    // that played the seat knows the player no more.
+    // A take-over ends with its hand.
     if (CuTakeOverDlg* overlay = takeOverOverlay(); overlay && overlay->GetVisible())
-        overlay->CUiDialog::closeModal();
+        overlay->closeWithSeat();
     m_changed = true;
 }
 

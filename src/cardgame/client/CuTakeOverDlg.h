@@ -23,6 +23,9 @@ public:
     void OnGUIEvent(uint32_t event, int32_t controlId, CuControl* control, void* userContext) override;
     // Tells the table the player takes control back, then closes modal.
     void closeModal() override;
+    // Closes as the table's seat ends: the take-over ends with it, and no
+    // server is told (the one that played the seat knows the player no more).
+    void closeWithSeat() { CUiDialog::closeModal(); }
 
     void setText(const std::u16string& text);
     CuStatic* label() const { return m_label; }

@@ -262,7 +262,7 @@ void CMainDialog::resetGame()
     if (readyButton)
         readyButton->SetVisible(false);
     m_clock.stop();
-    m_takeOver.closeModal();
+    m_takeOver.closeWithSeat(); // the seat is left already
 }
 
 void CMainDialog::resetTableView()

@@ -57,7 +57,7 @@ void GameServer::onCommand(Connection& conn, NzMessaging::CzCommand& command, ui
         return;
     }
     if (!table) {
-        m_frames.logRefusal(&conn, "command without a seat");
+        m_frames.logRefusal(&conn, (std::string("command without a seat: ") + command.getClassName()).c_str());
         m_frames.sendNotice(conn, kNoticeRefused);
         return;
     }
