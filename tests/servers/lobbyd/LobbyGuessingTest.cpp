@@ -157,6 +157,49 @@ protected:
         })) << name;
         return refusal;
     }
+    // The owner's login through the lobby port or the web form, sent at once
+    // and answered later.
+    struct OwnerAsks {
+        bool web = false;
+        std::unique_ptr<LobbyTestClient> client;
+        uint32_t request = 0;
+        std::future<int> tokenStatus;
+        NzMessaging::CzCommandPtr answer;
+
+        // Whether his answer came; the port is read up to readMs at a time.
+        bool answered(int readMs)
+        {
+            if (web)
+                return tokenStatus.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+            if (!answer)
+                answer = client->reply(request, readMs);
+            return answer != nullptr;
+        }
+        // He is in: a page token bought, or the login taken.
+        void expectIn()
+        {
+            if (web)
+                EXPECT_EQ(tokenStatus.get(), 200);
+            else
+                EXPECT_TRUE(dynamic_cast<CmLoginOp*>(answer.get())) << refusalCode(answer);
+        }
+    };
+    std::unique_ptr<OwnerAsks> ownerAsks(bool web, const std::string& owner, const std::string& pass, uint32_t from)
+    {
+        auto asks = std::make_unique<OwnerAsks>();
+        asks->web = web;
+        if (web) {
+            asks->tokenStatus
+                = std::async(std::launch::async, [this, owner, pass, from] { return token(owner, pass, from); });
+        } else {
+            asks->client = clientFrom(from);
+            CmLogin login;
+            login.userName = NzFoundation::CzString(owner.c_str());
+            login.password = NzFoundation::CzString(pass.c_str());
+            asks->request = asks->client->send(login, 0);
+        }
+        return asks;
+    }
     void advance(std::chrono::milliseconds by)
     {
         m_now += by;
@@ -462,26 +505,8 @@ TEST_F(LobbyGuessingTest, TheOwnerIsCheckedNextWhileACrowdOfAccountsKeepsLoginsW
 
         // The owner's login goes in: it waits, or it took a crowd login's
         // place, or it is refused.
-        std::unique_ptr<LobbyTestClient> ownerClient;
-        uint32_t request = 0;
-        std::future<int> tokenStatus;
-        if (r.web) {
-            tokenStatus = std::async(std::launch::async, [&] { return token(owner, kPass, ownerFrom); });
-        } else {
-            ownerClient = clientFrom(ownerFrom);
-            CmLogin login;
-            login.userName = NzFoundation::CzString(owner.c_str());
-            login.password = NzFoundation::CzString(kPass.c_str());
-            request = ownerClient->send(login, 0);
-        }
-        NzMessaging::CzCommandPtr ownerAnswer;
-        auto answered = [&] {
-            if (r.web)
-                return tokenStatus.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
-            if (!ownerAnswer)
-                ownerAnswer = ownerClient->reply(request, 5);
-            return ownerAnswer != nullptr;
-        };
+        const std::unique_ptr<OwnerAsks> asks = ownerAsks(r.web, owner, kPass, ownerFrom);
+        auto answered = [&] { return asks->answered(5); };
         ASSERT_TRUE(waitFor([&] {
             if (answered() || m_checks->queued() > crowdQueued)
                 return true;
@@ -497,10 +522,7 @@ TEST_F(LobbyGuessingTest, TheOwnerIsCheckedNextWhileACrowdOfAccountsKeepsLoginsW
         std::printf("%s: %d accounts x %d logins waiting, %zu of them in the queue; %llu checks ran before the "
                     "owner's\n",
                     r.name, kCrowd, kPending, crowdQueued, static_cast<unsigned long long>(meanwhile));
-        if (r.web)
-            EXPECT_EQ(tokenStatus.get(), 200);
-        else
-            EXPECT_TRUE(dynamic_cast<CmLoginOp*>(ownerAnswer.get())) << refusalCode(ownerAnswer);
+        asks->expectIn();
         // His was the next; the one thread may have taken a crowd login or
         // two more before his answer was read.
         EXPECT_LE(meanwhile, 2u);
@@ -572,26 +594,8 @@ TEST_F(LobbyGuessingTest, TheOwnerOfStandingIsCheckedWithinAFewHashesBesideABurs
         }
         ASSERT_EQ(m_checks->queued(), size_t(kCrowd));
 
-        std::unique_ptr<LobbyTestClient> ownerClient;
-        uint32_t request = 0;
-        std::future<int> tokenStatus;
-        if (r.web) {
-            tokenStatus = std::async(std::launch::async, [&] { return token(owner, kPass, ownerFrom); });
-        } else {
-            ownerClient = clientFrom(ownerFrom);
-            CmLogin login;
-            login.userName = NzFoundation::CzString(owner.c_str());
-            login.password = NzFoundation::CzString(kPass.c_str());
-            request = ownerClient->send(login, 0);
-        }
-        NzMessaging::CzCommandPtr ownerAnswer;
-        auto answered = [&] {
-            if (r.web)
-                return tokenStatus.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
-            if (!ownerAnswer)
-                ownerAnswer = ownerClient->reply(request, 2);
-            return ownerAnswer != nullptr;
-        };
+        const std::unique_ptr<OwnerAsks> asks = ownerAsks(r.web, owner, kPass, ownerFrom);
+        auto answered = [&] { return asks->answered(2); };
         // His check waits: in a full queue in the place of the crowd's
         // latest, which is told busy.
         NzMessaging::CzCommandPtr displaced;
@@ -612,10 +616,7 @@ TEST_F(LobbyGuessingTest, TheOwnerOfStandingIsCheckedWithinAFewHashesBesideABurs
         const uint64_t meanwhile = m_checks->checksRun() - before - 1; // less his own
         std::printf("%s: %d fresh accounts' logins waiting; %llu checks ran before the owner's\n", r.name, kCrowd,
                     static_cast<unsigned long long>(meanwhile));
-        if (r.web)
-            EXPECT_EQ(tokenStatus.get(), 200);
-        else
-            EXPECT_TRUE(dynamic_cast<CmLoginOp*>(ownerAnswer.get())) << refusalCode(ownerAnswer);
+        asks->expectIn();
         // His was the next; the one thread may have taken a crowd login or
         // two more before his answer was read.
         EXPECT_LE(meanwhile, 2u);
