@@ -301,6 +301,10 @@ void Table::dropServerPlayersIfAlone()
             freeSeat(s, 0);
     m_server.frames().cancel(m_tableTimer);
     m_tableTimer = 0;
+    // Between hands that timer was the next-hand notice, which nobody is left
+    // to hear: the pause ends with it, and whoever sits here next finds the
+    // table waiting for its players.
+    m_betweenHands = false;
 }
 
 void Table::scheduleServerPlayers()

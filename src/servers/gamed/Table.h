@@ -114,6 +114,9 @@ private:
     void announceReady(uint32_t seat);
     void startIfAllReady();
     void nextHandNotice();
+    // With no player left and no hand running, the table goes back to
+    // waiting: its server-side players stand up, and neither their wait nor
+    // a next-hand notice is pending.
     void dropServerPlayersIfAlone();
 
     GameServer& m_server;
