@@ -12,16 +12,18 @@
 // from the window manager comes back with one press on the bar, and a press
 // on the bar or the pane's close right after a click in the pane is taken.
 // The player list is never maximised and is titled after the tab it shows;
-// the exit lottery offers no close, and the lobby takes no press while it is
-// up. The pointer's shape follows the window it is over. The pictures are
-// kept in the run folder (input-*.ppm).
+// the exit lottery offers no close, draws its own untitled caption and
+// moves by it, and the lobby takes no press while it is up. The pointer's
+// shape follows the window it is over. The pictures are kept in the run
+// folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
 
 #include <gtest/gtest.h>
 
-#include "OwnDisplay.h" // after gtest: Xlib's macros
+#include "BoxCaption.h" // after gtest: Xlib's macros
+#include "OwnDisplay.h"
 #include "XTopLevels.h"
 
 #include <csignal>
@@ -109,6 +111,21 @@ protected:
             if ((at = all.find("atrium script: at ", at == std::string::npos ? 0 : at + 1)) == std::string::npos)
                 return false;
         return std::sscanf(all.c_str() + at, "atrium script: at %d %d", &x, &y) == 2;
+    }
+    // The exit lottery's window, once it shows (0 if it never does): the
+    // window of its size.
+    ::Window exitLottery(xtest::XTopLevels& top)
+    {
+        ::Window lottery = 0;
+        XPlayer::waitFor([&] {
+            for (::Window w : top.stacking()) {
+                const xtest::XTopLevels::Geometry g = top.geometry(w);
+                if (top.viewable(w) && g.w == 758 && g.h == 528)
+                    lottery = w;
+            }
+            return lottery != 0;
+        });
+        return lottery;
     }
     // The lobby's main window after login (its title names the community).
     XPlayer::Area mainWindow()
@@ -950,24 +967,20 @@ TEST_F(AtriumInput, ARoomPanesWindowDestroyedByAnotherProgramComesBackWithItsBut
 // The exit lottery offers no close: the window manager draws no caption
 // with a close box over it, and a close asked of the manager
 // (_NET_CLOSE_WINDOW) leaves it up; only its own buttons end it, here
-// "退出大厅", which ends the lobby.
-TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
+// "退出大厅", which ends the lobby. It draws its caption itself, untitled as
+// X names it: the band's ground across its top with no text on it, and a
+// drag on the band moves it.
+TEST_F(AtriumInput, TheExitLotteryOffersNoCloseAndMovesByItsOwnCaption)
 {
     const std::string closed = m_dir.file("lottery-closed");
     const pid_t atrium = start(kToTheCity + "close;wait-lottery;wait-file " + closed + ";lottery ok");
     ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    // The lobby's title on a window of the lottery's size (the lobby itself is minimised).
-    ::Window lottery = 0;
-    ASSERT_TRUE(XPlayer::waitFor([&] {
-        for (::Window w : top.stacking()) {
-            const xtest::XTopLevels::Geometry g = top.geometry(w);
-            if (top.title(w).find("Orvane社区") != std::string::npos && top.viewable(w) && g.w == 758 && g.h == 528)
-                lottery = w;
-        }
-        return lottery != 0;
-    })) << m_x.titles();
+    const ::Window lottery = exitLottery(top);
+    ASSERT_NE(lottery, 0u) << m_x.titles();
+    EXPECT_EQ(top.title(lottery), "") << "the name X reports (_NET_WM_NAME)";
+    EXPECT_EQ(top.legacyTitle(lottery), "") << "the name X reports (WM_NAME)";
     EXPECT_FALSE(top.offersFunction(lottery, 32)) << "offers a close";
     if (xstacking::underWindowManager()) {
         std::vector<long> extents;
@@ -979,6 +992,20 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoClose)
         top.askState(lottery, true, "_NET_WM_STATE_ABOVE");
         ASSERT_TRUE(XPlayer::waitFor([&] { return top.hasState(lottery, "_NET_WM_STATE_ABOVE"); }));
     }
+    XPlayer::Area box;
+    ASSERT_TRUE(m_x.find([](const std::string&) { return true; }, box,
+                         [&](const XPlayer::Area& a) { return a.window == lottery; }));
+    size_t ground = 0, light = 0;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        captionBandInk(m_x, box, ground, light);
+        return ground > size_t(box.width - 10) * kCaptionBand && light == 0;
+    })) << "the band's ground: " << ground << " pixels, " << light << " light ones on it";
+    const xtest::XTopLevels::Geometry from = top.geometry(lottery);
+    xtest::XTopLevels::Geometry to;
+    EXPECT_TRUE(dragBand(m_x, box, 40, 30, [&] {
+        to = top.geometry(lottery);
+        return to.x == from.x + 40 && to.y == from.y + 30;
+    })) << "dragged by its band from " << from << " to " << to;
     letGoOn(closed);
     EXPECT_TRUE(logged("atrium script: lottery done")) << "the lottery's own button ended it\n" << log();
     EXPECT_EQ(finish(atrium), 0) << log();
@@ -1014,16 +1041,8 @@ TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
     closeSystemMessage();
     letGoOn(closing);
     ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
-    ::Window lottery = 0;
-    ASSERT_TRUE(XPlayer::waitFor([&] {
-        for (::Window w : top.stacking()) {
-            const xtest::XTopLevels::Geometry g = top.geometry(w);
-            if (w != main.window && top.title(w).find("Orvane社区") != std::string::npos && top.viewable(w) && g.w == 758
-                && g.h == 528)
-                lottery = w;
-        }
-        return lottery != 0;
-    })) << m_x.titles();
+    const ::Window lottery = exitLottery(top);
+    ASSERT_NE(lottery, 0u) << m_x.titles();
     auto above = [&](::Window upper, ::Window lower) {
         const std::vector<::Window> order = top.stacking();
         const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);

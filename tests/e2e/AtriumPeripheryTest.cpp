@@ -90,12 +90,12 @@ TEST_F(AtriumPeriphery, TheMatchRoomSeatsAPlayerWithTheRightAndClosingRunsTheLot
     EXPECT_GT(match.count(40, 146, 400, 346, isDark), 300u) << "name and stage on the card";
     EXPECT_GT(match.count(0, 600, 1020, 710, [](uint32_t c) { return c == 0x3C6E9E; }), 10000u) << "the three buttons";
 
-    // The lottery: its gold title bar and three reels for the machine from the packages.
+    // The lottery, below its caption: its gold title bar and three reels for the machine from the packages.
     Picture lottery;
     ASSERT_TRUE(readPpm(lotteryShot, lottery));
     EXPECT_EQ(lottery.width, 758u);
-    EXPECT_GT(lottery.count(0, 0, 752, 60, gold), 30000u) << "title bar";
-    EXPECT_GT(lottery.count(0, 140, 752, 300, [](uint32_t c) { return c == 0xFFF8E0; }), 3 * 12000u) << "three reels";
+    EXPECT_GT(lottery.count(0, 24, 752, 84, gold), 30000u) << "title bar";
+    EXPECT_GT(lottery.count(0, 164, 752, 324, [](uint32_t c) { return c == 0xFFF8E0; }), 3 * 12000u) << "three reels";
 }
 
 // The match hand played out (the mahjong client hands its seat to the

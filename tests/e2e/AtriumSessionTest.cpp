@@ -69,12 +69,12 @@ TEST_F(AtriumSession, AnotherGamesChairStartsItsOwnClientAndALostServerClosesThe
     EXPECT_GT(room.count(360, 200, 660, 500, [&](uint32_t c) { return g(c) > r(c) + 30 && g(c) > b(c) + 10; }), 500u)
         << "felt of the player's table";
 
-    // The lottery the lost connection led to: its gold title bar and three reels.
+    // The lottery the lost connection led to, below its caption: its gold title bar and three reels.
     Picture lottery;
     ASSERT_TRUE(readPpm(lotteryShot, lottery));
     auto gold = [](uint32_t c) { return c == 0xE8B830; };
-    EXPECT_GT(lottery.count(0, 0, 752, 60, gold), 30000u) << "title bar";
-    EXPECT_GT(lottery.count(0, 140, 752, 300, [](uint32_t c) { return c == 0xFFF8E0; }), 3 * 12000u) << "three reels";
+    EXPECT_GT(lottery.count(0, 24, 752, 84, gold), 30000u) << "title bar";
+    EXPECT_GT(lottery.count(0, 164, 752, 324, [](uint32_t c) { return c == 0xFFF8E0; }), 3 * 12000u) << "three reels";
 }
 
 }

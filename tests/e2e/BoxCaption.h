@@ -9,13 +9,16 @@
 
 namespace e2e {
 
+constexpr int kCaptionBand = 24;               // the band's height
+constexpr uint32_t kCaptionGround = 0x0078D7; // its ground, 0xRRGGBB
+
 struct CaptionBandSeen {
     double glyph = 0, other = 0; // the best overlaps of the two glyphs with the band's ink
 };
 
 inline CaptionBandSeen captionBand(XPlayer& x, const XPlayer::Area& box, char32_t first, char32_t other = U'否')
 {
-    constexpr int kBand = 24, kTextHeight = 14;
+    constexpr int kBand = kCaptionBand, kTextHeight = 14;
     testsupport::GlyphRenderer freetype;
     const uint32_t em = freetype.emOfCellHeight("WenQuanYi Zen Hei", kTextHeight);
     testsupport::GlyphMask glyph, otherGlyph;
@@ -40,6 +43,38 @@ inline bool captionBandShows(XPlayer& x, const XPlayer::Area& box, char32_t firs
         seen = captionBand(x, box, first);
         return seen.glyph > 0.6 && seen.glyph > seen.other + 0.2;
     }, ms);
+}
+
+// The pixels of the band's ground, and its light ones (a caption's text).
+inline void captionBandInk(XPlayer& x, const XPlayer::Area& box, size_t& ground, size_t& light)
+{
+    const atriume2e::Picture band = x.picture({box.window, box.x, box.y, box.width, kCaptionBand});
+    ground = band.count(0, 0, band.width, band.height, [](uint32_t c) { return c == kCaptionGround; });
+    light = band.count(0, 0, band.width, band.height, [](uint32_t c) {
+        return ((c >> 16) & 0xFF) >= 128 && ((c >> 8) & 0xFF) >= 128 && (c & 0xFF) >= 128;
+    });
+}
+
+// Drags the box by its band as a player drags a caption: pressed in the
+// band's middle, the pointer moved by dx, dy, let go. The pointer goes on
+// moving there (a pixel off and back) until followed() says the box followed:
+// a window manager may hold the press a moment before the box takes it.
+inline bool dragBand(XPlayer& x, const XPlayer::Area& box, int dx, int dy, const std::function<bool()>& followed)
+{
+    const int px = box.x + box.width / 2, py = box.y + kCaptionBand / 2;
+    x.moveTo(px, py);
+    XTestFakeButtonEvent(x.display(), 1, True, 0);
+    XSync(x.display(), False);
+    int nudge = 0;
+    const bool moved = XPlayer::waitFor([&] {
+        x.moveTo(px + dx + nudge, py + dy);
+        nudge = nudge ? 0 : 1;
+        return XPlayer::waitFor([&] { return followed(); }, 300);
+    });
+    x.moveTo(px + dx, py + dy);
+    XTestFakeButtonEvent(x.display(), 1, False, 0);
+    XSync(x.display(), False);
+    return moved;
 }
 
 }

@@ -43,6 +43,26 @@ public:
     // The managed windows (or the root's children without a manager), bottom to top.
     std::vector<::Window> stacking() { return xstacking::order(m_display); }
     std::string title(::Window w) { return property(w, "_NET_WM_NAME", "UTF8_STRING"); }
+    // The name in the older property (WM_NAME), which the managers that read
+    // no _NET_WM_NAME show; its bytes where they are no text of this locale.
+    std::string legacyTitle(::Window w)
+    {
+        XTextProperty text{};
+        std::string out;
+        if (!XGetWMName(m_display, w, &text) || !text.value)
+            return out;
+        char** list = nullptr;
+        int n = 0;
+        if (Xutf8TextPropertyToTextList(m_display, &text, &list, &n) == Success && list) {
+            if (n > 0 && list[0])
+                out = list[0];
+            XFreeStringList(list);
+        } else {
+            out.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        }
+        XFree(text.value);
+        return out;
+    }
     // The managed (or, without a manager, top-level) window with that title; 0 if none.
     ::Window byTitle(const std::string& name)
     {

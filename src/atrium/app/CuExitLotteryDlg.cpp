@@ -9,6 +9,7 @@
 
 using NzFoundation::CzString;
 using namespace platform::window;
+using platform::controls::CaptionBand;
 
 CuExitLotteryDlg::~CuExitLotteryDlg() { close(); }
 
@@ -19,6 +20,7 @@ void CuExitLotteryDlg::close()
         m_movie->destroy();
         m_movie = nullptr;
     }
+    m_caption.destroy();
     if (isAlive())
         destroy();
 }
@@ -30,14 +32,18 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     m_ending = false;
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
-    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style | StyleHidden, owner))
+    // Untitled: its name stays empty rather than taking the lobby's.
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style | StyleHidden | StyleUntitled, owner))
         return false;
     // No close box: only the movie's two buttons end it. The window manager
-    // is told before it first sees the window.
+    // is told before it first sees the window, and so draws no caption: the
+    // lottery draws its own, which moves it when dragged, and the movie
+    // stands below it (the window's bottom cuts the movie's last rows).
     offerWmFunctions(*this, WmMove);
+    m_caption.create(*this, {0, 0, kWidth, CaptionBand::kHeight}, 0xFFFF);
     m_movie = createFlexView();
     const CzString movie(kMovie);
-    m_movie->create(this, {0, 0, kMovieWidth, kHeight}, this, &movie);
+    m_movie->create(this, {0, CaptionBand::kHeight, kMovieWidth, CaptionBand::kHeight + kHeight}, this, &movie);
     showWindow(ShowState::Normal);
     bringToTop();
     // Modal: the lobby's windows take no input until it ends.

@@ -5,7 +5,8 @@
 // written to a temporary file) and the minutes played since the lobby
 // started. The movie ends it either confirming the exit (result 1, "onOk")
 // or cancelling it (result 2, "onCancel"); the window manager offers no
-// close box on it.
+// close box on it, and draws no caption: the lottery draws its own,
+// untitled, across its top, and moves by it.
 //
 // It is modal to its owner: while it is up every other window of the program
 // takes no input (a click on its owner brings it back in front), and it
@@ -14,6 +15,7 @@
 // the message loop, after the movie's call has returned. UI thread only.
 
 #include "atrium/app/CuControlView.h"
+#include "platform/controls/CaptionBand.h"
 #include "toolkit/flash/CuAsProcessor.h"
 
 #include <cstdint>
@@ -63,6 +65,7 @@ private:
     void close();
 
     std::vector<platform::window::WindowId> m_disabled; // the windows it keeps from input
+    platform::controls::CaptionBand m_caption;
     IuFlashView* m_movie = nullptr;
     uint32_t m_minutes = 0;
     std::u16string m_loginName;

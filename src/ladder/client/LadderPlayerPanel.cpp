@@ -59,7 +59,8 @@ void LadderPlayerPanel::create()
     dialog->SetTexture(62, u"UI/Icon_Special0.dds");
     dialog->SetTexture(63, u"UI/Icon_Special1.dds");
     m_turnMarker = addImage(dialog, p.markerId, 116, 116, 62);
-    // One ready mark per panel: each takes the shared id plus its position's thousand.
+    // One ready mark per panel: each adds its position's thousand to id 32, so
+    // that every control of the dialog has an id of its own.
     m_readyMark = addImage(dialog, 32 + static_cast<int32_t>(m_position) * 1000, 77, 42, 68);
     m_nameLabel = addLabel(dialog, p.nameId, u"");
     m_wealthLabel = addLabel(dialog, p.wealthId, u"财富：");

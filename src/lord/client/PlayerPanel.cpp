@@ -65,8 +65,8 @@ void PlayerPanel::createHonourLabel(int32_t id)
     }
 }
 
-// The marks share ids 266 and 267 on every panel in the original layout;
-// here each side offsets them so every control of the dialog has its own id.
+// Every panel's marks start from ids 266 and 267; each side adds its own
+// thousand to them, so that every control of the dialog has an id of its own.
 void PlayerPanel::createBidMark()
 {
     if (m_dialog && !bidMark)

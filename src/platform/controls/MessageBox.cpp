@@ -2,6 +2,7 @@
 
 #include "foundation/core/Utf8.h"
 
+#include "platform/controls/CaptionBand.h"
 #include "platform/controls/ControlLayer.h"
 #include "platform/controls/MessageBoxIcon.h"
 #include "platform/controls/PushButton.h"
@@ -10,7 +11,6 @@
 #include "platform/window/ModalRun.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
-#include "platform/window/WindowDrag.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WmFunctions.h"
 
@@ -75,40 +75,6 @@ public:
         return w;
     }
     int32_t lineHeight() override { return 14; }
-};
-
-// The box's own caption, where the window manager draws none: the box's
-// title on the caption's colour. A drag on it moves the box, which is all a
-// box without a close offers.
-class CaptionBand : public Control {
-public:
-    static constexpr int32_t kHeight = 24;
-    ~CaptionBand() override { destroy(); }
-
-    void paint(ControlCanvas& canvas) override
-    {
-        const WindowRect r = clientRect();
-        canvas.fillRect(r, colors::kBorderDefault);
-        canvas.drawText(kIndent, (r.height() - canvas.lineHeight()) / 2, text(), colors::kWindow);
-    }
-
-protected:
-    intptr_t controlMessage(uint32_t msg, uintptr_t, intptr_t lParam, bool& handled) override
-    {
-        // A press soon after another at the same place (a box that came up
-        // where the last one was pressed) is a double click: a press too.
-        if (msg == MsgLButtonDown || msg == MsgLButtonDblClk) {
-            m_drag.begin(*this, lParam);
-            handled = true;
-            return 0;
-        }
-        handled = m_drag.handle(*this, *topLevel(), msg, lParam);
-        return 0;
-    }
-
-private:
-    static constexpr int32_t kIndent = 8;
-    WindowDrag m_drag;
 };
 
 class MessageBoxWindow : public Window {

@@ -373,7 +373,7 @@ void Window::applyTitle()
     if (!m_native)
         return;
     std::string shown = m_title;
-    if (Window* o = owner(); shown.empty() && o)
+    if (Window* o = owner(); shown.empty() && o && !(m_style & StyleUntitled))
         shown = o->m_title;
     SDL_SetWindowTitle(static_cast<SDL_Window*>(m_native), shown.c_str());
     native::setTitle(m_native, shown);

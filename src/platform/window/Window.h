@@ -25,6 +25,7 @@ enum WindowStyle : uint32_t {
     StyleHeadless = 0x00000001, // top-level window without a native window
     StyleHidden = 0x00000002,   // top-level window created hidden
     StyleTool = 0x00000080,     // top-level tool window: a utility window, off the taskbar
+    StyleUntitled = 0x00000100, // top-level window whose name stays empty, not its owner's
 };
 
 class Window {
@@ -94,7 +95,7 @@ public:
     // top-level windows it owns, on the screen.
     void bringToTop();
     // UTF-8; what the window manager shows (an untitled owned window shows
-    // its owner's title).
+    // its owner's title, unless made with StyleUntitled).
     void setTitle(const std::string& title);
     const std::string& windowText() const { return m_title; }
 

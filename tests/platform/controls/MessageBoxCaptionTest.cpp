@@ -3,7 +3,9 @@
 // reports the box's title on a framed caption; where it draws none (a
 // yes/no box asks for none, and without a manager nobody draws one) the box
 // shows its title itself across its top, read back here as the glyphs of
-// its first character, and a drag on that band moves the box. An untitled
+// its first character, and a drag on that band moves the box, also when its
+// press comes as the second of two quick ones (a double click: a player who
+// presses twice, or whose next box opens under his last press). An untitled
 // box shows its owner's title, as the window manager would.
 #include "platform/controls/MessageBox.h"
 
@@ -40,6 +42,7 @@ public:
     std::string shown;     // the title the box shows
     char32_t firstGlyph{}; // its first character
     bool ownBand = false;  // the box draws its caption itself
+    bool twice = false;    // the drag's press the second of two quick ones
     // What was seen.
     std::string title;
     bool framedCaption = false;
@@ -86,8 +89,20 @@ protected:
                 return 0; // not drawn yet
             // Dragged by its band as a caption is, a step a tick as a
             // player's hand moves: pressed, 40 right and 30 down, let go.
+            // Pressed twice, the second press comes well within the
+            // double-click time, at the same point; the first long after
+            // the last row's press there (the boxes open in one place), so
+            // that it starts a double click of its own.
+            const auto now = std::chrono::steady_clock::now();
+            if (twice && now - m_lastPress < std::chrono::milliseconds(1500) && !late)
+                return 0;
+            m_lastPress = now;
             m_fromX = box.x, m_fromY = box.y;
             player->moveTo(box.x + box.width / 2, box.y + kBand / 2);
+            if (twice) {
+                XTestFakeButtonEvent(player->display(), 1, True, 0);
+                XTestFakeButtonEvent(player->display(), 1, False, 0);
+            }
             XTestFakeButtonEvent(player->display(), 1, True, 0);
             XSync(player->display(), False);
             ++m_step;
@@ -137,6 +152,7 @@ private:
     }
 
     int m_step = 0; // of the drag: look and press, move, let go, see where it went
+    std::chrono::steady_clock::time_point m_lastPress;
     int m_fromX = 0, m_fromY = 0;
 };
 
@@ -161,18 +177,22 @@ TEST(MessageBoxCaption, EveryBoxShowsItsCaptionWhereverTheWindowManagerDrawsNone
         char32_t first;
         bool closable;
         int expected;
+        bool twice = false; // the band pressed twice quickly before the drag
     } rows[] = {
         {"the broken link's question", u"与服务器的连接断开，是否重连？", u"提示", BoxYesNo, "提示", U'提', false, ResultYes},
         {"an untitled question (the broken link's at the mahjong table)", u"链接已中断，请尝试重新链接或退出", u"",
          BoxYesNo, "牌桌", U'牌', false, ResultYes},
         {"a notice", u"好友列表上传失败，请检查网络连接后再试", u"信息", BoxOk, "信息", U'信', true, ResultOk},
         {"a question with cancel", u"确定离开吗？", u"离开", BoxOkCancel, "离开", U'离', true, ResultOk},
+        {"the broken link's question, its band pressed twice quickly", u"与服务器的连接断开，是否重连？", u"提示",
+         BoxYesNo, "提示", U'提', false, ResultYes, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         table.shown = row.shown;
         table.firstGlyph = row.first;
         table.ownBand = !row.closable || !manager;
+        table.twice = row.twice;
         table.prepare();
         table.setTimer(1, 50);
         const int answer = MessageBox::show(&table, row.text, row.caption, row.type);
