@@ -2,7 +2,8 @@
 // the pipe harness as the lobby starts it, and the ways its table leaves the
 // screen as X reports them. The room's 离开 between hands hides the table
 // at once and the lobby's next seat shows the same window again; a move to
-// another chair of the server keeps it shown. The quit question the room's
+// another chair of the server keeps it shown; every seat brings it in front
+// of the lobby. The quit question the room's
 // 离开 raises during a hand comes above the lobby (here a window of the
 // test's own that had the player's attention). The result and history windows
 // of a table go with it however it leaves.
@@ -133,60 +134,111 @@ protected:
     XPlayer m_x;
 };
 
-// The room's 离开 while alice sits at a full table with no hand running (she
-// never presses 开始): the table goes from the screen at once; the lobby's
-// next seat brings the same window of the same program back. Then a move to
-// another chair of the server (the program quits the old one and joins the
-// new; the server's notice of the old chair's leave comes after): the table
-// stays on the screen throughout, never unmapped.
-TEST_P(CardTableLeaveE2e, TheLobbysLeaveBetweenHandsHidesTheTableAndAMoveKeepsItShown)
+// Each seat the lobby gives brings the table in front of the lobby (here a
+// window of the test's own that has the player's attention when the seat is
+// given), active: the first seat, the next seat after the room's 离开, and a
+// move to another chair of the server. Alice sits at a full table with no hand
+// running (she never presses 开始). The room's 离开 takes the table from the
+// screen at once; the lobby's next seat brings the same window of the same
+// program back. The move (the program quits the old chair and joins the new;
+// the server's notice of the old chair's leave comes after) keeps the table on
+// the screen throughout, never unmapped.
+TEST_P(CardTableLeaveE2e, TheLobbysLeaveBetweenHandsHidesTheTableAndEverySeatBringsItInFront)
 {
     const LeaveCase& c = GetParam();
     ASSERT_TRUE(m_x.ok());
     ASSERT_TRUE(startGamed(c.game, c.quickArgs));
-    setenv("ATRIUM_AUTOPLAY", "0", 1);
-    startAlice();
-    setenv("ATRIUM_AUTOPLAY", "1", 1);
-    e2e::ClientSeat& alice = m_seats[0];
-    const ::Window table = shownTable(120000);
-    ASSERT_NE(table, 0u) << m_x.titles() << clientLog(0);
-    const int pid = alice.harness->processId();
+    const bool managed = xstacking::underWindowManager();
+    ::Window table = 0;
+    int pid = 0;
+    // The player looks at the lobby, which covers the screen and has the keyboard.
+    auto lobbyInFront = [&] {
+        m_x.turnAway(1280, 1024, 0x203040);
+        return XPlayer::waitFor([&] {
+            const auto active = windowList(m_x, DefaultRootWindow(m_x.display()), "_NET_ACTIVE_WINDOW");
+            return m_x.awayHasFocus() && (!managed || active == std::vector<unsigned long>{m_x.awayWindow()})
+                   && (table == 0 || unmapped(m_x, table) || stackIndex(m_x, m_x.awayWindow()) > stackIndex(m_x, table));
+        }, 10000);
+    };
 
-    // The room's 离开.
-    ASSERT_TRUE(alice.harness->sendQuit());
-    const auto asked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] { return unmapped(m_x, table); }, 30000)) << clientLog(0);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
-    std::fprintf(stderr, "%s: the table was unmapped %lld ms after the lobby's leave\n", c.game, static_cast<long long>(ms));
-    EXPECT_TRUE(alice.harness->isAlive()) << "the program waits for the next seat";
-
-    // The next seat: the same program and window, shown.
-    ASSERT_TRUE(alice.harness->sendJoin(2, 0));
-    ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table); }, 120000)) << m_x.titles() << clientLog(0);
-    EXPECT_EQ(alice.harness->processId(), pid);
-    ASSERT_EQ(shownTable(1000), table);
-
-    // A move to another chair of the server: watched for any unmap from now on.
-    XSelectInput(m_x.display(), table, StructureNotifyMask);
-    XSync(m_x.display(), False);
-    const int ignoredBefore = lines("which the player sits on no more");
-    const int filledBefore = lines("every seat taken");
-    const int joinsBefore = alice.joinsForwarded;
-    ASSERT_TRUE(alice.harness->sendJoin(3, 0));
-    ASSERT_TRUE(pumpUntil([&] { return lines("which the player sits on no more") > ignoredBefore && alice.joinsForwarded > joinsBefore; },
-                          120000))
-        << clientLog(0);
-    // Shown, with the new table's seats filled (the server's players sit after a moment).
-    ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table) && lines("every seat taken") > filledBefore; }, 120000)) << clientLog(0);
-    XSync(m_x.display(), False);
-    int unmaps = 0;
-    while (XPending(m_x.display())) {
-        XEvent e;
-        XNextEvent(m_x.display(), &e);
-        unmaps += e.type == UnmapNotify && e.xunmap.window == table;
+    enum class Seat { First, AfterLeave, Move };
+    const struct {
+        const char* name;
+        Seat seat;
+    } rows[] = {
+        {"the first seat", Seat::First},
+        {"the next seat after the room's 离开", Seat::AfterLeave},
+        {"a move to another chair", Seat::Move},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        e2e::ClientSeat* alice = m_seats[0].harness ? &m_seats[0] : nullptr;
+        switch (row.seat) {
+        case Seat::First:
+            ASSERT_TRUE(lobbyInFront());
+            setenv("ATRIUM_AUTOPLAY", "0", 1);
+            startAlice();
+            setenv("ATRIUM_AUTOPLAY", "1", 1);
+            alice = &m_seats[0];
+            table = shownTable(120000);
+            ASSERT_NE(table, 0u) << m_x.titles() << clientLog(0);
+            pid = alice->harness->processId();
+            break;
+        case Seat::AfterLeave: {
+            // The room's 离开.
+            ASSERT_TRUE(alice->harness->sendQuit());
+            const auto asked = std::chrono::steady_clock::now();
+            ASSERT_TRUE(pumpUntil([&] { return unmapped(m_x, table); }, 30000)) << clientLog(0);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+            std::fprintf(stderr, "%s: the table was unmapped %lld ms after the lobby's leave\n", c.game,
+                         static_cast<long long>(ms));
+            EXPECT_TRUE(alice->harness->isAlive()) << "the program waits for the next seat";
+            // The next seat: the same program and window, shown.
+            ASSERT_TRUE(lobbyInFront());
+            ASSERT_TRUE(alice->harness->sendJoin(2, 0));
+            ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table); }, 120000)) << m_x.titles() << clientLog(0);
+            EXPECT_EQ(alice->harness->processId(), pid);
+            ASSERT_EQ(shownTable(1000), table);
+            break;
+        }
+        case Seat::Move: {
+            ASSERT_TRUE(lobbyInFront());
+            // Watched for any unmap from now on.
+            XSelectInput(m_x.display(), table, StructureNotifyMask);
+            XSync(m_x.display(), False);
+            const int ignoredBefore = lines("which the player sits on no more");
+            const int filledBefore = lines("every seat taken");
+            const int joinsBefore = alice->joinsForwarded;
+            ASSERT_TRUE(alice->harness->sendJoin(3, 0));
+            ASSERT_TRUE(pumpUntil([&] {
+                return lines("which the player sits on no more") > ignoredBefore && alice->joinsForwarded > joinsBefore;
+            }, 120000)) << clientLog(0);
+            // Shown, with the new table's seats filled (the server's players sit after a moment).
+            ASSERT_TRUE(pumpUntil([&] { return viewable(m_x, table) && lines("every seat taken") > filledBefore; }, 120000))
+                << clientLog(0);
+            XSync(m_x.display(), False);
+            int unmaps = 0;
+            while (XPending(m_x.display())) {
+                XEvent e;
+                XNextEvent(m_x.display(), &e);
+                unmaps += e.type == UnmapNotify && e.xunmap.window == table;
+            }
+            EXPECT_EQ(unmaps, 0) << "the table left the screen during the move";
+            break;
+        }
+        }
+        // Above the lobby, and the window the player works in.
+        EXPECT_TRUE(pumpUntil([&] {
+            const bool above = viewable(m_x, table) && stackIndex(m_x, table) > stackIndex(m_x, m_x.awayWindow());
+            const bool active = managed ? windowList(m_x, DefaultRootWindow(m_x.display()), "_NET_ACTIVE_WINDOW")
+                                              == std::vector<unsigned long>{table}
+                                        : m_x.inputFocus() == table;
+            return above && active;
+        }, 30000)) << "table " << stackIndex(m_x, table) << ", lobby " << stackIndex(m_x, m_x.awayWindow()) << ", focus "
+                   << m_x.inputFocus() << "\n"
+                   << clientLog(0);
     }
-    EXPECT_EQ(unmaps, 0) << "the table left the screen during the move";
-    EXPECT_TRUE(viewable(m_x, table));
 }
 
 // During a hand the room's 离开 brings up the table's 您确定要退出么？ while the

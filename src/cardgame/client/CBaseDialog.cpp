@@ -17,6 +17,8 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
+#include "platform/window/WindowReport.h"
+#include "platform/window/WindowSystem.h"
 #include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/chat/CuChatView.h"
 #include "toolkit/flash/CuRecordPopup.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 using namespace NzMessaging;
 using platform::window::ShowState;
@@ -120,6 +123,9 @@ void CBaseDialog::OnTimer(uint32_t timerId)
     case kRejoinTimer:
         KillTimer(kRejoinTimer);
         sendJoin(ownSeat < 0 ? 0 : static_cast<uint32_t>(ownSeat));
+        break;
+    case kInFrontTimer:
+        bringFrameInFrontOnceUp();
         break;
     case kRefreshTimer:
         KillTimer(kRefreshTimer);
@@ -415,9 +421,46 @@ void CBaseDialog::showFrameForSeats()
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
         NZ_TRACE(kLogCategory, "CBaseDialog: every seat taken, the table is shown\n");
+        // The first seat, the next after a leave and a move to another table
+        // alike: the player chose the table in the lobby, which lies over it.
+        if (std::exchange(m_seatWantsFront, false))
+            bringFrameInFront();
     } else if (!m_frame->isVisible()) {
         m_frame->showWindow(ShowState::Minimized);
     }
+}
+
+void CBaseDialog::bringFrameInFront()
+{
+    m_inFrontSince = platform::window::WindowSystem::tickCount() | 1;
+    bringFrameInFrontOnceUp();
+}
+
+void CBaseDialog::bringFrameInFrontOnceUp()
+{
+    if (m_inFrontSince == 0 || !m_frame || frameGone())
+        return stopBringingInFront();
+    const platform::window::WindowReport r = platform::window::reportOf(*m_frame);
+    if (!r.native) {
+        platform::window::bringToForeground(*m_frame);
+        return stopBringingInFront();
+    }
+    // Asked before the window manager has the window up, the request would
+    // be lost or answered with only a mark that the window wants attention.
+    if (r.mapped && !r.iconic) {
+        NZ_TRACE(kLogCategory, "CBaseDialog: the table is up, brought in front\n");
+        platform::window::bringInFrontAsAsked(*m_frame);
+        return stopBringingInFront();
+    }
+    if (platform::window::WindowSystem::tickCount() - m_inFrontSince > kInFrontWaitMs)
+        return stopBringingInFront();
+    SetTimer(kInFrontTimer, kInFrontLookMs);
+}
+
+void CBaseDialog::stopBringingInFront()
+{
+    m_inFrontSince = 0;
+    KillTimer(kInFrontTimer);
 }
 
 void CBaseDialog::addTablePopup(platform::window::Window* popup, std::function<void()> close)
@@ -442,6 +485,8 @@ void CBaseDialog::closeTablePopups()
 
 void CBaseDialog::hideFrame()
 {
+    m_seatWantsFront = false;
+    stopBringingInFront();
     closeTablePopups();
     if (!m_frame)
         return;
@@ -467,6 +512,7 @@ void CBaseDialog::OnJoinGameCmdOp(const CmJoinGameCmdOp& reply)
         }
     computeSeats();
     if (reply.m_userId == ownUserId) {
+        m_seatWantsFront = true;
         CmJoinGameCmdOp copy;
         copy.m_seatCount = reply.m_seatCount;
         std::copy(std::begin(reply.m_seats), std::end(reply.m_seats), copy.m_seats);

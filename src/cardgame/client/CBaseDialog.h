@@ -46,6 +46,11 @@ public:
     static constexpr uint32_t kPollTimer = 3000;
     static constexpr uint32_t kRejoinTimer = 3001;
     static constexpr uint32_t kRefreshTimer = 3002;
+    // Looks at X until the frame shown for a seat is up, to bring it in front.
+    static constexpr uint32_t kInFrontTimer = 3003;
+    static constexpr uint32_t kInFrontLookMs = 50;
+    // How long a frame shown for a seat may take to come up before it is no longer brought in front.
+    static constexpr uint32_t kInFrontWaitMs = 10000;
     static constexpr int kSendTimeoutMs = 100;
     // Lobby notice codes.
     static constexpr uint32_t kCodeLeftDuringHand = 2008;
@@ -108,12 +113,12 @@ public:
     void addTablePopup(platform::window::Window* popup, std::function<void()> close = {});
     void closeTablePopups();
     // Timers whose firing changes nothing on the table (the poll, idle timers).
-    virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer; }
+    virtual bool timerIsQuiet(uint32_t timerId) const { return timerId == kPollTimer || timerId == kInFrontTimer; }
     // Timers that do nothing when they fire: a waiting table is not woken for them.
     virtual bool timerHasNoWork(uint32_t) const { return false; }
     // Timers that belong to the table rather than to a hand (the poll, idle
     // and blinking buttons): a clear of the table keeps them running.
-    virtual bool timerOutlivesHand(uint32_t timerId) const { return timerId == kPollTimer; }
+    virtual bool timerOutlivesHand(uint32_t timerId) const { return timerId == kPollTimer || timerId == kInFrontTimer; }
 
     // Whatever a hand started stops here: every dialog timer but those that
     // outlive a hand, every turn clock on the table, every effect movie, the
@@ -243,6 +248,12 @@ protected:
 
     void computeSeats();
     void showFrameForSeats();
+    // The frame shown for a seat comes in front of the other programs with
+    // the keyboard, as the player's own choice of it from a taskbar brings it:
+    // asked once X reports it up (kInFrontTimer looks until then).
+    void bringFrameInFront();
+    void bringFrameInFrontOnceUp();
+    void stopBringingInFront();
     void hideFrame();
     void showReadyButton();
     void onJoin(uint32_t userId, const CmJoinGameCmd& join);
@@ -268,6 +279,10 @@ protected:
     // leave of his own or the server's notice of it takes it.
     uint32_t m_seatedChair = 0;
     bool m_lobbyGone = false;
+    // A seat of the player's was given and the frame not yet shown for it.
+    bool m_seatWantsFront = false;
+    // When the frame shown for a seat began to wait to come up (0: it does not wait).
+    uint32_t m_inFrontSince = 0;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
     std::map<uint32_t, std::unique_ptr<CgUser>> m_users;
