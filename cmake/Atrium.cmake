@@ -66,10 +66,10 @@ function(atrium_test)
 endfunction()
 
 # atrium_test_halves(NAME name FILTER pattern)
-# Runs a long windowed test of atrium_test as two ctest entries, so that two cores can
-# share it: name runs the rows that match the GoogleTest filter, name_rest
-# every other row (a row added later lands in one of them); the same again
-# for name_openbox where the test has it.
+# Runs a long windowed test of atrium_test as two ctest entries, so that two
+# cores can share it: name runs the rows that match the GoogleTest filter,
+# name_rest every other row (a row added later lands in one of them); the same
+# again for name_openbox where the test has it.
 function(atrium_test_halves)
   cmake_parse_arguments(T "" "NAME;FILTER" "" ${ARGN})
   foreach(variant IN ITEMS "" "_openbox")
@@ -78,15 +78,15 @@ function(atrium_test_halves)
     endif()
     get_test_property(${T_NAME}${variant} TIMEOUT timeout)
     get_test_property(${T_NAME}${variant} LABELS labels)
+    get_test_property(${T_NAME}${variant} ENVIRONMENT environment)
     set(wm)
     if(variant STREQUAL "_openbox")
       set(wm ${PROJECT_SOURCE_DIR}/tests/support/with-openbox)
     endif()
     add_test(NAME ${T_NAME}_rest${variant} COMMAND ${ATRIUM_TEST_RUNNER} ${ATRIUM_XVFB_RUN} ${wm} $<TARGET_FILE:${T_NAME}>)
-    set_tests_properties(${T_NAME}${variant} PROPERTIES
-      ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1;GTEST_FILTER=${T_FILTER}")
+    set_tests_properties(${T_NAME}${variant} PROPERTIES ENVIRONMENT "${environment};GTEST_FILTER=${T_FILTER}")
     set_tests_properties(${T_NAME}_rest${variant} PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
-      ENVIRONMENT "ATRIUM_MSGBOX=auto;ASAN_OPTIONS=detect_leaks=1;GTEST_FILTER=-${T_FILTER}")
+      ENVIRONMENT "${environment};GTEST_FILTER=-${T_FILTER}")
   endforeach()
 endfunction()
 
