@@ -65,6 +65,31 @@ function(atrium_test)
   endif()
 endfunction()
 
+# atrium_test_halves(NAME name FILTER pattern)
+# Runs a long windowed test of atrium_test as two ctest entries, so that two
+# cores can share it: name runs the rows that match the GoogleTest filter,
+# name_rest every other row (a row added later lands in one of them); the same
+# again for name_openbox where the test has it.
+function(atrium_test_halves)
+  cmake_parse_arguments(T "" "NAME;FILTER" "" ${ARGN})
+  foreach(variant IN ITEMS "" "_openbox")
+    if(NOT TEST ${T_NAME}${variant})
+      continue()
+    endif()
+    get_test_property(${T_NAME}${variant} TIMEOUT timeout)
+    get_test_property(${T_NAME}${variant} LABELS labels)
+    get_test_property(${T_NAME}${variant} ENVIRONMENT environment)
+    set(wm)
+    if(variant STREQUAL "_openbox")
+      set(wm ${PROJECT_SOURCE_DIR}/tests/support/with-openbox)
+    endif()
+    add_test(NAME ${T_NAME}_rest${variant} COMMAND ${ATRIUM_TEST_RUNNER} ${ATRIUM_XVFB_RUN} ${wm} $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}${variant} PROPERTIES ENVIRONMENT "${environment};GTEST_FILTER=${T_FILTER}")
+    set_tests_properties(${T_NAME}_rest${variant} PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
+      ENVIRONMENT "${environment};GTEST_FILTER=-${T_FILTER}")
+  endforeach()
+endfunction()
+
 # The asan, fuzz and release presets compile each target's files in batches
 # (CMAKE_UNITY_BUILD), which saves most of the time spent reading the same
 # headers again. A file whose file-local names a neighbour in its folder also

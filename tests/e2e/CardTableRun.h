@@ -8,7 +8,7 @@
 // of its own ("<login>.log").
 #include "GamedRun.h"
 #include "LobbyPipeHarness.h"
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 #include "TablePicture.h"
 
 #include "foundation/commands/CommonCommands.h"
@@ -98,7 +98,7 @@ protected:
         setenv("ATRIUM_SHOT_DIR", m_shots.c_str(), 1);
         setenv("ATRIUM_PAUSE_PERCENT", kPausePercent, 1);
         std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
+        ASSERT_TRUE(testsupport::copyBasePackage(m_folder, &error)) << error;
         ASSERT_EQ(::chdir(m_folder.c_str()), 0);
     }
 

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include "LocationFiles.h"
+#include "BasePackageCopy.h"
 #include "SceneAssets.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(m_run, &error)) << error;
+        ASSERT_TRUE(testsupport::copyBasePackage(m_run, &error)) << error;
         ASSERT_TRUE(assetgen::writeConfigFiles(m_run, &error)) << error;
     }
 

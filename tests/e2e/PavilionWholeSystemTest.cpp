@@ -8,7 +8,7 @@
 #include "GamedRun.h"
 #include "LinkCutter.h"
 #include "LobbyPipeHarness.h"
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 #include "TableArt.h"
 #include "TablePicture.h"
 
@@ -159,7 +159,7 @@ protected:
         ::setenv("ATRIUM_SHOT_DIR", m_folder.c_str(), 1);
         // The program reads the packages of its working folder.
         std::string error;
-        ASSERT_TRUE(assetgen::writeBasePackage(m_folder, &error)) << error;
+        ASSERT_TRUE(testsupport::copyBasePackage(m_folder, &error)) << error;
         ASSERT_EQ(::chdir(m_folder.c_str()), 0);
     }
 

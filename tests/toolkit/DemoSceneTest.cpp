@@ -3,7 +3,7 @@
 // the wooden rim, the background around, and picking through the same pixels.
 
 #include "DemoScene.h"
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/GfxMath.h"
@@ -38,7 +38,7 @@ protected:
     {
         setBackend(Backend::OpenGL);
         m_dir = fs::temp_directory_path() / ("demo_" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(assetgen::writeBasePackage(m_dir.string()));
+        ASSERT_TRUE(testsupport::copyBasePackage(m_dir.string()));
         ASSERT_TRUE(getPackageMgr()->init(NzFoundation::CzString((m_dir / "datafiles").string().c_str()),
                                           NzFoundation::CzString(u"zrr")));
         ASSERT_TRUE(m_top.createTopLevel("scene test", {0, 0, 1028, 744})) << "no GL 3.3 window";

@@ -1,6 +1,6 @@
 #include "ViewFixture.h"
 
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 #include "XMeshWriter.h"
 #include "foundation/core/CzLog.h"
 #include "platform/gfx/GfxMath.h"
@@ -25,7 +25,7 @@ protected:
     {
         ViewFixture::SetUp();
         m_dir = fs::temp_directory_path() / ("resstore_" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(assetgen::writeBasePackage(m_dir.string()));
+        ASSERT_TRUE(testsupport::copyBasePackage(m_dir.string()));
         ASSERT_TRUE(m_packages.init(CzString((m_dir / "datafiles").string().c_str()), CzString(u"zrr")));
         m_store = getResStoreOfDevice(view.device().get());
         ASSERT_NE(m_store, nullptr);

@@ -6,7 +6,7 @@
 // the room's picture test and its frame bench.
 
 #include "LocationFiles.h"
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 
 #include "atrium/core/CuHallUser.h"
 #include "atrium/locations/CgLocationMgr.h"
@@ -120,7 +120,7 @@ struct RoomWindow {
     {
         setBackend(Backend::OpenGL);
         dir = fs::temp_directory_path() / ("room_scene_" + std::to_string(::getpid()));
-        assetgen::writeBasePackage(dir.string());
+        testsupport::copyBasePackage(dir.string());
         assetgen::writeConfigFiles(dir.string(), nullptr);
         getPackageMgr()->init(NzFoundation::CzString((dir / "datafiles").string().c_str()),
                               NzFoundation::CzString(u"zrr"));

@@ -4,7 +4,7 @@
 // the player deals, so the own hand holds 14 tiles, each rival 13 and the
 // wall what the deal left. Shared by the table view's tests and its bench.
 
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 #include "TempFolder.h"
 
 #include "pavilion/game/CuMJGameContext.h"
@@ -31,7 +31,7 @@ public:
     BasicDealtTableWindow() : m_folder("pavilion-table")
     {
         platform::gfx::setBackend(platform::gfx::Backend::OpenGL);
-        if (!assetgen::writeBasePackage(m_folder.path().string(), &m_error))
+        if (!testsupport::copyBasePackage(m_folder.path().string(), &m_error))
             return;
         if (!getPackageMgr()->init(NzFoundation::CzString(m_folder.file("datafiles").c_str()),
                                    NzFoundation::CzString(u"zrr"))) {

@@ -4,7 +4,7 @@
 // view stacked with it covers it or is covered as the window z-order says.
 
 #include "DemoScene.h"
-#include "SceneAssets.h"
+#include "BasePackageCopy.h"
 
 #include "platform/gfx/DeviceFactory.h"
 #include "platform/gfx/WindowPresent.h"
@@ -68,7 +68,7 @@ protected:
     {
         setBackend(Backend::OpenGL);
         m_dir = fs::temp_directory_path() / ("effect_" + std::to_string(std::random_device{}()));
-        ASSERT_TRUE(assetgen::writeBasePackage(m_dir.string()));
+        ASSERT_TRUE(testsupport::copyBasePackage(m_dir.string()));
         // The plain burst effect, whose first frame puts opaque white sparks at its centre.
         platform::storage::CompoundWriter burst;
         std::string text = platform::movie::MovieHost::makeDescriptor("effect", 2000);
