@@ -1453,20 +1453,23 @@ protected:
     void SetUp() override
     {
         registerLobbyCommands();
-        makeRunFolder();
-        for (auto& [server, game] : {std::pair{&m_pig, "pig"}, std::pair{&m_mahjong, "mahjong"}}) {
+        AtriumInput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The pig and mahjong servers link to lobbyd, which learns from them
+        // where their tables are and confirms each join they are sent.
+        for (const auto& [gamed, game] : {std::pair{&m_pig, "pig"}, std::pair{&m_mahjong, "mahjong"}}) {
+            e2e::ServerProcess* server = gamed;
             ASSERT_TRUE(server->start(GAMED_PATH,
                                       {"--game", game, "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
-                                       "--locations", m_dir.file("LocationCfg/locations.xml"), "--bot-wait-ms", "100",
+                                       "--locations", m_dir.file("LocationCfg/locations.xml"), "--lobby",
+                                       "127.0.0.1:" + std::to_string(m_lobbyd.port(0)), "--bot-wait-ms", "100",
                                        "--bot-act-ms", "10"},
                                       m_dir.file(std::string("gamed-") + game + ".log")));
             ASSERT_NE(server->port(0), 0) << server->log();
+            ASSERT_TRUE(XPlayer::waitFor([&] { return server->log().find("linked to the lobby server") != std::string::npos; },
+                                         60000))
+                << server->log();
         }
-        startServers(",pig=127.0.0.1:" + std::to_string(m_pig.port(0)) + ",mahjong=127.0.0.1:"
-                         + std::to_string(m_mahjong.port(0)),
-                     {});
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(m_x.ok()) << "no X display";
         ASSERT_TRUE(addAccount("watcher", "watch-pass1"));
     }
 
