@@ -54,10 +54,7 @@ int runPavilion(int argc, char** argv)
     int code = 0;
     {
         CMainFrame frame(loginName, readHandle, writeHandle);
-        // Created unseen: the table comes minimised and shows at the server's
-        // first start request. Shown while it loads, it would stand over the
-        // lobby and take the presses meant for it.
-        if (!frame.create(platform::window::StyleHidden)) {
+        if (!frame.create()) {
             CuAppModule::instance().removeMessageLoop();
             return 0;
         }
