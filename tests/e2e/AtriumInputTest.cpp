@@ -13,8 +13,10 @@
 // on the bar or the pane's close right after a click in the pane is taken.
 // The player list is never maximised and is titled after the tab it shows;
 // the exit lottery offers no close, and the lobby takes no press while it is
-// up. The pointer's shape follows the window it is over. The pictures are
-// kept in the run folder (input-*.ppm).
+// up. The pointer's shape follows the window it is over. The room's "离开"
+// takes the player to the city map in every game however late the chair's
+// answer or its game client comes, and nothing of that game is left. The
+// pictures are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
@@ -1466,9 +1468,8 @@ protected:
                                        "--bot-act-ms", "10"},
                                       m_dir.file(std::string("gamed-") + game + ".log")));
             ASSERT_NE(server->port(0), 0) << server->log();
-            ASSERT_TRUE(XPlayer::waitFor([&] { return server->log().find("linked to the lobby server") != std::string::npos; },
-                                         60000))
-                << server->log();
+            const auto linked = [&] { return server->log().find("linked to the lobby server") != std::string::npos; };
+            ASSERT_TRUE(XPlayer::waitFor(linked, 60000)) << server->log();
         }
         ASSERT_TRUE(addAccount("watcher", "watch-pass1"));
     }
@@ -1572,8 +1573,8 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
     std::string script = kToTheCity;
     for (size_t i = 0; i < n; ++i)
         script += std::string("map ") + rows[i].quarter + ";room " + std::to_string(rows[i].room) + ";wait-view 5;aim "
-                  + std::to_string(rows[i].chair) + ";where exit;wait-view 3;wait-file " + m_dir.file("row-" + std::to_string(i))
-                  + ";";
+                  + std::to_string(rows[i].chair) + ";where exit;wait-view 3;wait-file "
+                  + m_dir.file("row-" + std::to_string(i)) + ";";
     hold(seatHold(), rows[0].late == Late::Answer);
     hold(startHold, rows[0].late == Late::ClientStart);
     // The clients' boxes are shown as to a player, where X sees them.
@@ -1618,17 +1619,21 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
         EXPECT_TRUE(XPlayer::waitFor([&] {
             shown = othersShown(top, atrium);
             return shown.empty() && childrenOf(atrium).empty();
-        }, 120000)) << "game client still running: " << childrenOf(atrium).size() << "; shown: " << ::testing::PrintToString(shown);
+        }, 120000)) << "game clients running: " << childrenOf(atrium).size()
+                     << "; shown: " << ::testing::PrintToString(shown);
         // And nothing comes a few seconds later either.
         EXPECT_FALSE(XPlayer::waitFor([&] {
             shown = othersShown(top, atrium);
             return !shown.empty() || !childrenOf(atrium).empty();
-        }, 3000)) << "game client running: " << childrenOf(atrium).size() << "; shown: " << ::testing::PrintToString(shown);
+        }, 3000)) << "game clients running: " << childrenOf(atrium).size()
+                   << "; shown: " << ::testing::PrintToString(shown);
         // The lobby on the city map: its title names no place.
         XPlayer::Area city;
-        EXPECT_TRUE(m_x.find([](const std::string& t) { return t.size() > 12 && t.rfind("Orvane社区 ") == t.size() - 13; },
-                             city))
-            << m_x.titles();
+        const std::string cityEnd = "Orvane社区 ";
+        const auto onTheCityMap = [&](const std::string& t) {
+            return t.size() > cityEnd.size() && t.compare(t.size() - cityEnd.size(), cityEnd.size(), cityEnd) == 0;
+        };
+        EXPECT_TRUE(m_x.find(onTheCityMap, city)) << m_x.titles();
         EXPECT_EQ(sitterOf(static_cast<uint32_t>(chairId)), 0) << "the chair is held";
         // The next row holds its own late part.
         if (i + 1 < n) {
