@@ -14,8 +14,10 @@
 // The player list is never maximised and is titled after the tab it shows;
 // the exit lottery offers no close, draws its own untitled caption and
 // moves by it, and the lobby takes no press while it is up. The pointer's
-// shape follows the window it is over. The pictures are kept in the run
-// folder (input-*.ppm).
+// shape follows the window it is over. The room's "离开" takes the player to
+// the city map in every game however late the chair's answer or its game
+// client comes, and nothing of that game is left. The pictures are kept in
+// the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
@@ -25,6 +27,12 @@
 #include "BoxCaption.h" // after gtest: Xlib's macros
 #include "OwnDisplay.h"
 #include "XTopLevels.h"
+
+#include "atrium/commands/LobbyCommands.h"
+#include "atrium/commands/LocationListCommands.h"
+#include "foundation/commands/CommonCommands.h"
+#include "foundation/messaging/CzMsgChannel.h"
+#include "platform/os/Net.h"
 
 #include <csignal>
 #include <fstream>
@@ -1451,6 +1459,209 @@ TEST_F(AtriumInput, TheRightMoveButtonFollowsThePlayerList)
                           &eye[1][3]), 4);
     EXPECT_GT(eye[1][0], eye[0][0]) << "to the right";
     EXPECT_FLOAT_EQ(eye[1][1], eye[0][1]) << "no nearer, no further";
+}
+
+
+// The room's "离开" pressed while a chair's answer is on its way, in every
+// game: held at lobbyd until the lobby has left (the answer comes late), or
+// given at once with the game client held at its start until the lobby has
+// left (the client comes up late). Either way the player stays on the city
+// map: no game client runs for the chair and none of its windows (its table
+// or a question) shows, and the server holds the chair for nobody. One
+// community, one lobby, the rows one after another.
+class AtriumLateLeave : public AtriumInput {
+protected:
+    void SetUp() override
+    {
+        registerLobbyCommands();
+        AtriumInput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // The pig and mahjong servers link to lobbyd, which learns from them
+        // where their tables are and confirms each join they are sent.
+        for (const auto& [gamed, game] : {std::pair{&m_pig, "pig"}, std::pair{&m_mahjong, "mahjong"}}) {
+            e2e::ServerProcess* server = gamed;
+            ASSERT_TRUE(server->start(GAMED_PATH,
+                                      {"--game", game, "--port", "0", "--ticket-key", m_dir.file("ticket.key"),
+                                       "--locations", m_dir.file("LocationCfg/locations.xml"), "--lobby",
+                                       "127.0.0.1:" + std::to_string(m_lobbyd.port(0)), "--bot-wait-ms", "100",
+                                       "--bot-act-ms", "10"},
+                                      m_dir.file(std::string("gamed-") + game + ".log")));
+            ASSERT_NE(server->port(0), 0) << server->log();
+            const auto linked = [&] { return server->log().find("linked to the lobby server") != std::string::npos; };
+            ASSERT_TRUE(XPlayer::waitFor(linked, 60000)) << server->log();
+        }
+        ASSERT_TRUE(addAccount("watcher", "watch-pass1"));
+    }
+
+    // The processes the lobby started that still run (its game clients).
+    static std::vector<pid_t> childrenOf(pid_t parent)
+    {
+        std::vector<pid_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string stat = readAll((entry.path() / "stat").string());
+            const size_t close = stat.rfind(')');
+            char state = 0;
+            int ppid = 0;
+            if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2)
+                continue;
+            if (ppid == parent && state != 'Z')
+                found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
+        }
+        return found;
+    }
+    // The shown top-level windows of every process but the lobby: the game
+    // clients' tables and boxes.
+    std::vector<std::string> othersShown(xtest::XTopLevels& top, pid_t lobby)
+    {
+        std::vector<std::string> shown;
+        for (::Window w : top.stacking()) {
+            if (!top.viewable(w))
+                continue;
+            const long pid = top.pid(w);
+            if (pid > 0 && pid != lobby)
+                shown.push_back(top.title(w) + " (process " + std::to_string(pid) + ")");
+        }
+        return shown;
+    }
+    // Who sits on the chair as lobbyd tells another player (0: nobody).
+    int64_t sitterOf(uint32_t chairId)
+    {
+        NzMessaging::CzMsgChannel channel;
+        if (channel.connect(platform::net::loopbackAddress(), m_lobbyd.port(0)) != 0)
+            return -1;
+        CmLogin login;
+        login.userName = NzFoundation::CzString("watcher");
+        login.password = NzFoundation::CzString("watch-pass1");
+        login.domain = 1;
+        if (!dynamic_cast<CmLoginOp*>(ask(channel, login).get()))
+            return -1;
+        CmGetOneUserIdFormLocations where;
+        where.setLocations(&chairId, 1);
+        auto answer = ask(channel, where);
+        auto* one = dynamic_cast<CmGetOneUserIdFormLocationsOp*>(answer.get());
+        return one && one->count == 1 ? int64_t(one->userId(0)) : -1;
+    }
+    // Sends one command and waits for the one answering it.
+    static NzMessaging::CzCommandPtr ask(NzMessaging::CzMsgChannel& channel, NzMessaging::CzCommand& command)
+    {
+        static uint32_t next = 1;
+        command.requestId = next++;
+        NzMessaging::CzMessage frame;
+        frame.setCommand(command);
+        if (channel.send(frame, 2000) != 0)
+            return nullptr;
+        NzMessaging::CzCommandPtr answer;
+        XPlayer::waitFor([&] {
+            NzMessaging::CzMessage in;
+            while (!answer && channel.receive(in) == NzMessaging::kChannelOk)
+                while (NzMessaging::CzCommandPtr c = in.takeCommand())
+                    if (c->sourceId == command.requestId)
+                        answer = std::move(c);
+            return answer != nullptr;
+        }, 60000);
+        return answer;
+    }
+
+    e2e::ServerProcess m_pig, m_mahjong;
+};
+
+TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheClientsStartComes)
+{
+    enum class Late { Answer, ClientStart };
+    struct Row {
+        const char* game;
+        const char* quarter;
+        uint32_t room;
+        uint32_t chair; // as the script's aim counts them
+        Late late;
+    };
+    const Row rows[] = {
+        {"landlord", "POKER", 1001, 3, Late::Answer}, {"landlord", "POKER", 1001, 4, Late::ClientStart},
+        {"pig", "POKER", 1101, 4, Late::Answer},      {"pig", "POKER", 1101, 5, Late::ClientStart},
+        {"mahjong", "MJ", 1501, 4, Late::Answer},     {"mahjong", "MJ", 1501, 5, Late::ClientStart},
+    };
+    const size_t n = sizeof rows / sizeof rows[0];
+    const std::string startHold = m_dir.file("start-hold");
+    ::setenv("ATRIUM_TEST_START_HOLD", startHold.c_str(), 1);
+    auto hold = [](const std::string& file, bool on) {
+        if (on)
+            std::ofstream(file) << "hold\n";
+        else
+            std::filesystem::remove(file);
+    };
+    std::string script = kToTheCity;
+    for (size_t i = 0; i < n; ++i)
+        script += std::string("map ") + rows[i].quarter + ";room " + std::to_string(rows[i].room) + ";wait-view 5;aim "
+                  + std::to_string(rows[i].chair) + ";where exit;wait-view 3;wait-file "
+                  + m_dir.file("row-" + std::to_string(i)) + ";";
+    hold(seatHold(), rows[0].late == Late::Answer);
+    hold(startHold, rows[0].late == Late::ClientStart);
+    // The clients' boxes are shown as to a player, where X sees them.
+    const pid_t atrium = start(script + "quit", false);
+    ::unsetenv("ATRIUM_TEST_START_HOLD");
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    size_t answersTaken = 0, answersHeld = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(std::string(row.game) + (row.late == Late::Answer ? ": the answer late" : ": the client late"));
+        ASSERT_TRUE(logged("atrium script: where done", i + 1)) << log();
+        int chairX = 0, chairY = 0, exitX = 0, exitY = 0;
+        long long chairId = 0;
+        ASSERT_TRUE(toldPoint(2 * i + 1, chairX, chairY) && toldPoint(2 * i + 2, exitX, exitY)) << log();
+        ASSERT_TRUE(toldNumber("chair", i + 1, chairId)) << log();
+        const XPlayer::Area main = mainWindow();
+        closeSystemMessage();
+        m_x.shortClick(main.x + chairX, main.y + chairY);
+        if (row.late == Late::Answer) {
+            // lobbyd has the sit and holds its answer.
+            ++answersHeld;
+            ASSERT_TRUE(XPlayer::waitFor([&] { return count(m_lobbyd.log(), " held") >= answersHeld; }, 60000))
+                << "the tap on the chair was lost\n" << m_lobbyd.log() << log();
+        } else {
+            // The answer came and the lobby started the client, which waits at its start.
+            ASSERT_TRUE(XPlayer::waitFor([&] { return !childrenOf(atrium).empty(); }, 60000))
+                << "the tap on the chair was lost\n" << log();
+        }
+        m_x.shortClick(main.x + exitX, main.y + exitY);
+        ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
+        ++answersTaken;
+        // Now the late part comes.
+        if (row.late == Late::Answer) {
+            hold(seatHold(), false);
+            EXPECT_TRUE(logged("atrium script: seat answer taken", answersTaken)) << m_lobbyd.log() << log();
+        } else {
+            hold(startHold, false);
+        }
+        // Whatever the late part started ends, and nothing of a game shows.
+        std::vector<std::string> shown;
+        EXPECT_TRUE(XPlayer::waitFor([&] {
+            shown = othersShown(top, atrium);
+            return shown.empty() && childrenOf(atrium).empty();
+        }, 120000)) << "game clients running: " << childrenOf(atrium).size()
+                     << "; shown: " << ::testing::PrintToString(shown);
+        // And nothing comes a few seconds later either.
+        EXPECT_FALSE(XPlayer::waitFor([&] {
+            shown = othersShown(top, atrium);
+            return !shown.empty() || !childrenOf(atrium).empty();
+        }, 3000)) << "game clients running: " << childrenOf(atrium).size()
+                   << "; shown: " << ::testing::PrintToString(shown);
+        // The lobby on the city map: its title names no place.
+        XPlayer::Area city;
+        const std::string cityEnd = "Orvane社区 ";
+        const auto onTheCityMap = [&](const std::string& t) {
+            return t.size() > cityEnd.size() && t.compare(t.size() - cityEnd.size(), cityEnd.size(), cityEnd) == 0;
+        };
+        EXPECT_TRUE(m_x.find(onTheCityMap, city)) << m_x.titles();
+        EXPECT_EQ(sitterOf(static_cast<uint32_t>(chairId)), 0) << "the chair is held";
+        // The next row holds its own late part.
+        if (i + 1 < n) {
+            hold(seatHold(), rows[i + 1].late == Late::Answer);
+            hold(startHold, rows[i + 1].late == Late::ClientStart);
+        }
+        letGoOn(m_dir.file("row-" + std::to_string(i)));
+    }
+    EXPECT_EQ(finish(atrium), 0) << log();
 }
 
 }

@@ -67,7 +67,9 @@ protected:
                                          "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed,
                                          "--no-link-needed", "--demo-name", "demo"};
         args.insert(args.end(), moreArgs.begin(), moreArgs.end());
-        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log"), {"LOBBYD_DEMO_PASSWORD=demo-pass1"}));
+        // The test build of lobbyd holds the answers that seat a player while seatHold() exists.
+        ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH, args, m_dir.file("lobbyd.log"),
+                                   {"LOBBYD_DEMO_PASSWORD=demo-pass1", "LOBBYD_TEST_SEAT_HOLD=" + seatHold()}));
         const uint16_t lobbyPort = m_lobbyd.port(0);
         ASSERT_NE(lobbyPort, 0) << m_lobbyd.log();
         m_webPort = m_lobbyd.port(1);
@@ -82,6 +84,9 @@ protected:
         m_dir.write("AtriumConfig.xml", config);
         installUpdater(m_dir.path(), m_webPort);
     }
+
+    // While this file exists, lobbyd holds the answers that seat a player.
+    std::string seatHold() { return m_dir.file("seat-hold"); }
 
     // The run folder as scripts/start makes it.
     void makeRunFolder()

@@ -140,6 +140,12 @@ public:
     // The window manager's frame around the window: left, right, top and
     // bottom (_NET_FRAME_EXTENTS); empty where no manager framed it.
     std::vector<long> frameExtents(::Window w) { return cardinals(w, "_NET_FRAME_EXTENTS"); }
+    // The process that says it made the window (_NET_WM_PID); -1 when none says so.
+    long pid(::Window w)
+    {
+        const std::vector<long> pids = cardinals(w, "_NET_WM_PID");
+        return pids.empty() ? -1 : pids[0];
+    }
     // What the window manager lets the player do (_NET_WM_ALLOWED_ACTIONS), for a failure's message.
     std::string allowedActions(::Window w)
     {

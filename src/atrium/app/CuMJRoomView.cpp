@@ -234,6 +234,12 @@ void CuMJRoomView::show(uint32_t)
 
 void CuMJRoomView::hide()
 {
+    // The room is left: a chair asked for and not answered yet goes with it.
+    // Its answer, however late, seats nobody here and starts no game client;
+    // the server, which takes the leave after the sit, has freed any chair
+    // it gave meanwhile.
+    m_frame.core().request().removeCallBack(&m_sitReplies);
+    m_pendingChair = 0;
     for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, Occupancy, ChatBlink, QuickJoinRearm, FrameTimer})
         killTimer(t);
     m_clockRunning = false;

@@ -215,7 +215,9 @@ bool CuMJRoomView::cmdCallBack(uint32_t, CzCommand* command, uint32_t, NzMessagi
                 }
             }
     } else if (auto* seat = commandAs<CmSrvInfo>(command)) {
-        sitAtChair(seat->chairId); // the quick join's chair: sit there as if pressed
+        // The quick join's chair: sit there as if pressed, unless the room was left meanwhile.
+        if (m_frame.currentViewId() == IuMainFrm::RoomView)
+            sitAtChair(seat->chairId);
     } else if (commandAs<CmThrownMsg>(command)) {
         onSitReply(command, false);
     }

@@ -96,6 +96,7 @@ bool CuLobbyCore::launchGame(const std::string& programPath, const std::string& 
         if (m_thread)
             m_thread->setGamePipes(m_game.lobbyRead, m_game.lobbyWrite, m_game.processId);
     }
+    m_gameJoinPending = true;
     return m_request.joinGame(m_gamePipe, serverAddress, port, chairId, seatIndex, ticket);
 }
 
@@ -109,11 +110,22 @@ void CuLobbyCore::endGame(int waitMs)
     m_game.end(waitMs / 2);
     m_game = GameProcessInfo();
     m_gameProgram.clear();
+    m_gameJoinPending = false;
 }
 
 bool CuLobbyCore::quitGame()
 {
-    return m_game.isAlive() && m_request.quitGame(m_gamePipe);
+    if (!m_game.isAlive())
+        return false;
+    // A client that has not reported its seat yet (still starting, or its
+    // join under way) has no table to hide: it is told that the player
+    // leaves, so that it ends without showing anything. A seated one quits
+    // its table and stays for the next seat.
+    if (m_gameJoinPending) {
+        m_gameJoinPending = false;
+        return m_request.userLeaveGameServer(m_gamePipe);
+    }
+    return m_request.quitGame(m_gamePipe);
 }
 
 void CuLobbyCore::onGameExited(pid_t child)
@@ -125,6 +137,7 @@ void CuLobbyCore::onGameExited(pid_t child)
     m_game.closePipes();
     m_game = GameProcessInfo();
     m_gameProgram.clear();
+    m_gameJoinPending = false;
 }
 
 bool CuLobbyCore::sendLeaveToGameClient()
@@ -157,6 +170,8 @@ void CuLobbyCore::onServerCommand(CzCommand& command, uint32_t userId)
 
 void CuLobbyCore::onPipeCommand(CzCommand& command, uint32_t userId, NzMessaging::CzPipeChannel&)
 {
+    if (dynamic_cast<CmJoinGameCmdOp*>(&command))
+        m_gameJoinPending = false; // the client sits at its table
     m_handlers.handle(command, userId, true);
     if (onCommandHook)
         onCommandHook(command, true);

@@ -55,7 +55,8 @@ public:
     // Ends the game client this core started: told that the player leaves,
     // then asked to end, each given half of waitMs; one that ignores both is killed.
     void endGame(int waitMs);
-    // The player leaves the room: the running game client quits its table (CmQuitGame).
+    // The player leaves the room: the running game client quits its table
+    // (CmQuitGame); one not seated yet is told that the player leaves, and ends.
     bool quitGame();
     // Tells the game client this core started that the player leaves the
     // lobby: it quits (asking its player first during a hand, who may refuse
@@ -97,4 +98,6 @@ private:
     NzMessaging::CzPipeChannel m_gamePipe;
     bool m_connected = false;
     bool m_lost = false;
+    // The game client was handed a seat and has not reported its join yet.
+    bool m_gameJoinPending = false;
 };

@@ -68,7 +68,11 @@ bool CuMJHandlers::handleShared(NzMessaging::CzCommand& command, uint32_t header
         return true;
     }
     if (dynamic_cast<CmUserLeaveGameServer*>(&command) && fromPipe) {
-        table().showFrame(true);
+        // A table the player has seen comes forward for its end; one never
+        // shown (the order came before the server's first start request)
+        // ends unseen.
+        if (m_context.frameShown)
+            table().showFrame(true);
         if (m_context.gameInProgress)
             m_context.request->toAtrium_thrownMsg(2008, kEmpty, kEmpty);
         table().closeFrame();

@@ -47,6 +47,9 @@ struct LobbyConfig {
     HashCost hashCost = HashCost::interactive();
     bool quiet = false;
     bool requireLink = true;       // refuse seats (1002) while the game's server has no link
+    // While this file exists, the answers that seat a player wait (the
+    // whole-system tests' build sets it, to hold an answer on its way).
+    std::string seatAnswerHold;
     servers::FrameLimits limits = lobbyLimits();
     // The web service's connections: in all, from one address, how long one
     // may stay silent, and how long a request may take to arrive whole.

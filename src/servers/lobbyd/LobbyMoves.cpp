@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <utility>
 
 namespace lobbyd {
 
@@ -193,7 +195,43 @@ void LobbyServer::seat(Connection& conn, Session& session, uint32_t chairId, uin
     reply.srvPort = server->port;
     reply.chairId = chairId;
     reply.m_ticket = NzFoundation::CzString(ticketFor(session.account, chairId).c_str());
-    m_frames.send(conn, reply);
+    answerSeat(conn, reply);
+}
+
+void LobbyServer::answerSeat(Connection& conn, CmSrvInfo& reply)
+{
+    std::error_code error;
+    if (m_config.seatAnswerHold.empty() || !std::filesystem::exists(m_config.seatAnswerHold, error)) {
+        m_frames.send(conn, reply);
+        return;
+    }
+    m_frames.logConnection(conn, "seat answer for chair %u held", reply.chairId);
+    m_heldSeats.push_back({conn.id, reply.sourceId, reply.m_srvAddress, reply.srvPort, reply.chairId,
+                           reply.m_ticket.utf8()});
+    if (m_heldSeats.size() == 1)
+        m_frames.schedule(20, [this] { sendHeldSeats(); });
+}
+
+void LobbyServer::sendHeldSeats()
+{
+    std::error_code error;
+    if (std::filesystem::exists(m_config.seatAnswerHold, error)) {
+        m_frames.schedule(20, [this] { sendHeldSeats(); });
+        return;
+    }
+    for (const HeldSeat& held : std::exchange(m_heldSeats, {})) {
+        auto found = m_connections.find(held.connectionId);
+        if (found == m_connections.end())
+            continue;
+        CmSrvInfo reply;
+        reply.sourceId = held.requestId;
+        reply.m_srvAddress = held.address;
+        reply.srvPort = held.port;
+        reply.chairId = held.chairId;
+        reply.m_ticket = NzFoundation::CzString(held.ticket.c_str());
+        m_frames.send(*found->second, reply);
+        m_frames.logConnection(*found->second, "seat answer for chair %u sent after its hold", held.chairId);
+    }
 }
 
 void LobbyServer::moveTo(Connection&, Session& session, uint32_t location)

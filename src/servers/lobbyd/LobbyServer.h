@@ -37,6 +37,7 @@ class CmLogin;
 class CmLocationChange;
 class CmAutoEnterServiceLocation;
 class CmUserInfo;
+class CmSrvInfo;
 class CmLinkHello;
 class CmLinkUserAsk;
 class CmLinkHandReport;
@@ -124,6 +125,9 @@ private:
     void handleQuickJoin(Connection& conn, Session& session, const CmAutoEnterServiceLocation& ask);
     void moveTo(Connection& conn, Session& session, uint32_t location);
     void seat(Connection& conn, Session& session, uint32_t chairId, uint32_t requestId);
+    // The seat's answer, or held while the configured hold file exists.
+    void answerSeat(Connection& conn, CmSrvInfo& reply);
+    void sendHeldSeats();
     std::optional<GamedEndpoint> gameServerOf(uint32_t location);
     // The game of the service a location lies in ("lord", "mahjong"); empty for none.
     std::string gameOf(uint32_t location) const;
@@ -189,6 +193,12 @@ private:
     std::unordered_map<uint32_t, Playing> m_playing;
     std::unordered_map<uint32_t, uint32_t> m_playingChairs; // chair id -> user id
     std::vector<Connection*> m_fanout;                                // recipients of one push, reused
+    struct HeldSeat {
+        uint64_t connectionId = 0;
+        uint32_t requestId = 0, address = 0, port = 0, chairId = 0;
+        std::string ticket;
+    };
+    std::vector<HeldSeat> m_heldSeats;
 };
 
 }

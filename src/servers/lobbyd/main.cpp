@@ -123,6 +123,10 @@ int main(int argc, char** argv)
         config.demoPassword = demoPassword;
         ::unsetenv("LOBBYD_DEMO_PASSWORD");
     }
+#ifdef LOBBYD_TEST_SETTINGS
+    if (const char* hold = std::getenv("LOBBYD_TEST_SEAT_HOLD"))
+        config.seatAnswerHold = hold;
+#endif
     std::string error;
     if (!config.parse(argc, argv, error)) {
         std::fprintf(stderr, "lobbyd: %s\n%s", error.c_str(), usage().c_str());

@@ -64,6 +64,7 @@ bool runInputStep(CMainFrame& frame, const std::string& verb, const std::string&
             return false;
         }
         tellPoint(room, x, y);
+        std::fprintf(stderr, "atrium script: chair %lld\n", static_cast<long long>(chairId));
         return true;
     }
     if (verb == "where" && arg == "list") {

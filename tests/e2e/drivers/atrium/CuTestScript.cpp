@@ -121,6 +121,8 @@ void CuTestScript::attach(CuLobbyCore& core)
     core.onCommandHook = [this](NzMessaging::CzCommand& command, bool fromPipe) {
         if (fromPipe)
             m_pipeCommands.push_back(command.getClassName());
+        else if (std::string(command.getClassName()) == "CmSrvInfo") // a seat's answer, taken
+            std::fprintf(stderr, "atrium script: seat answer taken\n");
     };
 }
 

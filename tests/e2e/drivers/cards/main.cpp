@@ -7,7 +7,8 @@
 // ATRIUM_MSGBOX_GATE (a file: a question with Yes and No takes its default only
 // once the file exists, as a player who answers when the server is back; other
 // boxes as the test policy answers them; ATRIUM_MSGBOX_GATE_ANSWER=no: such a
-// question is answered No, as the player who gives the table up).
+// question is answered No, as the player who gives the table up);
+// ATRIUM_TEST_START_HOLD (a file: while it exists, the client waits at its start).
 
 #include CARD_CLIENT_MAIN
 
@@ -17,6 +18,7 @@
 #include "platform/controls/MessageBox.h"
 #include "toolkit/TableShots.h"
 #include "LeakCheckNow.h"
+#include "StartHold.h"
 #include "UnseenBoxes.h"
 
 #include <sys/stat.h>
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
         const char* answer = std::getenv("ATRIUM_MSGBOX_GATE_ANSWER");
         gateQuestions(gate, answer && std::string(answer) == "no");
     }
+    testsupport::waitWhileStartHeld();
     const int code = CARD_CLIENT_RUN(argc, argv);
     testsupport::checkLeaksNow();
     return code;
