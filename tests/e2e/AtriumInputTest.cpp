@@ -933,9 +933,11 @@ TEST_F(AtriumInput, TheRoomsPanesStayOffTheTaskbarWheneverTheyShow)
 }
 
 // Another program destroys a room pane's window (XDestroyWindow, as
-// `xdotool windowclose`): the lobby goes on, with no flood of errors, and the
-// pane is gone as if closed; its bar button brings it back in a new window,
-// owned by the lobby and off the taskbar and the pager.
+// `xdotool windowclose`), three times in a row: the lobby goes on, with no
+// flood of errors, and the pane is gone as if closed; its bar button brings
+// it back in a new window, owned by the lobby and off the taskbar and the
+// pager, exactly where the window stood before (by what X reports of the
+// window itself, whatever frame a window manager draws around it).
 TEST_F(AtriumInput, ARoomPanesWindowDestroyedByAnotherProgramComesBackWithItsButton)
 {
     pid_t atrium = -1;
@@ -944,31 +946,44 @@ TEST_F(AtriumInput, ARoomPanesWindowDestroyedByAnotherProgramComesBackWithItsBut
     const XPlayer::Area main = mainWindow();
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
+    using Geometry = xtest::XTopLevels::Geometry;
     for (const auto& p : panes) {
-        SCOPED_TRACE(p.name);
         ::Window pane = 0;
         auto shows = [&] { return (pane = top.byTitle(p.title)) && top.viewable(pane); };
-        closeSystemMessage();
-        if (!shows())
-            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
-        ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
-        const ::Window gone = pane;
-        const size_t errorsBefore = count(log(), "a window already destroyed");
-        XDestroyWindow(top.display(), gone);
-        XSync(top.display(), False);
-        ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "still shown";
-        for (int tries = 0; tries < 3 && !shows(); ++tries) {
-            m_x.shortClick(main.x + p.x, main.y + p.y, 20);
-            XPlayer::waitFor(shows, 10000);
+        Geometry first; // where the window stood before it was first destroyed
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(std::string(p.name) + ", destroyed " + std::to_string(round) + " times");
+            closeSystemMessage();
+            if (!shows())
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+            ASSERT_TRUE(XPlayer::waitFor(shows)) << "the bar shows it";
+            if (round == 1) {
+                // Once a window manager has framed it.
+                ASSERT_TRUE(XPlayer::waitFor([&] {
+                    return !xstacking::underWindowManager() || top.frameExtents(pane).size() == 4;
+                })) << "never framed";
+                first = top.client(pane);
+            }
+            const ::Window gone = pane;
+            const size_t errorsBefore = count(log(), "a window already destroyed");
+            XDestroyWindow(top.display(), gone);
+            XSync(top.display(), False);
+            ASSERT_TRUE(XPlayer::waitFor([&] { return !shows(); })) << "still shown";
+            for (int tries = 0; tries < 3 && !shows(); ++tries) {
+                m_x.shortClick(main.x + p.x, main.y + p.y, 20);
+                XPlayer::waitFor(shows, 10000);
+            }
+            ASSERT_TRUE(shows()) << "the bar did not bring it back\n" << log();
+            EXPECT_NE(pane, gone);
+            EXPECT_EQ(top.transientFor(pane), main.window) << "not owned by the lobby";
+            EXPECT_TRUE(XPlayer::waitFor([&] {
+                return top.hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR") && top.hasState(pane, "_NET_WM_STATE_SKIP_PAGER");
+            }, 10000)) << "on the taskbar or the pager";
+            EXPECT_TRUE(XPlayer::waitFor([&] { return top.client(pane) == first; }, 10000))
+                << "at " << top.client(pane) << ", not " << first;
+            EXPECT_LE(count(log(), "a window already destroyed") - errorsBefore, 20u) << "a flood of errors";
+            ASSERT_EQ(::kill(atrium, 0), 0) << "the lobby ended\n" << log();
         }
-        ASSERT_TRUE(shows()) << "the bar did not bring it back\n" << log();
-        EXPECT_NE(pane, gone);
-        EXPECT_EQ(top.transientFor(pane), main.window) << "not owned by the lobby";
-        EXPECT_TRUE(XPlayer::waitFor([&] {
-            return top.hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR") && top.hasState(pane, "_NET_WM_STATE_SKIP_PAGER");
-        }, 10000)) << "on the taskbar or the pager";
-        EXPECT_LE(count(log(), "a window already destroyed") - errorsBefore, 20u) << "a flood of errors";
-        ASSERT_EQ(::kill(atrium, 0), 0) << "the lobby ended\n" << log();
     }
 }
 

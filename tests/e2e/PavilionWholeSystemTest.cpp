@@ -1125,13 +1125,25 @@ protected:
                 e2e::XPlayer::Area chat, list;
                 ASSERT_TRUE(player.find("澄川麻将聊天", chat) && player.find("玩家列表", list)) << player.titles();
                 const int errorsBefore = goneWindowErrors();
-                // As `xdotool windowclose` does: another X client destroys the windows.
-                XDestroyWindow(player.display(), list.window);
-                XSync(player.display(), False);
-                ASSERT_TRUE(readUntil([&] {
+                // As `xdotool windowclose` does: another X client destroys the
+                // windows, the list's three times in a row. It comes back each
+                // time exactly where its window stood (what X reports of the
+                // window itself, whatever frame a window manager draws).
+                xtest::XTopLevels x;
+                ASSERT_TRUE(x.ok());
+                const xtest::XTopLevels::Geometry listAt = x.client(list.window);
+                for (int round = 1; round <= 3; ++round) {
+                    SCOPED_TRACE("the list destroyed " + std::to_string(round) + " times");
+                    XDestroyWindow(player.display(), list.window);
+                    XSync(player.display(), False);
                     e2e::XPlayer::Area again;
-                    return player.find("玩家列表", again) && again.window != list.window;
-                }, std::chrono::seconds(60))) << "the list did not come back: " << player.titles() << "\n" << e2e::readFile(log);
+                    ASSERT_TRUE(readUntil([&] { return player.find("玩家列表", again) && again.window != list.window; },
+                                          std::chrono::seconds(60)))
+                        << "the list did not come back: " << player.titles() << "\n" << e2e::readFile(log);
+                    EXPECT_TRUE(readUntil([&] { return x.client(again.window) == listAt; }, std::chrono::seconds(10)))
+                        << "at " << x.client(again.window) << ", not " << listAt;
+                    list = again;
+                }
                 XDestroyWindow(player.display(), chat.window);
                 XSync(player.display(), False);
                 ASSERT_TRUE(readUntil([&] { return !shownTitled("澄川麻将聊天"); }, std::chrono::seconds(30)))
@@ -1147,7 +1159,8 @@ protected:
                     const std::vector<std::string> state = atoms(newList.window, "_NET_WM_STATE");
                     return has(state, "_NET_WM_STATE_SKIP_TASKBAR") && has(state, "_NET_WM_STATE_SKIP_PAGER");
                 }, std::chrono::seconds(20))) << "the list's new window is on the taskbar or the pager";
-                EXPECT_LE(goneWindowErrors() - errorsBefore, 20) << "a flood of errors about the gone windows";
+                // Ten at most for each window destroyed: the list's three and the chat's.
+                EXPECT_LE(goneWindowErrors() - errorsBefore, 10 * 4) << "a flood of errors about the gone windows";
                 ASSERT_TRUE(lobbyInFront());
                 break;
             }

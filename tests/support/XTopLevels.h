@@ -86,6 +86,19 @@ public:
             g.x -= int(extents[0]), g.y -= int(extents[2]);
         return g;
     }
+    // The window itself on the screen, without a window manager's frame:
+    // where its client area's corner stands and its size.
+    Geometry client(::Window w)
+    {
+        XSync(m_display, False);
+        Geometry g;
+        XWindowAttributes a;
+        ::Window child;
+        if (XGetWindowAttributes(m_display, w, &a))
+            g.w = a.width, g.h = a.height;
+        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &g.x, &g.y, &child);
+        return g;
+    }
     bool viewable(::Window w)
     {
         XWindowAttributes a;

@@ -69,12 +69,13 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::create(uint32_t style)
 {
-    if (!createTopLevel("澄川麻将", {0, 0, kFrameWidth, kFrameHeight}, style))
-        return false;
-    // Centred along the top of the screen.
+    // Made where it belongs, centred along the top of the screen: a window
+    // made shown maps at once, and a window manager would show it wherever
+    // it was made until a later move reached it.
     const WindowRect desktop = WindowSystem::desktopRect();
     const int32_t x = desktop.left + (desktop.width() - kFrameWidth) / 2;
-    setWindowPos({x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight});
+    if (!createTopLevel("澄川麻将", {x, desktop.top, x + kFrameWidth, desktop.top + kFrameHeight}, style))
+        return false;
     // The player may resize the table, but never below its full size: the
     // seats, the names and the button bar need all of it (headless frames
     // have no frame to drag).

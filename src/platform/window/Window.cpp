@@ -32,7 +32,7 @@ void Window::registerSelf(Window* parent, const WindowRect& rect, uint32_t style
         parent->m_children.push_back(this);
 }
 
-bool Window::makeNative(bool keepContext)
+bool Window::makeNative(bool keepContext, int32_t left, int32_t top)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -44,7 +44,7 @@ bool Window::makeNative(bool keepContext)
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (m_style & StyleTool)
         flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-    SDL_Window* sdl = SDL_CreateWindow(m_title.c_str(), m_rect.left, m_rect.top, m_rect.width(), m_rect.height(), flags);
+    SDL_Window* sdl = SDL_CreateWindow(m_title.c_str(), left, top, m_rect.width(), m_rect.height(), flags);
     if (!sdl)
         return false;
     // The same GL attributes give the same visual: the context goes on
@@ -68,7 +68,7 @@ bool Window::createTopLevel(const std::string& title, const WindowRect& rect, ui
     if (m_id)
         return false;
     m_title = title, m_rect = rect, m_style = style;
-    if (!(style & StyleHeadless) && (!WindowSystem::ensureVideo() || !makeNative(false)))
+    if (!(style & StyleHeadless) && (!WindowSystem::ensureVideo() || !makeNative(false, rect.left, rect.top)))
         return false;
     registerSelf(nullptr, rect, style);
     setOwner(owner);
@@ -90,7 +90,19 @@ bool Window::replaceNative()
     SDL_GetWindowMinimumSize(old, &minW, &minH);
     SDL_GetWindowMaximumSize(old, &maxW, &maxH);
     const bool resizable = SDL_GetWindowFlags(old) & SDL_WINDOW_RESIZABLE;
-    if (!makeNative(true))
+    // A window manager puts a new window's frame, not the window, where it
+    // is made; the window stands inside by the frame's border and caption.
+    // The rectangle is the window's own, as X last reported it, so the new
+    // one is made that far up and left: its frame comes where the old frame
+    // was, and the window exactly where it was (without a window manager
+    // there is no frame, and it is made at the window's place).
+    // A native window never shown since it was made has learnt no frame of
+    // its own: the one its predecessor had holds.
+    int frameTop = 0, frameLeft = 0, frameBottom = 0, frameRight = 0;
+    if (SDL_GetWindowBordersSize(old, &frameTop, &frameLeft, &frameBottom, &frameRight) == 0
+        && (frameTop != 0 || frameLeft != 0))
+        m_frameLeft = frameLeft, m_frameTop = frameTop;
+    if (!makeNative(true, m_rect.left - m_frameLeft, m_rect.top - m_frameTop))
         return false;
     auto* sdl = static_cast<SDL_Window*>(m_native);
     SDL_SetWindowMinimumSize(sdl, std::max(minW, 1), std::max(minH, 1));

@@ -171,8 +171,10 @@ private:
     void invalidateUncovered(const WindowRect& area);
     void registerSelf(Window* parent, const WindowRect& rect, uint32_t style);
     // A new native window (with the GL context, unless keepContext) for this
-    // window's title, rectangle and style, created hidden; false when none could be made.
-    bool makeNative(bool keepContext);
+    // window's title, size and style, made hidden at (left, top): where a
+    // window manager puts its frame, where the window stands without one.
+    // False when none could be made.
+    bool makeNative(bool keepContext, int32_t left, int32_t top);
     // The native window is gone from the X server: a new one takes its place, hidden.
     bool replaceNative();
     friend void offerWmFunctions(Window& window, uint32_t functions);
@@ -197,6 +199,9 @@ private:
     std::string m_title;
     bool m_maximised = false;    // X reports it maximised, in either direction
     uint32_t m_wmFunctions = 0;  // what offerWmFunctions offered (0: never asked)
+    // How far a window manager's frame reaches left of and above the window
+    // (its border and caption), as the last native window that learnt it told.
+    int32_t m_frameLeft = 0, m_frameTop = 0;
 };
 
 }
