@@ -349,7 +349,7 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
                 // Modal: the other windows get no input, and a click on one
                 // brings the box back in front, with the keyboard.
                 if (m.id == MsgLButtonDown || m.id == MsgRButtonDown || m.id == MsgLButtonDblClk)
-                    bringToForeground(box);
+                    ModalHold::bringFrontForward();
                 continue;
             }
             if (m.id == MsgKeyDown && m.wParam == KeyReturn) {

@@ -2,6 +2,7 @@
 
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
+#include "platform/window/WindowReport.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -55,7 +56,13 @@ bool ModalHold::bringFrontForward()
     Window* box = front();
     if (!box)
         return false;
-    bringToForeground(*box);
+    // The player's press asks for it: a window manager is asked as a
+    // taskbar asks, so it does not take the raise for a program's own and
+    // refuse it to the window the player just pressed.
+    if (box->nativeWindow())
+        bringInFrontAsAsked(*box);
+    else
+        bringToForeground(*box);
     return true;
 }
 
