@@ -1038,8 +1038,10 @@ TEST_F(AtriumInput, TheExitLotteryOffersNoCloseAndMovesByItsOwnCaption)
 // back from the taskbar (under a window manager; without one it stays
 // where it was) shows the lottery above it, and takes no press, neither on
 // its own window (the bar's 聊天) nor on a pane's (the player list's
-// 好友列表 tab), and a press on the lobby brings the lottery in front. Once
-// the lottery's "留在大厅" ends it, the lobby takes presses again.
+// 好友列表 tab, the room's chat), and a press on any of them, the one
+// pressed in front before (as a window manager brings it), brings the
+// lottery in front of it and of the lobby. Once the lottery's "留在大厅"
+// ends it, the lobby takes presses again.
 TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
 {
     const std::string closing = m_dir.file("lottery-close"), pressed = m_dir.file("lottery-pressed"),
@@ -1062,6 +1064,15 @@ TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
     XPlayer::Area list;
     ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("玩家列表", list); })) << m_x.titles();
     closeSystemMessage();
+    // The room's chat shown, as the bar's 聊天 shows it.
+    ::Window chat = 0;
+    auto chatShown = [&] { return (chat = top.byTitle("游戏聊天")) && top.viewable(chat); };
+    for (int tries = 0; tries < 3 && !chatShown(); ++tries) {
+        m_x.shortClick(main.x + chatX, main.y + chatY, 20);
+        XPlayer::waitFor(chatShown, 10000);
+    }
+    ASSERT_TRUE(chatShown()) << "the bar's 聊天 before the lottery";
+    const xtest::XTopLevels::Geometry chatAt = top.geometry(chat);
     letGoOn(closing);
     ASSERT_TRUE(logged("atrium script: wait-lottery done")) << log();
     const ::Window lottery = exitLottery(top);
@@ -1090,34 +1101,62 @@ TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
         << "the lobby back";
     if (xstacking::underWindowManager())
         EXPECT_TRUE(XPlayer::waitFor([&] { return above(lottery, main.window); })) << "the lottery above the lobby";
-    // The lottery moved out of the way of the presses (to the screen's top
-    // left corner), as the player drags it.
-    XMoveWindow(top.display(), lottery, 0, 0);
-    XSync(top.display(), False);
-    // Each pressed as a player presses it; a press on the lobby's own window
-    // brings the lottery in front.
+    // Each pressed as a player presses it.
     const struct {
         const char* name;
         int x, y;
+        ::Window window;
     } presses[] = {
-        {"the bar's 聊天", main.x + chatX, main.y + chatY},
-        {"the player list's 好友列表 tab", list.x + tabX, list.y + tabY},
-        {"the bar's 聊天 again", main.x + chatX, main.y + chatY},
+        {"the bar's 聊天", main.x + chatX, main.y + chatY, main.window},
+        {"the player list's 好友列表 tab", list.x + tabX, list.y + tabY, list.window},
+        {"the room's chat", chatAt.x + chatAt.w / 2, chatAt.y + chatAt.h / 2, chat},
+        {"the bar's 聊天 again", main.x + chatX, main.y + chatY, main.window},
     };
+    // The lottery moved out of the way of the presses (to the first place
+    // of the screen, row by row, none of them lies under), as the player drags it.
+    const int screenW = DisplayWidth(top.display(), DefaultScreen(top.display())),
+              screenH = DisplayHeight(top.display(), DefaultScreen(top.display()));
+    auto covers = [&](int x, int y, int px, int py) {
+        return px >= x - 20 && px < x + 758 + 20 && py >= y - 40 && py < y + 528 + 40;
+    };
+    int cornerX = -1, cornerY = -1;
+    for (int y = 0; cornerX < 0 && y + 528 + 40 <= screenH; y += 16)
+        for (int x = 0; cornerX < 0 && x + 758 <= screenW; x += 16)
+            if (std::none_of(std::begin(presses), std::end(presses), [&](const auto& p) { return covers(x, y, p.x, p.y); }))
+                cornerX = x, cornerY = y;
+    ASSERT_GE(cornerX, 0) << "every place lies over a press: chat at " << chatAt << ", list tab " << list.x + tabX
+                           << "," << list.y + tabY << ", bar's 聊天 " << main.x + chatX << "," << main.y + chatY;
+    XMoveWindow(top.display(), lottery, cornerX, cornerY);
+    XSync(top.display(), False);
     xtest::XTopLevels::Geometry away;
     ASSERT_TRUE(XPlayer::waitFor([&] {
         away = top.geometry(lottery);
-        return away.x <= 0 && away.y <= 0;
+        return std::abs(away.x - cornerX) <= 40 && std::abs(away.y - cornerY) <= 40;
     })) << "the lottery at " << away;
     for (const auto& p : presses) {
         SCOPED_TRACE(p.name);
-        ASSERT_FALSE(p.x < away.x + away.w + 20 && p.y < away.y + away.h + 40) << "under the lottery at " << away;
+        ASSERT_FALSE(p.x >= away.x && p.x < away.x + away.w && p.y >= away.y && p.y < away.y + away.h)
+            << "under the lottery at " << away;
+        // The window pressed comes in front first, as a window manager brings
+        // it on the press (without one, the test brings a pane above the
+        // lottery, and gives the keyboard to the window pressed).
+        if (!xstacking::underWindowManager()) {
+            if (p.window != main.window)
+                XRaiseWindow(top.display(), p.window);
+            XSetInputFocus(top.display(), p.window, RevertToParent, CurrentTime);
+            XSync(top.display(), False);
+        }
         m_x.shortClick(p.x, p.y, 20);
+        // Above the window pressed, the lobby and its panes; without a window
+        // manager with the keyboard too (a window manager gives it as it sees fit).
+        EXPECT_TRUE(XPlayer::waitFor([&] {
+            const bool withKeys = xstacking::inFront(top.display(), lottery, {p.window, main.window, list.window, chat});
+            return withKeys || (xstacking::underWindowManager() && xstacking::above(top.display(), lottery, {p.window, main.window, list.window, chat}));
+        })) << "the lottery in front of the window pressed; active " << xstacking::active(top.display());
     }
-    EXPECT_TRUE(XPlayer::waitFor([&] { return above(lottery, main.window); })) << "the lottery in front of the lobby";
     letGoOn(pressed);
     ASSERT_TRUE(logged("atrium script: lottery done")) << log();
-    EXPECT_NE(log().find("atrium script: room state chat 0 tab 0 seat 0"), std::string::npos)
+    EXPECT_NE(log().find("atrium script: room state chat 1 tab 0 seat 0"), std::string::npos)
         << "a press was taken while the lottery was up\n" << log();
     EXPECT_EQ(top.title(list.window), "玩家列表");
     // The lottery gone, the lobby takes the same presses again.
@@ -1128,10 +1167,7 @@ TEST_F(AtriumInput, TheLobbyTakesNoInputWhileTheExitLotteryIsUp)
         return XPlayer::waitFor([&] { return (title = top.title(list.window)) == "好友列表"; }, 2000);
     })) << "the list's tab after the lottery: " << title;
     m_x.shortClick(main.x + chatX, main.y + chatY, 20);
-    EXPECT_TRUE(XPlayer::waitFor([&] {
-        const ::Window chat = top.byTitle("游戏聊天");
-        return chat && top.viewable(chat);
-    })) << "the bar's 聊天 after the lottery";
+    EXPECT_TRUE(XPlayer::waitFor([&] { return !chatShown(); })) << "the bar's 聊天 after the lottery";
     letGoOn(done);
     EXPECT_EQ(finish(atrium), 0) << log();
 }

@@ -5,6 +5,7 @@
 // ticket, and the table plays its next hand to the end.
 #include "CardTableRun.h"
 #include "BoxCaption.h" // after gtest: Xlib's macros
+#include "XStacking.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -114,7 +115,9 @@ TEST_P(CardReconnectE2e, AfterTheServerRestartsMidHandEveryClientSitsAgainAndPla
 
 // The player leaves while a question of the table is open on the screen: the
 // reconnect question after the server died mid-hand, when the session ends
-// (SIGTERM) or when he closes the table window and confirms; the reconnect
+// (SIGTERM), also after he tried to close the table window under it (the
+// question holds its table: nothing closes, nothing more is asked, and a
+// press on the table brings the question back in front); the reconnect
 // question after the server died while he sat with no hand running, and the
 // landlord table's refusal of an invalid seat, when the session ends. The
 // question answers as closed and the program ends by itself, having told the
@@ -131,7 +134,7 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
     };
     const Row rows[] = {
         {"SIGTERM with the reconnect question open", Leave::SigtermAtReconnect, false},
-        {"window closed and quit confirmed with the reconnect question open", Leave::CloseAtReconnect, false},
+        {"window closed with the reconnect question open, then SIGTERM", Leave::CloseAtReconnect, false},
         {"SIGTERM with the reconnect question open and no hand running", Leave::SigtermAtReconnectWithNoHand, false},
         {"SIGTERM with the invalid-seat box open", Leave::SigtermAtBadSeat, true},
     };
@@ -191,25 +194,29 @@ TEST_P(CardReconnectE2e, LeavingWhileATableQuestionIsOpenEndsTheProgramAndTellsT
                 << "the caption's 提 matches " << seen.glyph << ", another character " << seen.other;
         }
         if (row.how == Leave::CloseAtReconnect) {
+            // The table given the keyboard, closed from the window manager, then
+            // pressed (off the question): the press comes after the close, so
+            // whatever the close did shows by the time the question is in front.
             e2e::XPlayer::Area table;
             ASSERT_TRUE(x.find(frameTitle, table));
+            x.focus(table);
             x.close(table);
-            ASSERT_TRUE(pumpUntil([&] { return e2e::occurrences(clientLog(0), "the quit question is open") >= 1; }, 60000))
-                << clientLog(0);
-            // The quit question: the small window besides the reconnect question (titled as
-            // its table, or untitled); its 确定 is pressed as the player presses it.
-            ASSERT_TRUE(pumpUntil([&] {
-                e2e::XPlayer::Area question;
-                if (!alice.harness->isAlive())
-                    return true;
-                auto small = [](const e2e::XPlayer::Area& a) { return a.width < 400 && a.height < 200; };
-                if (x.find([&](const std::string& t) { return t != "提示"; }, question, small))
-                    x.click(question.x + 123, question.y + 87);
+            const int pressX = box.x > table.x + 40 ? table.x + 20 : table.x + table.width - 20;
+            x.click(pressX, table.y + table.height / 2);
+            EXPECT_TRUE(pumpUntil([&] { return xstacking::inFront(x.display(), box.window, {table.window}); }, 30000))
+                << "active " << xstacking::active(x.display()) << "\n" << clientLog(0);
+            EXPECT_TRUE(alice.harness->isAlive()) << "the close ended the program\n" << clientLog(0);
+            EXPECT_EQ(e2e::occurrences(clientLog(0), "the quit question is open"), 0) << clientLog(0);
+            int boxes = 0;
+            e2e::XPlayer::Area any;
+            // The reconnect question, and any quit question (it bears its table's title).
+            x.find([&](const std::string& t) { return t == "提示" || t == frameTitle; }, any, [&](const e2e::XPlayer::Area& a) {
+                boxes += a.window != table.window && a.width < 500 && a.height < 200;
                 return false;
-            }, 60000)) << clientLog(0);
-        } else {
-            alice.harness->terminate();
+            });
+            EXPECT_EQ(boxes, 1) << "the boxes shown\n" << clientLog(0);
         }
+        alice.harness->terminate();
         const int code = alice.harness->wait(60000);
         alice.pump();
         EXPECT_EQ(code, 0) << "ends by itself, cleanly\n" << clientLog(0);

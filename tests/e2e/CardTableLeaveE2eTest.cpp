@@ -5,7 +5,9 @@
 // another chair of the server keeps it shown; every seat brings it in front
 // of the lobby. The quit question the room's
 // 离开 raises during a hand comes above the lobby (here a window of the
-// test's own that had the player's attention). The result and history windows
+// test's own that had the player's attention) and holds its table: the
+// table's close asks nothing more, and a press on the table brings the
+// question back in front. The result and history windows
 // of a table go with it however it leaves.
 #include "CardTableRun.h"
 #include "XPlayer.h"
@@ -243,7 +245,8 @@ TEST_P(CardTableLeaveE2e, TheLobbysLeaveBetweenHandsHidesTheTableAndEverySeatBri
 
 // During a hand the room's 离开 brings up the table's 您确定要退出么？ while the
 // player looks at the lobby: the question comes in front of it, with the
-// keyboard, above its own table.
+// keyboard, above its own table. While it is up, the table's close asks no
+// second question, and a press on the table brings the question back.
 TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
 {
     const LeaveCase& c = GetParam();
@@ -290,6 +293,39 @@ TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
     }, 30000)) << "question " << stackIndex(m_x, question) << ", lobby " << stackIndex(m_x, lobby) << ", table "
                << stackIndex(m_x, table) << "\n"
                << clientLog(0);
+
+    // The question holds its table. The player turns to the lobby again,
+    // closes the table from the window manager and presses on the table (off
+    // the question): no second question maps, and the press brings the
+    // question back in front, above the table and the lobby.
+    m_x.turnAway();
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000));
+    // The question bears its table's title: each is told by its window.
+    auto areaOf = [&](::Window w, XPlayer::Area& out) {
+        return m_x.find([](const std::string&) { return true; }, out, [&](const XPlayer::Area& a) { return a.window == w; });
+    };
+    XPlayer::Area tableArea, asked;
+    ASSERT_TRUE(areaOf(table, tableArea));
+    ASSERT_TRUE(areaOf(question, asked));
+    // A point of the table left of the question, or right of it.
+    const int pressX = asked.x > tableArea.x + 40 ? tableArea.x + 20 : tableArea.x + tableArea.width - 20;
+    const int asksBefore = lines("the quit question is open");
+    m_x.close(tableArea);
+    m_x.click(pressX, tableArea.y + tableArea.height / 2);
+    EXPECT_TRUE(pumpUntil([&] { return xstacking::inFront(m_x.display(), question, {table, lobby}); }, 30000))
+        << "question " << stackIndex(m_x, question) << ", lobby " << stackIndex(m_x, lobby) << ", table "
+        << stackIndex(m_x, table) << ", active " << xstacking::active(m_x.display()) << "\n"
+        << clientLog(0);
+    // The press came after the close: a question the close asked would be mapped by now.
+    int questions = 0;
+    for (::Window w : xstacking::order(m_x.display())) {
+        XWindowAttributes a{};
+        questions += w != table && w != lobby && XGetWindowAttributes(m_x.display(), w, &a) && a.map_state == IsViewable
+                     && a.width < 400 && a.height < 200;
+    }
+    EXPECT_EQ(questions, 1) << "the quit questions mapped\n" << clientLog(0);
+    EXPECT_EQ(lines("the quit question is open"), asksBefore) << clientLog(0);
+    EXPECT_TRUE(alice.harness->isAlive());
 }
 
 // The hand's result (金榜, where the table shows it) and the history (战绩)

@@ -1780,7 +1780,9 @@ TEST_F(PavilionAtTheTable, TheChatClosedFromTheWindowManagerComesBackWithTheBars
 // While the table asks, it keeps playing. During a hand the player opens
 // the exit question (the window manager's close), or the game server goes
 // (SIGKILL) and the broken link's question shows; nobody answers, and the
-// test moves the question off the table to see under it. Meanwhile the turn
+// test moves the question off the table to see under it. The question holds
+// its table: the table's close asks nothing more, and a press on the table
+// brings the question back in front. Meanwhile the turn
 // clock counts down (its digits change on the screen) and, with the server
 // up, the rivals' discards reach the table (its picture changes, and the
 // handlers run). Then the room's 离开: within a second the lobby hears that
@@ -1880,6 +1882,32 @@ TEST_F(PavilionWholeSystem, TheTableKeepsPlayingWhileItAsksAndTheRoomsLeaveEndsT
         XSync(player.display(), False);
         ASSERT_TRUE(readUntil([&] { return questionUp() && question.y > 744 + 40; }, std::chrono::seconds(30)))
             << "the question did not move";
+
+        // The question holds its table. The table given the keyboard, closed
+        // from the window manager (and, under one, as a taskbar closes it),
+        // then pressed: nothing more is asked, and the press, which comes
+        // after the closes, brings the question back in front of the table.
+        {
+            auto count = [&](const std::function<bool(const e2e::XPlayer::Area&)>& kind) {
+                int n = 0;
+                e2e::XPlayer::Area any;
+                player.find(titled, any, [&](const e2e::XPlayer::Area& a) { return n += kind(a), false; });
+                return n;
+            };
+            ASSERT_TRUE(findTable());
+            player.focus(table);
+            player.close(table);
+            if (xstacking::underWindowManager())
+                player.closeFromTaskbar(table);
+            player.click(table.x + 200, table.y + 200);
+            EXPECT_TRUE(readUntil([&] { return xstacking::inFront(player.display(), question.window, {table.window}); },
+                                  std::chrono::seconds(30)))
+                << "active " << xstacking::active(player.display()) << ", question " << question.window << ", table "
+                << table.window;
+            EXPECT_EQ(count(exitQuestion), c.box == Box::ExitQuestion ? 1 : 0) << "exit questions";
+            EXPECT_EQ(count(linkQuestion), c.box == Box::BrokenLink ? 1 : 0) << "broken link questions";
+            ASSERT_FALSE(closed) << e2e::readFile(log);
+        }
 
         // Under the question, the table plays on: the clock's seconds change,
         // and (server up) the table's picture and the handled discards.

@@ -258,6 +258,21 @@ public:
         XSync(m_display, False);
     }
 
+    // A close asked through the window manager, as a taskbar or a pager asks
+    // it (_NET_CLOSE_WINDOW); nobody acts on it without a window manager.
+    void closeFromTaskbar(const Area& a)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = a.window;
+        e.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = 2; // from the user
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(m_display, False);
+    }
+
     // A plain window of the test's own, shown and given the keyboard, as the
     // player turns to another program; what held the keyboard loses it. Its
     // size and colour (0xRRGGBB) are those asked for the first time.

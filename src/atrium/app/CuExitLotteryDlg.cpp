@@ -15,7 +15,7 @@ CuExitLotteryDlg::~CuExitLotteryDlg() { close(); }
 
 void CuExitLotteryDlg::close()
 {
-    WindowSystem::enableAgain(std::exchange(m_disabled, {}));
+    m_hold.release();
     if (m_movie) {
         m_movie->destroy();
         m_movie = nullptr;
@@ -47,7 +47,7 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     showWindow(ShowState::Normal);
     bringToTop();
     // Modal: the lobby's windows take no input until it ends.
-    m_disabled = WindowSystem::disableAllBut(*this);
+    m_hold.hold(*this);
     return true;
 }
 

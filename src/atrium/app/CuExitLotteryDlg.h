@@ -9,13 +9,14 @@
 // untitled, across its top, and moves by it.
 //
 // It is modal to its owner: while it is up every other window of the program
-// takes no input (a click on its owner brings it back in front), and it
+// takes no input (a click on any of them brings it back in front), and it
 // stays above its owner. The lobby keeps running its messages meanwhile:
 // open() returns at once and the result reaches the owner's callback from
 // the message loop, after the movie's call has returned. UI thread only.
 
 #include "atrium/app/CuControlView.h"
 #include "platform/controls/CaptionBand.h"
+#include "platform/window/ModalHold.h"
 #include "toolkit/flash/CuAsProcessor.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ private:
     void end(int32_t result);
     void close();
 
-    std::vector<platform::window::WindowId> m_disabled; // the windows it keeps from input
+    platform::window::ModalHold m_hold; // keeps the lobby's other windows from input
     platform::controls::CaptionBand m_caption;
     IuFlashView* m_movie = nullptr;
     uint32_t m_minutes = 0;

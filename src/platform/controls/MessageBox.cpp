@@ -8,6 +8,7 @@
 #include "platform/controls/PushButton.h"
 #include "platform/controls/StaticPicture.h"
 #include "platform/controls/StaticText.h"
+#include "platform/window/ModalHold.h"
 #include "platform/window/ModalRun.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
@@ -288,6 +289,7 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         return answerUnseen(r); // no display to show it on
     Window::releaseCapture();
     bringToForeground(box);
+    ModalHold hold(box);
     ModalRun run;
     while (box.answer == ResultNone && box.isAlive()) {
         // The program's own work goes on behind the box.
@@ -311,9 +313,9 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         if (isInputMessage(m.id)) {
             if (!box.contains(m.window)) {
                 // Modal: the other windows get no input, and a click on one
-                // brings the box back above it.
+                // brings the box back in front, with the keyboard.
                 if (m.id == MsgLButtonDown || m.id == MsgRButtonDown || m.id == MsgLButtonDblClk)
-                    box.bringToTop();
+                    ModalHold::bringFrontForward();
                 continue;
             }
             if (m.id == MsgKeyDown && m.wParam == KeyReturn) {
@@ -334,9 +336,12 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         }
     }
     const int answer = box.answer == ResultNone ? r.cancelAnswer : box.answer;
+    hold.release();
     box.destroy();
-    // The box had the keyboard: the owner takes it back.
-    if (Window* back = WindowSystem::find(ownerId); back && back->isVisible() && !back->isMinimized())
+    // The box had the keyboard: a box still up below it takes it back, else the owner.
+    if (Window* below = ModalHold::front())
+        bringToForeground(*below);
+    else if (Window* back = WindowSystem::find(ownerId); back && back->isVisible() && !back->isMinimized())
         bringToForeground(*back);
     if (Window* back = WindowSystem::find(focusBefore))
         back->setFocus();

@@ -1,6 +1,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/window/HotKeys.h"
+#include "platform/window/ModalHold.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
 #include "platform/window/X11Link.h"
@@ -337,7 +338,14 @@ void translate(const SDL_Event& e)
             break;
         // The pointer went out: the window it comes back into is entered afresh.
         case SDL_WINDOWEVENT_LEAVE: state().shapeWindow = 0; break;
-        case SDL_WINDOWEVENT_CLOSE: pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()}); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            // A window a box keeps from input is not closed under it: the
+            // box comes back in front instead, as for a press.
+            if (top->receivesInput())
+                pushLocked({top->id(), MsgClose, 0, 0, WindowSystem::tickCount()});
+            else
+                ModalHold::bringFrontForward();
+            break;
         default: break;
         }
         break;
@@ -521,12 +529,14 @@ intptr_t WindowSystem::dispatchMessage(const Message& message)
         state().shapeWindow = w->id();
     }
     if (isInputMessage(message.id) && !w->receivesInput()) {
-        // Disabled, e.g. the owner of a modal dialog: a click brings what it
-        // waits for back above it.
+        // Disabled, e.g. under a box that holds the program: a click brings
+        // the box back in front, whichever window it fell on; without one,
+        // what the window's own top-level window owns comes back above it.
         if (message.id == MsgLButtonDown || message.id == MsgRButtonDown || message.id == MsgLButtonDblClk)
-            for (Window* owned : ownedBy(w->topLevel()->id()))
-                if (owned->isVisible())
-                    owned->bringToTop();
+            if (!ModalHold::bringFrontForward())
+                for (Window* owned : ownedBy(w->topLevel()->id()))
+                    if (owned->isVisible())
+                        owned->bringToTop();
         return 0;
     }
     if (message.id == MsgPaint) {

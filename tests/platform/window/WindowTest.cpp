@@ -1,4 +1,6 @@
+#include "platform/window/ModalHold.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowDrag.h"
 #include "platform/window/WindowSystem.h"
 
@@ -354,6 +356,47 @@ TEST_F(WindowTest, AModalDialogKeepsEveryOtherWindowFromInputUntilItGoes)
         EXPECT_EQ(r.window.receivesInput(), &r.window != &off) << "after the dialog";
     }
     pump();
+}
+
+// A box that holds the program: a press on any window it keeps from input,
+// whether the box's owner, a window the owner owns or one of its children,
+// brings the box in front; a box over it is brought while that one is up,
+// and the box below it again once that one goes.
+TEST_F(WindowTest, APressOnAnyWindowABoxHoldsBringsTheBoxInFront)
+{
+    RecordingWindow pane{"pane", &log}, box{"box", &log}, inner{"inner", &log};
+    ASSERT_TRUE(pane.createTopLevel("pane", {500, 0, 700, 300}, StyleHeadless, &top));
+    ASSERT_TRUE(box.createTopLevel("box", {100, 100, 300, 200}, StyleHeadless, &top));
+    ModalHold hold(box);
+    const struct {
+        const char* name;
+        Window& pressed;
+    } presses[] = {{"the owner", top}, {"the owner's child", child}, {"a pane the owner owns", pane}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.name);
+        bringToForeground(pane);
+        WindowSystem::routeMouse(*p.pressed.topLevel(), MsgLButtonDown, 5, 5);
+        pump();
+        EXPECT_TRUE(isForegroundWindow(box));
+    }
+    {
+        ASSERT_TRUE(inner.createTopLevel("inner", {120, 120, 200, 180}, StyleHeadless, &box));
+        ModalHold over(inner);
+        EXPECT_FALSE(box.receivesInput()) << "the box under the box that holds";
+        bringToForeground(pane);
+        WindowSystem::routeMouse(box, MsgLButtonDown, 5, 5);
+        pump();
+        EXPECT_TRUE(isForegroundWindow(inner));
+    }
+    inner.destroy();
+    EXPECT_TRUE(box.receivesInput());
+    bringToForeground(pane);
+    WindowSystem::routeMouse(pane, MsgRButtonDown, 5, 5);
+    pump();
+    EXPECT_TRUE(isForegroundWindow(box)) << "the box below, once the box over it went";
+    hold.release();
+    EXPECT_TRUE(pane.receivesInput());
+    EXPECT_EQ(ModalHold::front(), nullptr);
 }
 
 TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)

@@ -65,8 +65,9 @@ public:
     bool Create(platform::window::Window* parent, uint32_t style = 0);
     // Runs the dialog until EndDialog and returns its code (-1 when it could
     // not be made, or the program ended it: platform::window::ModalRun). The
-    // parent's top-level window is disabled meanwhile; the main loop's frame
-    // work, when it lends it, goes on.
+    // program's other windows take no input meanwhile
+    // (platform::window::ModalHold); the main loop's frame work, when it
+    // lends it, goes on.
     int32_t DoModal(platform::window::Window* parent, uint32_t style = 0);
     void EndDialog(int32_t code);
     bool IsEnded() const { return m_ended; }

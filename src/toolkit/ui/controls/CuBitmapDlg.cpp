@@ -4,6 +4,7 @@
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/ui/GfxSprite.h"
 #include "platform/ui/WindowShape.h"
+#include "platform/window/ModalHold.h"
 #include "platform/window/ModalRun.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuDeviceManager.h"
@@ -155,14 +156,9 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
         m_modal = false;
         return -1;
     }
-    // The owner's window takes no input while the dialog runs (unless an
-    // outer modal run already disabled it; that run enables it again).
-    WindowId ownerId = 0;
-    if (Window* owner = parent && parent->isAlive() ? parent->topLevel() : nullptr;
-        owner && owner != this && owner->isEnabled()) {
-        ownerId = owner->id();
-        owner->setEnabled(false);
-    }
+    // The program's other windows take no input while the dialog runs, and
+    // a press on one brings the dialog back in front.
+    ModalHold hold(*this);
     Window::releaseCapture();
     if (Window* f = WindowSystem::focus(); !f || f->topLevel() != this)
         setFocus();
@@ -190,8 +186,7 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
     }
     m_modal = false;
     // Enabled before the dialog goes, so the owner is ready for input again.
-    if (Window* owner = WindowSystem::find(ownerId))
-        owner->setEnabled(true);
+    hold.release();
     if (isAlive())
         destroy();
     return m_ended ? m_result : -1;
