@@ -1684,13 +1684,21 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
         } else {
             hold(startHold, false);
         }
-        // Whatever the late part started ends, and nothing of a game shows.
-        std::vector<std::string> shown;
-        EXPECT_TRUE(XPlayer::waitFor([&] {
+        // Whatever the late part started ends, and nothing of a game shows
+        // meanwhile (looked at every few milliseconds: a window shown for a
+        // moment takes a press meant for the lobby).
+        std::vector<std::string> shown, everShown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
             shown = othersShown(top, atrium);
-            return shown.empty() && childrenOf(atrium).empty();
-        }, 120000)) << "game clients running: " << childrenOf(atrium).size()
-                     << "; shown: " << ::testing::PrintToString(shown);
+            everShown.insert(everShown.end(), shown.begin(), shown.end());
+            ended = shown.empty() && childrenOf(atrium).empty();
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(ended) << "game clients running: " << childrenOf(atrium).size();
+        EXPECT_TRUE(everShown.empty()) << ::testing::PrintToString(everShown);
         // And nothing comes a few seconds later either.
         EXPECT_FALSE(XPlayer::waitFor([&] {
             shown = othersShown(top, atrium);

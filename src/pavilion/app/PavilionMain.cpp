@@ -54,7 +54,10 @@ int runPavilion(int argc, char** argv)
     int code = 0;
     {
         CMainFrame frame(loginName, readHandle, writeHandle);
-        if (!frame.create()) {
+        // Made unseen and minimised: the server's first start request shows
+        // the table. Shown while it loads, it would stand over the lobby and
+        // take the presses meant for it.
+        if (!frame.create(platform::window::StyleHidden)) {
             CuAppModule::instance().removeMessageLoop();
             return 0;
         }

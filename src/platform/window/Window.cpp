@@ -276,7 +276,9 @@ void Window::showWindow(ShowState state)
         switch (state) {
         case ShowState::Hidden: SDL_HideWindow(sdl); break;
         case ShowState::Normal: SDL_ShowWindow(sdl), SDL_RestoreWindow(sdl); break;
-        case ShowState::Minimized: m_minimiseAsked = true, SDL_MinimizeWindow(sdl); break;
+        // A window never shown is not the window manager's: it leaves the
+        // ask unanswered, and the window stays unseen until shown.
+        case ShowState::Minimized: m_minimiseAsked = old != ShowState::Hidden, SDL_MinimizeWindow(sdl); break;
         case ShowState::Maximized: SDL_ShowWindow(sdl), SDL_MaximizeWindow(sdl); break;
         }
     }
