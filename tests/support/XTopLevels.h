@@ -71,15 +71,10 @@ public:
                 return w;
         return 0;
     }
+    // Where the window manager's frame stands (the window itself without one) and the window's size.
     Geometry geometry(::Window w)
     {
-        XSync(m_display, False);
-        Geometry g;
-        XWindowAttributes a;
-        ::Window child;
-        if (XGetWindowAttributes(m_display, w, &a))
-            g.w = a.width, g.h = a.height;
-        XTranslateCoordinates(m_display, w, DefaultRootWindow(m_display), 0, 0, &g.x, &g.y, &child);
+        Geometry g = client(w);
         // _NET_FRAME_EXTENTS: left, right, top, bottom.
         const std::vector<long> extents = cardinals(w, "_NET_FRAME_EXTENTS");
         if (extents.size() == 4)

@@ -51,6 +51,12 @@ Window* ModalHold::front()
     return nullptr;
 }
 
+Window& ModalHold::inFrontInstead(Window& window)
+{
+    Window* box = front();
+    return box && window.isAlive() && window.topLevel() != box ? *box : window;
+}
+
 bool ModalHold::bringFrontForward()
 {
     Window* box = front();

@@ -37,6 +37,9 @@ public:
     static Window* front();
     // Brings front() in front (raised, with the keyboard); false when no box is up.
     static bool bringFrontForward();
+    // What comes in front when the program brings window there: the box
+    // that holds the program, while one does and window is not it; else window.
+    static Window& inFrontInstead(Window& window);
 
 private:
     WindowId m_box = 0;

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include "platform/window/ModalHold.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/WindowReport.h"
 #include "platform/window/WmFunctions.h"
@@ -281,6 +282,11 @@ void Window::showWindow(ShowState state)
         case ShowState::Minimized: m_minimiseAsked = old != ShowState::Hidden, SDL_MinimizeWindow(sdl); break;
         case ShowState::Maximized: SDL_ShowWindow(sdl), SDL_MaximizeWindow(sdl); break;
         }
+        // A window shown without a window manager is given the keyboard by
+        // SDL; while a box holds the program, the box keeps it.
+        if (old == ShowState::Hidden && state != ShowState::Hidden && !m_parent)
+            if (Window* box = ModalHold::front(); box && box != this)
+                ModalHold::bringFrontForward();
     }
     if ((old == ShowState::Hidden) != (state == ShowState::Hidden))
         sendMessage(MsgShowWindow, state == ShowState::Hidden ? 0 : 1, 0);

@@ -1,5 +1,6 @@
 #include "platform/window/WindowAttention.h"
 
+#include "platform/window/ModalHold.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
@@ -45,8 +46,10 @@ unsigned headlessFlashCount(Window& window)
     return it == g_headlessFlashes.end() ? 0 : it->second;
 }
 
-void bringToForeground(Window& window)
+void bringToForeground(Window& asked)
 {
+    // While a box holds the program, the box comes in front rather than the window it holds.
+    Window& window = ModalHold::inFrontInstead(asked);
     Window* top = window.isAlive() ? window.topLevel() : nullptr;
     if (!top)
         return;

@@ -1,5 +1,6 @@
 #include "platform/window/WindowReport.h"
 
+#include "platform/window/ModalHold.h"
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
@@ -131,8 +132,10 @@ WindowReport reportOf(Window& window)
     return r;
 }
 
-void bringInFrontAsAsked(Window& window)
+void bringInFrontAsAsked(Window& asked)
 {
+    // While a box holds the program, the box comes in front rather than the window it holds.
+    Window& window = ModalHold::inFrontInstead(asked);
     const Native n = reportedNative(window);
     if (!n.display)
         return;
