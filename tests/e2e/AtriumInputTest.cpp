@@ -1680,7 +1680,7 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
         // Now the late part comes.
         if (row.late == Late::Answer) {
             hold(seatHold(), false);
-            EXPECT_TRUE(logged("atrium script: seat answer taken", answersTaken)) << m_lobbyd.log() << log();
+            EXPECT_TRUE(logged("atrium script: answer to a seat taken", answersTaken)) << m_lobbyd.log() << log();
         } else {
             hold(startHold, false);
         }

@@ -122,7 +122,7 @@ void CuTestScript::attach(CuLobbyCore& core)
         if (fromPipe)
             m_pipeCommands.push_back(command.getClassName());
         else if (std::string(command.getClassName()) == "CmSrvInfo") // a seat's answer, taken
-            std::fprintf(stderr, "atrium script: seat answer taken\n");
+            std::fprintf(stderr, "atrium script: answer to a seat taken\n");
     };
 }
 
