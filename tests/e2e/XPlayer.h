@@ -247,29 +247,29 @@ public:
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).
     void close(const Area& a)
     {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = a.window;
-        e.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, a.window, False, NoEventMask, &e);
-        XSync(m_display, False);
+        sendClientMessage(a.window, a.window, "WM_PROTOCOLS", NoEventMask,
+                          static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False)), CurrentTime);
     }
 
     // A close asked through the window manager, as a taskbar or a pager asks
     // it (_NET_CLOSE_WINDOW); nobody acts on it without a window manager.
     void closeFromTaskbar(const Area& a)
     {
+        sendClientMessage(DefaultRootWindow(m_display), a.window, "_NET_CLOSE_WINDOW",
+                          SubstructureRedirectMask | SubstructureNotifyMask, CurrentTime, 2 /* from the user */);
+    }
+
+    // A client message of type about window, sent to target with mask.
+    void sendClientMessage(::Window target, ::Window window, const char* type, long mask, long first, long second)
+    {
         XEvent e{};
         e.xclient.type = ClientMessage;
-        e.xclient.window = a.window;
-        e.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(m_display, type, False);
         e.xclient.format = 32;
-        e.xclient.data.l[0] = CurrentTime;
-        e.xclient.data.l[1] = 2; // from the user
-        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        e.xclient.data.l[0] = first;
+        e.xclient.data.l[1] = second;
+        XSendEvent(m_display, target, False, mask, &e);
         XSync(m_display, False);
     }
 
