@@ -458,6 +458,11 @@ TEST_F(PavilionWholeSystem, AfterTheServerRestartsTheNewTableIsClearAndOffersThe
     const std::vector<std::string> fast = {"--bot-wait-ms", "100", "--bot-act-ms", "5", "--turn-seconds", "3"};
     ASSERT_TRUE(startGamed("mahjong", fast));
     ::setenv("PAVILION_AUTOPLAY", "start", 1);
+    // The pointer rests off the table: the screen's middle lies on 坐庄, which
+    // would show its lit face to a pointer over it.
+    e2e::XPlayer x;
+    ASSERT_TRUE(x.ok());
+    x.moveTo(0, 0);
     pipeharness::LobbyPipeHarness lobby(*m_key);
     // Seat 0: the first hand's dealer, at either table.
     pipeharness::HarnessOptions options = pavilionAt(23, 0);
