@@ -2,6 +2,7 @@
 
 #include "platform/window/ModalHold.h"
 #include "platform/window/Window.h"
+#include "platform/window/X11Link.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -51,17 +52,6 @@ std::vector<unsigned long> longsOf(Display* display, ::Window w, Atom property, 
     if (data)
         XFree(data);
     return out;
-}
-
-bool windowManagerRuns(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> root = longsOf(display, DefaultRootWindow(display), check, XA_WINDOW);
-    if (root.empty() || !root[0])
-        return false;
-    // A manager that ended leaves its mark on the root: its own window answers for it.
-    const std::vector<unsigned long> own = longsOf(display, root[0], check, XA_WINDOW);
-    return !own.empty() && own[0] == root[0];
 }
 
 void sendToRoot(Display* display, ::Window w, const char* message, long l0, long l1, long l2, long l3 = 0)
@@ -120,7 +110,7 @@ WindowReport reportOf(Window& window)
         return {};
     WindowReport r;
     r.native = true;
-    r.managed = windowManagerRuns(n.display);
+    r.managed = x11::windowManagerRunsOn(n.display);
     XWindowAttributes a{};
     r.mapped = XGetWindowAttributes(n.display, n.window, &a) && a.map_state != IsUnmapped;
     const Atom wmState = XInternAtom(n.display, "WM_STATE", False);
@@ -139,7 +129,7 @@ void bringInFrontAsAsked(Window& asked)
     const Native n = reportedNative(window);
     if (!n.display)
         return;
-    if (windowManagerRuns(n.display)) {
+    if (x11::windowManagerRunsOn(n.display)) {
         // Source 2: the request of a taskbar, which stands for the player.
         sendToRoot(n.display, n.window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
     } else {
@@ -155,7 +145,7 @@ void bringInFrontAsAsked(Window& asked)
 void mapMinimised(Window& window)
 {
     const Native n = reportedNative(window);
-    if (!n.display || !windowManagerRuns(n.display))
+    if (!n.display || !x11::windowManagerRunsOn(n.display))
         return;
     if (window.topLevel()->isToolWindow())
         keepOffTaskbar(window);
@@ -193,7 +183,7 @@ void askUnmaximised(Window& window)
         return;
     const Atom vert = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     const Atom horz = XInternAtom(n.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    if (windowManagerRuns(n.display)) {
+    if (x11::windowManagerRunsOn(n.display)) {
         constexpr long kRemove = 0, kFromApplication = 1;
         sendToRoot(n.display, n.window, "_NET_WM_STATE", kRemove, static_cast<long>(vert), static_cast<long>(horz),
                    kFromApplication);
@@ -222,7 +212,7 @@ void keepOffTaskbar(Window& window)
         return;
     // Written while no manager holds the window (it reads the state when it
     // takes the window); asked of the manager that holds it.
-    if (held(n) && windowManagerRuns(n.display)) {
+    if (held(n) && x11::windowManagerRunsOn(n.display)) {
         constexpr long kAdd = 1, kFromApplication = 1;
         sendToRoot(n.display, n.window, "_NET_WM_STATE", kAdd, static_cast<long>(skips[0]), static_cast<long>(skips[1]),
                    kFromApplication);

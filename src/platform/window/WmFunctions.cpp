@@ -1,12 +1,12 @@
 #include "platform/window/WmFunctions.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/X11Link.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
 #ifdef ATRIUM_HAVE_X11
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -46,40 +46,7 @@ bool windowManagerRuns(Window& window)
     SDL_VERSION(&info.version);
     if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return true;
-    Display* display = info.info.x11.display;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
-        return false;
-    // The root names the manager's own window, which names itself again (a
-    // name left behind by a manager that ended names no such window).
-    auto named = [&](::Window on) -> ::Window {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window found = None;
-        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
-                == Success
-            && data && type == XA_WINDOW && format == 32 && count == 1)
-            found = *reinterpret_cast<::Window*>(data);
-        if (data)
-            XFree(data);
-        return found;
-    };
-    const ::Window manager = named(DefaultRootWindow(display));
-    if (manager == None)
-        return false;
-    ::Window root = None, parent = None, *children = nullptr;
-    unsigned int count = 0;
-    // Asked of the server first, so that a window gone raises no error.
-    bool exists = false;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !exists; ++i)
-            exists = children[i] == manager;
-        if (children)
-            XFree(children);
-    }
-    return exists && named(manager) == manager;
+    return x11::windowManagerRunsOn(info.info.x11.display);
 }
 #else
 void offerWmFunctions(Window&, uint32_t) {}

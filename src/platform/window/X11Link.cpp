@@ -7,6 +7,7 @@
 #include <utility>
 
 #ifdef ATRIUM_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #endif
@@ -158,6 +159,42 @@ int connectionOf(void* window)
     ::Window xw = 0;
     return x11Of(window, display, xw) ? ConnectionNumber(display) : -1;
 }
+
+bool windowManagerRunsOn(void* connection)
+{
+    auto* display = static_cast<Display*>(connection);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    auto named = [&](::Window on) -> ::Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window found = None;
+        if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
+                == Success
+            && data && type == XA_WINDOW && format == 32 && count == 1)
+            found = *reinterpret_cast<::Window*>(data);
+        if (data)
+            XFree(data);
+        return found;
+    };
+    const ::Window manager = named(DefaultRootWindow(display));
+    if (manager == None)
+        return false;
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    // Asked of the server first, so that a window gone raises no error.
+    bool exists = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !exists; ++i)
+            exists = children[i] == manager;
+        if (children)
+            XFree(children);
+    }
+    return exists && named(manager) == manager;
+}
 #else
 void beforeDestroyingGone(void*) {}
 void takeNativeEvents() {}
@@ -166,6 +203,7 @@ bool nativeExists(void*) { return true; }
 void installErrorHandler() {}
 void learnDisplay(void*) {}
 int connectionOf(void*) { return -1; }
+bool windowManagerRunsOn(void*) { return false; }
 #endif
 
 }

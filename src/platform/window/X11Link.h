@@ -31,5 +31,9 @@ void beforeDestroyingGone(void* window);
 void learnDisplay(void* window);
 // The X connection's descriptor for a native window (an SDL_Window*), -1 when it is not on X11.
 int connectionOf(void* window);
+// Whether a window manager runs on the display (a Display*): the root names
+// the manager's own window, which names itself again (a name left behind by a
+// manager that ended names no such window). False where it is not on X11.
+bool windowManagerRunsOn(void* display);
 
 }
