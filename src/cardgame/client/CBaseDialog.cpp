@@ -440,16 +440,8 @@ void CBaseDialog::bringFrameInFrontOnceUp()
 {
     if (m_inFrontSince == 0 || !m_frame || frameGone())
         return stopBringingInFront();
-    const platform::window::WindowReport r = platform::window::reportOf(*m_frame);
-    if (!r.native) {
-        platform::window::bringToForeground(*m_frame);
-        return stopBringingInFront();
-    }
-    // Asked before the window manager has the window up, the request would
-    // be lost or answered with only a mark that the window wants attention.
-    if (r.mapped && !r.iconic) {
+    if (platform::window::bringInFrontOnceUp(*m_frame)) {
         NZ_TRACE(kLogCategory, "CBaseDialog: the table is up, brought in front\n");
-        platform::window::bringInFrontAsAsked(*m_frame);
         return stopBringingInFront();
     }
     if (platform::window::WindowSystem::tickCount() - m_inFrontSince > kInFrontWaitMs)

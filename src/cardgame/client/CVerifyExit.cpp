@@ -120,14 +120,8 @@ void CVerifyExit::bringInFrontOnceUp()
     // attention; the question is to be answered now, so it comes up as the
     // player's own choice of it does. Asked once, when X has it up (the window
     // manager took it): the player may turn to another program the moment after.
-    if (m_broughtInFront)
-        return;
-    const WindowReport r = reportOf(*this);
-    if (r.native && !r.mapped)
-        return;
-    m_broughtInFront = true;
-    if (r.native)
-        bringInFrontAsAsked(*this);
+    if (!m_broughtInFront)
+        m_broughtInFront = platform::window::bringInFrontOnceUp(*this);
 }
 
 bool CVerifyExit::confirm(platform::window::Window* frame)

@@ -1,6 +1,7 @@
 #include "platform/window/WindowReport.h"
 
 #include "platform/window/ModalHold.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/Window.h"
 #include "platform/window/X11Link.h"
 
@@ -255,5 +256,18 @@ void mapMinimised(Window&) {}
 void startShown(Window&) {}
 void askNativeAgain(Window&, ShowState) {}
 #endif
+
+bool bringInFrontOnceUp(Window& window)
+{
+    const WindowReport r = reportOf(window);
+    if (!r.native) {
+        bringToForeground(window);
+        return true;
+    }
+    if (!r.mapped || r.iconic)
+        return false;
+    bringInFrontAsAsked(window);
+    return true;
+}
 
 }

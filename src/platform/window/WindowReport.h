@@ -28,6 +28,12 @@ WindowReport reportOf(Window& window);
 // the player uses another program. Without a window manager the window is
 // raised and focused directly, and the windows it owns are raised over it.
 void bringInFrontAsAsked(Window& window);
+// Brings the window in front as asked once X reports it up (mapped, not
+// iconic) and answers true. False while it is not up yet: asked before the
+// window manager has the window up, the request would be lost or answered
+// with only a mark that the window wants attention, so the caller asks again
+// later. A window not on X is brought to the foreground at once.
+bool bringInFrontOnceUp(Window& window);
 
 // Maps a window the window manager does not hold (hidden) straight to its
 // taskbar, minimised, without showing it first; without a window manager
