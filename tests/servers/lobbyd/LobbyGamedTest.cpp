@@ -335,8 +335,19 @@ TEST_F(LobbyGamedTest, AnExpiredTicketSeatsOnlyAPlayerTheLobbyStillSeatsThere)
         LordTestClient table(m_gamed.port(), bob->userId, k);
         ASSERT_TRUE(table.connect());
         table.autoReady = false;
-        table.joinAs(seat->chairId, row.chair - kTable0 - 1, k.sign(*claim));
-        ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0 || !table.notices.empty(); }, 10000));
+        // As a client does: while the game server's own side of the lobby
+        // link is still being made it answers "join again" (3016), and the
+        // client joins again a moment later.
+        constexpr uint32_t kJoinAgain = 3016;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            table.notices.clear();
+            table.joinAs(seat->chairId, row.chair - kTable0 - 1, k.sign(*claim));
+            ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0 || !table.notices.empty(); }, 10000));
+            if (table.joinReplies > 0 || table.notices.front() != kJoinAgain || std::chrono::steady_clock::now() > deadline)
+                break;
+            table.pollUntil([] { return false; }, 100);
+        }
         if (row.seated) {
             EXPECT_TRUE(table.notices.empty());
             EXPECT_EQ(table.seatUsers[row.chair - kTable0 - 1], bob->userId);
