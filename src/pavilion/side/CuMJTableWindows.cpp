@@ -214,7 +214,9 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
         return true;
     // In front: raised once it is up, as the player's own choice of it. Once
     // only: the player may put another program over it the moment after.
-    if (!m_raised && !(m_raised = platform::window::bringInFrontOnceUp(*m_frame)))
+    if (!m_raised)
+        m_raised = platform::window::bringInFrontOnceUp(*m_frame);
+    if (!m_raised)
         return false;
     m_want = Frame::Shown;
     return true;
