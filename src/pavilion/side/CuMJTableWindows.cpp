@@ -1,6 +1,7 @@
 #include "pavilion/side/CuMJTableWindows.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowReport.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuToolWindow.h"
@@ -214,10 +215,13 @@ bool CuMJTableWindows::reachFrame(const Seen& r)
         return true;
     // In front: raised once it is up, as the player's own choice of it. Once
     // only: the player may put another program over it the moment after.
-    if (!m_raised)
-        m_raised = platform::window::bringInFrontOnceUp(*m_frame);
-    if (!m_raised)
-        return false;
+    if (!m_raised) {
+        m_raised = true;
+        if (r.native)
+            platform::window::bringInFrontAsAsked(*m_frame);
+        else
+            platform::window::bringToForeground(*m_frame);
+    }
     m_want = Frame::Shown;
     return true;
 }
