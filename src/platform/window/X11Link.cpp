@@ -89,6 +89,12 @@ NativeEvent readNativeEvent(const void* sysWmMessage)
     const XEvent& e = m->msg.x11.event;
     if (e.type == DestroyNotify)
         return {NativeEvent::Destroyed, e.xdestroywindow.window};
+    // The root is told when the focus comes to it from a window below, or
+    // goes to no window or to whatever is under the pointer.
+    if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(e.xfocus.display)
+        && (e.xfocus.detail == NotifyDetailNone || e.xfocus.detail == NotifyPointerRoot
+            || e.xfocus.detail == NotifyInferior))
+        return {NativeEvent::KeyboardNowhere, e.xfocus.window};
     if (e.type == PropertyNotify) {
         static Atom netState = None, wmState = None;
         if (netState == None) {
@@ -114,6 +120,31 @@ bool nativeExists(void* window)
     const bool known = XGetWindowAttributes(display, xw, &a) != 0;
     g_quiet = logged;
     return known;
+}
+
+void watchKeyboard(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return;
+    // Added to what this connection already asks of the root.
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, root, &a))
+        XSelectInput(display, root, a.your_event_mask | FocusChangeMask);
+}
+
+bool keyboardIsNowhere(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
 void beforeDestroyingGone(void* window)
@@ -198,6 +229,8 @@ bool windowManagerRunsOn(void* connection)
 #else
 void beforeDestroyingGone(void*) {}
 void takeNativeEvents() {}
+void watchKeyboard(void*) {}
+bool keyboardIsNowhere(void*) { return false; }
 NativeEvent readNativeEvent(const void*) { return {}; }
 bool nativeExists(void*) { return true; }
 void installErrorHandler() {}
