@@ -229,7 +229,9 @@ protected:
 };
 
 // A chair tapped for 3 ms on the idle room seats the player and starts the
-// landlord client; the client's window closed, one tap on "离开" leaves.
+// landlord client; the client's window closed, the lobby has the keyboard
+// again (nobody else gives it back without a window manager), and one tap
+// on "离开" leaves.
 TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 {
     const pid_t atrium = start(kToTheCity + "room 1001;"
@@ -255,6 +257,11 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     m_x.close(game);
     XPlayer::Area gone;
     ASSERT_TRUE(XPlayer::waitFor([&] { return !m_x.find("斗地主", gone); })) << "the game window closes";
+    // The keyboard, and the active window, back with the lobby the player came from.
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xstacking::active(top.display()) == main.window; }))
+        << "the lobby has the keyboard again; it is with " << xstacking::active(top.display());
 
     ASSERT_TRUE(logged("atrium script: where done")) << log();
     ASSERT_TRUE(toldPoint(2, x, y)) << log();

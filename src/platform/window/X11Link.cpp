@@ -22,6 +22,7 @@ int g_shmOpcode = 0; // MIT-SHM's major opcode on the display, once known
 constexpr int kShmPutImage = 3; // the minor opcode of MIT-SHM's PutImage
 bool g_quiet = false; // a window gone is the answer looked for, not an error
 int g_glxErrors = 0;  // GLX's first error code on the display, once known (0: none)
+bool g_watchingKeyboard = false; // the root's focus changes are asked for
 
 // GLX's errors about a window or its drawable that the server no longer
 // knows: a frame swapped into a window another program has just destroyed.
@@ -128,11 +129,19 @@ void watchKeyboard(void* window)
     ::Window xw = 0;
     if (!x11Of(window, display, xw))
         return;
+    g_watchingKeyboard = true;
     // Added to what this connection already asks of the root.
     const ::Window root = DefaultRootWindow(display);
     XWindowAttributes a{};
-    if (XGetWindowAttributes(display, root, &a))
+    if (XGetWindowAttributes(display, root, &a) && !(a.your_event_mask & FocusChangeMask))
         XSelectInput(display, root, a.your_event_mask | FocusChangeMask);
+}
+
+void keepWatchingKeyboard(void* window)
+{
+    // SDL asks its own of the root again as it makes a window, which drops ours.
+    if (g_watchingKeyboard)
+        watchKeyboard(window);
 }
 
 bool keyboardIsNowhere(void* window)
@@ -230,6 +239,7 @@ bool windowManagerRunsOn(void* connection)
 void beforeDestroyingGone(void*) {}
 void takeNativeEvents() {}
 void watchKeyboard(void*) {}
+void keepWatchingKeyboard(void*) {}
 bool keyboardIsNowhere(void*) { return false; }
 NativeEvent readNativeEvent(const void*) { return {}; }
 bool nativeExists(void*) { return true; }

@@ -25,6 +25,9 @@ NativeEvent readNativeEvent(const void* sysWmMessage);
 // keyboard's focus goes to no window or to the root (the window that had it
 // went, and nobody gave it on).
 void watchKeyboard(void* window);
+// After a native window (an SDL_Window*) is made: asks again what
+// watchKeyboard asked, if it was.
+void keepWatchingKeyboard(void* window);
 // Whether the keyboard's focus is on no window or on the root now, asked of
 // the display of a native window; false where it is not on X11.
 bool keyboardIsNowhere(void* window);
