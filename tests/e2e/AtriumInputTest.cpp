@@ -229,7 +229,9 @@ protected:
 };
 
 // A chair tapped for 3 ms on the idle room seats the player and starts the
-// landlord client; the client's window closed, one tap on "离开" leaves.
+// landlord client; the client's window closed, the lobby has the keyboard
+// again (nobody else gives it back without a window manager), and one tap
+// on "离开" leaves.
 TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 {
     const pid_t atrium = start(kToTheCity + "room 1001;"
@@ -255,6 +257,11 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
     m_x.close(game);
     XPlayer::Area gone;
     ASSERT_TRUE(XPlayer::waitFor([&] { return !m_x.find("斗地主", gone); })) << "the game window closes";
+    // The keyboard, and the active window, back with the lobby the player came from.
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xstacking::active(top.display()) == main.window; }))
+        << "the lobby has the keyboard again; it is with " << xstacking::active(top.display());
 
     ASSERT_TRUE(logged("atrium script: where done")) << log();
     ASSERT_TRUE(toldPoint(2, x, y)) << log();
@@ -1722,5 +1729,88 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
     }
     EXPECT_EQ(finish(atrium), 0) << log();
 }
+
+}
+
+namespace {
+
+using namespace e2e;
+
+// A box over a box in the lobby: the lobby server is lost while the exit
+// lottery or another box is up. The server-lost box comes in front of it
+// with the keyboard and the player's Return answers it; the exit lottery
+// then stands in front of every box still up, and the player's press on its
+// "退出大厅" ends the lobby (the lobby never freezes with every window
+// keeping input from the player).
+struct BoxUp {
+    const char* name;
+    const char* steps; // the script's steps that put it up
+    bool lottery;      // the box up is the exit lottery (else the About box)
+};
+
+class AtriumBoxOverBox : public AtriumInput, public ::testing::WithParamInterface<BoxUp> {};
+
+TEST_P(AtriumBoxOverBox, TheServerLostBoxComesInFrontAndTheLotteryEndsTheLobby)
+{
+    const BoxUp& row = GetParam();
+    const pid_t atrium = start(kToTheCity + row.steps + "sleep 29000;sleep 29000;sleep 29000;sleep 29000", false);
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    const XPlayer::Area main = mainWindow();
+    ASSERT_NE(main.window, 0u);
+    closeSystemMessage();
+    // The first box, in front with the keyboard.
+    ::Window first = 0;
+    if (row.lottery) {
+        first = exitLottery(top);
+    } else {
+        XPlayer::Area about;
+        if (m_x.waitWindow("About", about))
+            first = about.window;
+    }
+    ASSERT_NE(first, 0u) << m_x.titles() << log();
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xstacking::inFront(top.display(), first, {}); }))
+        << "the first box in front";
+
+    m_lobbyd.kill();
+    // The server-lost box: titled as the lobby, a window of its own.
+    XPlayer::Area lost;
+    ASSERT_TRUE(XPlayer::waitFor([&] {
+        return m_x.find([](const std::string& t) { return t.find("Orvane社区") != std::string::npos; }, lost,
+                        [&](const XPlayer::Area& a) { return a.window != main.window; });
+    })) << m_x.titles() << log();
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xstacking::inFront(top.display(), lost.window, {first}); }))
+        << "the server-lost box in front of the first box, with the keyboard; active "
+        << xstacking::active(top.display()) << ", lost box " << lost.window << ", first " << first;
+    m_x.key(XK_Return);
+    ASSERT_TRUE(XPlayer::waitFor([&] { return !top.viewable(lost.window); })) << "Return answered the server-lost box";
+
+    // The exit lottery, in front of the box still up, and its 退出大厅 pressed.
+    const ::Window lottery = row.lottery ? first : exitLottery(top);
+    ASSERT_NE(lottery, 0u) << m_x.titles() << log();
+    std::vector<::Window> below;
+    if (!row.lottery && top.viewable(first))
+        below.push_back(first);
+    EXPECT_TRUE(XPlayer::waitFor([&] { return xstacking::inFront(top.display(), lottery, below); }))
+        << "the exit lottery in front with the keyboard";
+    EXPECT_TRUE(top.hasState(lottery, "_NET_WM_STATE_SKIP_TASKBAR") || !xstacking::underWindowManager())
+        << "the lottery is kept off the taskbar";
+    int left = 0, upper = 0;
+    ::Window child = 0;
+    ASSERT_TRUE(XTranslateCoordinates(top.display(), lottery, DefaultRootWindow(top.display()), 0, 0, &left, &upper,
+                                      &child));
+    // 退出大厅: the movie's right button, at the foot of the window.
+    const int x = left + 752 - 110, y = upper + top.geometry(lottery).h - 26;
+    EXPECT_TRUE(XPlayer::waitFor([&] {
+        m_x.click(x, y);
+        return XPlayer::waitFor([&] { return !top.viewable(lottery); }, 3000);
+    }, 60000)) << "a press on 退出大厅 ended the lottery\n" << log();
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxesUp, AtriumBoxOverBox,
+                         ::testing::Values(BoxUp{"lottery", "close;wait-lottery;", true},
+                                           BoxUp{"about", "about;", false}),
+                         [](const ::testing::TestParamInfo<BoxUp>& info) { return std::string(info.param.name); });
 
 }

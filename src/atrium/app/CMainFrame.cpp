@@ -55,6 +55,9 @@ bool CMainFrame::create(uint32_t style)
     if (!createTopLevel(NzFoundation::utf16ToUtf8(kLoginTitle), {x, y, x + kLoginWidth, y + kLoginHeight}, style))
         return false;
     m_core.hall().views.mainFrame = this;
+    // The lobby is where the player comes back to from a table, a box or a
+    // pane that goes: it takes the keyboard when nobody else does.
+    takeKeyboardLeftNowhere(*this);
     wakeThroughWindow(m_core.ui(), id());
     m_core.onClosedHook = [this] { onServerClosed(); };
     markUninstalledGames();

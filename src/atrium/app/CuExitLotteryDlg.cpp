@@ -33,7 +33,8 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     const WindowRect desk = WindowSystem::desktopRect();
     const int32_t x = desk.left + (desk.width() - kWidth) / 2, y = desk.top + (desk.height() - kHeight) / 2;
     // Untitled: its name stays empty rather than taking the lobby's.
-    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style | StyleHidden | StyleUntitled, owner))
+    // A tool window, off the taskbar as the lobby's panes are.
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style | StyleHidden | StyleUntitled | StyleTool, owner))
         return false;
     // No close box: only the movie's two buttons end it. The window manager
     // is told before it first sees the window, and so draws no caption: the
@@ -44,10 +45,11 @@ bool CuExitLotteryDlg::open(uint32_t style, Done done, Window* owner)
     m_movie = createFlexView();
     const CzString movie(kMovie);
     m_movie->create(this, {0, CaptionBand::kHeight, kMovieWidth, CaptionBand::kHeight + kHeight}, this, &movie);
+    // Modal: the lobby's windows take no input until it ends. Held before it
+    // shows, so that over a box still up it is the one in front.
+    m_hold.hold(*this);
     showWindow(ShowState::Normal);
     bringToTop();
-    // Modal: the lobby's windows take no input until it ends.
-    m_hold.hold(*this);
     return true;
 }
 

@@ -279,7 +279,9 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         return answerUnseen(r);
     // Where the keyboard was: it goes back there when the box closes (without
     // a window manager nobody else gives it back).
-    const WindowId focusBefore = WindowSystem::focus() ? WindowSystem::focus()->id() : 0;
+    Window* const focused = WindowSystem::focus();
+    const WindowId focusBefore = focused ? focused->id() : 0;
+    const WindowId cameFrom = focused ? focused->topLevel()->id() : 0;
     Window* ownerTop = owner && owner->isAlive() ? owner->topLevel() : nullptr;
     const WindowId ownerId = ownerTop ? ownerTop->id() : 0;
     MessageBoxWindow box;
@@ -288,8 +290,10 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
     if (!box.build(owner, text, caption, r))
         return answerUnseen(r); // no display to show it on
     Window::releaseCapture();
-    bringToForeground(box);
+    // Held first: a box shown over another box is the newest, and comes in
+    // front with the keyboard rather than the box below it.
     ModalHold hold(box);
+    bringToForeground(box);
     ModalRun run;
     while (box.answer == ResultNone && box.isAlive()) {
         // The program's own work goes on behind the box.
@@ -310,14 +314,11 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
             box.answer = r.cancelAnswer;
             break;
         }
-        if (isInputMessage(m.id)) {
-            if (!box.contains(m.window)) {
-                // Modal: the other windows get no input, and a click on one
-                // brings the box back in front, with the keyboard.
-                if (m.id == MsgLButtonDown || m.id == MsgRButtonDown || m.id == MsgLButtonDblClk)
-                    ModalHold::bringFrontForward();
-                continue;
-            }
+        // Input for the other windows is dispatched as the main loop would:
+        // the windows a box holds take none (a press brings the newest box
+        // in front), and a box newer than this one answers its own. This box
+        // answers only while no newer box holds it.
+        if (isInputMessage(m.id) && box.contains(m.window) && box.receivesInput()) {
             if (m.id == MsgKeyDown && m.wParam == KeyReturn) {
                 box.answer = box.focusedAnswer(r.defaultAnswer);
                 continue;
@@ -336,13 +337,13 @@ int MessageBox::show(Window* owner, const std::u16string& text, const std::u16st
         }
     }
     const int answer = box.answer == ResultNone ? r.cancelAnswer : box.answer;
+    // A player who turned to another program meanwhile keeps it.
+    const bool hadKeyboard = box.isAlive() && isForegroundWindow(box);
     hold.release();
     box.destroy();
-    // The box had the keyboard: a box still up below it takes it back, else the owner.
-    if (Window* below = ModalHold::front())
-        bringToForeground(*below);
-    else if (Window* back = WindowSystem::find(ownerId); back && back->isVisible() && !back->isMinimized())
-        bringToForeground(*back);
+    // The owner, else the window the player came from (a box of no owner).
+    if (hadKeyboard)
+        handKeyboardBack({ownerId, cameFrom});
     if (Window* back = WindowSystem::find(focusBefore))
         back->setFocus();
     return answer;

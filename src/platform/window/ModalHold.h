@@ -6,7 +6,9 @@
 // and a press on one, or such a close, brings the box back in front. Boxes
 // may stand over boxes: the last one held is the one brought back, and once
 // it goes the one below it is again. Windows made while a box is up take
-// input; windows disabled before stay disabled after.
+// input; windows disabled before stay disabled after. Holds may end in any
+// order: a window stays disabled while any hold still up keeps it (the
+// newest box keeps every window but itself, the older boxes among them).
 //
 // Held by the box for as long as it is up (a scoped object in a box's own
 // loop, or a member of a box that lets the program's loop run). UI thread only.
@@ -27,9 +29,12 @@ public:
     ModalHold(const ModalHold&) = delete;
     ModalHold& operator=(const ModalHold&) = delete;
 
-    // Holds the program for box's top-level window (a hold held before is let go first).
+    // Holds the program for box's top-level window (a hold held before is
+    // let go first). Takes the hold before the box is brought in front: until
+    // then the program's bring-in-front goes to the box held before it.
     void hold(Window& box);
-    // Gives the windows it disabled their input back.
+    // Gives back their input the windows it disabled that no other hold
+    // still up keeps.
     void release();
     bool holding() const { return m_box != 0; }
 
@@ -44,6 +49,7 @@ public:
 private:
     WindowId m_box = 0;
     std::vector<WindowId> m_disabled;
+    bool m_keptSelf = false; // the box was kept by an older hold when it took its own
 };
 
 }

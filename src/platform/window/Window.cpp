@@ -59,6 +59,7 @@ bool Window::makeNative(bool keepContext, int32_t left, int32_t top)
     }
     SDL_GL_SetSwapInterval(0);
     x11::learnDisplay(sdl);
+    x11::keepWatchingKeyboard(sdl);
     m_native = sdl;
     m_glContext = ctx;
     return true;

@@ -2,6 +2,9 @@
 
 #include "platform/window/ModalHold.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/WmFunctions.h"
+#include "platform/window/X11Link.h"
 
 #include <SDL.h>
 
@@ -62,6 +65,42 @@ void bringToForeground(Window& asked)
     SDL_SetWindowInputFocus(native);
     // Raised, and the windows it owns above it again (the focus raised it alone).
     top->bringToTop();
+}
+
+void handKeyboardBack(std::initializer_list<WindowId> cameFrom)
+{
+    Window* back = ModalHold::front();
+    for (WindowId id : cameFrom)
+        if (Window* w = back ? nullptr : WindowSystem::find(id);
+            w && w->isVisible() && !w->isMinimized())
+            back = w;
+    if (back)
+        bringToForeground(*back);
+}
+
+namespace {
+WindowId g_takesKeyboardLeftNowhere = 0;
+}
+
+void takeKeyboardLeftNowhere(Window& window)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top || !top->nativeWindow())
+        return;
+    g_takesKeyboardLeftNowhere = top->id();
+    x11::watchKeyboard(top->nativeWindow());
+}
+
+void keyboardLeftNowhere()
+{
+    Window* w = WindowSystem::find(g_takesKeyboardLeftNowhere);
+    if (!w || !w->nativeWindow() || !w->isVisible() || w->isMinimized())
+        return;
+    // Asked again now: a window of ours that gave the keyboard on as its
+    // box went has it already. A window manager gives it on by itself.
+    if (!x11::keyboardIsNowhere(w->nativeWindow()) || windowManagerRuns(*w))
+        return;
+    bringToForeground(*w);
 }
 
 bool isForegroundWindow(Window& window)

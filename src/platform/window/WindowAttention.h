@@ -8,6 +8,10 @@
 // process: the one last brought to the front is the foreground window, and
 // flash requests are counted.
 
+#include "platform/window/WindowMessages.h"
+
+#include <initializer_list>
+
 namespace platform::window {
 
 class Window;
@@ -28,5 +32,17 @@ unsigned headlessFlashCount(Window& window);
 void bringToForeground(Window& window);
 // True when the window's top-level window has the keyboard focus.
 bool isForegroundWindow(Window& window);
+// As a window of ours that had the keyboard goes (a box, a dialog), the
+// keyboard goes back where the player came from: to the newest box still
+// up, else to the first window of cameFrom still shown and not
+// minimised. Without a window manager nobody else gives it back.
+void handKeyboardBack(std::initializer_list<WindowId> cameFrom);
+// The window the player comes back to (a program's main window): from now
+// on, while it is shown and not minimised, it takes the keyboard whenever a
+// window that had it goes, another program's included, and nothing else
+// takes it (as happens without a window manager).
+void takeKeyboardLeftNowhere(Window& window);
+// The display told that the keyboard went nowhere (the window layer calls it).
+void keyboardLeftNowhere();
 
 }

@@ -4,6 +4,7 @@
 #include "platform/window/ModalHold.h"
 #include "platform/window/NativeProps.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/X11Link.h"
 
 #include <SDL2/SDL.h>
@@ -222,6 +223,10 @@ void translate(const SDL_Event& e)
         // What SDL does not tell: a maximise in one direction, a tool
         // window's state dropped, a window destroyed by another program.
         const x11::NativeEvent n = x11::readNativeEvent(e.syswm.msg);
+        if (n.kind == x11::NativeEvent::KeyboardNowhere) {
+            keyboardLeftNowhere();
+            break;
+        }
         Window* top = n.kind == x11::NativeEvent::Other ? nullptr : topLevelOfX(n.window);
         if (top && n.kind == x11::NativeEvent::Destroyed)
             top->nativeDestroyed();
@@ -329,6 +334,13 @@ void translate(const SDL_Event& e)
             top->setWindowPos(r, PosNoMove);
             break;
         }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // A window a box holds, made active from outside (a taskbar, a
+            // pager, the window manager's focus on a click): the box comes
+            // in front with the keyboard, as a modal box over its owner does.
+            if (!top->receivesInput())
+                ModalHold::bringFrontForward();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED: top->nativeMinimised(); break;
         case SDL_WINDOWEVENT_MAXIMIZED: top->nativeMaximised(); break;
         case SDL_WINDOWEVENT_RESTORED:

@@ -22,6 +22,7 @@ int g_shmOpcode = 0; // MIT-SHM's major opcode on the display, once known
 constexpr int kShmPutImage = 3; // the minor opcode of MIT-SHM's PutImage
 bool g_quiet = false; // a window gone is the answer looked for, not an error
 int g_glxErrors = 0;  // GLX's first error code on the display, once known (0: none)
+bool g_watchingKeyboard = false; // the root's focus changes are asked for
 
 // GLX's errors about a window or its drawable that the server no longer
 // knows: a frame swapped into a window another program has just destroyed.
@@ -89,6 +90,12 @@ NativeEvent readNativeEvent(const void* sysWmMessage)
     const XEvent& e = m->msg.x11.event;
     if (e.type == DestroyNotify)
         return {NativeEvent::Destroyed, e.xdestroywindow.window};
+    // The root is told when the focus comes to it from a window below, or
+    // goes to no window or to whatever is under the pointer.
+    if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(e.xfocus.display)
+        && (e.xfocus.detail == NotifyDetailNone || e.xfocus.detail == NotifyPointerRoot
+            || e.xfocus.detail == NotifyInferior))
+        return {NativeEvent::KeyboardNowhere, e.xfocus.window};
     if (e.type == PropertyNotify) {
         static Atom netState = None, wmState = None;
         if (netState == None) {
@@ -114,6 +121,39 @@ bool nativeExists(void* window)
     const bool known = XGetWindowAttributes(display, xw, &a) != 0;
     g_quiet = logged;
     return known;
+}
+
+void watchKeyboard(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return;
+    g_watchingKeyboard = true;
+    // Added to what this connection already asks of the root.
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, root, &a) && !(a.your_event_mask & FocusChangeMask))
+        XSelectInput(display, root, a.your_event_mask | FocusChangeMask);
+}
+
+void keepWatchingKeyboard(void* window)
+{
+    // SDL asks its own of the root again as it makes a window, which drops ours.
+    if (g_watchingKeyboard)
+        watchKeyboard(window);
+}
+
+bool keyboardIsNowhere(void* window)
+{
+    Display* display = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, display, xw))
+        return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == None || focus == PointerRoot || focus == DefaultRootWindow(display);
 }
 
 void beforeDestroyingGone(void* window)
@@ -198,6 +238,9 @@ bool windowManagerRunsOn(void* connection)
 #else
 void beforeDestroyingGone(void*) {}
 void takeNativeEvents() {}
+void watchKeyboard(void*) {}
+void keepWatchingKeyboard(void*) {}
+bool keyboardIsNowhere(void*) { return false; }
 NativeEvent readNativeEvent(const void*) { return {}; }
 bool nativeExists(void*) { return true; }
 void installErrorHandler() {}

@@ -14,12 +14,23 @@ void installErrorHandler();
 // SDL hands over the X events (SDL_SYSWMEVENT) from now on.
 void takeNativeEvents();
 // What an SDL_SYSWMEVENT's X event (sysWmMessage: its SDL_SysWMmsg) says of
-// a window: its _NET_WM_STATE or WM_STATE changed, or it was destroyed.
+// a window: its _NET_WM_STATE or WM_STATE changed, or it was destroyed; or
+// that the keyboard went nowhere (once watchKeyboard asked for it).
 struct NativeEvent {
-    enum Kind { Other, StateChanged, Destroyed } kind = Other;
+    enum Kind { Other, StateChanged, Destroyed, KeyboardNowhere } kind = Other;
     unsigned long window = 0; // the X window it is about
 };
 NativeEvent readNativeEvent(const void* sysWmMessage);
+// Asks the display of a native window (an SDL_Window*) to tell when the
+// keyboard's focus goes to no window or to the root (the window that had it
+// went, and nobody gave it on).
+void watchKeyboard(void* window);
+// After a native window (an SDL_Window*) is made: asks again what
+// watchKeyboard asked, if it was.
+void keepWatchingKeyboard(void* window);
+// Whether the keyboard's focus is on no window or on the root now, asked of
+// the display of a native window; false where it is not on X11.
+bool keyboardIsNowhere(void* window);
 // Whether the X server still knows the native window (an SDL_Window*); true
 // where it is not on X11.
 bool nativeExists(void* window);

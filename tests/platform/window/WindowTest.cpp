@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -397,6 +399,55 @@ TEST_F(WindowTest, APressOnAnyWindowABoxHoldsBringsTheBoxInFront)
     hold.release();
     EXPECT_TRUE(pane.receivesInput());
     EXPECT_EQ(ModalHold::front(), nullptr);
+}
+
+// Holds may end in any order: until the last box goes, the windows the boxes
+// hold stay disabled, each box below the newest among them, and the newest
+// box still up takes input; a window the program disabled itself stays so.
+TEST_F(WindowTest, HoldsThatEndOutOfOrderLeaveExactlyTheRightWindowsDisabled)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> endOrder; // the boxes (0, 1, 2: the oldest first) in the order their holds end
+    };
+    const Row rows[] = {
+        {"newest first", {2, 1, 0}},
+        {"oldest first", {0, 1, 2}},
+        {"the middle one first", {1, 0, 2}},
+        {"the oldest, then the newest", {0, 2, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingWindow pane{"pane", &log}, off{"off", &log};
+        ASSERT_TRUE(pane.createTopLevel("pane", {500, 0, 700, 300}, StyleHeadless, &top));
+        ASSERT_TRUE(off.createTopLevel("off", {0, 0, 50, 50}, StyleHeadless));
+        off.setEnabled(false);
+        std::vector<std::unique_ptr<RecordingWindow>> boxes;
+        std::vector<std::unique_ptr<ModalHold>> holds;
+        for (int i = 0; i < 3; ++i) {
+            boxes.push_back(std::make_unique<RecordingWindow>("box", &log));
+            ASSERT_TRUE(boxes.back()->createTopLevel("box", {100, 100, 300, 200}, StyleHeadless, &top));
+            holds.push_back(std::make_unique<ModalHold>(*boxes.back()));
+        }
+        std::vector<bool> up(3, true);
+        for (int ended : row.endOrder) {
+            holds[size_t(ended)]->release();
+            up[size_t(ended)] = false;
+            int newest = -1;
+            for (int i = 0; i < 3; ++i)
+                if (up[size_t(i)])
+                    newest = i;
+            SCOPED_TRACE("box " + std::to_string(ended) + " ended");
+            EXPECT_EQ(top.receivesInput(), newest < 0);
+            EXPECT_EQ(pane.receivesInput(), newest < 0);
+            EXPECT_FALSE(off.receivesInput()) << "disabled by the program itself";
+            for (int i = 0; i < 3; ++i)
+                if (up[size_t(i)])
+                    EXPECT_EQ(boxes[size_t(i)]->receivesInput(), i == newest) << "box " << i;
+            EXPECT_EQ(ModalHold::front(), newest < 0 ? nullptr : boxes[size_t(newest)].get());
+        }
+    }
+    pump();
 }
 
 TEST_F(WindowTest, DisabledWindowsAndTheirChildrenGetNoInput)

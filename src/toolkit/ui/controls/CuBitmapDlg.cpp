@@ -6,6 +6,7 @@
 #include "platform/ui/WindowShape.h"
 #include "platform/window/ModalHold.h"
 #include "platform/window/ModalRun.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowSystem.h"
 #include "toolkit/CuDeviceManager.h"
 #include "toolkit/CuResStore.h"
@@ -158,8 +159,14 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
     }
     // The program's other windows take no input while the dialog runs, and
     // a press on one brings the dialog back in front.
+    Window* const focused = WindowSystem::focus();
+    const WindowId cameFrom = focused ? focused->topLevel()->id() : 0;
+    const WindowId ownerId = parent && parent->isAlive() ? parent->topLevel()->id() : 0;
     ModalHold hold(*this);
     Window::releaseCapture();
+    // Held first, so that a dialog over a box comes in front of it.
+    if (isVisible())
+        bringToForeground(*this);
     if (Window* f = WindowSystem::focus(); !f || f->topLevel() != this)
         setFocus();
     ModalRun run;
@@ -185,10 +192,14 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
         WindowSystem::dispatchMessage(m);
     }
     m_modal = false;
+    // A player who turned to another program meanwhile keeps it.
+    const bool hadKeyboard = isAlive() && isForegroundWindow(*this);
     // Enabled before the dialog goes, so the owner is ready for input again.
     hold.release();
     if (isAlive())
         destroy();
+    if (hadKeyboard)
+        handKeyboardBack({ownerId, cameFrom});
     return m_ended ? m_result : -1;
 }
 

@@ -78,6 +78,10 @@ bool CuTestScript::runPeriphery(CMainFrame& frame, const std::string& verb, cons
         frame.postMessage(MsgClose);
         return true;
     }
+    if (verb == "about") { // the frame's About box, asked as its menu asks it
+        frame.postMessage(MsgCommand, CMainFrame::kCommandAbout);
+        return true;
+    }
     CuExitLotteryDlg* lottery = frame.exitLottery();
     auto* slots = lottery && lottery->movieView()
         ? dynamic_cast<movie::SlotsLotteryMovie*>(lottery->movieView()->movieHost().standIn())

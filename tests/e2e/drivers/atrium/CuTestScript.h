@@ -30,6 +30,7 @@
 //   wait-match-seat             until a match seat started the game client
 //   wait-sysmsg TEXT            until the system-message pane shows, TEXT among its messages
 //   close                       close the main window (the exit lottery shows)
+//   about                       the main window's About box, as its menu asks it
 //   wait-lottery                until the exit lottery shows with its machine
 //   lottery ok|cancel           press the lottery's "退出大厅" / "返回大厅"
 //   shot-sysmsg PATH / shot-lottery PATH   pictures of those windows
