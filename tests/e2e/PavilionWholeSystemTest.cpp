@@ -2412,11 +2412,13 @@ TEST_F(PavilionWholeSystem, OneQuestionAtMostAndNoneFromATableThePlayerHasLeft)
             told.clear();
             const int acceptedBefore = e2e::occurrences(e2e::readFile(m_logPath), accepted);
             ASSERT_TRUE(crashAndRestartGamed());
-            // The table connects to the server again; then a while for what it would do.
-            ASSERT_TRUE(reader.until([&] {
-                return e2e::occurrences(e2e::readFile(m_logPath), accepted) > acceptedBefore;
-            }, std::chrono::seconds(60)));
+            // The table connects to the server again (a question would stop
+            // it first); then a while for what it would do.
             int questions = 0;
+            ASSERT_TRUE(reader.until([&] {
+                questions = std::max(questions, shown(linkQuestion));
+                return questions > 0 || e2e::occurrences(e2e::readFile(m_logPath), accepted) > acceptedBefore;
+            }, std::chrono::seconds(60)));
             reader.until([&] {
                 questions = std::max(questions, shown(linkQuestion));
                 return false;
