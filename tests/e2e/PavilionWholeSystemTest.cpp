@@ -21,6 +21,8 @@
 #include "pavilion/commands/MjTableStateCommands.h"
 #include "platform/os/Net.h"
 #include "platform/os/Process.h"
+#include "platform/settings/SettingsStore.h"
+#include "foundation/core/Utf8.h"
 #include "servers/common/SeatTicket.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,9 @@
 #include <functional>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <poll.h>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -2141,4 +2146,379 @@ TEST_F(PavilionPopups, TheResultGoesWheneverTheTableLeaves)
 {
     popupRounds("金榜", {PopupLeave::QuitButton, PopupLeave::RoomLeave, PopupLeave::LeaveNotice, PopupLeave::ClockEnd},
                 91, 5192);
+}
+
+namespace {
+
+// Asks a window, from a thread and an X connection of its own, whether its
+// program is there (_NET_WM_PING, as a window manager asks) every 50 ms, and
+// keeps how long the answers took; a question not yet answered counts for
+// the time it has waited.
+class Pinger {
+public:
+    explicit Pinger(::Window target) : m_target(target) { m_thread = std::thread([this] { run(); }); }
+    ~Pinger() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool ok() const { return m_ok; }
+    size_t answered()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_answers;
+    }
+    // The longest wait for an answer so far.
+    std::chrono::milliseconds longestWait()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto longest = m_longest;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [serial, at] : m_waiting)
+            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - at));
+        return longest;
+    }
+
+private:
+    void run()
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const ::Window root = DefaultRootWindow(display);
+        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        // The answer goes to the root window, for whoever watches its children.
+        XSelectInput(display, root, SubstructureNotifyMask);
+        m_ok = true;
+        long serial = 1;
+        auto nextPing = std::chrono::steady_clock::now();
+        while (!m_stop) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextPing) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = m_target;
+                e.xclient.message_type = protocols;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = static_cast<long>(ping);
+                e.xclient.data.l[1] = serial;
+                e.xclient.data.l[2] = static_cast<long>(m_target);
+                XSendEvent(display, m_target, False, NoEventMask, &e);
+                XFlush(display);
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_waiting[serial++] = now;
+                nextPing = now + std::chrono::milliseconds(50);
+            }
+            while (XPending(display) > 0) {
+                XEvent e;
+                XNextEvent(display, &e);
+                if (e.type != ClientMessage || e.xclient.message_type != protocols
+                    || static_cast<Atom>(e.xclient.data.l[0]) != ping
+                    || static_cast<::Window>(e.xclient.data.l[2]) != m_target)
+                    continue;
+                std::lock_guard<std::mutex> guard(m_lock);
+                auto it = m_waiting.find(e.xclient.data.l[1]);
+                if (it == m_waiting.end())
+                    continue;
+                m_longest = std::max(m_longest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - it->second));
+                m_waiting.erase(it);
+                ++m_answers;
+            }
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&fd, 1, 10);
+        }
+        XCloseDisplay(display);
+    }
+
+    ::Window m_target;
+    std::atomic<bool> m_stop{false}, m_ok{false};
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::map<long, std::chrono::steady_clock::time_point> m_waiting;
+    std::chrono::milliseconds m_longest{0};
+    size_t m_answers = 0;
+};
+
+}
+
+// The table is seated with a ticket that then runs out; its game server
+// goes and comes back with a lobby server that does not answer yet, so
+// every join is answered "join again" (3016), and the table joins again
+// after each, a moment later. All the while the table answers the window
+// manager at once: the wait holds no window.
+TEST_F(PavilionWholeSystem, TheTableAnswersWhileItsJoinsAreAnsweredJoinAgain)
+{
+    const std::vector<std::string> args = {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"};
+    ASSERT_TRUE(startGamed("mahjong", args));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    ::setenv("ATRIUM_MSGBOX", "auto", 1); // the broken link's question answers 重新链接
+    // A lobby server that takes the game server's connection and says nothing.
+    const int silentLobby = platform::net::listenTcp(platform::net::loopbackAddress(), 0);
+    ASSERT_GE(silentLobby, 0);
+    const uint16_t lobbyPort = platform::net::localPort(silentLobby);
+
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    pipeharness::HarnessOptions options = pavilionAt(63, 0);
+    // Long enough for a slow start to be seated with it.
+    constexpr uint64_t kTicketSeconds = 30;
+    options.ticketSeconds = kTicketSeconds;
+    const auto signedAt = std::chrono::system_clock::now();
+    std::string error;
+    ASSERT_TRUE(lobby.start(options, error)) << error;
+    int seated = 0;
+    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                           seated += entry.is(CmJoinGameCmdOp::runtimeClass());
+                       }};
+    e2e::XPlayer::Area table;
+    ASSERT_TRUE(reader.until([&] { return seated >= 1 && player.find("澄川麻将", table); }, kLoadedWait))
+        << "never seated";
+    // The ticket has run out.
+    ASSERT_TRUE(reader.until([&] {
+        return std::chrono::system_clock::now() > signedAt + std::chrono::seconds(kTicketSeconds + 2);
+    }, std::chrono::seconds(kTicketSeconds + 30)));
+
+    Pinger pinger(table.window);
+    ASSERT_TRUE(reader.until([&] { return pinger.answered() >= 3; }, std::chrono::seconds(60))) << "no answer at all";
+    const uint16_t port = m_port;
+    ASSERT_TRUE(killGamed());
+    std::vector<std::string> withLobby = args;
+    withLobby.insert(withLobby.end(), {"--lobby", "127.0.0.1:" + std::to_string(lobbyPort)});
+    ASSERT_TRUE(startGamed("mahjong", withLobby, port));
+    const std::string joinAgain = "join with an expired ticket before the lobby server's link is made";
+    // Three answers "join again": the table has waited between them twice.
+    EXPECT_TRUE(reader.until([&] { return e2e::occurrences(e2e::readFile(m_logPath), joinAgain) >= 3; },
+                             std::chrono::seconds(60)))
+        << e2e::readFile(m_logPath);
+    const size_t answers = pinger.answered();
+    const std::chrono::milliseconds longest = pinger.longestWait();
+    pinger.stop();
+    EXPECT_GT(answers, 10u);
+    // Well below the wait between two joins (2 s), well above a frame on a loaded machine.
+    EXPECT_LT(longest.count(), 1500) << "the table did not answer for " << longest.count() << " ms";
+    platform::net::closeSocket(silentLobby);
+    lobby.terminate();
+    lobby.wait(30000);
+}
+
+// One question at most, and none from a table the player has left:
+// - during a hand the player closes the table and its exit question opens;
+//   the game server goes, and he answers the broken link's question with
+//   退出: the exit question already open stays the only one;
+// - nobody presses start, so the game server unseats the player at the start
+//   clock's end and the table hides; the game server then goes and comes
+//   back: the hidden table shows no broken link's question and asks the
+//   server for no seat with its old ticket.
+// Checked by the windows X shows and by what the servers and the lobby hear.
+TEST_F(PavilionWholeSystem, OneQuestionAtMostAndNoneFromATableThePlayerHasLeft)
+{
+    enum class Case { QuitUnderTheExitQuestion, UnseatedAndHidden };
+    struct Row {
+        const char* name;
+        Case kind;
+    } rows[] = {{"the broken link's 退出 under the exit question", Case::QuitUnderTheExitQuestion},
+                {"unseated by the start clock and hidden", Case::UnseatedAndHidden}};
+    uint32_t tableId = 64;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool underExit = row.kind == Case::QuitUnderTheExitQuestion;
+        if (m_pid > 0)
+            ASSERT_TRUE(killGamed());
+        // Server players think for three seconds: the hand runs when the server goes.
+        ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--next-hand-ms", "100",
+                                           "--verify-seconds", underExit ? "600" : "4"}));
+        if (underExit)
+            ::setenv("PAVILION_AUTOPLAY", "start", 1);
+        else
+            ::unsetenv("PAVILION_AUTOPLAY");
+        e2e::XPlayer player;
+        ASSERT_TRUE(player.ok());
+        pipeharness::LobbyPipeHarness lobby(*m_key);
+        // Every question shows as a window.
+        ::unsetenv("ATRIUM_MSGBOX");
+        std::string error;
+        const bool started = lobby.start(pavilionAt(tableId++, 0), error);
+        ::setenv("ATRIUM_MSGBOX", "auto", 1);
+        ASSERT_TRUE(started) << error;
+        const int pid = lobby.processId();
+
+        std::vector<std::string> told; // what the lobby heard
+        LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                               if (entry.is(CmQuitGame::runtimeClass()))
+                                   told.push_back("quit");
+                               if (entry.is(CmJoinGameCmdOp::runtimeClass()))
+                                   told.push_back("seated");
+                               if (auto* notice = dynamic_cast<CmThrownMsg*>(entry.command.get()))
+                                   told.push_back(std::to_string(notice->m_msgId));
+                           }};
+        auto heard = [&](const std::string& what) { return std::count(told.begin(), told.end(), what); };
+        auto titled = [](const std::string& t) { return t == "澄川麻将"; };
+        auto exitQuestion = [](const e2e::XPlayer::Area& a) { return a.width == 326 && a.height == 123; };
+        auto linkQuestion = [&](const e2e::XPlayer::Area& a) {
+            return a.width < 500 && a.height < 200 && !exitQuestion(a);
+        };
+        // The program's windows X shows that pass a test.
+        auto shown = [&](const std::function<bool(const e2e::XPlayer::Area&)>& test) {
+            int n = 0;
+            e2e::XPlayer::Area ignored;
+            player.find(titled, ignored, [&](const e2e::XPlayer::Area& a) {
+                n += windowPid(player.display(), a.window) == pid && test(a);
+                return false;
+            });
+            return n;
+        };
+        const std::string badTicket = "join with an invalid seat ticket";
+        const std::string accepted = "accepted (";
+
+        if (underExit) {
+            ASSERT_TRUE(reader.until([&] { return heard("3028") > 0; }, kLoadedWait)) << "no hand began";
+            e2e::XPlayer::Area frame;
+            ASSERT_TRUE(player.find("澄川麻将", frame));
+            player.close(frame);
+            ASSERT_TRUE(reader.until([&] { return shown(exitQuestion) == 1; }, std::chrono::seconds(60)))
+                << player.titles();
+            ASSERT_TRUE(killGamed());
+            e2e::XPlayer::Area box;
+            ASSERT_TRUE(reader.until([&] { return player.find(titled, box, linkQuestion); }, std::chrono::seconds(60)))
+                << player.titles();
+            // 退出, at the bottom right; again while it stands (a first click may only focus it).
+            for (int tries = 0; tries < 10 && player.find(titled, box, linkQuestion); ++tries) {
+                player.click(box.x + box.width - 16 - 37, box.y + box.height - 16 - 12);
+                reader.until([&] { return !player.find(titled, box, linkQuestion); }, std::chrono::seconds(3));
+            }
+            ASSERT_FALSE(player.find(titled, box, linkQuestion)) << "退出 did not answer the question";
+            ASSERT_TRUE(reader.until([&] { return heard("quit") > 0; }, std::chrono::seconds(30)));
+            // The close that follows the quit (a moment later) opens no second question.
+            int most = 0;
+            reader.until([&] {
+                most = std::max(most, shown(exitQuestion));
+                return false;
+            }, std::chrono::seconds(5));
+            EXPECT_EQ(most, 1) << "exit questions at once";
+            EXPECT_EQ(shown(exitQuestion), 1) << "the open question went";
+        } else {
+            // Seated, then the start clock's end: the table hides and the lobby hears he left.
+            ASSERT_TRUE(reader.until([&] { return heard("seated") > 0; }, kLoadedWait)) << "never seated";
+            ASSERT_TRUE(reader.until([&] { return heard("quit") > 0; }, kLoadedWait)) << "never unseated";
+            ASSERT_TRUE(reader.until([&] { return shown([](const e2e::XPlayer::Area&) { return true; }) == 0; },
+                                     std::chrono::seconds(60)))
+                << "the table stayed: " << player.titles();
+            told.clear();
+            const int acceptedBefore = e2e::occurrences(e2e::readFile(m_logPath), accepted);
+            ASSERT_TRUE(crashAndRestartGamed());
+            // The table connects to the server again (a question would stop
+            // it first); then a while for what it would do.
+            int questions = 0;
+            ASSERT_TRUE(reader.until([&] {
+                questions = std::max(questions, shown(linkQuestion));
+                return questions > 0 || e2e::occurrences(e2e::readFile(m_logPath), accepted) > acceptedBefore;
+            }, std::chrono::seconds(60)));
+            reader.until([&] {
+                questions = std::max(questions, shown(linkQuestion));
+                return false;
+            }, std::chrono::seconds(5));
+            EXPECT_EQ(questions, 0) << "a hidden table without a seat asked the player";
+            EXPECT_EQ(e2e::occurrences(e2e::readFile(m_logPath), badTicket), 0) << "joined with its old ticket";
+            EXPECT_TRUE(told.empty()) << "the lobby heard " << told.size() << " notices, the first " << told.front();
+        }
+        EXPECT_TRUE(lobby.isAlive());
+        lobby.terminate();
+        lobby.wait(60000);
+    }
+}
+
+// The side bar's settings button opens the settings dialog, a window of its
+// own over the middle of the table; each of its boxes, clicked and confirmed
+// with 确定, changes only its own stored setting (all three are stored:
+// music and tile speech on, the last view off, unless changed), and the
+// dialog goes. Checked by the windows X shows, the screen and the settings
+// the program stores.
+TEST_F(PavilionWholeSystem, TheSideBarsSettingsButtonOpensTheSettingsDialog)
+{
+    ASSERT_TRUE(startGamed("mahjong", {"--bot-wait-ms", "100", "--bot-act-ms", "3000", "--verify-seconds", "600"}));
+    ::unsetenv("PAVILION_AUTOPLAY"); // nobody presses start: the table waits, shown
+    const std::string config = m_folder + "/config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    e2e::XPlayer player;
+    ASSERT_TRUE(player.ok());
+    pipeharness::LobbyPipeHarness lobby(*m_key);
+    std::string error;
+    const bool started = lobby.start(pavilionAt(65, 0), error);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(started) << error;
+    const int pid = lobby.processId();
+    int seated = 0;
+    LobbyReader reader{lobby, [&](const pipeharness::ClientCommand& entry) {
+                           seated += entry.is(CmJoinGameCmdOp::runtimeClass());
+                       }};
+    e2e::XPlayer::Area frame;
+    ASSERT_TRUE(reader.until([&] { return seated >= 1 && player.find("澄川麻将", frame); }, kLoadedWait))
+        << "never seated";
+
+    // The dialog: 260 x 150, its boxes 20 pixels in from its left, 确定 left
+    // of the middle of its foot; its face light grey.
+    constexpr int kDialogW = 260, kDialogH = 150;
+    auto dialogShown = [&](e2e::XPlayer::Area& out) {
+        return player.find([](const std::string&) { return true; }, out, [&](const e2e::XPlayer::Area& a) {
+            return a.width == kDialogW && a.height == kDialogH && windowPid(player.display(), a.window) == pid;
+        });
+    };
+    auto faceShare = [&](const e2e::XPlayer::Area& a) {
+        const atriume2e::Picture p = player.picture(a);
+        return double(p.count(0, 0, p.width, p.height, [](uint32_t c) { return c == 0xF0F0F0; }))
+               / double(kDialogW * kDialogH);
+    };
+    // The bar's second button: 8 from the top, 64 high with 8 between.
+    const int settingsX = frame.x + frame.width - kPanelWidth / 2, settingsY = frame.y + 8 + 72 + 32;
+    const char* kKey = "Software\\Orvane\\Setting\\MJ";
+    auto stored = [&](const char* name) {
+        platform::settings::SettingsStore store(config + "/atrium");
+        std::u16string text;
+        return store.load() && store.getText(kKey, name, text) ? NzFoundation::utf16ToUtf8(text) : std::string("none");
+    };
+
+    struct Row {
+        const char* name;
+        int boxY; // the box's middle, from the dialog's top
+        const char* music;
+        const char* lastView;
+        const char* speech;
+    } rows[] = {
+        {"背景音乐", 38, "0", "0", "1"},
+        {"下次进入时使用当前视角", 64, "0", "1", "1"},
+        {"报牌语音", 90, "0", "1", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        e2e::XPlayer::Area dialog;
+        // The first click may only give the table the keyboard: again while nothing opened.
+        for (int tries = 0; tries < 10 && !dialogShown(dialog); ++tries) {
+            player.click(settingsX, settingsY);
+            reader.until([&] { return dialogShown(dialog); }, std::chrono::seconds(5));
+        }
+        ASSERT_TRUE(dialogShown(dialog)) << player.titles();
+        // Over the middle of the table, and drawn with its face.
+        EXPECT_NEAR(dialog.x + kDialogW / 2, frame.x + frame.width / 2, 40);
+        EXPECT_NEAR(dialog.y + kDialogH / 2, frame.y + frame.height / 2, 40);
+        EXPECT_TRUE(reader.until([&] { return faceShare(dialog) > 0.5; }, std::chrono::seconds(30)))
+            << "its face covers " << faceShare(dialog);
+        player.click(dialog.x + 30, dialog.y + row.boxY);
+        // 确定 stores the three and closes the dialog.
+        player.click(dialog.x + 80, dialog.y + 126);
+        EXPECT_TRUE(reader.until([&] {
+            return stored("EnableBgMusic") == row.music && stored("EnableLastCameraPos") == row.lastView
+                   && stored("EnableSpeakCard") == row.speech;
+        }, std::chrono::seconds(60)))
+            << "music " << stored("EnableBgMusic") << ", last view " << stored("EnableLastCameraPos") << ", speech "
+            << stored("EnableSpeakCard");
+        EXPECT_TRUE(reader.until([&] { return !dialogShown(dialog); }, std::chrono::seconds(30))) << "the dialog stayed";
+    }
+    lobby.terminate();
+    lobby.wait(30000);
 }

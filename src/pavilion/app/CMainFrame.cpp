@@ -18,7 +18,7 @@
 #include "foundation/core/Utf8.h"
 #include "foundation/core/LogModules.h"
 
-#include <thread>
+#include <algorithm>
 #include <utility>
 
 using namespace platform::window;
@@ -40,8 +40,7 @@ CMainFrame::CMainFrame(const std::u16string& loginName, int pipeRead, int pipeWr
     : m_thread(pipeRead, pipeWrite),
       m_core(&m_table, {[this](uint32_t address, uint16_t port) { m_thread.setServer(address, port); },
                         [this] { m_thread.closeChannelQuietly(); },
-                        [] { std::this_thread::sleep_for(std::chrono::seconds(2)); },
-                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }})
+                        [this](uint32_t ms, std::function<void()> then) { pauseWork(ms, std::move(then)); }})
 {
     m_core.context().loginName = NzFoundation::CzString(loginName);
     m_table.attachContext(&m_core.context());
@@ -125,14 +124,31 @@ bool CMainFrame::preTranslateMessage(Message& message)
 
 uint32_t CMainFrame::msUntilWork()
 {
-    if (m_followUp || m_thread.hasItems() || m_view.needsDrawing() || tableInFront() != m_inFront
+    // While a handler pauses, what arrived waits for its end.
+    const bool workWaits = m_thread.hasItems() && !m_afterPause;
+    if (m_followUp || workWaits || m_view.needsDrawing() || tableInFront() != m_inFront
         || panelInFront() != m_panelInFront)
         return 0;
     // Whole-system tests picture the table: until the last picture, every frame looks.
     if (m_shots.enabled() && (m_shots.pending() || !m_shots.taken("result")))
         return 0;
     const uint32_t clock = m_table.dialogs().clock().MsUntilNextTimer();
-    return clock == CuDialog::kNoTimerDue ? kIdle : clock;
+    uint32_t next = clock == CuDialog::kNoTimerDue ? kIdle : clock;
+    if (m_afterPause)
+        next = std::min(next, pauseLeftMs());
+    return next;
+}
+
+void CMainFrame::pauseWork(uint32_t ms, std::function<void()> then)
+{
+    m_pauseEnds = WindowSystem::tickCount() + ms;
+    m_afterPause = std::move(then);
+}
+
+uint32_t CMainFrame::pauseLeftMs() const
+{
+    const int32_t left = static_cast<int32_t>(m_pauseEnds - WindowSystem::tickCount());
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
 // What runs while a box of the table is open (the exit question, the broken
@@ -161,8 +177,21 @@ bool CMainFrame::runArrivedWork()
             platform::window::ModalRun::endAll();
             return ran;
         }
+        if (m_handling > 0)
+            return ran;
+        // A handler's pause: the rest of it runs once the pause is over, then what came after.
+        if (m_afterPause) {
+            if (pauseLeftMs() > 0)
+                return ran;
+            const std::function<void()> then = std::exchange(m_afterPause, nullptr);
+            ++m_handling;
+            then();
+            --m_handling;
+            ran = true;
+            continue;
+        }
         CuMJWorkItem item;
-        if (m_handling > 0 || !m_thread.takeOne(item))
+        if (!m_thread.takeOne(item))
             return ran;
         const bool ends = m_core.endsTable(item);
         m_table.setCloseUnasked(ends && std::exchange(m_orderEndedBoxes, false));
@@ -274,8 +303,13 @@ void CMainFrame::automaticPlay()
 void CMainFrame::onClose()
 {
     CuMJGameContext& context = m_core.context();
+    // One question at most: a close asked for while it is open (the broken
+    // link's 退出) leaves the answer to the question already up.
+    if (m_exitAsked)
+        return;
     // The card clients' question plate, with this table's own words.
     if (context.gameInProgress) {
+        m_exitAsked = true;
         // Its words follow the hand while it is open.
         const uint64_t endings = platform::window::ModalRun::endings();
         const bool confirmed = cardgame::askQuitQuestion(
@@ -285,6 +319,7 @@ void CMainFrame::onClose()
                                               : std::u16string(u"您确认要退出并关闭澄川麻将么？");
             },
             u"确认");
+        m_exitAsked = false;
         // A question the end of the session closed: the player has left
         // already. One an order ended: the order does what follows.
         if (m_left || platform::window::ModalRun::endings() != endings)

@@ -19,6 +19,7 @@
 #include "toolkit/CuFrameMoveHandler.h"
 #include "toolkit/CuMessageLoop.h"
 
+#include <functional>
 #include <string>
 
 class CMainFrame : public platform::window::Window, public CuFrameMoveHandler, public IuMessageFilter {
@@ -42,6 +43,10 @@ protected:
 
 private:
     void onClose();
+    // A handler's wait (CuMJHandlers::Hooks::pause): then() runs once ms have
+    // passed, and the work that arrived meanwhile after it.
+    void pauseWork(uint32_t ms, std::function<void()> then);
+    uint32_t pauseLeftMs() const;
     // Runs what the network thread handed over; true when something ran.
     bool runArrivedWork();
     // Leaves the table (a running hand as the confirmed close does) and closes;
@@ -66,6 +71,10 @@ private:
     bool m_takeOverAsked = false;
     bool m_linkLost = false;
     bool m_left = false;
+    // The exit question is open.
+    bool m_exitAsked = false;
+    std::function<void()> m_afterPause;
+    uint32_t m_pauseEnds = 0;
     // Items being handled (a handler waits in a box while it is above 0).
     int m_handling = 0;
     // An order that ends the table ended the open boxes; it runs next.

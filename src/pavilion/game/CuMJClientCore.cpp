@@ -9,6 +9,8 @@
 namespace {
 constexpr NzFoundation::CzLogCategory kCoreLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::ClientCore);
+// Between the lobby hearing the quit and the frame's close.
+constexpr uint32_t kQuitCloseMs = 300;
 }
 
 CuMJClientCore::CuMJClientCore(IuMJTable* table, CuMJHandlers::Hooks hooks)
@@ -70,7 +72,9 @@ bool CuMJClientCore::endsTable(const CuMJWorkItem& item) const
 bool CuMJClientCore::onClosed()
 {
     m_request.setGameChannel(NzMessaging::CzMsgChannel());
-    if (!m_context.reconnectDialogEnabled)
+    // A client off every seat (the server unseated it, or refused its join)
+    // has nothing to reconnect to: it asks nobody and waits for the lobby.
+    if (!m_context.reconnectDialogEnabled || !m_handlers.holdsOrSeeksSeat())
         return true;
     if (m_context.table->askReconnect()) {
         m_context.joinAnswered = false;
@@ -79,8 +83,10 @@ bool CuMJClientCore::onClosed()
     // 退出: the lobby hears it first, whatever the player then answers the
     // frame's exit question; a moment later the frame closes.
     m_request.toAtrium_quit();
-    if (const auto& pause = m_handlers.hooks().quitPause)
-        pause();
-    m_context.table->closeFrame();
+    IuMJTable* table = m_context.table;
+    if (const auto& pause = m_handlers.hooks().pause)
+        pause(kQuitCloseMs, [table] { table->closeFrame(); });
+    else
+        table->closeFrame();
     return false;
 }

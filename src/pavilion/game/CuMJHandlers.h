@@ -24,17 +24,18 @@ struct CgMjSetHeader;
 
 class CuMJHandlers : public IgMjCommandHandler {
 public:
-    // Server time-outs and settings the handlers pass on (join retry pause).
+    // What the handlers ask of the program around them.
     struct Hooks {
         // Sets the game server the network thread connects to.
         std::function<void(uint32_t, uint16_t)> setServer;
         // Closes the game channel without a close notice.
         std::function<void()> closeChannelQuietly;
-        // Waits before a join is sent again (3016); the program sleeps 2 s.
-        std::function<void()> retryPause;
-        // Waits after the lobby heard that the player quits the broken link,
-        // before the frame closes; the program waits 300 ms.
-        std::function<void()> quitPause;
+        // Runs then() ms later: before a join is sent again (3016, 2 s) and
+        // between the lobby hearing that the player quits the broken link and
+        // the frame's close (300 ms). The table goes on drawing and answering
+        // meanwhile; what arrives after waits for then(), as it would behind
+        // a handler still running. Without it, then() runs at once.
+        std::function<void(uint32_t ms, std::function<void()> then)> pause;
     };
 
     CuMJHandlers(CuMJGameContext& context, Hooks hooks);
@@ -47,6 +48,10 @@ public:
     NzMessaging::IzCmdCallBack& joinCallback() { return m_joinCallback; }
     // The frame's connect listener: the join goes out on a new channel.
     void onConnected();
+    // Whether the player sits at a table here or a join is on its way: false
+    // once the server unseated him or refused the join, until the lobby's
+    // next seat.
+    bool holdsOrSeeksSeat() const { return !m_context.joinSent || m_context.locationId != 0; }
 
     // Part of the hand's start.
     bool onWaitVerifyRequest(CmWaitVerifyRequest&, const CgMjRunContext&) override;

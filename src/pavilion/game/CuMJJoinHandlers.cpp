@@ -16,6 +16,8 @@ namespace {
 constexpr NzFoundation::CzLogCategory kJoinLog =
     NzFoundation::logCategory(NzFoundation::LogArea::Mahjong, NzFoundation::LogModule::JoinHandlers);
 constexpr uint32_t kJoinTimeoutSeconds = 127;
+// The server asked to join again (3016): a moment later.
+constexpr uint32_t kJoinRetryMs = 2000;
 const NzFoundation::CzString kEmpty;
 }
 
@@ -129,7 +131,8 @@ void CuMJHandlers::sendJoin()
 
 void CuMJHandlers::onConnected()
 {
-    if (!m_context.joinAnswered) {
+    // Without a seat the old ticket would only be refused again and again.
+    if (!m_context.joinAnswered && holdsOrSeeksSeat()) {
         sendJoin();
         m_context.reconnectDialogEnabled = true;
     }
@@ -229,9 +232,10 @@ void CuMJHandlers::joinRefused(CmThrownMsg& c)
     NZ_TRACE(kJoinLog, "CuCallBackJoinGame::cmdCallBack()::CmThrownMsg->MsgId[%u]\n", c.m_msgId);
     switch (c.m_msgId) {
     case 3016:
-        if (m_hooks.retryPause)
-            m_hooks.retryPause();
-        sendJoin();
+        if (m_hooks.pause)
+            m_hooks.pause(kJoinRetryMs, [this] { sendJoin(); });
+        else
+            sendJoin();
         return;
     case 3005: case 3006: case 3011: case 2005: case 3018: case 3019:
         m_context.locationId = 0;

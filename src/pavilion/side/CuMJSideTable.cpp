@@ -42,6 +42,8 @@ void CuMJSideTable::attachSide(Window& frame, CuMJGameContext& context, CuMJRequ
 {
     m_frame = &frame;
     attachWindows(frame);
+    // The settings go with the table, unsaved, as Cancel leaves them.
+    m_windows.addPopup(m_settingsDialog, [this] { m_settingsDialog.onCancel(); });
     m_context = &context;
     m_request = &request;
     m_speakers = std::make_unique<CuMJSpeakers>(context, m_sound);

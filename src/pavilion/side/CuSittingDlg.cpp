@@ -8,6 +8,15 @@ using namespace platform::window;
 using platform::controls::commandCode;
 using platform::controls::commandId;
 
+void CuSittingFace::paint(platform::controls::ControlCanvas& canvas)
+{
+    namespace colors = platform::controls::colors;
+    const WindowRect r = clientRect();
+    canvas.fillRect(r, colors::kFace);
+    canvas.frameRect(r, colors::kEdge);
+    canvas.drawText(8, 6, text(), colors::kText);
+}
+
 CuSittingDlg::CuSittingDlg(CuMJSettings& settings, std::function<void()> saved)
     : m_settings(settings), m_saved(std::move(saved))
 {
@@ -18,12 +27,16 @@ CuSittingDlg::~CuSittingDlg() { destroy(); }
 bool CuSittingDlg::create(Window& parent)
 {
     destroy();
-    const WindowRect area = parent.clientRect();
-    const int32_t x = (area.width() - kWidth) / 2, y = (area.height() - kHeight) / 2;
-    if (!createChild(parent, {x, y, x + kWidth, y + kHeight}))
+    Window* top = parent.topLevel();
+    if (!top)
+        return false;
+    const WindowRect area = top->windowRect();
+    const int32_t x = area.left + (area.width() - kWidth) / 2, y = area.top + (area.height() - kHeight) / 2;
+    const uint32_t style = StyleTool | (top->nativeWindow() ? 0 : StyleHeadless);
+    if (!createTopLevel("", {x, y, x + kWidth, y + kHeight}, style, top))
         return false;
     m_face.create(*this, {0, 0, kWidth, kHeight}, FaceId);
-    m_face.setText(u" 设置");
+    m_face.setText(u"设置");
     m_music.create(*this, {20, 28, kWidth - 20, 48}, MusicId);
     m_music.setText(u"背景音乐");
     m_camera.create(*this, {20, 54, kWidth - 20, 74}, CameraId);

@@ -2,17 +2,25 @@
 // The settings dialog of the mahjong table: background music, restoring the
 // last camera at the next start, and tile speech, as three check boxes that
 // open with the stored values. OK stores all three (changed or not) and tells
-// the owner; Cancel stores nothing. Either closes the dialog. A child window
-// over the middle of its parent; UI thread only.
+// the owner; Cancel stores nothing. Either closes the dialog. A tool window
+// owned by the table's window, over its middle, so it stays above the table
+// and whatever lies on it; opened again, the one dialog comes back with the
+// stored values. UI thread only.
 
 #include "platform/controls/CheckBox.h"
 #include "platform/controls/PushButton.h"
-#include "platform/controls/StaticText.h"
+#include "platform/controls/ControlCanvas.h"
 #include "platform/window/Window.h"
 
 #include <functional>
 
 class CuMJSettings;
+
+// The dialog's face: its ground, edge and heading.
+class CuSittingFace : public platform::controls::Control {
+public:
+    void paint(platform::controls::ControlCanvas& canvas) override;
+};
 
 class CuSittingDlg : public platform::window::Window {
 public:
@@ -23,7 +31,8 @@ public:
     CuSittingDlg(CuMJSettings& settings, std::function<void()> saved = {});
     ~CuSittingDlg() override;
 
-    // Opens (again) over the middle of parent; false when it could not be made.
+    // Opens (again) over the middle of parent's top-level window; false when
+    // it could not be made.
     bool create(platform::window::Window& parent);
     bool isOpen() const { return isAlive(); }
     void onOk();
@@ -39,7 +48,7 @@ protected:
 private:
     CuMJSettings& m_settings;
     std::function<void()> m_saved;
-    platform::controls::StaticText m_face;
+    CuSittingFace m_face;
     platform::controls::CheckBox m_music, m_camera, m_speech;
     platform::controls::PushButton m_ok, m_cancel;
 };

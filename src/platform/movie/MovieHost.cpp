@@ -127,6 +127,7 @@ void MovieHost::load(const std::string& moviePath, const std::string& file)
     unload();
     m_moviePath = moviePath;
     std::map<std::string, std::string> settings = readDescriptor(file);
+    settings.emplace("path", moviePath); // as the program asked for it
     std::string key = lower(fileNameOf(moviePath));
     auto& table = registry();
     auto it = table.find(key);

@@ -9,8 +9,8 @@
 namespace platform::movie {
 
 namespace {
-const char* const kCalls[3] = {"showShortMsgWin", "onClickedPersonal", "onClickWater"};
-const char* const kCaptions[3] = {"短信", "个人", "社区"};
+const char* const kCalls[4] = {"showShortMsgWin", "onClickedPersonal", "onClickWater", "onSettingClicked"};
+const char* const kCaptions[4] = {"短信", "个人", "社区", "设置"};
 
 bool intOf(const MovieArgs& args, int32_t& out)
 {
@@ -24,6 +24,12 @@ bool intOf(const MovieArgs& args, int32_t& out)
         return false;
     return true;
 }
+}
+
+void SideBarMovie::configure(const std::map<std::string, std::string>& settings)
+{
+    auto path = settings.find("path");
+    m_settings = path != settings.end() && path->second == kMahjongPath;
 }
 
 MovieValue SideBarMovie::call(const std::string& name, const MovieArgs& args)
@@ -89,6 +95,14 @@ void SideBarMovie::draw(MovieCanvas& canvas)
                 canvas.text(badge, std::to_string(std::min(m_count, 99)),
                             gfx::kDtCenter | gfx::kDtSingleLine | gfx::kDtVCenter, kText, 12);
             }
+        } else if (kindOf(i) == 3) {
+            // A gear: a light square ring with four teeth.
+            const int32_t cx = ex + ew / 2, cy = ey + eh / 2, r = eh / 2;
+            canvas.fill({cx - r, cy - r, cx + r, cy + r}, kEnvelope);
+            canvas.fill({cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2}, kButton);
+            canvas.fill({cx - 2, cy - r - 3, cx + 2, cy + r + 3}, kEnvelope);
+            canvas.fill({cx - r - 3, cy - 2, cx + r + 3, cy + 2}, kEnvelope);
+            canvas.fill({cx - 2, cy - 2, cx + 2, cy + 2}, kButton);
         } else if (i == 1) {
             // A head and shoulders.
             canvas.fill({ex + ew / 2 - 6, ey, ex + ew / 2 + 6, ey + 10}, kEnvelope);
@@ -98,7 +112,7 @@ void SideBarMovie::draw(MovieCanvas& canvas)
             for (int32_t k = 0; k < 3; ++k)
                 canvas.fill({ex, ey + 2 + k * 6, ex + ew, ey + 5 + k * 6}, kEnvelope);
         }
-        canvas.text({b.left, ey + eh + 2, b.right, b.bottom}, kCaptions[i],
+        canvas.text({b.left, ey + eh + 2, b.right, b.bottom}, kCaptions[kindOf(i)],
                     gfx::kDtCenter | gfx::kDtSingleLine | gfx::kDtVCenter, kText, 14);
     }
     if (m_domain >= 0 && !m_loginName.empty()) { // the lobby's bar names its player
@@ -122,7 +136,7 @@ bool SideBarMovie::mouse(uint32_t msg, int32_t x, int32_t y)
         if (pressed >= 0)
             changed();
         if (pressed >= 0 && pressed == at) {
-            raise(kCalls[pressed]); // may end the movie: nothing of this object is used after it
+            raise(kCalls[kindOf(pressed)]); // may end the movie: nothing of this object is used after it
             return true;
         }
         return pressed >= 0;

@@ -9,7 +9,9 @@
 //
 // The lobby's bar (the one told its login area with "setDomain") also has a
 // personal-information button ("onClickedPersonal") and a community button
-// ("onClickWater").
+// ("onClickWater"). The mahjong table's bar (the program loads it as
+// kMahjongPath; the card tables spell theirs "flex/common/sideBar.swf") also
+// has a settings button ("onSettingClicked").
 
 #include "platform/gfx/GfxTypes.h"
 #include "platform/movie/MovieStandIn.h"
@@ -31,6 +33,9 @@ public:
     static constexpr int32_t kButtonHeight = 64;
     static constexpr int32_t kButtonGap = 8;
 
+    static constexpr const char* kMahjongPath = "/flex/common/SideBar.swf";
+
+    void configure(const std::map<std::string, std::string>& settings) override;
     bool reportsCreation() const override { return true; }
     MovieValue call(const std::string& name, const MovieArgs& args) override;
     void draw(MovieCanvas& canvas) override;
@@ -47,10 +52,14 @@ public:
     // The lobby's buttons (empty rectangles on the card tables' bar).
     gfx::Rect personalButton() const { return m_domain >= 0 ? buttonRect(1) : gfx::Rect{}; }
     gfx::Rect communityButton() const { return m_domain >= 0 ? buttonRect(2) : gfx::Rect{}; }
+    // The mahjong table's settings button (empty on the other bars).
+    gfx::Rect settingsButton() const { return m_settings && m_domain < 0 ? buttonRect(1) : gfx::Rect{}; }
 
 private:
     gfx::Rect buttonRect(int index) const;
-    int buttonCount() const { return m_domain >= 0 ? 3 : 1; }
+    int buttonCount() const { return m_domain >= 0 ? 3 : m_settings ? 2 : 1; }
+    // What a button calls and shows: index 1 is the settings on the mahjong bar.
+    int kindOf(int index) const { return index == 1 && m_domain < 0 ? 3 : index; }
     int buttonAt(int32_t x, int32_t y) const;
 
     std::string m_loginName;
@@ -58,6 +67,7 @@ private:
     int32_t m_domain = -1;
     int32_t m_count = -1;
     int m_pressed = -1;
+    bool m_settings = false;
 };
 
 }

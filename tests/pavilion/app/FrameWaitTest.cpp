@@ -308,6 +308,10 @@ TEST_F(FrameWaitTest, TheLobbysLeaveEndsAnOpenBoxAndLeavesWithoutAskingAgain)
             where.m_srvAddress = platform::net::loopbackAddress();
             where.srvPort = platform::net::localPort(server);
             ASSERT_TRUE(send(where));
+            // The seat the player holds when the link breaks.
+            CmJoinGameCmd seat;
+            seat.m_nChairId = 210001;
+            ASSERT_TRUE(send(seat));
             int taken = -1;
             ASSERT_TRUE(framesUntil([&] { return taken >= 0 || (taken = platform::net::acceptTcp(server)) >= 0; }));
             ASSERT_TRUE(framesUntil([&] { return context.reconnectDialogEnabled; }));

@@ -118,6 +118,13 @@ public:
         m_server = NzMessaging::CzMsgChannel::adopt(fd);
         CuMJWorkItem connected{CuMJWorkItem::Kind::Connected, nullptr, 0, client};
         m_core.process(connected);
+        m_client = client;
+    }
+    // The network thread hands over the same channel again, as after a reconnect.
+    void reconnectServer()
+    {
+        CuMJWorkItem connected{CuMJWorkItem::Kind::Connected, nullptr, 0, m_client};
+        m_core.process(connected);
     }
 
     // Whether the client sent the server a command of that class, waiting briefly for it.
@@ -139,6 +146,25 @@ public:
             }
         }
         return false;
+    }
+
+    // The joins the server has received so far: what waits is read.
+    size_t joinsReceived()
+    {
+        for (;;) {
+            NzMessaging::CzMessage message;
+            if (m_server.receive(message) == 0) {
+                while (auto c = message.takeCommand()) {
+                    m_sent.push_back(c->getClassName());
+                    if (auto* join = dynamic_cast<CmJoinGameCmd*>(c.get()))
+                        m_lastJoinRequest = join->requestId;
+                }
+                continue;
+            }
+            if (!platform::net::waitReadable(m_server.fd(), 100))
+                break;
+        }
+        return static_cast<size_t>(std::count(m_sent.begin(), m_sent.end(), "CmJoinGameCmd"));
     }
 
     // The lobby's notices: class names, with the code for CmThrownMsg.
@@ -209,16 +235,17 @@ public:
     uint32_t m_serverAddress = 0;
     uint16_t m_serverPort = 0;
     CuMJClientCore m_core{&m_table, {[this](uint32_t a, uint16_t p) { m_serverAddress = a, m_serverPort = p; },
-                                     nullptr, nullptr,
-                                     [this] {
-                                         m_table.calls.push_back("quitPause");
+                                     nullptr,
+                                     [this](uint32_t ms, std::function<void()> then) {
+                                         m_table.calls.push_back("pause " + std::to_string(ms));
                                          m_toldAtQuitPause = toLobby();
+                                         then();
                                      }}};
     std::vector<std::string> m_toldAtQuitPause; // what the lobby had heard when the quit's wait began
     platform::os::PipeEnds m_toLobby, m_fromLobby;
     NzMessaging::CzPipeChannel m_lobbyEnd;
     int m_listen = -1;
-    NzMessaging::CzMsgChannel m_server;
+    NzMessaging::CzMsgChannel m_server, m_client;
     std::vector<std::string> m_sent;
     uint32_t m_lastJoinRequest = 0;
 };
@@ -571,7 +598,7 @@ TEST_F(MjHandlerTest, ABrokenConnectionAsksThePlayerWhileTheDialogIsEnabled)
     EXPECT_TRUE(m_core.onClosed());
     EXPECT_FALSE(m_core.context().joinAnswered);
     EXPECT_TRUE(toLobby().empty()) << "a reconnect tells the lobby nothing";
-    EXPECT_FALSE(m_table.has("quitPause"));
+    EXPECT_FALSE(m_table.has("pause 300"));
 
     // 退出 tells the lobby that the player quits, waits a moment, then
     // closes the frame (which may still ask him during a hand).
@@ -579,7 +606,60 @@ TEST_F(MjHandlerTest, ABrokenConnectionAsksThePlayerWhileTheDialogIsEnabled)
     m_core.context().gameInProgress = true;
     m_table.calls.clear();
     EXPECT_FALSE(m_core.onClosed());
-    EXPECT_EQ(m_table.calls, (std::vector<std::string>{"askReconnect", "quitPause", "closeFrame"}));
+    EXPECT_EQ(m_table.calls, (std::vector<std::string>{"askReconnect", "pause 300", "closeFrame"}));
     EXPECT_EQ(m_toldAtQuitPause, (std::vector<std::string>{"CmQuitGame"})) << "the lobby is told before the close";
     EXPECT_TRUE(toLobby().empty()) << "told once";
+}
+
+// A broken link asks the player only while he holds a seat or his join is on
+// its way; off every seat (unseated by the server, or his join refused) the
+// client asks nothing and joins nothing on the next connect, until the
+// lobby's next seat.
+TEST_F(MjHandlerTest, OffEverySeatABrokenLinkAsksNothingUntilTheNextSeat)
+{
+    orderJoin("");
+    connectServer();
+    CmJoinGameCmdOp seats;
+    uint32_t ids[4] = {kOwn, kRight, kFront, kLeft};
+    std::copy(ids, ids + 4, seats.m_seats);
+    seats.m_userId = kOwn;
+    seats.m_chairId = 50001;
+    ASSERT_TRUE(clientSent("CmJoinGameCmd"));
+    server(seats, m_lastJoinRequest);
+
+    CmUserLeaveThisTable unseated;
+    unseated.m_userId = kOwn;
+    unseated.m_chairId = 50001;
+    unseated.m_leaveReason = 4;
+    CmThrownMsg refused;
+    refused.m_msgId = 3011;
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        bool asks;
+    } rows[] = {
+        {"seated", [] {}, true},
+        {"unseated by the server", [&] { server(unseated); }, false},
+        {"the next seat's join on its way", [&] {
+             CmJoinGameCmd order;
+             order.m_nChairId = 50002;
+             order.m_index = 2;
+             lobby(order);
+         }, true},
+        {"that join refused", [&] { server(refused, m_lastJoinRequest); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.before();
+        m_core.context().joinAnswered = false;
+        m_table.calls.clear();
+        m_table.reconnectAnswer = true;
+        EXPECT_TRUE(m_core.onClosed());
+        EXPECT_EQ(m_table.has("askReconnect"), row.asks);
+        // The thread connects again: only a seat to hold is joined (the
+        // join leaves before onConnected returns).
+        const size_t joins = joinsReceived();
+        reconnectServer();
+        EXPECT_EQ(joinsReceived() - joins, row.asks ? 1u : 0u);
+    }
 }

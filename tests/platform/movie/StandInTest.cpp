@@ -202,6 +202,48 @@ TEST_F(StandInTest, SideBarTakesTheLoginAndOpensShortMessagesOnClick)
     EXPECT_FALSE(host.needsDraw());
 }
 
+// Each bar's buttons, top to bottom, and what a click on each calls: the
+// card tables' bar only short messages, the mahjong table's also its
+// settings, the lobby's (told its login area) personal information and the
+// community.
+TEST_F(StandInTest, EachSideBarOffersItsOwnButtons)
+{
+    struct Row {
+        const char* name;
+        const char* path;
+        bool lobby;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {"card table", "flex/common/sideBar.swf", false, {"showShortMsgWin"}},
+        {"mahjong table", "/flex/common/SideBar.swf", false, {"showShortMsgWin", "onSettingClicked"}},
+        {"lobby", "Flash/SideBar.swf", true, {"showShortMsgWin", "onClickedPersonal", "onClickWater"}},
+    };
+    using namespace platform::window;
+    constexpr int32_t kPitch = SideBarMovie::kButtonHeight + SideBarMovie::kButtonGap;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.setSize(51, 2000);
+        host.load(row.path);
+        auto* bar = dynamic_cast<SideBarMovie*>(host.standIn());
+        ASSERT_NE(bar, nullptr);
+        host.advance(0);
+        if (row.lobby)
+            call("setDomain", {MovieValue::ofInt(1)});
+        // One button more than the row names would call something else.
+        for (size_t i = 0; i <= row.calls.size(); ++i) {
+            SCOPED_TRACE(i);
+            const int32_t x = 25, y = SideBarMovie::kButtonTop + static_cast<int32_t>(i) * kPitch + kPitch / 2 - 4;
+            host.mouse(MsgLButtonDown, x, y);
+            host.mouse(MsgLButtonUp, x, y);
+            for (size_t k = 0; k < row.calls.size(); ++k)
+                EXPECT_EQ(count(row.calls[k]), k == i ? 1u : 0u) << row.calls[k];
+            events.names.clear();
+        }
+        EXPECT_EQ(count("onSettingClicked"), 0u);
+        EXPECT_EQ(bar->settingsButton().width() > 0, row.calls.size() == 2) << "the settings button";
+    }
+}
+
 TEST_F(StandInTest, OnlyACallThatChangesWhatIsShownAsksForADraw)
 {
     struct Row {
