@@ -272,9 +272,29 @@ void CBaseDialog::dispatchMessage(CzMessage& message)
     while (CzCommandPtr command = message.takeCommand()) {
         if (frameGone())
             return;
+        if (answersReplacedJoin(*command))
+            continue;
         m_changed = true;
         OnCommand(message.userId, *command);
     }
+}
+
+bool CBaseDialog::answersReplacedJoin(const CzCommand& command)
+{
+    // Only the answers to the player's own joins name a request. One for an
+    // earlier join, which a newer seat from the lobby replaced before it was
+    // answered, is no news: the seat it took or refused is not the player's
+    // choice any more, and the newer join's answer follows.
+    const auto* seated = dynamic_cast<const CmJoinGameCmdOp*>(&command);
+    if (!seated && !dynamic_cast<const CmThrownMsg*>(&command))
+        return false;
+    if (command.sourceId != 0 && command.sourceId != m_joinRequest) {
+        NZ_TRACE(kLogCategory, "CBaseDialog: the answer to a replaced join (%s) is dropped\n", command.getClassName());
+        return true;
+    }
+    if (seated && seated->m_userId == ownUserId)
+        m_serverJoined = true;
+    return false;
 }
 
 void CBaseDialog::pollChannels()
@@ -354,8 +374,12 @@ void CBaseDialog::OnCommand(uint32_t userId, CzCommand& command)
 
 void CBaseDialog::leaveOldTable()
 {
-    CmQuitGame quit;
-    sendToGameSrv(quit);
+    // A connection whose join the server has not answered yet holds no
+    // table, and the server hears nothing else from it before that answer.
+    if (m_serverJoined) {
+        CmQuitGame quit;
+        sendToGameSrv(quit);
+    }
     closeTablePopups();
     if (m_chatPane)
         m_chatPane->exitTable();
@@ -383,6 +407,7 @@ void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
         m_ticket = join.m_checkString;
     if (!m_serverChannel.isValid()) {
         m_serverChannel = CzMsgChannel();
+        m_serverJoined = false;
         if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
             setFrameTitle(u"连接服务器失败");
             readySent = 0;
@@ -399,6 +424,7 @@ void CBaseDialog::sendJoin(uint32_t seat)
     join.m_nChairId = chairId;
     join.m_index = seat & 0xFF;
     join.m_checkString = m_ticket;
+    join.requestId = m_joinRequest = m_joinRequest % 0xFFFFFFFEu + 1;
     sendToGameSrv(join);
 }
 
@@ -757,6 +783,7 @@ void CBaseDialog::OnDisconnect()
     stopHandActivity();
     ownSeat = kept;
     m_serverChannel = CzMsgChannel();
+    m_serverJoined = false;
     if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
         messageBox(u"连接不上服务器", u"", platform::controls::BoxOk);
         return;
