@@ -1783,16 +1783,19 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
     enum class Leave { BeforeTheClient, Seated };
     struct Row {
         const char* name;
-        int chairA, chairB; // as the script's aim counts them; chairB -1: one chair only
+        // As the script's aim counts them (chairB -1: one chair only); a row
+        // begins with another chair than the last row's last, which the
+        // script's aim would take as focused already.
+        int chairA, chairB;
         int pauseMs;        // between the two presses
         Leave leave;
     };
     const Row rows[] = {
         {"A then B, 离开 before the client is up", 3, 4, 100, Leave::BeforeTheClient},
         {"A then B 50 ms apart, a new client", 3, 4, 50, Leave::Seated},
-        {"A then B 300 ms apart, the hidden client", 4, 5, 300, Leave::Seated},
-        {"A then B 600 ms apart, the hidden client", 5, 3, 600, Leave::Seated},
-        {"one chair, the hidden client", 4, -1, 0, Leave::Seated},
+        {"A then B 300 ms apart, the hidden client", 5, 3, 300, Leave::Seated},
+        {"A then B 600 ms apart, the hidden client", 4, 5, 600, Leave::Seated},
+        {"one chair, the hidden client", 3, -1, 0, Leave::Seated},
     };
     const size_t n = sizeof rows / sizeof rows[0];
     const std::string startHold = m_dir.file("start-hold");
