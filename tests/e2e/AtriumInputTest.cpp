@@ -1727,15 +1727,17 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
 }
 
 // A quick change of chair in a landlord room, as a player who changes his
-// mind: chair A, then chair B a moment later. The player sits at B with one
-// table in front of the lobby, never a table asking to reconnect or any other
-// window of the game; 离开, pressed with the lobby brought back in front, takes
-// the table from the screen and leaves its program hidden for the next seat,
-// which the same program takes. 离开 pressed before any table can show (the
-// client held at its start) leaves nothing of the game. One row sits at one
-// chair only. The landlord server is linked to lobbyd, which confirms each
-// join it is sent, so a join for a chair the player has left is refused as the
-// community runs it. The rows one after another, in one lobby.
+// mind: chair A, then chair B a moment later, while the game client the lobby
+// starts for them is still coming up (held at its start until both answers
+// reached the lobby, as a client takes a second to show). The player sits at
+// B with one table in front of the lobby, never a table asking to reconnect
+// or any other window of the game; 离开, pressed with the lobby brought back
+// in front, takes the table from the screen and leaves its program hidden for
+// the next seat, which the same program takes (the row of one chair). 离开
+// pressed before the client is up leaves nothing of the game. The landlord
+// server is linked to lobbyd, which confirms each join it is sent, so a join
+// for a chair the player has left is refused as the community runs it. The
+// rows one after another, in one lobby.
 class AtriumChairChange : public AtriumLateLeave {
 protected:
     AtriumChairChange() { m_linkLord = true; }
@@ -1781,21 +1783,24 @@ protected:
 TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeavesNoClientBehind)
 {
     enum class Leave { BeforeTheClient, Seated };
+    enum class Client { New, Hidden };
     struct Row {
         const char* name;
         // As the script's aim counts them (chairB -1: one chair only); a row
         // begins with another chair than the last row's last, which the
         // script's aim would take as focused already.
         int chairA, chairB;
-        int pauseMs;        // between the two presses
+        int pauseMs; // between the two presses
+        Client client;
         Leave leave;
+        bool endClient; // the hidden client ends after the row (the next starts a new one)
     };
     const Row rows[] = {
-        {"A then B, 离开 before the client is up", 3, 4, 100, Leave::BeforeTheClient},
-        {"A then B 50 ms apart, a new client", 3, 4, 50, Leave::Seated},
-        {"A then B 300 ms apart, the hidden client", 5, 3, 300, Leave::Seated},
-        {"A then B 600 ms apart, the hidden client", 4, 5, 600, Leave::Seated},
-        {"one chair, the hidden client", 3, -1, 0, Leave::Seated},
+        {"A then B 100 ms apart, 离开 before the client is up", 3, 4, 100, Client::New, Leave::BeforeTheClient, false},
+        {"A then B 50 ms apart", 3, 4, 50, Client::New, Leave::Seated, true},
+        {"A then B 300 ms apart", 5, 3, 300, Client::New, Leave::Seated, true},
+        {"A then B 600 ms apart", 4, 5, 600, Client::New, Leave::Seated, false},
+        {"one chair, the hidden client", 3, -1, 0, Client::Hidden, Leave::Seated, false},
     };
     const size_t n = sizeof rows / sizeof rows[0];
     const std::string startHold = m_dir.file("start-hold");
@@ -1807,14 +1812,12 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
             script += "aim " + std::to_string(rows[i].chairB) + ";";
         script += "where exit;wait-view 3;wait-file " + m_dir.file("row-" + std::to_string(i)) + ";";
     }
-    if (rows[0].leave == Leave::BeforeTheClient)
-        std::ofstream(startHold) << "hold\n";
     // The clients' boxes are shown as to a player, where X sees them.
     const pid_t atrium = start(script + "quit", false);
     ::unsetenv("ATRIUM_TEST_START_HOLD");
     xtest::XTopLevels top;
     ASSERT_TRUE(top.ok());
-    size_t points = 0, chairs = 0, answers = 0;
+    size_t points = 0, chairs = 0;
     pid_t client = 0;
     for (size_t i = 0; i < n; ++i) {
         const Row& row = rows[i];
@@ -1830,6 +1833,7 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
         const long long last = change ? chairB : chairA;
         const XPlayer::Area main = mainWindow();
         closeSystemMessage();
+        ASSERT_EQ(childrenOf(atrium).empty(), row.client == Client::New);
 
         // Every window of the game looked at every few milliseconds from the
         // first press on: one shown for a moment takes a press meant for the lobby.
@@ -1856,46 +1860,52 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
             return std::all_of(everShown.begin(), everShown.end(), [](const std::string& t) { return t == "斗地主"; });
         };
 
+        const size_t answers = count(log(), "atrium script: answer to a seat taken");
+        if (row.client == Client::New)
+            std::ofstream(startHold) << "hold\n";
         m_x.shortClick(main.x + ax, main.y + ay);
         if (change) {
             // The player's pace between the two chairs.
             std::this_thread::sleep_for(std::chrono::milliseconds(row.pauseMs));
             m_x.shortClick(main.x + bx, main.y + by);
         }
+        // lobbyd has the player at the last chair (two presses between two
+        // frames of the room are one, at the place of the last), the lobby
+        // took an answer, and the new client waits at its start.
+        ASSERT_TRUE(XPlayer::waitFor([&] { return sitterOf(static_cast<uint32_t>(last)) > 0; }, 60000)) << log();
+        ASSERT_TRUE(logged("atrium script: answer to a seat taken", answers + 1)) << m_lobbyd.log() << log();
+        ASSERT_TRUE(watch([&] { return childrenOf(atrium).size() == 1; }, 60000)) << log();
         if (row.leave == Leave::BeforeTheClient) {
-            // Both answers reached the lobby, whose client waits at its start.
-            answers += change ? 2 : 1;
-            ASSERT_TRUE(logged("atrium script: answer to a seat taken", answers)) << m_lobbyd.log() << log();
-            ASSERT_TRUE(watch([&] { return !childrenOf(atrium).empty(); }, 60000)) << log();
             m_x.shortClick(main.x + exitX, main.y + exitY);
             ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
             std::filesystem::remove(startHold);
             EXPECT_TRUE(watch([&] { return gameWindows(top, atrium).empty() && childrenOf(atrium).empty(); }, 120000))
                 << "game clients running: " << childrenOf(atrium).size();
             EXPECT_TRUE(everShown.empty()) << ::testing::PrintToString(everShown);
-            client = 0;
+            EXPECT_EQ(sitterOf(static_cast<uint32_t>(last)), 0) << "the chair is held";
         } else {
+            std::filesystem::remove(startHold);
             // Seated at the last chair: its table above the lobby, and lobbyd
             // has the player there and not on the chair he left.
             const bool seated = watch([&] {
                 return !onlyTheTable() || (table && top.viewable(table) && above(top, table, main.window));
             }, 120000);
-            answers = count(log(), "atrium script: answer to a seat taken");
             ASSERT_TRUE(seated && onlyTheTable()) << "shown: " << ::testing::PrintToString(everShown) << "\n"
                                                   << m_gamed.log() << log();
-            EXPECT_EQ(mostAtOnce, 1u) << "one table";
-            EXPECT_GT(sitterOf(static_cast<uint32_t>(last)), 0) << "seated at the chair pressed last";
+            EXPECT_GT(sitterOf(static_cast<uint32_t>(last)), 0)
+                << "seated at the chair pressed last\n" << m_gamed.log() << m_lobbyd.log() << log();
             if (change)
                 EXPECT_EQ(sitterOf(static_cast<uint32_t>(chairA)), 0) << "the chair left is free";
             const std::vector<pid_t> running = childrenOf(atrium);
             ASSERT_EQ(running.size(), 1u);
-            if (client)
+            if (row.client == Client::Hidden)
                 EXPECT_EQ(running[0], client) << "the hidden client takes the next seat";
             client = running[0];
             // Nothing else of the game comes a moment later (a refused join's
             // box, a broken link's question).
             EXPECT_FALSE(watch([&] { return !onlyTheTable(); }, 3000))
-                << ::testing::PrintToString(everShown) << "\n" << m_gamed.log() << m_lobbyd.log() << log();
+                << ::testing::PrintToString(everShown) << "\n" << m_gamed.log() << log();
+            EXPECT_EQ(mostAtOnce, 1u) << "one table";
 
             ASSERT_TRUE(lobbyInFront(top, main.window, table));
             m_x.shortClick(main.x + exitX, main.y + exitY);
@@ -1905,7 +1915,8 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
             EXPECT_FALSE(watch([&] { return childrenOf(atrium) != std::vector<pid_t>{client}; }, 3000))
                 << "the client after 离开: " << ::testing::PrintToString(childrenOf(atrium));
             EXPECT_TRUE(onlyTheTable()) << ::testing::PrintToString(everShown);
-            EXPECT_EQ(sitterOf(static_cast<uint32_t>(last)), 0) << "the chair is held";
+            EXPECT_TRUE(XPlayer::waitFor([&] { return sitterOf(static_cast<uint32_t>(last)) == 0; }, 60000))
+                << "the chair is held";
         }
         // Nothing of the game shows after 离开, now or a moment later.
         const size_t seenBefore = everShown.size();
@@ -1917,6 +1928,11 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
         EXPECT_TRUE(m_x.find([&](const std::string& t) {
             return t.size() > cityEnd.size() && t.compare(t.size() - cityEnd.size(), cityEnd.size(), cityEnd) == 0;
         }, city)) << m_x.titles();
+        if (row.endClient) {
+            // The session of that client ends; the lobby takes note.
+            platform::os::terminate(client);
+            EXPECT_TRUE(watch([&] { return childrenOf(atrium).empty(); }, 60000)) << "the client ended";
+        }
         letGoOn(m_dir.file("row-" + std::to_string(i)));
     }
     EXPECT_EQ(finish(atrium), 0) << log();
