@@ -1736,7 +1736,8 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
 // the next seat, which the same program takes (the row of one chair). 离开
 // pressed before the client is up leaves nothing of the game. The landlord
 // server is linked to lobbyd, which confirms each join it is sent, so a join
-// for a chair the player has left is refused as the community runs it. The
+// for a chair the player has left is refused as the community runs it. 离开
+// is pressed once the screen shows it as it was before the first press. The
 // rows one after another, in one lobby.
 class AtriumChairChange : public AtriumLateLeave {
 protected:
@@ -1860,6 +1861,13 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
             return std::all_of(everShown.begin(), everShown.end(), [](const std::string& t) { return t == "斗地主"; });
         };
 
+        // 离开 as the screen shows it before anything of the game can come.
+        const XPlayer::Area exitArea{main.window, main.x + exitX - 16, main.y + exitY - 6, 32, 12};
+        const Picture exitDrawn = m_x.picture(exitArea);
+        ASSERT_FALSE(exitDrawn.rgb.empty());
+        const auto exitShows = [&] {
+            return XPlayer::waitFor([&] { return m_x.picture(exitArea).rgb == exitDrawn.rgb; }, 30000);
+        };
         const size_t answers = count(log(), "atrium script: answer to a seat taken");
         if (row.client == Client::New)
             std::ofstream(startHold) << "hold\n";
@@ -1876,6 +1884,7 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
         ASSERT_TRUE(logged("atrium script: answer to a seat taken", answers + 1)) << m_lobbyd.log() << log();
         ASSERT_TRUE(watch([&] { return childrenOf(atrium).size() == 1; }, 60000)) << log();
         if (row.leave == Leave::BeforeTheClient) {
+            EXPECT_TRUE(exitShows()) << "离开 covered";
             m_x.shortClick(main.x + exitX, main.y + exitY);
             ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
             std::filesystem::remove(startHold);
@@ -1908,6 +1917,7 @@ TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeave
             EXPECT_EQ(mostAtOnce, 1u) << "one table";
 
             ASSERT_TRUE(lobbyInFront(top, main.window, table));
+            EXPECT_TRUE(exitShows()) << "离开 covered";
             m_x.shortClick(main.x + exitX, main.y + exitY);
             ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
             EXPECT_TRUE(watch([&] { return gameWindows(top, atrium).empty(); }, 60000)) << "the table stays shown";

@@ -267,12 +267,12 @@ uint32_t CBaseDialog::msUntilWork() const
     return wait == kNoTimerDue ? CuFrameMoveHandler::kIdle : wait;
 }
 
-void CBaseDialog::dispatchMessage(CzMessage& message)
+void CBaseDialog::dispatchMessage(CzMessage& message, bool fromServer)
 {
     while (CzCommandPtr command = message.takeCommand()) {
         if (frameGone())
             return;
-        if (answersReplacedJoin(*command))
+        if (fromServer && answersReplacedJoin(*command))
             continue;
         m_changed = true;
         OnCommand(message.userId, *command);
@@ -285,14 +285,14 @@ bool CBaseDialog::answersReplacedJoin(const CzCommand& command)
     // earlier join, which a newer seat from the lobby replaced before it was
     // answered, is no news: the seat it took or refused is not the player's
     // choice any more, and the newer join's answer follows.
-    const auto* seated = dynamic_cast<const CmJoinGameCmdOp*>(&command);
-    if (!seated && !dynamic_cast<const CmThrownMsg*>(&command))
-        return false;
-    if (command.sourceId != 0 && command.sourceId != m_joinRequest) {
+    const bool notice = dynamic_cast<const CmThrownMsg*>(&command) != nullptr;
+    if ((notice || dynamic_cast<const CmJoinGameCmdOp*>(&command)) && command.sourceId != 0
+        && command.sourceId != m_joinRequest) {
         NZ_TRACE(kLogCategory, "CBaseDialog: the answer to a replaced join (%s) is dropped\n", command.getClassName());
         return true;
     }
-    if (seated && seated->m_userId == ownUserId)
+    // But for its notices, the server speaks only to a connection whose join it took.
+    if (!notice)
         m_serverJoined = true;
     return false;
 }
@@ -311,7 +311,7 @@ void CBaseDialog::pollChannels()
         while (!m_messageQueue.empty() && dispatchEnabled && !frameGone()) {
             std::unique_ptr<CzMessage> front = std::move(m_messageQueue.front());
             m_messageQueue.pop_front();
-            dispatchMessage(*front);
+            dispatchMessage(*front, true);
         }
         if (m_serverChannel.isValid() && !frameGone() && (m_serverBroken || last == kChannelClosed || last == kChannelError
                                           || m_serverChannel.isClosed())) {
@@ -324,7 +324,7 @@ void CBaseDialog::pollChannels()
         CzMessage message;
         int r;
         while (!frameGone() && (r = m_lobbyChannel.receive(message)) == 0) {
-            dispatchMessage(message);
+            dispatchMessage(message, false);
             message.reset();
         }
         // A lobby that has gone reads as ready for ever: it is watched no more.

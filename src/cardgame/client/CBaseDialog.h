@@ -258,9 +258,10 @@ protected:
     void showReadyButton();
     void onJoin(uint32_t userId, const CmJoinGameCmd& join);
     void sendJoin(uint32_t seat);
-    void dispatchMessage(NzMessaging::CzMessage& message);
+    void dispatchMessage(NzMessaging::CzMessage& message, bool fromServer);
     void leaveOldTable();
-    // Whether the command answers a join sent before the last one (it is then dropped).
+    // Whether the game server's command answers a join sent before the last
+    // one (it is then dropped); notes that the server took a join.
     bool answersReplacedJoin(const NzMessaging::CzCommand& command);
     // CmQuitGame to the lobby, once for each seating it gave.
     void tellLobbyLeft();
