@@ -16,8 +16,10 @@
 // moves by it, and the lobby takes no press while it is up. The pointer's
 // shape follows the window it is over. The room's "离开" takes the player to
 // the city map in every game however late the chair's answer or its game
-// client comes, and nothing of that game is left. The pictures are kept in
-// the run folder (input-*.ppm).
+// client comes, and nothing of that game is left. A quick change of chair
+// seats the player at the chair pressed last with one table in front, and the
+// room's 离开 then leaves that table's program hidden for the next seat. The
+// pictures are kept in the run folder (input-*.ppm).
 #include "AtriumRun.h"
 #include "XPlayer.h"
 #include "XCursorImage.h"
@@ -39,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -1724,6 +1727,228 @@ TEST_F(AtriumLateLeave, TheRoomsLeaveTakesEffectHoweverLateTheChairsAnswerOrTheC
         if (i + 1 < n) {
             hold(seatHold(), rows[i + 1].late == Late::Answer);
             hold(startHold, rows[i + 1].late == Late::ClientStart);
+        }
+        letGoOn(m_dir.file("row-" + std::to_string(i)));
+    }
+    EXPECT_EQ(finish(atrium), 0) << log();
+}
+
+// A quick change of chair in a landlord room, as a player who changes his
+// mind: chair A, then chair B a moment later, while the game client the lobby
+// starts for them is still coming up (held at its start until both answers
+// reached the lobby, as a client takes a second to show). The player sits at
+// B with one table in front of the lobby, never a table asking to reconnect
+// or any other window of the game; 离开, pressed with the lobby brought back
+// in front, takes the table from the screen and leaves its program hidden for
+// the next seat, which the same program takes (the row of one chair). 离开
+// pressed before the client is up leaves nothing of the game. The landlord
+// server is linked to lobbyd, which confirms each join it is sent, so a join
+// for a chair the player has left is refused as the community runs it. 离开
+// is pressed once the screen shows it as it was before the first press. The
+// rows one after another, in one lobby.
+class AtriumChairChange : public AtriumLateLeave {
+protected:
+    AtriumChairChange() { m_linkLord = true; }
+
+    // The lobby's main window brought in front as the player brings it back:
+    // through the window manager's taskbar request, or raised without one.
+    bool lobbyInFront(xtest::XTopLevels& top, ::Window lobby, ::Window table)
+    {
+        if (xstacking::underWindowManager()) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = lobby;
+            e.xclient.message_type = XInternAtom(top.display(), "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;
+            XSendEvent(top.display(), DefaultRootWindow(top.display()), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XRaiseWindow(top.display(), lobby);
+        }
+        XSync(top.display(), False);
+        return XPlayer::waitFor([&] { return above(top, lobby, table); });
+    }
+    static bool above(xtest::XTopLevels& top, ::Window upper, ::Window lower)
+    {
+        const std::vector<::Window> order = top.stacking();
+        const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    }
+    // The shown windows of the game clients, as (window, title).
+    std::vector<std::pair<::Window, std::string>> gameWindows(xtest::XTopLevels& top, pid_t lobby)
+    {
+        std::vector<std::pair<::Window, std::string>> shown;
+        for (::Window w : top.stacking()) {
+            const long pid = top.viewable(w) ? top.pid(w) : -1;
+            if (pid > 0 && pid != lobby)
+                shown.emplace_back(w, top.title(w));
+        }
+        return shown;
+    }
+};
+
+TEST_F(AtriumChairChange, TheLastChairPressedSeatsThePlayerAndTheRoomsLeaveLeavesNoClientBehind)
+{
+    enum class Leave { BeforeTheClient, Seated };
+    enum class Client { New, Hidden };
+    struct Row {
+        const char* name;
+        // As the script's aim counts them (chairB -1: one chair only); a row
+        // begins with another chair than the last row's last, which the
+        // script's aim would take as focused already.
+        int chairA, chairB;
+        int pauseMs; // between the two presses
+        Client client;
+        Leave leave;
+        bool endClient; // the hidden client ends after the row (the next starts a new one)
+    };
+    const Row rows[] = {
+        {"A then B 100 ms apart, 离开 before the client is up", 3, 4, 100, Client::New, Leave::BeforeTheClient, false},
+        {"A then B 50 ms apart", 3, 4, 50, Client::New, Leave::Seated, true},
+        {"A then B 300 ms apart", 5, 3, 300, Client::New, Leave::Seated, true},
+        {"A then B 600 ms apart", 4, 5, 600, Client::New, Leave::Seated, false},
+        {"one chair, the hidden client", 3, -1, 0, Client::Hidden, Leave::Seated, false},
+    };
+    const size_t n = sizeof rows / sizeof rows[0];
+    const std::string startHold = m_dir.file("start-hold");
+    ::setenv("ATRIUM_TEST_START_HOLD", startHold.c_str(), 1);
+    std::string script = kToTheCity;
+    for (size_t i = 0; i < n; ++i) {
+        script += "map POKER;room 1001;wait-view 5;aim " + std::to_string(rows[i].chairA) + ";";
+        if (rows[i].chairB >= 0)
+            script += "aim " + std::to_string(rows[i].chairB) + ";";
+        script += "where exit;wait-view 3;wait-file " + m_dir.file("row-" + std::to_string(i)) + ";";
+    }
+    // The clients' boxes are shown as to a player, where X sees them.
+    const pid_t atrium = start(script + "quit", false);
+    ::unsetenv("ATRIUM_TEST_START_HOLD");
+    xtest::XTopLevels top;
+    ASSERT_TRUE(top.ok());
+    size_t points = 0, chairs = 0;
+    pid_t client = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        const bool change = row.chairB >= 0;
+        ASSERT_TRUE(logged("atrium script: where done", i + 1)) << log();
+        int ax = 0, ay = 0, bx = 0, by = 0, exitX = 0, exitY = 0;
+        long long chairA = 0, chairB = 0;
+        ASSERT_TRUE(toldPoint(++points, ax, ay) && toldNumber("chair", ++chairs, chairA)) << log();
+        if (change)
+            ASSERT_TRUE(toldPoint(++points, bx, by) && toldNumber("chair", ++chairs, chairB)) << log();
+        ASSERT_TRUE(toldPoint(++points, exitX, exitY)) << log();
+        const long long last = change ? chairB : chairA;
+        const XPlayer::Area main = mainWindow();
+        closeSystemMessage();
+        ASSERT_EQ(childrenOf(atrium).empty(), row.client == Client::New);
+
+        // Every window of the game looked at every few milliseconds from the
+        // first press on: one shown for a moment takes a press meant for the lobby.
+        std::vector<std::string> everShown;
+        ::Window table = 0;
+        size_t mostAtOnce = 0;
+        auto watch = [&](const std::function<bool()>& done, int ms) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            for (;;) {
+                const auto shown = gameWindows(top, atrium);
+                mostAtOnce = std::max(mostAtOnce, shown.size());
+                for (const auto& [w, title] : shown) {
+                    if (std::find(everShown.begin(), everShown.end(), title) == everShown.end())
+                        everShown.push_back(title);
+                    if (title == "斗地主")
+                        table = w;
+                }
+                if (done() || std::chrono::steady_clock::now() > deadline)
+                    return done();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        const auto onlyTheTable = [&] {
+            return std::all_of(everShown.begin(), everShown.end(), [](const std::string& t) { return t == "斗地主"; });
+        };
+
+        // 离开 as the screen shows it before anything of the game can come.
+        const XPlayer::Area exitArea{main.window, main.x + exitX - 16, main.y + exitY - 6, 32, 12};
+        const Picture exitDrawn = m_x.picture(exitArea);
+        ASSERT_FALSE(exitDrawn.rgb.empty());
+        const auto exitShows = [&] {
+            return XPlayer::waitFor([&] { return m_x.picture(exitArea).rgb == exitDrawn.rgb; }, 30000);
+        };
+        const size_t answers = count(log(), "atrium script: answer to a seat taken");
+        if (row.client == Client::New)
+            std::ofstream(startHold) << "hold\n";
+        m_x.shortClick(main.x + ax, main.y + ay);
+        if (change) {
+            // The player's pace between the two chairs.
+            std::this_thread::sleep_for(std::chrono::milliseconds(row.pauseMs));
+            m_x.shortClick(main.x + bx, main.y + by);
+        }
+        // lobbyd has the player at the last chair (two presses between two
+        // frames of the room are one, at the place of the last), the lobby
+        // took an answer, and the new client waits at its start.
+        ASSERT_TRUE(XPlayer::waitFor([&] { return sitterOf(static_cast<uint32_t>(last)) > 0; }, 60000)) << log();
+        ASSERT_TRUE(logged("atrium script: answer to a seat taken", answers + 1)) << m_lobbyd.log() << log();
+        ASSERT_TRUE(watch([&] { return childrenOf(atrium).size() == 1; }, 60000)) << log();
+        if (row.leave == Leave::BeforeTheClient) {
+            EXPECT_TRUE(exitShows()) << "离开 covered";
+            m_x.shortClick(main.x + exitX, main.y + exitY);
+            ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
+            std::filesystem::remove(startHold);
+            EXPECT_TRUE(watch([&] { return gameWindows(top, atrium).empty() && childrenOf(atrium).empty(); }, 120000))
+                << "game clients running: " << childrenOf(atrium).size();
+            EXPECT_TRUE(everShown.empty()) << ::testing::PrintToString(everShown);
+            EXPECT_EQ(sitterOf(static_cast<uint32_t>(last)), 0) << "the chair is held";
+        } else {
+            std::filesystem::remove(startHold);
+            // Seated at the last chair: its table above the lobby, and lobbyd
+            // has the player there and not on the chair he left.
+            const bool seated = watch([&] {
+                return !onlyTheTable() || (table && top.viewable(table) && above(top, table, main.window));
+            }, 120000);
+            ASSERT_TRUE(seated && onlyTheTable()) << "shown: " << ::testing::PrintToString(everShown) << "\n"
+                                                  << m_gamed.log() << log();
+            EXPECT_GT(sitterOf(static_cast<uint32_t>(last)), 0)
+                << "seated at the chair pressed last\n" << m_gamed.log() << m_lobbyd.log() << log();
+            if (change)
+                EXPECT_EQ(sitterOf(static_cast<uint32_t>(chairA)), 0) << "the chair left is free";
+            const std::vector<pid_t> running = childrenOf(atrium);
+            ASSERT_EQ(running.size(), 1u);
+            if (row.client == Client::Hidden)
+                EXPECT_EQ(running[0], client) << "the hidden client takes the next seat";
+            client = running[0];
+            // Nothing else of the game comes a moment later (a refused join's
+            // box, a broken link's question).
+            EXPECT_FALSE(watch([&] { return !onlyTheTable(); }, 3000))
+                << ::testing::PrintToString(everShown) << "\n" << m_gamed.log() << log();
+            EXPECT_EQ(mostAtOnce, 1u) << "one table";
+
+            ASSERT_TRUE(lobbyInFront(top, main.window, table));
+            EXPECT_TRUE(exitShows()) << "离开 covered";
+            m_x.shortClick(main.x + exitX, main.y + exitY);
+            ASSERT_TRUE(logged("atrium script: wait-view done", 2 * i + 4)) << "离开 was not taken\n" << log();
+            EXPECT_TRUE(watch([&] { return gameWindows(top, atrium).empty(); }, 60000)) << "the table stays shown";
+            // The client stays, hidden, for the next seat.
+            EXPECT_FALSE(watch([&] { return childrenOf(atrium) != std::vector<pid_t>{client}; }, 3000))
+                << "the client after 离开: " << ::testing::PrintToString(childrenOf(atrium));
+            EXPECT_TRUE(onlyTheTable()) << ::testing::PrintToString(everShown);
+            EXPECT_TRUE(XPlayer::waitFor([&] { return sitterOf(static_cast<uint32_t>(last)) == 0; }, 60000))
+                << "the chair is held";
+        }
+        // Nothing of the game shows after 离开, now or a moment later.
+        const size_t seenBefore = everShown.size();
+        EXPECT_FALSE(watch([&] { return everShown.size() > seenBefore || !gameWindows(top, atrium).empty(); }, 3000))
+            << ::testing::PrintToString(everShown);
+        // The lobby on the city map: its title names no place.
+        XPlayer::Area city;
+        const std::string cityEnd = "Orvane社区 ";
+        EXPECT_TRUE(m_x.find([&](const std::string& t) {
+            return t.size() > cityEnd.size() && t.compare(t.size() - cityEnd.size(), cityEnd.size(), cityEnd) == 0;
+        }, city)) << m_x.titles();
+        if (row.endClient) {
+            // The session of that client ends; the lobby takes note.
+            platform::os::terminate(client);
+            EXPECT_TRUE(watch([&] { return childrenOf(atrium).empty(); }, 60000)) << "the client ended";
         }
         letGoOn(m_dir.file("row-" + std::to_string(i)));
     }

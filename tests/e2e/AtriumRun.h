@@ -56,15 +56,17 @@ protected:
 
         const std::string key = m_dir.file("ticket.key");
         const std::string locations = m_dir.file("LocationCfg/locations.xml");
-        ASSERT_TRUE(m_gamed.start(GAMED_PATH,
-                                  {"--game", "lord", "--port", "0", "--ticket-key", key, "--locations", locations,
-                                   "--bot-wait-ms", "100", "--bot-act-ms", "10", "--next-hand-ms", "100"},
-                                  m_dir.file("gamed.log")));
-        const uint16_t gamedPort = m_gamed.port(0);
-        ASSERT_NE(gamedPort, 0) << m_gamed.log();
+        std::vector<std::string> lord = {"--game", "lord", "--port", "0", "--ticket-key", key, "--locations", locations,
+                                         "--bot-wait-ms", "100", "--bot-act-ms", "10", "--next-hand-ms", "100"};
+        std::string gamedList = moreGamed;
+        if (!m_linkLord) {
+            ASSERT_TRUE(m_gamed.start(GAMED_PATH, lord, m_dir.file("gamed.log")));
+            const uint16_t gamedPort = m_gamed.port(0);
+            ASSERT_NE(gamedPort, 0) << m_gamed.log();
+            gamedList = "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed;
+        }
         std::vector<std::string> args = {"--port", "0", "--web-port", "0", "--database", m_dir.file("lobbyd.db"),
-                                         "--locations", locations, "--ticket-key", key, "--gamed",
-                                         "lord=127.0.0.1:" + std::to_string(gamedPort) + moreGamed,
+                                         "--locations", locations, "--ticket-key", key, "--gamed", gamedList,
                                          "--no-link-needed", "--demo-name", "demo"};
         args.insert(args.end(), moreArgs.begin(), moreArgs.end());
         // The test build of lobbyd holds the answers that seat a player while seatHold() exists.
@@ -74,6 +76,17 @@ protected:
         ASSERT_NE(lobbyPort, 0) << m_lobbyd.log();
         m_webPort = m_lobbyd.port(1);
         ASSERT_NE(m_webPort, 0) << m_lobbyd.log();
+        if (m_linkLord) {
+            // Linked, lobbyd learns where its tables are and confirms each join it is sent.
+            lord.insert(lord.end(), {"--lobby", "127.0.0.1:" + std::to_string(lobbyPort)});
+            ASSERT_TRUE(m_gamed.start(GAMED_PATH, lord, m_dir.file("gamed.log")));
+            ASSERT_NE(m_gamed.port(0), 0) << m_gamed.log();
+            const auto linked = [&] { return m_gamed.log().find("linked to the lobby server") != std::string::npos; };
+            for (auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 !linked() && std::chrono::steady_clock::now() < end;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(linked()) << m_gamed.log();
+        }
 
         // The lobby finds lobbyd and its web service through its configuration file.
         std::string config = readAll(m_dir.file("AtriumConfig.xml"));
@@ -165,6 +178,8 @@ protected:
     e2e::ServerProcess m_lobbyd;
     uint16_t m_webPort = 0;
     bool m_runFolderMade = false;
+    // The landlord server started after lobbyd and linked to it (set before SetUp).
+    bool m_linkLord = false;
 };
 
 }

@@ -161,6 +161,7 @@ void CuMJRoomView::setRoom(uint32_t roomId)
     }
     m_roomId = roomId;
     m_pendingChair = 0;
+    m_nextChair = 0;
     m_chairsPerTable = config.chairCount;
     m_tableIds.clear();
     const int tables = std::min<int>(hall.locations.getChildCount(roomId), static_cast<int>(roomlayout::kTables));
@@ -240,6 +241,7 @@ void CuMJRoomView::hide()
     // it gave meanwhile.
     m_frame.core().request().removeCallBack(&m_sitReplies);
     m_pendingChair = 0;
+    m_nextChair = 0;
     for (uint32_t t : {VisibleChairs, HiddenChairs, UserInfo, Occupancy, ChatBlink, QuickJoinRearm, FrameTimer})
         killTimer(t);
     m_clockRunning = false;

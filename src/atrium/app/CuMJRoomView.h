@@ -270,6 +270,8 @@ private:
     uint32_t m_roomId = 0;
     uint32_t m_ownChair = 0;
     uint32_t m_pendingChair = 0;
+    // A chair pressed while m_pendingChair is asked for (0: none).
+    uint32_t m_nextChair = 0;
     uint32_t m_framesDrawn = 0;
     uint32_t m_chairsPerTable = 4;
     bool m_flyIn = false;

@@ -120,7 +120,10 @@ void CuMJRoomView::handleMouse()
             m_moveRepeated = m_moveHeld = true;
             return;
         }
-        if (!m_mouseWasDown) {
+        // A press that began since the last frame is a press of its own,
+        // even where the last frame read the button down (two quick presses
+        // on two chairs between frames: the chair pressed last is taken).
+        if (!m_mouseWasDown || m_input->mousePressBegan(0)) {
             int table = -1, chair = -1;
             if (pickChair(x, y, table, chair)) {
                 const int64_t chairId = m_tables[static_cast<size_t>(table)].chairLocationId(static_cast<uint32_t>(chair));

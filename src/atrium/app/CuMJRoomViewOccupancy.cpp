@@ -13,6 +13,7 @@
 #include "platform/controls/MessageBox.h"
 
 #include <algorithm>
+#include <utility>
 
 using NzFoundation::CzString;
 using NzMessaging::CzCommand;
@@ -60,8 +61,14 @@ int CuMJRoomView::ownTableIndex() const
 
 bool CuMJRoomView::sitAtChair(uint32_t chairId)
 {
-    if (m_pendingChair)
-        return false;
+    if (m_pendingChair) {
+        // Another chair pressed while one is asked for: the last press is
+        // the player's choice, asked for once the answer on its way comes.
+        if (chairId == m_pendingChair)
+            return false;
+        m_nextChair = chairId;
+        return true;
+    }
     uint32_t table = 0;
     if (!m_frame.core().hall().locations.getParentId(chairId, table))
         return false;
@@ -303,6 +310,16 @@ bool CuMJRoomView::SitReplies::cmdCallBack(uint32_t, CzCommand* command, uint32_
 void CuMJRoomView::onSitReply(CzCommand* command, bool timedOut)
 {
     m_pendingChair = 0;
+    if (const uint32_t next = std::exchange(m_nextChair, 0)) {
+        // The answer is for a chair the player has left for another: it starts
+        // no game client and shows no refusal; the server moves him on.
+        if (command && !timedOut)
+            if (auto* seat = commandAs<CmSrvInfo>(command))
+                onUserLocationChanged(seat->chairId);
+        if (!sitAtChair(next))
+            NZ_TRACE(roomlog::kOccupancy, "the chair pressed last (%u) cannot be asked for\n", next);
+        return;
+    }
     if (timedOut || !command)
         return;
     if (auto* seat = commandAs<CmSrvInfo>(command)) {

@@ -96,7 +96,7 @@ bool CuLobbyCore::launchGame(const std::string& programPath, const std::string& 
         if (m_thread)
             m_thread->setGamePipes(m_game.lobbyRead, m_game.lobbyWrite, m_game.processId);
     }
-    m_gameJoinPending = true;
+    m_pendingChair = chairId;
     return m_request.joinGame(m_gamePipe, serverAddress, port, chairId, seatIndex, ticket);
 }
 
@@ -110,7 +110,7 @@ void CuLobbyCore::endGame(int waitMs)
     m_game.end(waitMs / 2);
     m_game = GameProcessInfo();
     m_gameProgram.clear();
-    m_gameJoinPending = false;
+    m_pendingChair = 0;
 }
 
 bool CuLobbyCore::quitGame()
@@ -121,8 +121,8 @@ bool CuLobbyCore::quitGame()
     // join under way) has no table to hide: it is told that the player
     // leaves, so that it ends without showing anything. A seated one quits
     // its table and stays for the next seat.
-    if (m_gameJoinPending) {
-        m_gameJoinPending = false;
+    if (m_pendingChair != 0) {
+        m_pendingChair = 0;
         return m_request.userLeaveGameServer(m_gamePipe);
     }
     return m_request.quitGame(m_gamePipe);
@@ -137,7 +137,7 @@ void CuLobbyCore::onGameExited(pid_t child)
     m_game.closePipes();
     m_game = GameProcessInfo();
     m_gameProgram.clear();
-    m_gameJoinPending = false;
+    m_pendingChair = 0;
 }
 
 bool CuLobbyCore::sendLeaveToGameClient()
@@ -170,8 +170,11 @@ void CuLobbyCore::onServerCommand(CzCommand& command, uint32_t userId)
 
 void CuLobbyCore::onPipeCommand(CzCommand& command, uint32_t userId, NzMessaging::CzPipeChannel&)
 {
-    if (dynamic_cast<CmJoinGameCmdOp*>(&command))
-        m_gameJoinPending = false; // the client sits at its table
+    // The client sits at the chair last handed to it. The answer to a chair
+    // handed before (the player pressed another meanwhile) leaves the newer
+    // join under way.
+    if (auto* seated = dynamic_cast<CmJoinGameCmdOp*>(&command); seated && seated->m_chairId == m_pendingChair)
+        m_pendingChair = 0;
     m_handlers.handle(command, userId, true);
     if (onCommandHook)
         onCommandHook(command, true);

@@ -98,6 +98,7 @@ private:
     NzMessaging::CzPipeChannel m_gamePipe;
     bool m_connected = false;
     bool m_lost = false;
-    // The game client was handed a seat and has not reported its join yet.
-    bool m_gameJoinPending = false;
+    // The chair last handed to the game client while it has not reported
+    // sitting there (0: none under way).
+    uint32_t m_pendingChair = 0;
 };

@@ -31,6 +31,7 @@ public:
     bool update() override;
     bool isKeyDown(uint8_t code) const override { return (m_keys[code] & 0x80) != 0; }
     bool isMouseButtonDown(int button) const override { return button >= 0 && button < 4 && (m_mouse.buttons[button] & 0x80); }
+    bool mousePressBegan(int button) const override { return button >= 0 && button < 4 && m_mouse.pressBegan[button]; }
     float mouseDX() const override { return float(m_mouse.dx); }
     float mouseDY() const override { return float(m_mouse.dy); }
     float mouseDZ() const override { return float(m_mouse.dz); }

@@ -267,14 +267,34 @@ uint32_t CBaseDialog::msUntilWork() const
     return wait == kNoTimerDue ? CuFrameMoveHandler::kIdle : wait;
 }
 
-void CBaseDialog::dispatchMessage(CzMessage& message)
+void CBaseDialog::dispatchMessage(CzMessage& message, bool fromServer)
 {
     while (CzCommandPtr command = message.takeCommand()) {
         if (frameGone())
             return;
+        if (fromServer && answersReplacedJoin(*command))
+            continue;
         m_changed = true;
         OnCommand(message.userId, *command);
     }
+}
+
+bool CBaseDialog::answersReplacedJoin(const CzCommand& command)
+{
+    // Only the answers to the player's own joins name a request. One for an
+    // earlier join, which a newer seat from the lobby replaced before it was
+    // answered, is no news: the seat it took or refused is not the player's
+    // choice any more, and the newer join's answer follows.
+    const bool notice = dynamic_cast<const CmThrownMsg*>(&command) != nullptr;
+    if ((notice || dynamic_cast<const CmJoinGameCmdOp*>(&command)) && command.sourceId != 0
+        && command.sourceId != m_joinRequest) {
+        NZ_TRACE(kLogCategory, "CBaseDialog: the answer to a replaced join (%s) is dropped\n", command.getClassName());
+        return true;
+    }
+    // But for its notices, the server speaks only to a connection whose join it took.
+    if (!notice)
+        m_serverJoined = true;
+    return false;
 }
 
 void CBaseDialog::pollChannels()
@@ -291,7 +311,7 @@ void CBaseDialog::pollChannels()
         while (!m_messageQueue.empty() && dispatchEnabled && !frameGone()) {
             std::unique_ptr<CzMessage> front = std::move(m_messageQueue.front());
             m_messageQueue.pop_front();
-            dispatchMessage(*front);
+            dispatchMessage(*front, true);
         }
         if (m_serverChannel.isValid() && !frameGone() && (m_serverBroken || last == kChannelClosed || last == kChannelError
                                           || m_serverChannel.isClosed())) {
@@ -304,7 +324,7 @@ void CBaseDialog::pollChannels()
         CzMessage message;
         int r;
         while (!frameGone() && (r = m_lobbyChannel.receive(message)) == 0) {
-            dispatchMessage(message);
+            dispatchMessage(message, false);
             message.reset();
         }
         // A lobby that has gone reads as ready for ever: it is watched no more.
@@ -354,8 +374,12 @@ void CBaseDialog::OnCommand(uint32_t userId, CzCommand& command)
 
 void CBaseDialog::leaveOldTable()
 {
-    CmQuitGame quit;
-    sendToGameSrv(quit);
+    // A connection whose join the server has not answered yet holds no
+    // table, and the server hears nothing else from it before that answer.
+    if (m_serverJoined) {
+        CmQuitGame quit;
+        sendToGameSrv(quit);
+    }
     closeTablePopups();
     if (m_chatPane)
         m_chatPane->exitTable();
@@ -383,6 +407,7 @@ void CBaseDialog::onJoin(uint32_t userId, const CmJoinGameCmd& join)
         m_ticket = join.m_checkString;
     if (!m_serverChannel.isValid()) {
         m_serverChannel = CzMsgChannel();
+        m_serverJoined = false;
         if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
             setFrameTitle(u"连接服务器失败");
             readySent = 0;
@@ -399,6 +424,7 @@ void CBaseDialog::sendJoin(uint32_t seat)
     join.m_nChairId = chairId;
     join.m_index = seat & 0xFF;
     join.m_checkString = m_ticket;
+    join.requestId = m_joinRequest = m_joinRequest % 0xFFFFFFFEu + 1;
     sendToGameSrv(join);
 }
 
@@ -757,6 +783,7 @@ void CBaseDialog::OnDisconnect()
     stopHandActivity();
     ownSeat = kept;
     m_serverChannel = CzMsgChannel();
+    m_serverJoined = false;
     if (m_serverChannel.connect(serverAddress, serverPort) == -1) {
         messageBox(u"连接不上服务器", u"", platform::controls::BoxOk);
         return;

@@ -258,8 +258,11 @@ protected:
     void showReadyButton();
     void onJoin(uint32_t userId, const CmJoinGameCmd& join);
     void sendJoin(uint32_t seat);
-    void dispatchMessage(NzMessaging::CzMessage& message);
+    void dispatchMessage(NzMessaging::CzMessage& message, bool fromServer);
     void leaveOldTable();
+    // Whether the game server's command answers a join sent before the last
+    // one (it is then dropped); notes that the server took a join.
+    bool answersReplacedJoin(const NzMessaging::CzCommand& command);
     // CmQuitGame to the lobby, once for each seating it gave.
     void tellLobbyLeft();
     bool pollNeeded() const;
@@ -271,6 +274,11 @@ protected:
     NzMessaging::CzPipeChannel m_lobbyChannel;
     NzMessaging::CzMsgChannel m_serverChannel;
     bool m_serverBroken = false;
+    // The request id of the last join sent to the game server, and whether
+    // the server answered a join of this connection (it hears nothing else
+    // from the connection before).
+    uint32_t m_joinRequest = 0;
+    bool m_serverJoined = false;
     // The lobby was told the player left the running hand.
     bool m_handLeft = false;
     // The lobby seated the player (its join) and was not told since that he left.

@@ -74,6 +74,7 @@ public:
         const uint64_t batch = window::WindowSystem::inputBatch();
         if (m_shown && m_shownBatch != batch)
             m_shown = 0;
+        const uint32_t began = m_pressed;
         if (m_pressed) {
             m_shown |= m_pressed;
             m_shownBatch = batch;
@@ -91,6 +92,9 @@ public:
         state.buttons[0] = buttons & SDL_BUTTON(SDL_BUTTON_LEFT) ? 0x80 : 0;
         state.buttons[1] = buttons & SDL_BUTTON(SDL_BUTTON_RIGHT) ? 0x80 : 0;
         state.buttons[2] = buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE) ? 0x80 : 0;
+        state.pressBegan[0] = began & SDL_BUTTON(SDL_BUTTON_LEFT) ? 1 : 0;
+        state.pressBegan[1] = began & SDL_BUTTON(SDL_BUTTON_RIGHT) ? 1 : 0;
+        state.pressBegan[2] = began & SDL_BUTTON(SDL_BUTTON_MIDDLE) ? 1 : 0;
         return true;
     }
 

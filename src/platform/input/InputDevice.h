@@ -31,6 +31,9 @@ enum KeyCode : uint8_t {
 struct MouseState {
     int32_t dx = 0, dy = 0, dz = 0;
     std::array<uint8_t, 4> buttons{}; // 0 left, 1 right, 2 middle; bit 7 while down
+    // 1 where a press began on the window since the last read: a second
+    // press that comes before the reader saw the first one's release.
+    std::array<uint8_t, 4> pressBegan{};
 };
 
 class InputDevice {

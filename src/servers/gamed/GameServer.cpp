@@ -105,7 +105,9 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
     }
     // A ticket outlives the seating it was given for: the lobby server, which
     // owns seatings and wealth, says whether the chair is the user's now.
-    m_waitingJoins[conn.id] = &conn;
+    auto& waitingHere = m_waitingJoins[conn.id];
+    waitingHere.first = &conn;
+    ++waitingHere.second;
     m_lobby->askUser(claim->userId, claim->chairId,
                      [this, connId = conn.id, join, claim = *claim](const LobbyLink::UserWord& word) mutable {
                          if (word.known)
@@ -113,8 +115,9 @@ void GameServer::handleJoin(Connection& conn, CmJoinGameCmd& join)
                          auto waiting = m_waitingJoins.find(connId);
                          if (waiting == m_waitingJoins.end())
                              return; // gone meanwhile
-                         Connection& again = *waiting->second;
-                         m_waitingJoins.erase(waiting);
+                         Connection& again = *waiting->second.first;
+                         if (--waiting->second.second == 0)
+                             m_waitingJoins.erase(waiting);
                          if (!word.answered) {
                              // No word in time: the client asks again a moment later.
                              refuseJoin(again, "join while the lobby server does not answer", Table::kJoinAgain,

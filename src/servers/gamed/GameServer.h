@@ -87,8 +87,10 @@ private:
     std::unordered_map<uint32_t, Table*> m_seatedAt;
     servers::ChairLayout m_chairs;
     std::unique_ptr<LobbyLink> m_lobby;
-    // Joins waiting for the lobby server's word on their user, by connection id.
-    std::unordered_map<uint64_t, Connection*> m_waitingJoins;
+    // Joins waiting for the lobby server's word on their user, by connection
+    // id: the connection and how many of its joins wait (a client may join
+    // again, for another chair, before the first is answered).
+    std::unordered_map<uint64_t, std::pair<Connection*, uint32_t>> m_waitingJoins;
     ServerConfig m_config;
     servers::TicketKey m_key;
     UserDirectory m_users;

@@ -247,6 +247,16 @@ TEST_F(LobbyViews, CityMapToARoomAndAChair)
     EXPECT_FALSE(room.gameStarted());
     EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
     EXPECT_EQ(m_core->game().processId, 0);
+
+    // A taken chair, then at once a free one, as a player who changes his
+    // mind: the chair pressed last is asked for and taken; the answer for the
+    // first tells nothing.
+    m_messages.clear();
+    ASSERT_TRUE(room.sitAtChair(static_cast<uint32_t>(room.tableSet(0).chairLocationId(0))));
+    ASSERT_TRUE(room.sitAtChair(10010002u));
+    ASSERT_TRUE(pumpUntil([&] { return !m_messages.empty(); }));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"游戏程序无法启动，请检查游戏是否已安装"});
+    EXPECT_EQ(room.ownChair(), 10010002u);
 }
 
 // A login whose reply still seats the player (he left the lobby at a table):

@@ -2,7 +2,10 @@
 // in the same game goes to the running client; a seat in another game ends
 // the running one first (told the player leaves, then asked to end, then
 // killed when it ignores both) and starts the right program; a client that
-// ends is reaped at once, leaving no zombie and no record behind.
+// ends is reaped at once, leaving no zombie and no record behind. The room's
+// leave ends a client that has not reported sitting at the chair handed to it
+// last, however late the answer for a chair handed before comes, and leaves a
+// seated one running.
 
 #include "atrium/core/CuLobbyCore.h"
 #include "foundation/core/CzLog.h"
@@ -116,6 +119,41 @@ TEST_F(GameClientSwitch, AClientThatEndsIsReapedAtOnce)
     EXPECT_TRUE(reaped(child));
     EXPECT_EQ(m_core.game().lobbyRead, 0) << "its pipe ends are closed";
     EXPECT_FALSE(m_core.quitGame()) << "nothing left to tell";
+}
+
+// The client named "seat-first" answers its first join only: it sits at that
+// chair and later joins stay under way.
+TEST_F(GameClientSwitch, TheRoomsLeaveEndsAClientNotSeatedAtTheChairHandedLast)
+{
+    const struct {
+        const char* name;
+        std::vector<uint32_t> chairs; // handed in this order
+        bool ends;
+    } rows[] = {
+        {"seated at the only chair: it quits its table and stays", {100}, false},
+        {"the answer for a chair the player has left: it ends", {100, 200}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_fromPipe.clear();
+        for (uint32_t chair : row.chairs)
+            ASSERT_TRUE(m_core.launchGame(PIPE_CHILD_PATH, "seat-first 1", 0x0100007F, 9001, chair, 0,
+                                          CzString(u"ticket")));
+        const pid_t child = m_core.game().processId;
+        ASSERT_TRUE(pumpUntil(m_core, [&] { return !m_fromPipe.empty(); }));
+        EXPECT_EQ(m_fromPipe, std::vector<std::string>{"CmJoinGameCmdOp"});
+        ASSERT_TRUE(m_core.quitGame());
+        if (row.ends) {
+            EXPECT_TRUE(pumpUntil(m_core, [&] { return m_core.game().processId == 0; })) << "the client ends";
+            EXPECT_TRUE(reaped(child));
+        } else {
+            // It leaves its table and says so.
+            EXPECT_TRUE(pumpUntil(m_core, [&] { return m_fromPipe.size() > 1; }));
+            EXPECT_EQ(m_fromPipe.back(), "CmThrownMsg");
+            EXPECT_EQ(m_core.game().processId, child) << "the client stays for the next seat";
+        }
+        m_core.endGame(3000);
+    }
 }
 
 }

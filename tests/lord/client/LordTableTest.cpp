@@ -1,7 +1,8 @@
 // The landlord table's dispatch against a scripted game server: joining,
 // the deal with hidden rival hands, bidding, plays of every side, the
 // take-over, the end of a hand with the reveal, scores and the next hand,
-// and the restore after a reconnect.
+// and the restore after a reconnect. Answers to joins the lobby replaced
+// before the server answered them change nothing.
 #include "LordTableFixture.h"
 
 #include "cardgame/client/TableHistoryPopup.h"
@@ -36,6 +37,59 @@ TEST_F(LordTableFixture, JoinPresentsTheTicketAndAsksForEverySeatedPlayer)
     EXPECT_EQ(table().previousSeat, 2);
     EXPECT_EQ(frame.showState(), platform::window::ShowState::Normal); // the table is full
     EXPECT_TRUE(table().button(CMainDialog::IdReady)->GetVisible());
+}
+
+// The lobby hands the table three chairs of the same server in turn before
+// the server answered any (the player changed his mind while the table came
+// up). The connection holds no table yet: nothing is left before the joins.
+// The answers of the two chairs given up (a seat, a refusal) change nothing
+// and show nothing; the last chair's seats the player.
+TEST_F(LordTableFixture, TheAnswersToJoinsTheLobbyReplacedChangeNothing)
+{
+    joinAsLobby(0, 10001);
+    for (uint32_t chair : {10002u, 10003u}) {
+        CmSrvInfo info;
+        info.m_srvAddress = platform::net::loopbackAddress();
+        info.srvPort = port;
+        table().OnCommand(kOwn, info);
+        CmJoinGameCmd join;
+        join.m_nChairId = chair;
+        join.m_index = chair - 10001;
+        join.m_checkString = NzFoundation::CzString("ticket");
+        table().OnCommand(kOwn, join);
+    }
+    const std::vector<Sent> sent = received();
+    EXPECT_EQ(count(sent, "CmQuitGame"), 0) << "no leave before the server took a join";
+    const std::vector<CmJoinGameCmd*> joins = sentOf<CmJoinGameCmd>(sent);
+    ASSERT_EQ(joins.size(), 3u);
+    auto seated = [&](uint32_t answering, uint32_t chair) {
+        CmJoinGameCmdOp reply;
+        reply.sourceId = answering;
+        reply.m_seats[0] = kOwn;
+        reply.m_seats[1] = kNext;
+        reply.m_seats[2] = kPrev;
+        reply.m_userId = kOwn;
+        reply.m_chairId = chair;
+        deliver(reply);
+    };
+    seated(joins[0]->requestId, 10001);
+    CmThrownMsg refused;
+    refused.sourceId = joins[1]->requestId;
+    refused.m_msgId = 3011;
+    deliver(refused);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_FALSE(frame.isVisible()) << "no table shown for a chair given up";
+    EXPECT_EQ(table().seatUserIds[0], 0u);
+    EXPECT_EQ(table().ownSeat, 2) << "the seat of the last chair handed";
+    EXPECT_EQ(count(received(), "CmUserInfo"), 0);
+
+    seated(joins[2]->requestId, 10003);
+    EXPECT_EQ(table().seatUserIds[0], kOwn);
+    EXPECT_EQ(table().ownSeat, 0);
+    EXPECT_EQ(table().chairId, 10003u);
+    EXPECT_EQ(frame.showState(), platform::window::ShowState::Normal);
+    EXPECT_EQ(count(received(), "CmUserInfo"), 3);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
 
 TEST_F(LordTableFixture, ReadyIsSentOnce)

@@ -1,7 +1,8 @@
 // Mouse polling on a real window: a press and release that both fall between
 // two reads (a touchpad tap, a click of a few milliseconds) still reads as a
 // press, on every read until the next batch of input is taken in, also when
-// the window was not in the foreground before it.
+// the window was not in the foreground before it. A second press that comes
+// while the first still reads as down reads as a press that began.
 #include "platform/input/InputDevice.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
@@ -75,6 +76,37 @@ TEST(SdlInput, AShortPressReadsAsDownUntilTheNextBatchOfInputOnItsOwnWindowOnly)
         takeInput();
         input->readMouse(s);
         EXPECT_EQ(s.buttons[r.index], 0) << "released by now";
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST(SdlInput, APressThatComesWhileTheLastStillReadsAsDownReadsAsBegun)
+{
+    Plain room;
+    ASSERT_TRUE(room.createTopLevel("room", {0, 0, 200, 100}));
+    auto input = input::createSdlInput(room);
+    ASSERT_TRUE(input);
+    input::MouseState s;
+    input->readMouse(s);
+    struct Step {
+        const char* name;
+        bool click, takeInput;
+        uint8_t down, began;
+    } steps[] = {
+        {"the first press", true, false, 0x80, 1},
+        {"the same press read again", false, false, 0x80, 0},
+        {"a second press before a read saw a release", true, false, 0x80, 1},
+        {"both over", false, true, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.click)
+            click(room, SDL_BUTTON_LEFT);
+        if (step.takeInput)
+            takeInput();
+        input->readMouse(s);
+        EXPECT_EQ(s.buttons[0], step.down);
+        EXPECT_EQ(s.pressBegan[0], step.began);
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

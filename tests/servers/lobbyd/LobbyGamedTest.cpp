@@ -303,6 +303,27 @@ TEST_F(LobbyGamedTest, ATicketOfASeatingThatEndedIsRefused)
 }
 
 
+// A client that was handed a second chair before it sent its first join sends
+// both at once: the game server asks the lobby server about each, refuses the
+// one of the seating that ended and seats the player by the other.
+TEST_F(LobbyGamedTest, TwoJoinsSentAtOnceAreEachAnsweredByTheLobbysWord)
+{
+    startBoth(0);
+    auto bob = player("bob_1");
+    auto first = sit(*bob, kTable0 + 1);
+    ASSERT_TRUE(first);
+    auto second = sit(*bob, kTable0 + 2);
+    ASSERT_TRUE(second);
+    LordTestClient table(m_gamed.port(), bob->userId, key());
+    ASSERT_TRUE(table.connect());
+    table.autoReady = false;
+    table.joinAs(first->chairId, 0, first->m_ticket.utf8());
+    table.joinAs(second->chairId, 1, second->m_ticket.utf8());
+    ASSERT_TRUE(table.pollUntil([&] { return table.joinReplies > 0; }, 30000)) << "the second join is answered";
+    EXPECT_EQ(table.notices, std::vector<uint32_t>{3011u}) << "the first is refused";
+    EXPECT_EQ(table.seatUsers[1], bob->userId);
+}
+
 // A player outlives his ticket at a long session's table; when he joins again
 // (after a restart of the game server) the lobby server's word on the seating
 // decides, not the ticket's expiry.
