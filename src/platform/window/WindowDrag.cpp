@@ -43,6 +43,10 @@ bool WindowDrag::handle(Window& grabbed, Window& moved, uint32_t msg, intptr_t l
     case MsgLButtonUp:
         if (!m_dragging)
             return false;
+        // On a screen the window ends where the button was let go, whatever
+        // moves were heard before.
+        if (m_onScreen)
+            handle(grabbed, moved, MsgMouseMove, lParam);
         m_dragging = false;
         if (WindowSystem::capture() == &grabbed)
             Window::releaseCapture();
