@@ -47,7 +47,16 @@ bool removeFrom(std::vector<T*>& list, T* item)
 }
 
 bool CuMessageLoop::addMessageFilter(IuMessageFilter* filter) { return addTo(m_filters, filter); }
-bool CuMessageLoop::removeMessageFilter(IuMessageFilter* filter) { return removeFrom(m_filters, filter); }
+bool CuMessageLoop::removeMessageFilter(IuMessageFilter* filter)
+{
+    // Emptied rather than erased: a filter may go while the filters are asked
+    // (a window it closes on a key).
+    auto it = std::find(m_filters.begin(), m_filters.end(), filter);
+    if (it == m_filters.end() || !filter)
+        return false;
+    *it = nullptr;
+    return true;
+}
 bool CuMessageLoop::addIdleHandler(IuIdleHandler* handler) { return addTo(m_idleHandlers, handler); }
 bool CuMessageLoop::removeIdleHandler(IuIdleHandler* handler) { return removeFrom(m_idleHandlers, handler); }
 bool CuMessageLoop::addFrameMoveHandler(CuFrameMoveHandler* handler) { return addTo(m_frameHandlers, handler); }
@@ -64,8 +73,10 @@ bool CuMessageLoop::removeFrameMoveHandler(CuFrameMoveHandler* handler)
 
 bool CuMessageLoop::preTranslateMessage(Message& message)
 {
-    for (auto it = m_filters.rbegin(); it != m_filters.rend(); ++it)
-        if (*it && (*it)->preTranslateMessage(message))
+    // By index: a filter may add another while it is asked.
+    for (size_t i = m_filters.size(); i-- > 0;)
+        if (IuMessageFilter* filter = i < m_filters.size() ? m_filters[i] : nullptr;
+            filter && filter->preTranslateMessage(message))
             return true;
     return false;
 }

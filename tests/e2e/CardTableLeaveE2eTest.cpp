@@ -8,7 +8,8 @@
 // test's own that had the player's attention) and holds its table: the
 // table's close asks nothing more, and a press on the table brings the
 // question back in front. The result and history windows
-// of a table go with it however it leaves.
+// of a table go with it however it leaves. A table the player minimised
+// comes back restored at the next seat, without those windows.
 #include "CardTableRun.h"
 #include "XPlayer.h"
 #include "XStacking.h"
@@ -446,6 +447,124 @@ TEST_P(CardTableLeaveE2e, TheResultAndHistoryWindowsGoWithTheTableHoweverItLeave
         } else if (!tableStays) {
             nextSeat();
         }
+    }
+}
+
+// The player minimises the table (as a taskbar asks it) to reach the room,
+// with the hand's result (金榜, where the table shows it) and the history
+// (战绩) open over it. Then the room's 离开 withdraws the table and its
+// windows from the window manager (nothing is left on a taskbar to restore),
+// or a move to another chair comes. The next seat, the move included, shows
+// the table restored, in front of the room and active, and the windows that
+// went with the table stay gone. Only a window manager minimises.
+TEST_P(CardTableLeaveE2e, AMinimisedTableComesBackRestoredWithoutTheWindowsItLeftWith)
+{
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(m_x.ok());
+    if (!xstacking::underWindowManager())
+        GTEST_SKIP() << "nothing minimises a window without a window manager";
+    ASSERT_TRUE(startGamed(c.game, c.quickArgs));
+    startAlice();
+    Display* d = m_x.display();
+    const ::Window root = DefaultRootWindow(d);
+    auto iconic = [&](::Window w) {
+        const std::vector<unsigned long> state = windowList(m_x, w, "WM_STATE");
+        return !state.empty() && state[0] == IconicState;
+    };
+    auto managed = [&](::Window w) {
+        const std::vector<unsigned long> clients = windowList(m_x, root, "_NET_CLIENT_LIST");
+        return std::find(clients.begin(), clients.end(), w) != clients.end();
+    };
+
+    uint32_t nextTable = 2;
+    int handsSeen = 0;
+    // The hand at the table ends; the player opens its windows (as in the test above).
+    auto openPopups = [&](std::vector<::Window>& popups) {
+        popups.clear();
+        XPlayer::Area a;
+        ++handsSeen;
+        if (c.showsResult) {
+            ASSERT_TRUE(m_x.waitWindow("金榜", a, 300000)) << m_x.titles() << clientLog(0);
+            popups.push_back(a.window);
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return lines(c.handOverLine) >= handsSeen; }, 300000)) << clientLog(0);
+        }
+        XPlayer::Area table;
+        ASSERT_TRUE(m_x.find(c.title, table));
+        if (c.showsResult) {
+            // Dragged aside, off the table's middle.
+            const int y = DisplayHeight(m_x.display(), DefaultScreen(m_x.display())) - a.height - 40;
+            XMoveWindow(m_x.display(), a.window, 0, y);
+            XSync(m_x.display(), False);
+            ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.find("金榜", a) && a.y > y - 60; }, 30000));
+        }
+        ASSERT_TRUE(XPlayer::waitFor([&] {
+            if (m_x.find("战绩", a))
+                return true;
+            if (c.takeOverNotice) {
+                m_x.click(table.x + table.width / 2, table.y + (table.height - 128) / 2 + 60 + 11);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a frame of the table's, to take it
+            }
+            m_x.click(table.x + table.width - 149 + 22, table.y + table.height - 61 + 29);
+            return XPlayer::waitFor([&] { return m_x.find("战绩", a); }, 2000);
+        }, 60000)) << m_x.titles() << clientLog(0);
+        popups.push_back(a.window);
+    };
+
+    enum class Way { LeaveAndSeat, Move };
+    const struct {
+        const char* name;
+        Way way;
+    } rows[] = {
+        {"the room's 离开, then the next seat", Way::LeaveAndSeat},
+        {"a move to another chair", Way::Move},
+        {"the room's 离开 once more, then the next seat", Way::LeaveAndSeat},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        e2e::ClientSeat& alice = m_seats[0];
+        std::vector<::Window> popups;
+        openPopups(popups);
+        if (HasFatalFailure())
+            return;
+        XPlayer::Area tableArea;
+        ASSERT_TRUE(m_x.find(c.title, tableArea));
+        const ::Window table = tableArea.window;
+        // Minimised, as a taskbar asks; its windows go with it.
+        XIconifyWindow(d, table, DefaultScreen(d));
+        XSync(d, False);
+        ASSERT_TRUE(pumpUntil([&] { return iconic(table) && !viewable(m_x, table); }, 30000)) << clientLog(0);
+        ASSERT_TRUE(pumpUntil([&] {
+            return std::none_of(popups.begin(), popups.end(), [&](::Window w) { return viewable(m_x, w); });
+        }, 30000));
+        // The player is in the room.
+        m_x.turnAway(1280, 1024, 0x203040);
+        ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000));
+        const int shownBefore = lines("every seat taken");
+        if (row.way == Way::LeaveAndSeat) {
+            ASSERT_TRUE(alice.harness->sendQuit());
+            // Withdrawn, the windows with it: no taskbar holds any of them.
+            EXPECT_TRUE(pumpUntil([&] {
+                return !managed(table)
+                       && std::none_of(popups.begin(), popups.end(), [&](::Window w) { return managed(w); });
+            }, 30000)) << "table held " << managed(table) << "\n" << clientLog(0);
+        }
+        ASSERT_TRUE(alice.harness->sendJoin(nextTable++, 0));
+        ASSERT_TRUE(pumpUntil([&] { return lines("every seat taken") > shownBefore; }, 120000)) << clientLog(0);
+        // Restored, above the room, active.
+        EXPECT_TRUE(pumpUntil([&] {
+            return viewable(m_x, table) && !iconic(table) && xstacking::inFront(d, table, {m_x.awayWindow()})
+                   && windowList(m_x, root, "_NET_ACTIVE_WINDOW") == std::vector<unsigned long>{table};
+        }, 60000)) << "viewable " << viewable(m_x, table) << ", iconic " << iconic(table) << ", table "
+                   << stackIndex(m_x, table) << ", room " << stackIndex(m_x, m_x.awayWindow()) << "\n"
+                   << clientLog(0);
+        // The screen shows the table there, not the room.
+        EXPECT_TRUE(XPlayer::waitFor([&] {
+            const atriume2e::Picture p = m_x.picture(tableArea);
+            return p.count(0, 0, p.width, p.height, [](uint32_t rgb) { return rgb == 0x203040; }) < 1000;
+        }, 30000)) << "the room shows where the table is";
+        for (::Window w : popups)
+            EXPECT_FALSE(viewable(m_x, w)) << "a window the table left with came back";
     }
 }
 

@@ -446,6 +446,10 @@ void CBaseDialog::showFrameForSeats()
         if (!m_frame->isVisible())
             m_frame->showWindow(ShowState::Minimized);
         m_frame->showWindow(ShowState::Normal);
+        // Shown here, minimised on the screen by the player (a move while he
+        // looked at the room): the window manager is asked to restore it.
+        if (platform::window::reportOf(*m_frame).iconic)
+            platform::window::askNativeAgain(*m_frame, ShowState::Normal);
         NZ_TRACE(kLogCategory, "CBaseDialog: every seat taken, the table is shown\n");
         // The first seat, the next after a leave and a move to another table
         // alike: the player chose the table in the lobby, which lies over it.

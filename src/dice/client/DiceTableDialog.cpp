@@ -275,7 +275,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         quitTable();
         break;
     case IdRecharge:
-        std::fprintf(stderr, "[Dice] recharge page requested\n");
+        openRechargePage();
         break;
     case IdChat:
         toggleChatPane();

@@ -233,7 +233,7 @@ void CMainDialog::OnGUIEvent(uint32_t event, int32_t controlId, CuControl*, void
         quitTable();
         break;
     case IdRecharge:
-        std::fprintf(stderr, "[Ladder] recharge page requested\n");
+        openRechargePage();
         break;
     case IdTakeOver:
         entrust();

@@ -276,7 +276,14 @@ void Window::showWindow(ShowState state)
         if (old == ShowState::Hidden && state != ShowState::Hidden && isToolWindow())
             keepOffTaskbar(*this);
         switch (state) {
-        case ShowState::Hidden: SDL_HideWindow(sdl); break;
+        case ShowState::Hidden:
+            SDL_HideWindow(sdl);
+            // SDL withdraws only a mapped window. One the window manager holds
+            // iconic (minimised by the player, or with the window that owns
+            // it) would come back when that is restored.
+            if (!m_parent && reportOf(*this).iconic)
+                askNativeAgain(*this, ShowState::Hidden);
+            break;
         case ShowState::Normal: SDL_ShowWindow(sdl), SDL_RestoreWindow(sdl); break;
         // A window never shown is not the window manager's: it leaves the
         // ask unanswered, and the window stays unseen until shown.

@@ -6,6 +6,7 @@
 //   state     message                  next      action
 //   idle      left down (begin)        dragging  capture, remember the point
 //   dragging  mouse move               dragging  move the window by the offset
+//                                                (on a screen: by the pointer's way since the press)
 //   dragging  left up                  idle      release the capture
 //   dragging  capture lost             idle      -
 // UI thread.
@@ -27,6 +28,12 @@ public:
 private:
     bool m_dragging = false;
     int32_t m_fromX = 0, m_fromY = 0;
+    // On a screen the window follows the pointer's own way there from where
+    // both were at the press: a point relative to the window is taken where X
+    // had the window then, which lags behind the moves asked of a window
+    // manager.
+    bool m_onScreen = false;
+    int32_t m_pointerX = 0, m_pointerY = 0, m_left = 0, m_top = 0;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "platform/web/CommunitySite.h"
 #include "platform/web/WebText.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/CuAppModule.h"
 #include "toolkit/web/CuHtmlContentView.h"
 
 using namespace platform::window;
@@ -15,6 +16,7 @@ CuShortMsgDlg::CuShortMsgDlg(const NzFoundation::CzString& userName, const NzFou
 
 CuShortMsgDlg::~CuShortMsgDlg()
 {
+    stopDialogKeys();
     if (isAlive())
         Window::destroy();
     releaseBrowser();
@@ -49,6 +51,14 @@ static WindowRect centredOnDesktop(int32_t w, int32_t h)
 bool CuShortMsgDlg::OnInitDialog()
 {
     setWindowPos(centredOnDesktop(kWidth, kHeight));
+    // A modeless window hears Enter and Escape from the loop (the keys go to
+    // its page view, which has the keyboard).
+    if (!IsModal() && !m_keys.loop)
+        if (CuMessageLoop* loop = CuAppModule::instance().getMessageLoop()) {
+            m_keys.dialog = this;
+            m_keys.loop = loop;
+            loop->addMessageFilter(&m_keys);
+        }
     releaseBrowser();
     CuHtmlContentView* view = CuHtmlContentView::create();
     if (!view->createWindow(*this, {0, 0, kBrowserWidth, kBrowserHeight})) {
@@ -81,6 +91,22 @@ void CuShortMsgDlg::releaseBrowser()
         m_browser = nullptr;
         view->destroy();
     }
+}
+
+void CuShortMsgDlg::stopDialogKeys()
+{
+    // A loop that has ended is no longer the thread's, and is not asked.
+    if (m_keys.loop && m_keys.loop == CuAppModule::instance().getMessageLoop())
+        m_keys.loop->removeMessageFilter(&m_keys);
+    m_keys.loop = nullptr;
+}
+
+bool CuShortMsgDlg::DialogKeys::preTranslateMessage(Message& message)
+{
+    if (message.id != MsgKeyDown || (message.wParam != KeyReturn && message.wParam != KeyEscape) || !dialog->isAlive())
+        return false;
+    Window* target = WindowSystem::find(message.window);
+    return target && target->topLevel() == dialog && dialog->PreTranslateMessage(message);
 }
 
 void CuShortMsgDlg::close()
@@ -132,6 +158,7 @@ intptr_t CuShortMsgDlg::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t l
     case MsgDestroy:
         // The page view goes with the window; the object stays for the next opening.
         releaseBrowser();
+        stopDialogKeys();
         break;
     default:
         break;

@@ -9,11 +9,12 @@
 // time it opens.
 //
 // Closing (close(), the close box, a command with code 0, Enter outside the
-// page's form fields, or Escape): a
-// modeless window is destroyed, a modal one ends its run with 0; the
+// page's form fields, or Escape): a modeless window, whose keys the thread's
+// message loop offers it while it is open, is destroyed, a modal one ends its run with 0; the
 // recipient is forgotten either way. UI thread.
 
 #include "foundation/core/CzString.h"
+#include "toolkit/CuMessageLoop.h"
 #include "ui/controls/CuBitmapDlg.h"
 
 #include <cstdint>
@@ -62,7 +63,16 @@ protected:
     intptr_t handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
 private:
+    // The modeless window's Enter and Escape, from the thread's message loop
+    // (a modal run offers every message itself).
+    struct DialogKeys : IuMessageFilter {
+        CuShortMsgDlg* dialog = nullptr;
+        CuMessageLoop* loop = nullptr;
+        bool preTranslateMessage(platform::window::Message& message) override;
+    };
+
     void releaseBrowser();
+    void stopDialogKeys();
 
     NzFoundation::CzString m_userName, m_ownerName, m_toName, m_pageUrl, m_title;
     platform::window::WindowRect m_pageRect;
@@ -70,4 +80,5 @@ private:
     uint32_t m_flag;
     IuHtmlContentView* m_browser = nullptr;
     std::string m_shownUrl, m_shownTitle;
+    DialogKeys m_keys;
 };

@@ -2,6 +2,8 @@
 #include "platform/web/BrowserLauncher.h"
 #include "platform/web/CommunitySite.h"
 #include "platform/window/WindowSystem.h"
+#include "toolkit/CuAppModule.h"
+#include "toolkit/CuMessageLoop.h"
 #include "toolkit/web/CuHtmlContentView.h"
 #include "toolkit/web/CuShortMsgDlg.h"
 
@@ -164,4 +166,43 @@ TEST_F(ShortMsgDlgTest, DragsByItsOwnSurfaceOnly)
     EXPECT_EQ(dlg.windowRect().top, before.top - 10);
     EXPECT_EQ(dlg.windowRect().width(), CuShortMsgDlg::kWidth);
     dlg.close();
+}
+
+// The modeless window (the tables' 短信) hears Enter and Escape through the
+// thread's message loop, whichever of its windows has them; other keys, and
+// keys of other windows, leave it open.
+TEST_F(ShortMsgDlgTest, ModelessWindowClosesOnEnterOrEscapeFromTheLoop)
+{
+    using namespace platform::window;
+    CuMessageLoop loop;
+    CuAppModule::instance().addMessageLoop(&loop);
+    struct Row {
+        const char* name;
+        uint32_t key;
+        bool toPage; // else to another window of the program
+        bool closes;
+    };
+    const Row rows[] = {
+        {"Escape in the page", KeyEscape, true, true},
+        {"Enter in the page", KeyReturn, true, true},
+        {"a letter in the page", 'A', true, false},
+        {"Escape in another window", KeyEscape, false, false},
+    };
+    Window other;
+    ASSERT_TRUE(other.createTopLevel("table", {0, 0, 100, 100}, StyleHeadless));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CuShortMsgDlg dlg(CzString(u"alice"), CzString(u"owner"), 213, 0);
+        ASSERT_TRUE(dlg.Create(nullptr, StyleHeadless));
+        ASSERT_NE(dlg.browser(), nullptr);
+        Message key{r.toPage ? dlg.browser()->window().id() : other.id(), MsgKeyDown, r.key, 0, 0};
+        EXPECT_EQ(loop.preTranslateMessage(key), r.closes);
+        EXPECT_EQ(dlg.isAlive(), !r.closes);
+        if (dlg.isAlive())
+            dlg.close();
+        // Closed, it is asked no more.
+        Message again{other.id(), MsgKeyDown, KeyEscape, 0, 0};
+        EXPECT_FALSE(loop.preTranslateMessage(again));
+    }
+    CuAppModule::instance().removeMessageLoop();
 }
