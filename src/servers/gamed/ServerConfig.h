@@ -19,7 +19,7 @@ struct ServerConfig {
     uint32_t botWaitMs = 3000;        // empty seats are filled by server-side players after this wait
     uint32_t botActMs = 700;          // a server-side player's thinking time
     uint32_t turnSeconds = 20;        // a human's time for one turn before the server plays for the seat
-    uint32_t verifySeconds = 30;      // a seated player's time to answer the start request (mahjong)
+    uint32_t verifySeconds = 30;      // a seated player's time to ready at a full table (mahjong: to answer the start request)
     uint32_t nextHandDelayMs = 2000;  // from the scores to the next-hand notice
     uint32_t ruleMode = 0;            // the game's rule variant (pig: 1 plays with two decks)
     uint32_t trickPauseMs = 3000;     // the clients' pause after a trick (and the deal) before play goes on

@@ -6,6 +6,7 @@
 #include "foundation/commands/CommonCommands.h"
 #include "foundation/core/CzLog.h"
 
+#include <algorithm>
 #include <span>
 
 namespace gamed {
@@ -23,9 +24,11 @@ Table::Table(GameServer& server, uint32_t tableId, const std::string& game, uint
 
 Table::~Table()
 {
-    for (uint32_t s = 0; s < m_seatCount; ++s)
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        stopReadyWait(m_seats[s]);
         if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer)
             m_server.seatFreed(m_seats[s].userId, *this, s);
+    }
     m_server.frames().cancel(m_gameTimer);
     m_server.frames().cancel(m_tableTimer);
 }
@@ -126,6 +129,7 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
     if (!returning) {
         if (s.serverPlayer)
             m_server.users().forget(s.userId);
+        stopReadyWait(s);
         s = Seat{};
         s.userId = conn.userId;
         m_server.seatTaken(conn.userId, *this);
@@ -161,6 +165,7 @@ void Table::join(Connection& conn, uint32_t seat, uint32_t answering)
                 m_game->sendReadyMark(*this, m_seats[other].userId, seat);
         m_game->onSeated(seat);
         scheduleServerPlayers();
+        awaitReadiness();
     }
     reportIfIdle();
 }
@@ -218,6 +223,8 @@ void Table::ready(Connection& conn)
     if (s.ready)
         return;
     s.ready = true;
+    s.entrustedAtEnd = false;
+    stopReadyWait(s);
     announceReady(conn.slot);
     startIfAllReady();
 }
@@ -236,6 +243,10 @@ void Table::startIfAllReady()
             return;
     m_server.frames().cancel(m_tableTimer);
     m_tableTimer = 0;
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        stopReadyWait(m_seats[s]);
+        m_seats[s].entrustedAtEnd = false;
+    }
     m_game->startHand();
     m_server.handStarted(*this);
 }
@@ -289,6 +300,7 @@ void Table::freeSeat(uint32_t seat, uint8_t reason)
         m_server.users().forget(userId);
     else
         m_server.seatFreed(userId, *this, seat);
+    stopReadyWait(s);
     s = Seat{};
 }
 
@@ -339,6 +351,46 @@ void Table::fillWithServerPlayers()
             announceReady(s);
         }
     startIfAllReady();
+    awaitReadiness();
+}
+
+void Table::awaitReadiness()
+{
+    if (m_game->timesReadiness() || m_game->handRunning() || m_betweenHands)
+        return;
+    // Nobody is held up before every seat is taken.
+    for (uint32_t s = 0; s < m_seatCount; ++s)
+        if (m_seats[s].userId == 0)
+            return;
+    for (uint32_t s = 0; s < m_seatCount; ++s) {
+        Seat& seat = m_seats[s];
+        if (seat.serverPlayer || seat.ready || !seat.conn || seat.readyTimer != 0)
+            continue;
+        uint32_t waitMs = verifyMs();
+        // A player the server played for to the hand's end is likely away.
+        if (seat.entrustedAtEnd)
+            waitMs = std::min(waitMs, turnMs());
+        seat.readyTimer = m_server.frames().schedule(waitMs, [this, s] {
+            m_seats[s].readyTimer = 0;
+            readyTimeUp(s);
+            reportIfIdle();
+        });
+    }
+}
+
+void Table::stopReadyWait(Seat& seat)
+{
+    if (seat.readyTimer != 0)
+        m_server.frames().cancel(seat.readyTimer);
+    seat.readyTimer = 0;
+}
+
+void Table::readyTimeUp(uint32_t seat)
+{
+    const Seat& s = m_seats[seat];
+    if (m_game->handRunning() || m_betweenHands || s.userId == 0 || s.serverPlayer || s.ready)
+        return;
+    unseat(seat, kLeaveNotPlaying);
 }
 
 void Table::command(Connection& conn, NzMessaging::CzCommand& command)
@@ -417,6 +469,7 @@ void Table::handOver(const std::array<int64_t, 10>& scores, int64_t baseScore)
     // Players who left during the hand give up their seats now.
     for (uint32_t s = 0; s < m_seatCount; ++s) {
         m_seats[s].ready = false;
+        m_seats[s].entrustedAtEnd = m_seats[s].conn && m_game->seatEntrusted(s);
         if (m_seats[s].userId != 0 && !m_seats[s].serverPlayer && !m_seats[s].conn)
             freeSeat(s, 0);
     }
@@ -443,6 +496,7 @@ void Table::nextHandNotice()
         }
     scheduleServerPlayers();
     startIfAllReady();
+    awaitReadiness();
 }
 
 uint32_t Table::turnMs() const

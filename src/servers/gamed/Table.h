@@ -41,6 +41,11 @@ public:
         kHandRunning = 3018,
     };
 
+    // The leave reason of a player who does not play on: under take-over when
+    // the hand ended and not ready again, or never ready at a full table. The
+    // card clients show it as the take-over at the hand's end.
+    static constexpr uint8_t kLeaveNotPlaying = 7;
+
     // The code a join of the user to seat would be refused with; 0 when it may sit.
     uint32_t refusalFor(uint32_t userId, uint32_t seat) const;
     // Refuses a join with the code (the game's own for a taken seat), answering its request.
@@ -102,6 +107,8 @@ private:
         bool serverPlayer = false;
         bool ready = false;
         bool leaving = false; // left during a hand: freed when it ends
+        bool entrustedAtEnd = false; // under take-over when the last hand ended
+        servers::TimerQueue::TimerId readyTimer = 0;
     };
 
     void sendSeatList(uint32_t joinedUser, uint32_t answering = 0);
@@ -114,6 +121,12 @@ private:
     void announceReady(uint32_t seat);
     void startIfAllReady();
     void nextHandNotice();
+    // Once the table is full and waits for its players, each seated player
+    // has a while to ready (one under take-over when the hand ended, a turn's
+    // time at most); one who lets it pass gives the seat up.
+    void awaitReadiness();
+    void stopReadyWait(Seat& seat);
+    void readyTimeUp(uint32_t seat);
     // With no player left and no hand running, the table goes back to
     // waiting: its server-side players stand up, and neither their wait nor
     // a next-hand notice is pending.

@@ -101,6 +101,11 @@ public:
     virtual void onLeaving(uint32_t /*seat*/) {}
     // The refusal code of a join to a seat someone else holds.
     virtual uint32_t seatTakenCode() const { return 3001; }
+    // The game times its players' readiness itself (a start handshake with a
+    // deadline of its own); otherwise the table does.
+    virtual bool timesReadiness() const { return false; }
+    // The server plays the seat at its player's wish or after his clock ran out.
+    virtual bool seatEntrusted(uint32_t /*seat*/) const { return false; }
 
 protected:
     // To one seat, or to every seat for kAllSeats.

@@ -567,4 +567,11 @@ bool CrestGame::onCommand(uint32_t seat, NzMessaging::CzCommand& command)
     return false;
 }
 
+bool CrestGame::seatEntrusted(uint32_t seat) const
+{
+    uint32_t user = m_host.seatUser(seat);
+    const SeatHand* s = user != 0 ? m_state.seatOfUser(user) : nullptr;
+    return s && s->entrusted != 0;
+}
+
 }

@@ -36,6 +36,7 @@ public:
     void onTimer() override;
     void onPresenceChanged(uint32_t seat) override;
     void sendSnapshot(uint32_t seat) override;
+    bool seatEntrusted(uint32_t seat) const override;
     void sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore) override;
 
     const crest::CrestGameState& state() const { return m_state; }

@@ -249,4 +249,9 @@ void LadderGame::sendSnapshot(uint32_t seat)
     m_host.sendTo(seat, info);
 }
 
+bool LadderGame::seatEntrusted(uint32_t seat) const
+{
+    return seat < m_entrusted.size() && m_entrusted[seat];
+}
+
 }

@@ -34,6 +34,7 @@ public:
     void onTimer() override;
     void onPresenceChanged(uint32_t seat) override;
     void sendSnapshot(uint32_t seat) override;
+    bool seatEntrusted(uint32_t seat) const override;
 
     const ladder::LadderGameState& state() const { return m_state; }
     // What a seat may see of the state.

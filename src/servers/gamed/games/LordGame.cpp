@@ -317,4 +317,11 @@ void LordGame::sendSnapshot(uint32_t seat)
     m_host.sendTo(seat, info);
 }
 
+bool LordGame::seatEntrusted(uint32_t seat) const
+{
+    uint32_t user = m_host.seatUser(seat);
+    int s = user != 0 ? m_state.seatOf(user) : -1;
+    return s >= 0 && m_state.seats[static_cast<size_t>(s)].entrusted != 0;
+}
+
 }

@@ -22,6 +22,7 @@ public:
     void onTimer() override;
     void onPresenceChanged(uint32_t seat) override;
     void sendSnapshot(uint32_t seat) override;
+    bool seatEntrusted(uint32_t seat) const override;
 
     const lord::LordGameState& state() const { return m_state; }
     // What a seat may see of the state.

@@ -42,6 +42,7 @@ public:
     bool answerRejoin(uint32_t seat, uint32_t answering) override;
     void onLeaving(uint32_t seat) override;
     uint32_t seatTakenCode() const override { return 2005; }
+    bool timesReadiness() const override { return true; }
 
     const pavilion::CgMjGameState& state() const { return m_state; }
     bool takenOver(uint32_t seat) const { return seat < 4 && m_takeOver[seat]; }

@@ -369,4 +369,9 @@ void PigGame::sendSnapshot(uint32_t seat)
     m_host.sendTo(seat, info);
 }
 
+bool PigGame::seatEntrusted(uint32_t seat) const
+{
+    return seat < m_entrusted.size() && m_entrusted[seat];
+}
+
 }

@@ -43,6 +43,7 @@ public:
     void onTimer() override;
     void onPresenceChanged(uint32_t seat) override;
     void sendSnapshot(uint32_t seat) override;
+    bool seatEntrusted(uint32_t seat) const override;
     // The scores first, then the end of the hand: the order the pig client reads.
     void sendHandScores(TableHost& host, const std::array<int64_t, 10>& scores, int64_t baseScore) override;
 
