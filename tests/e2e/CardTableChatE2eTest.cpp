@@ -56,6 +56,8 @@ bool white(uint32_t c) { return c == 0xFFFFFF; }
 
 class CardTableChatE2e : public e2e::CardTableRun, public ::testing::WithParamInterface<ChatCase> {
 protected:
+    static constexpr int kBobTableTop = 200;
+
     void SetUp() override
     {
         GamedRun::SetUp();
@@ -103,13 +105,21 @@ protected:
                 return true;
             m_hands.sendClientMessage(DefaultRootWindow(m_hands.display()), mine, "_NET_ACTIVE_WINDOW",
                                       SubstructureRedirectMask | SubstructureNotifyMask, 2, CurrentTime);
-            // Without a window manager the test raises it, and its chat above it, as the program raises its windows.
             XRaiseWindow(m_hands.display(), mine);
-            if (const ::Window pane = chat(i); pane && !xstacking::underWindowManager())
-                XRaiseWindow(m_hands.display(), pane);
             XSync(m_hands.display(), False);
             return XPlayer::waitFor([&] { return xstacking::above(m_x.display(), mine, {other}); }, 1000);
-        }, 30000);
+        }, 30000) && ownedAbove(i);
+    }
+    // Without a window manager nothing keeps seat i's chat above its table
+    // when the test raises the table: it raises the chat too, as the program
+    // raises its own windows.
+    bool ownedAbove(size_t i)
+    {
+        if (const ::Window pane = chat(i); pane && !xstacking::underWindowManager()) {
+            XRaiseWindow(m_hands.display(), pane);
+            XSync(m_hands.display(), False);
+        }
+        return true;
     }
     // Presses seat i's chat button until its chat window is as wanted; a
     // press is repeated only when it was long without effect.
@@ -151,53 +161,72 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
     ASSERT_TRUE(pumpUntil([&] { return table(0) && table(1); }, 120000)) << m_hands.titles() << clientLog(0);
     const bool managed = xstacking::underWindowManager();
 
-    // Hidden until its button shows it.
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(chat(i), 0u) << "seat " << i << "'s chat shows unasked";
-
-    // Alice's chat: a tool window of her table, at the table's bottom left corner.
-    ASSERT_TRUE(pressChat(0, true)) << m_hands.titles() << clientLog(0);
-    const ::Window aliceTable = table(0), aliceChat = chat(0);
+    // Bob's table stands lower on the screen (as he moved it), so that his
+    // chat, beside its bottom left corner, is on the screen whole and apart
+    // from alice's.
+    const ::Window bobTable = table(1);
     {
-        EXPECT_EQ(m_x.transientFor(aliceChat), aliceTable) << "owned by the table";
-        EXPECT_TRUE(m_x.hasType(aliceChat, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
-        EXPECT_TRUE(m_x.sizable(aliceChat)) << "a sizing frame";
-        EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.hasState(aliceChat, "_NET_WM_STATE_SKIP_TASKBAR"); }, 20000))
+        const Geometry at = m_x.geometry(bobTable);
+        XMoveWindow(m_x.display(), bobTable, at.x, kBobTableTop);
+        XFlush(m_x.display());
+        ASSERT_TRUE(XPlayer::waitFor([&] { return std::abs(m_x.geometry(bobTable).y - kBobTableTop) <= 2; }, 20000))
+            << m_x.geometry(bobTable);
+    }
+
+    // Each chat: hidden until its button shows it; then a tool window of its
+    // table, first at the table's bottom left corner, wherever the table stands.
+    const ::Window aliceTable = table(0);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "alice" : "bob");
+        EXPECT_EQ(chat(i), 0u) << "the chat shows unasked";
+        ASSERT_TRUE(pressChat(i, true)) << m_hands.titles() << clientLog(i);
+        const ::Window pane = chat(i), owner = table(i);
+        EXPECT_EQ(m_x.transientFor(pane), owner) << "owned by the table";
+        EXPECT_TRUE(m_x.hasType(pane, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
+        EXPECT_TRUE(m_x.sizable(pane)) << "a sizing frame";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR"); }, 20000))
             << "on the taskbar";
-        const Geometry view = m_x.client(aliceTable);
+        const Geometry view = m_x.client(owner);
         const Geometry first{view.x + 2, view.y + view.h - 235, 240, 233};
         Geometry got;
-        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = m_x.geometry(aliceChat)) == first; }, 20000))
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = m_x.geometry(pane)) == first; }, 20000))
             << "at " << got << ", not " << first;
     }
+    const ::Window aliceChat = chat(0), bobChat = chat(1);
+    ASSERT_TRUE(aliceChat && bobChat);
 
     // Alice types on her table, not in the chat, and presses Return; the line
-    // comes back from the server into her log. Typed again only while it has
-    // not (the pane takes lines once it reached the server).
+    // comes back into her chat and reaches bob's, each under a blue head.
+    // Typed again only while it has not (a pane takes lines once it is in the
+    // table's chat on the server).
+    ASSERT_TRUE(inFront(1));
+    const size_t bobBlank = heads(1);
     ASSERT_TRUE(inFront(0));
-    ASSERT_TRUE(m_hands.focusHeld(area(aliceTable)));
-    const size_t blank = heads(0);
-    bool echoed = false;
-    for (int attempt = 0; attempt < 12 && !echoed; ++attempt) {
-        m_hands.focus(area(aliceTable));
+    const size_t aliceBlank = heads(0);
+    bool seen = false;
+    for (int attempt = 0; attempt < 12 && !seen; ++attempt) {
+        ASSERT_TRUE(inFront(0));
+        // The keyboard on her table (a window manager may hand it on after a raise).
+        ASSERT_TRUE(m_hands.focusHeld(area(aliceTable)));
         m_hands.type("hello bob");
         m_hands.key(XK_Return);
-        echoed = XPlayer::waitFor([&] { return heads(0) > blank + 20; }, 10000);
+        if (!XPlayer::waitFor([&] { return heads(0) > aliceBlank + 20; }, 10000))
+            continue;
+        ASSERT_TRUE(inFront(1));
+        seen = XPlayer::waitFor([&] { return heads(1) > bobBlank + 20; }, 10000);
     }
-    ASSERT_TRUE(echoed) << "alice's line never came back\n" << clientLog(0) << "\n--- chatd ---\n" << m_chatd.log();
-
-    // Bob's chat was hidden when it came; his button shows it, with alice's line.
-    EXPECT_EQ(chat(1), 0u);
-    ASSERT_TRUE(pressChat(1, true)) << clientLog(1);
-    const ::Window bobChat = chat(1);
-    EXPECT_EQ(m_x.transientFor(bobChat), table(1));
-    EXPECT_TRUE(XPlayer::waitFor([&] { return heads(1) > 20; }, 30000)) << "bob's log shows no line\n" << clientLog(1);
+    if (!seen) // what the players saw, kept with the logs
+        for (size_t i = 0; i < 2; ++i)
+            if (chat(i))
+                e2e::writePpm(m_folder + "/" + m_names[i] + "-chat.ppm", m_hands.picture(area(chat(i))));
+    ASSERT_TRUE(seen) << "alice's line: " << heads(0) << " blue in her chat, " << heads(1) << " in bob's\n"
+                      << clientLog(0) << "\n--- chatd ---\n" << m_chatd.log();
     {
         const atriume2e::Picture p = m_hands.picture(area(bobChat));
         ASSERT_GT(p.height, 27u);
         EXPECT_GT(p.count(0, 0, p.width, p.height - 27, atriume2e::isDark), 10u) << "the line's text";
     }
-    // The server names the speaker: the ticket's name the lobby signed.
+    // Each entered the table's chat with the seat ticket the lobby signed, whose name the server gives the line.
     EXPECT_EQ(e2e::occurrences(m_chatd.log(), "without a valid ticket"), 0) << m_chatd.log();
 
     // Alice resizes her chat from its border; the pane fills it: the log's
