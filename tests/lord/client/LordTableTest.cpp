@@ -544,6 +544,18 @@ TEST_F(LordTableFixture, KeysTypedOnTheTableGoToTheChatPane)
     view->preTranslateMessage(enter);
     EXPECT_EQ(chat->input().getText(100), u"") << "the line was sent";
 
+    // The send leaves the chat's input box with the focus of its own window
+    // (and, connected, gives the box back 200 ms later); keys the table gets
+    // still go into it.
+    ASSERT_TRUE(chat->hasFocus());
+    chat->input().setEnabled(true);
+    for (char16_t c : std::u16string(u"再见")) {
+        platform::window::Message typed{view->id(), platform::window::MsgChar, c, 0, 0};
+        view->preTranslateMessage(typed);
+    }
+    EXPECT_EQ(chat->input().getText(100), u"再见");
+    chat->input().setText(u"");
+
     // A hidden pane takes nothing.
     view->chatWindow().show(false);
     platform::window::Message typed{view->id(), platform::window::MsgChar, u'x', 0, 0};
