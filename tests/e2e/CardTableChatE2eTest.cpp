@@ -73,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        m_chatd.stop(); // its log whole for a failure's copy
         unsetenv("ATRIUM_TABLE_CHAT_PORT");
         setenv("ATRIUM_AUTOPLAY", "1", 1);
         CardTableRun::TearDown();
@@ -121,16 +122,16 @@ protected:
         }
         return true;
     }
-    // Presses seat i's chat button until its chat window is as wanted; a
-    // press is repeated only when it was long without effect.
-    bool pressChat(size_t i, bool wantShown)
+    // Presses seat i's chat button until its chat window shows; a press is
+    // repeated only when it was long without effect.
+    bool showChat(size_t i)
     {
         for (int press = 0; press < 3; ++press) {
             if (!inFront(i))
                 return false;
             const XPlayer::Area t = area(table(i));
             m_hands.click(t.x + t.width - GetParam().buttonFromRight + 37, t.y + t.height - 15);
-            if (XPlayer::waitFor([&] { return (chat(i) != 0) == wantShown; }, 20000))
+            if (XPlayer::waitFor([&] { return chat(i) != 0; }, 20000))
                 return true;
         }
         return false;
@@ -179,7 +180,7 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "alice" : "bob");
         EXPECT_EQ(chat(i), 0u) << "the chat shows unasked";
-        ASSERT_TRUE(pressChat(i, true)) << m_hands.titles() << clientLog(i);
+        ASSERT_TRUE(showChat(i)) << m_hands.titles() << clientLog(i);
         const ::Window pane = chat(i), owner = table(i);
         EXPECT_EQ(m_x.transientFor(pane), owner) << "owned by the table";
         EXPECT_TRUE(m_x.hasType(pane, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
@@ -299,7 +300,7 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
     // A close from the window manager hides it as the button does: one press brings it back, where he left it.
     m_hands.close(area(aliceChat));
     ASSERT_TRUE(XPlayer::waitFor([&] { return chat(0) == 0; }, 20000)) << "the close left the chat";
-    ASSERT_TRUE(pressChat(0, true));
+    ASSERT_TRUE(showChat(0));
     EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.geometry(chat(0)) == kept; }, 20000)) << m_x.geometry(chat(0));
 
     // The lobby's leave takes the table away, and its chat with it.
