@@ -83,8 +83,8 @@ protected:
     ::Window shown(size_t i, const char* title)
     {
         const long pid = m_seats[i].harness ? m_seats[i].harness->processId() : -1;
-        for (::Window w : m_x.stacking())
-            if (m_x.title(w) == title && m_x.pid(w) == pid && m_x.viewable(w))
+        for (::Window w : x().stacking())
+            if (x().title(w) == title && x().pid(w) == pid && x().viewable(w))
                 return w;
         return 0;
     }
@@ -92,7 +92,7 @@ protected:
     ::Window chat(size_t i) { return shown(i, GetParam().chatTitle); }
     XPlayer::Area area(::Window w)
     {
-        const Geometry g = m_x.client(w);
+        const Geometry g = x().client(w);
         return {w, g.x, g.y, g.w, g.h};
     }
     // Seat i's table in front of the other's, as the player picks it on the taskbar.
@@ -102,13 +102,13 @@ protected:
         if (!mine || !other)
             return false;
         return XPlayer::waitFor([&] {
-            if (xstacking::above(m_x.display(), mine, {other}))
+            if (xstacking::above(x().display(), mine, {other}))
                 return true;
             m_hands.sendClientMessage(DefaultRootWindow(m_hands.display()), mine, "_NET_ACTIVE_WINDOW",
                                       SubstructureRedirectMask | SubstructureNotifyMask, 2, CurrentTime);
             XRaiseWindow(m_hands.display(), mine);
             XSync(m_hands.display(), False);
-            return XPlayer::waitFor([&] { return xstacking::above(m_x.display(), mine, {other}); }, 1000);
+            return XPlayer::waitFor([&] { return xstacking::above(x().display(), mine, {other}); }, 1000);
         }, 30000) && ownedAbove(i);
     }
     // Without a window manager nothing keeps seat i's chat above its table
@@ -147,15 +147,26 @@ protected:
         return p.width == 0 ? 0 : p.count(0, 0, p.width, p.height > 27 ? p.height - 27 : 0, blue);
     }
 
+    // The test's own look at X, opened when the test starts: a server busy
+    // taking in the connections of programs just started can refuse one for a moment.
+    xtest::XTopLevels& x() { return *m_top; }
+    bool openDisplay()
+    {
+        return XPlayer::waitFor([&] {
+            m_top = std::make_unique<xtest::XTopLevels>();
+            return m_top->ok();
+        }, 10000);
+    }
+
     e2e::ServerProcess m_chatd;
-    xtest::XTopLevels m_x;
+    std::unique_ptr<xtest::XTopLevels> m_top;
     XPlayer m_hands;
 };
 
 TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOtherPlayer)
 {
     const ChatCase& c = GetParam();
-    ASSERT_TRUE(m_x.ok() && m_hands.ok());
+    ASSERT_TRUE(openDisplay() && m_hands.ok());
     ASSERT_TRUE(startGamed(c.game, c.gamedArgs));
     startSeat(0, c.firstUser, c.launchParameter);
     startSeat(1, c.firstUser + 1, c.launchParameter);
@@ -167,11 +178,11 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
     // from alice's.
     const ::Window bobTable = table(1);
     {
-        const Geometry at = m_x.geometry(bobTable);
-        XMoveWindow(m_x.display(), bobTable, at.x, kBobTableTop);
-        XFlush(m_x.display());
-        ASSERT_TRUE(XPlayer::waitFor([&] { return std::abs(m_x.geometry(bobTable).y - kBobTableTop) <= 2; }, 20000))
-            << m_x.geometry(bobTable);
+        const Geometry at = x().geometry(bobTable);
+        XMoveWindow(x().display(), bobTable, at.x, kBobTableTop);
+        XFlush(x().display());
+        ASSERT_TRUE(XPlayer::waitFor([&] { return std::abs(x().geometry(bobTable).y - kBobTableTop) <= 2; }, 20000))
+            << x().geometry(bobTable);
     }
 
     // Each chat: hidden until its button shows it; then a tool window of its
@@ -182,15 +193,15 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
         EXPECT_EQ(chat(i), 0u) << "the chat shows unasked";
         ASSERT_TRUE(showChat(i)) << m_hands.titles() << clientLog(i);
         const ::Window pane = chat(i), owner = table(i);
-        EXPECT_EQ(m_x.transientFor(pane), owner) << "owned by the table";
-        EXPECT_TRUE(m_x.hasType(pane, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
-        EXPECT_TRUE(m_x.sizable(pane)) << "a sizing frame";
-        EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR"); }, 20000))
+        EXPECT_EQ(x().transientFor(pane), owner) << "owned by the table";
+        EXPECT_TRUE(x().hasType(pane, "_NET_WM_WINDOW_TYPE_UTILITY")) << "a tool window";
+        EXPECT_TRUE(x().sizable(pane)) << "a sizing frame";
+        EXPECT_TRUE(XPlayer::waitFor([&] { return x().hasState(pane, "_NET_WM_STATE_SKIP_TASKBAR"); }, 20000))
             << "on the taskbar";
-        const Geometry view = m_x.client(owner);
+        const Geometry view = x().client(owner);
         const Geometry first{view.x + 2, view.y + view.h - 235, 240, 233};
         Geometry got;
-        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = m_x.geometry(pane)) == first; }, 20000))
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = x().geometry(pane)) == first; }, 20000))
             << "at " << got << ", not " << first;
     }
     const ::Window aliceChat = chat(0), bobChat = chat(1);
@@ -233,7 +244,7 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
     // Alice resizes her chat from its border; the pane fills it: the log's
     // white reaches its new right edge above the input bar.
     ASSERT_TRUE(inFront(0));
-    const Geometry before = m_x.geometry(aliceChat);
+    const Geometry before = x().geometry(aliceChat);
     Geometry resized = before;
     resized.w = 330, resized.h = 300;
     if (managed) {
@@ -255,12 +266,12 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
         XTestFakeKeyEvent(d, alt, False, 0);
         XSync(d, False);
     } else {
-        XResizeWindow(m_x.display(), aliceChat, unsigned(resized.w), unsigned(resized.h));
-        XFlush(m_x.display());
+        XResizeWindow(x().display(), aliceChat, unsigned(resized.w), unsigned(resized.h));
+        XFlush(x().display());
     }
     Geometry got;
     ASSERT_TRUE(XPlayer::waitFor([&] {
-        got = m_x.geometry(aliceChat);
+        got = x().geometry(aliceChat);
         return std::abs(got.w - resized.w) <= 3 && std::abs(got.h - resized.h) <= 3;
     }, 20000)) << "not resized: " << got;
     EXPECT_TRUE(XPlayer::waitFor([&] {
@@ -276,8 +287,8 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
 
     if (managed) {
         // He moves it by its caption (the window manager's frame above it).
-        const Geometry at = m_x.geometry(aliceChat);
-        const std::vector<long> frame = m_x.frameExtents(aliceChat);
+        const Geometry at = x().geometry(aliceChat);
+        const std::vector<long> frame = x().frameExtents(aliceChat);
         ASSERT_EQ(frame.size(), 4u);
         const int grabX = at.x + int(frame[0]) + 60, grabY = at.y + int(frame[2]) / 2;
         Display* d = m_hands.display();
@@ -292,16 +303,16 @@ TEST_P(CardTableChatE2e, TheChatIsAToolWindowOfTheTableAndCarriesALineToTheOther
         XTestFakeButtonEvent(d, 1, False, 0);
         XSync(d, False);
         const Geometry moved{at.x + 200, at.y + 100, at.w, at.h};
-        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = m_x.geometry(aliceChat)) == moved; }, 20000))
+        EXPECT_TRUE(XPlayer::waitFor([&] { return (got = x().geometry(aliceChat)) == moved; }, 20000))
             << "at " << got << ", not moved to " << moved;
     }
-    const Geometry kept = m_x.geometry(aliceChat);
+    const Geometry kept = x().geometry(aliceChat);
 
     // A close from the window manager hides it as the button does: one press brings it back, where he left it.
     m_hands.close(area(aliceChat));
     ASSERT_TRUE(XPlayer::waitFor([&] { return chat(0) == 0; }, 20000)) << "the close left the chat";
     ASSERT_TRUE(showChat(0));
-    EXPECT_TRUE(XPlayer::waitFor([&] { return m_x.geometry(chat(0)) == kept; }, 20000)) << m_x.geometry(chat(0));
+    EXPECT_TRUE(XPlayer::waitFor([&] { return x().geometry(chat(0)) == kept; }, 20000)) << x().geometry(chat(0));
 
     // The lobby's leave takes the table away, and its chat with it.
     ASSERT_TRUE(m_seats[0].harness->sendQuit());
