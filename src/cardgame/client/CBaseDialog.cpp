@@ -48,9 +48,14 @@ CBaseDialog::CBaseDialog(const CardGameParams& params)
 
 namespace {
 bool g_autoPilot = false;
+uint32_t g_chatPort = CuChatView::kDefaultPort;
 }
 
 void CBaseDialog::requestAutoPilot(bool on) { g_autoPilot = on; }
+
+void CBaseDialog::setChatServerPort(uint32_t port) { g_chatPort = port; }
+
+uint32_t CBaseDialog::chatServerPort() { return g_chatPort; }
 
 bool CBaseDialog::autoPilotRequested() { return g_autoPilot; }
 
@@ -591,11 +596,12 @@ void CBaseDialog::OnUserInfoOp(const CmUserInfoOp& reply)
     NzFoundation::CzString address;
     if (config.load("AtriumConfig.xml"))
         address = config.textAt("config/chatSrv/ip");
+    m_chatPane->setOwner(&m_chatOwner);
     m_chatPane->setNickName(reply.m_nikeName);
     m_chatPane->setUserId(ownUserId);
     m_chatPane->setTicket(m_ticket);
     if (!address.empty())
-        m_chatPane->connectChatSrv(address, CuChatView::kDefaultPort);
+        m_chatPane->connectChatSrv(address, chatServerPort());
     m_chatPane->setTableId(chatRoomId);
 }
 

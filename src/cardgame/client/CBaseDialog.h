@@ -18,6 +18,7 @@
 #include "foundation/messaging/CzPipeChannel.h"
 #include "foundation/users/CgUserMgr.h"
 #include "toolkit/TableShots.h"
+#include "toolkit/chat/IuChatOwner.h"
 
 #include <deque>
 #include <functional>
@@ -64,6 +65,10 @@ public:
     // take-over. Off in the shipped programs; the whole-system tests' variants turn it on.
     static void requestAutoPilot(bool on);
     static bool autoPilotRequested();
+    // The chat server's port the tables' chat panes connect to (20000; the
+    // whole-system tests' variants move it to their own server's).
+    static void setChatServerPort(uint32_t port);
+    static uint32_t chatServerPort();
     ~CBaseDialog() override;
 
     void OnTimer(uint32_t timerId) override;
@@ -295,6 +300,12 @@ protected:
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
     std::map<uint32_t, std::unique_ptr<CgUser>> m_users;
     CuChatView* m_chatPane = nullptr;
+    // What the chat pane tells of a line behind its hidden window reaches the game's table.
+    struct ChatOwner : IuChatOwner {
+        explicit ChatOwner(CBaseDialog& table) : table(table) {}
+        void notifyChatActivity() override { table.notifyChatActivity(); }
+        CBaseDialog& table;
+    } m_chatOwner{*this};
     bool m_changed = true;
     // The seat ticket of the last join; every rejoin presents it again.
     NzFoundation::CzString m_ticket;

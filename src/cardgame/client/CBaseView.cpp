@@ -17,6 +17,9 @@ CBaseView::CBaseView(const CardGameParams& params) : m_params(params), m_chatPan
 
 CBaseView::~CBaseView()
 {
+    // The pane goes before the window that holds it.
+    m_chatPane->destroy();
+    m_chatWindow.destroy();
     if (m_sideBar)
         m_sideBar->destroy();
     m_sideBar = nullptr;
@@ -37,11 +40,7 @@ void CBaseView::CreateMainDialog()
     m_mainDialog->attach(this, m_frame);
 }
 
-void CBaseView::hideChatPane()
-{
-    if (m_chatPane->isAlive())
-        m_chatPane->showWindow(ShowState::Hidden);
-}
+void CBaseView::hideChatPane() { m_chatWindow.show(false); }
 
 void CBaseView::setLoginName(const NzFoundation::CzString& name)
 {
@@ -65,9 +64,12 @@ void CBaseView::OnDeviceCreated()
         m_mainDialog->initTree(&m_resources);
         m_treeReady = true;
     }
-    if (!m_chatPane->isAlive()) {
-        m_chatPane->create(*this, {0, 0, 0, 0}, StyleChild);
-        m_chatPane->setOwner(nullptr);
+    if (!m_chatWindow.isAlive() && m_chatWindow.create(*this, *m_chatPane, m_params.chatTitle)) {
+        CBaseDialog* table = m_mainDialog.get();
+        // Closed from the window manager, it is hidden as the chat button hides
+        // it (the button then shows it again), and it goes with the table.
+        m_chatWindow.setCloseHandler([table] { table->closeChatPane(); });
+        table->addTablePopup(&m_chatWindow, [table] { table->closeChatPane(); });
     }
     if (!m_sideBar) {
         m_sideBar = createFlexView();
@@ -94,10 +96,6 @@ void CBaseView::OnDeviceReset()
     WindowRect r = clientRect();
     if (m_sideBar)
         m_sideBar->move(r.width() - kSideBarWidth, 0);
-    if (m_chatPane->isAlive() && m_chatPane->clientRect().width() == 0) {
-        int32_t bottom = r.height();
-        m_chatPane->setWindowPos({2, bottom - 235, 2 + 240, bottom - 235 + 233});
-    }
 }
 
 uint32_t CBaseView::frameClearFlags()
@@ -142,6 +140,9 @@ intptr_t CBaseView::handleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
             m_sideBar->destroy();
         m_sideBar = nullptr;
         m_shortMsg.reset();
+        // The chat window goes with the table.
+        m_chatPane->destroy();
+        m_chatWindow.destroy();
     }
     return CuD3dView::handleMessage(msg, wParam, lParam, handled);
 }

@@ -8,6 +8,7 @@
 // A game derives its view and creates its table dialog in CreateMainDialog().
 
 #include "cardgame/client/CBaseDialog.h"
+#include "cardgame/client/TableChatWindow.h"
 #include "toolkit/TableShots.h"
 #include "toolkit/CuD3dView.h"
 #include "toolkit/CuFrameMoveHandler.h"
@@ -70,6 +71,8 @@ public:
     CBaseDialog* mainDialog() const { return m_mainDialog.get(); }
     CuDlgResourceManager& resources() { return m_resources; }
     CuChatView* chatPane() const { return m_chatPane.get(); }
+    // The window beside the table that holds the chat pane.
+    TableChatWindow& chatWindow() { return m_chatWindow; }
     toolkit::TableShots& shots() { return m_shots; }
     const NzFoundation::CzString& loginName() const { return m_loginName; }
     uint32_t shortMsgPeriod() const { return m_shortMsgPeriod; }
@@ -85,6 +88,7 @@ protected:
     platform::window::Window* m_frame = nullptr;
     CuDlgResourceManager m_resources;
     std::unique_ptr<CuChatView> m_chatPane;
+    TableChatWindow m_chatWindow;
     std::unique_ptr<CuShortMsgDlg> m_shortMsg;
     NzFoundation::CzString m_ownerName;
     NzFoundation::CzString m_loginName;

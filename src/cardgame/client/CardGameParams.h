@@ -32,6 +32,8 @@ struct CardGameParams {
     uint32_t historySeats = 3;
     // The later build draws through a render hook a game may override.
     bool renderHook = false;
+    // The title of the table's chat window.
+    const char16_t* chatTitle = u"斗地主聊天";
 };
 
 // The landlord client's set.

@@ -5,6 +5,7 @@
 #include "cardgame/client/CVerifyExit.h"
 #include "cardgame/client/CuCurGameRecordDlg.h"
 #include "cardgame/client/GameRecords.h"
+#include "cardgame/client/TableChatWindow.h"
 #include "cardgame/client/TableHistoryPopup.h"
 #include "foundation/core/CzLog.h"
 #include "foundation/core/LogModules.h"
@@ -100,8 +101,9 @@ void showHistory(TableHistoryPopup* popup, const HistoryBook& book, CuButton* hi
 
 bool toggleChatPane(CuChatView* pane, CuButton* button, bool hidden, int32_t shownTexture, int32_t hiddenTexture)
 {
-    if (pane && pane->isAlive())
-        pane->showWindow(hidden ? platform::window::ShowState::Normal : platform::window::ShowState::Hidden);
+    // The pane stands in its window beside the table: that window shows and hides.
+    if (auto* window = pane && pane->isAlive() ? dynamic_cast<TableChatWindow*>(pane->parent()) : nullptr)
+        window->show(hidden);
     skinButton(button, hidden ? shownTexture : hiddenTexture, 75, 29);
     return !hidden;
 }

@@ -64,6 +64,6 @@ private:
 };
 
 // The Crest client's framework settings.
-inline constexpr cardgame::CardGameParams kCrestParams{};
+inline constexpr cardgame::CardGameParams kCrestParams{.chatTitle = u"冠徽聊天"};
 
 }

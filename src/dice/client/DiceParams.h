@@ -14,6 +14,7 @@ inline constexpr cardgame::CardGameParams kDiceParams{
     .bitmapId = 202,
     .shortMsgDialogId = 207,
     .historySeats = 2,
+    .chatTitle = u"骰子聊天",
 };
 
 }

@@ -23,6 +23,7 @@ inline constexpr cardgame::CardGameParams kLadderParams{
     .bitmapId = 201,
     .shortMsgDialogId = 213,
     .historySeats = 4,
+    .chatTitle = u"攀梯聊天",
 };
 
 // Texture ids of the card faces: value + 99 hearts, + 112 spades, + 125

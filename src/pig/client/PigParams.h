@@ -25,6 +25,7 @@ inline constexpr cardgame::CardGameParams kPigParams = [] {
     p.shortMsgDialogId = 202;
     p.historySeats = 4;
     p.renderHook = true;
+    p.chatTitle = u"拱猪聊天";
     return p;
 }();
 

@@ -209,7 +209,9 @@ void CuChatView::takeTableKeys(const Message& message)
 {
     if (!isAlive() || !isVisible())
         return;
-    if (message.id == MsgChar && !hasFocus())
+    // A character the input box does not get itself: the focus it keeps in
+    // the pane's own window does not take keys typed on the table.
+    if (message.id == MsgChar && message.window != m_input.id())
         m_input.sendMessage(MsgChar, message.wParam, message.lParam);
     // Return in the input box itself is preTranslateMessage's.
     if (message.id == MsgKeyDown && message.wParam == KeyReturn && message.window != m_input.id())

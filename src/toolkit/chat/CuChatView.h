@@ -98,7 +98,7 @@ public:
     // Enter in the input box clicks the send button.
     bool preTranslateMessage(platform::window::Message& message) override;
     // Typing on the table writes into the chat: while the pane shows, a
-    // character typed elsewhere goes to the input box and Return sends.
+    // character the input box does not get itself goes to it and Return sends.
     void takeTableKeys(const platform::window::Message& message);
 
     // For owners and tests.

@@ -584,7 +584,7 @@ TEST_F(LordTableFixture, KeysTypedOnTheTableGoToTheChatPane)
     CuChatView* chat = view->chatPane();
     ASSERT_TRUE(chat && chat->isAlive());
     frame.showWindow(platform::window::ShowState::Normal);
-    chat->showWindow(platform::window::ShowState::Normal);
+    view->chatWindow().show(true);
     ASSERT_TRUE(chat->isVisible());
     view->setFocus();
     ASSERT_FALSE(chat->hasFocus());
@@ -598,11 +598,56 @@ TEST_F(LordTableFixture, KeysTypedOnTheTableGoToTheChatPane)
     view->preTranslateMessage(enter);
     EXPECT_EQ(chat->input().getText(100), u"") << "the line was sent";
 
+    // The send leaves the chat's input box with the focus of its own window
+    // (and, connected, gives the box back 200 ms later); keys the table gets
+    // still go into it.
+    ASSERT_TRUE(chat->hasFocus());
+    chat->input().setEnabled(true);
+    for (char16_t c : std::u16string(u"再见")) {
+        platform::window::Message typed{view->id(), platform::window::MsgChar, c, 0, 0};
+        view->preTranslateMessage(typed);
+    }
+    EXPECT_EQ(chat->input().getText(100), u"再见");
+    chat->input().setText(u"");
+
     // A hidden pane takes nothing.
-    chat->showWindow(platform::window::ShowState::Hidden);
+    view->chatWindow().show(false);
     platform::window::Message typed{view->id(), platform::window::MsgChar, u'x', 0, 0};
     view->preTranslateMessage(typed);
     EXPECT_EQ(chat->input().getText(100), u"");
+}
+
+// The chat stands in a window of its own beside the table: the chat button
+// shows and hides it; a line behind it while hidden makes the button blink
+// until the button shows it; the window manager's close hides it as the
+// button does, so that one press brings it back.
+TEST_F(LordTableFixture, TheChatButtonShowsTheChatWindowAndBlinksForALineBehindIt)
+{
+    joinAsLobby();
+    seatAll();
+    received();
+    cardgame::TableChatWindow& window = view->chatWindow();
+    CuChatView* chat = view->chatPane();
+    ASSERT_TRUE(window.isAlive() && window.isToolWindow());
+    EXPECT_EQ(window.windowText(), "斗地主聊天");
+    EXPECT_EQ(chat->parent(), &window);
+    EXPECT_FALSE(chat->isVisible());
+
+    chat->appendLine(NzFoundation::CzString(u"player102"), NzFoundation::CzString(u"你好"));
+    EXPECT_TRUE(timerRunning(CMainDialog::TimerChatBlink)) << "a line behind the hidden chat";
+    click(CMainDialog::IdChat);
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_FALSE(timerRunning(CMainDialog::TimerChatBlink)) << "the press ends the blink";
+    chat->appendLine(NzFoundation::CzString(u"player102"), NzFoundation::CzString(u"再来"));
+    EXPECT_FALSE(timerRunning(CMainDialog::TimerChatBlink)) << "a line in the shown chat";
+
+    window.sendMessage(platform::window::MsgClose);
+    EXPECT_TRUE(window.isAlive()) << "a close hides it";
+    EXPECT_FALSE(chat->isVisible());
+    click(CMainDialog::IdChat);
+    EXPECT_TRUE(chat->isVisible()) << "one press after the close";
+    click(CMainDialog::IdChat);
+    EXPECT_FALSE(chat->isVisible());
 }
 
 namespace {

@@ -8,7 +8,8 @@
 // once the file exists, as a player who answers when the server is back; other
 // boxes as the test policy answers them; ATRIUM_MSGBOX_GATE_ANSWER=no: such a
 // question is answered No, as the player who gives the table up);
-// ATRIUM_TEST_START_HOLD (a file: while it exists, the client waits at its start).
+// ATRIUM_TEST_START_HOLD (a file: while it exists, the client waits at its start);
+// ATRIUM_TABLE_CHAT_PORT (the port of the test's own chat server, in place of 20000).
 
 #include CARD_CLIENT_MAIN
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
         const char* answer = std::getenv("ATRIUM_MSGBOX_GATE_ANSWER");
         gateQuestions(gate, answer && std::string(answer) == "no");
     }
+    if (const char* port = std::getenv("ATRIUM_TABLE_CHAT_PORT"))
+        cardgame::CBaseDialog::setChatServerPort(static_cast<uint32_t>(std::strtoul(port, nullptr, 10)));
     testsupport::waitWhileStartHeld();
     const int code = CARD_CLIENT_RUN(argc, argv);
     testsupport::checkLeaksNow();
