@@ -255,7 +255,7 @@ TEST_F(AtriumInput, ShortTapsSeatThePlayerAndLeaveAfterTheGameWindowCloses)
 
     // The game window comes; the player closes it.
     XPlayer::Area game;
-    ASSERT_TRUE(m_x.waitWindow("斗地主", game)) << m_x.titles();
+    ASSERT_TRUE(m_x.waitWindow("斗地主", game)) << m_x.titles() << log();
     shot(game, "input-game.ppm");
     m_x.close(game);
     XPlayer::Area gone;
