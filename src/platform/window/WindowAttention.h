@@ -29,4 +29,12 @@ void bringToForeground(Window& window);
 // True when the window's top-level window has the keyboard focus.
 bool isForegroundWindow(Window& window);
 
+// A mark of this moment, for keyboardCameSince.
+unsigned long long keyboardMark();
+// Whether the keyboard came to the window's top-level window after mark was
+// taken (it may have gone on to another window since).
+bool keyboardCameSince(Window& window, unsigned long long mark);
+// The window system tells that the keyboard came to a top-level window.
+void noteKeyboardCame(Window& top);
+
 }
