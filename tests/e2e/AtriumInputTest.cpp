@@ -1384,32 +1384,38 @@ TEST_F(AtriumInput, APaneClosedFromTheWindowManagerComesBackWithOnePressOnTheBar
             now = face(p.x, p.y);
             return std::count(now.begin(), now.end(), '#') > 20 && apart(now, showFace) < apart(now, hideFace);
         });
-        std::string exposed;
+        std::string exposed, over;
         if (!offered) {
             // Whether the bar holds the wrong button or only was not drawn
-            // again: a window of the test's own covers the button a moment,
-            // and what the program draws there then is read.
-            XSetWindowAttributes attributes{};
-            attributes.override_redirect = True;
-            const ::Window cover = XCreateWindow(top.display(), DefaultRootWindow(top.display()), main.x + p.x - 40,
-                                                 main.y + p.y - 15, 80, 30, 0, CopyFromParent, InputOutput,
-                                                 CopyFromParent, CWOverrideRedirect, &attributes);
-            XMapRaised(top.display(), cover);
-            XSync(top.display(), False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            XDestroyWindow(top.display(), cover);
-            XSync(top.display(), False);
+            // again: a window of the test's own covers the button until the
+            // screen shows it, and what the program draws there once it goes
+            // is read. And which window X shows at the button's place.
+            const XPlayer::Area place{0, main.x + p.x - 40, main.y + p.y - 15, 80, 30};
+            const bool covered = m_x.cover(place, 0xFF00FF);
+            m_x.uncover();
             std::string before;
             XPlayer::waitFor([&] {
                 exposed = face(p.x, p.y);
-                const bool still = exposed == before;
+                const bool still = std::count(exposed.begin(), exposed.end(), '#') > 20 && exposed == before;
                 before = exposed;
                 return still;
-            }, 10000);
+            });
+            over = covered ? "" : "(the cover never showed) ";
+            const std::vector<::Window> order = top.stacking();
+            for (auto w = order.rbegin(); w != order.rend(); ++w) {
+                const xtest::XTopLevels::Geometry g = top.client(*w);
+                if (top.viewable(*w) && main.x + p.x >= g.x && main.x + p.x < g.x + g.w && main.y + p.y >= g.y
+                    && main.y + p.y < g.y + g.h) {
+                    over += "[" + top.title(*w) + "]";
+                    break;
+                }
+            }
         }
         EXPECT_TRUE(offered) << "the bar offers to show it; its face now, then the show and hide faces, then the face "
                                 "drawn again once uncovered:\n"
-                             << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace) << "\n" << rows(exposed);
+                             << rows(now) << "\n" << rows(showFace) << "\n" << rows(hideFace) << "\n" << rows(exposed)
+                             << "X shows at the button's place the window " << over << "\n"
+                             << log();
         m_x.shortClick(main.x + p.x, main.y + p.y, 20);
         EXPECT_TRUE(XPlayer::waitFor(shows)) << "one press shows it again";
     }

@@ -20,7 +20,7 @@ TEST(AtriumNoDisplay, TheBoxesGoToStandardErrorAndTheLobbyEnds)
     testsupport::TempFolder dir{"atrium-nodisplay"};
     pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, dir.path().string()}, {});
     ASSERT_GT(gen, 0);
-    ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+    ASSERT_EQ(platform::os::waitExit(gen, 300000), 0);
     e2e::installUpdater(dir.path(), 0);
     ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
     std::filesystem::create_directories(dir.file("config/atrium"));

@@ -47,7 +47,7 @@ protected:
     {
         pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, m_dir.path().string()}, {});
         ASSERT_GT(gen, 0);
-        ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+        ASSERT_EQ(platform::os::waitExit(gen, 300000), 0);
         const std::string key = m_dir.file("ticket.key");
         const std::string locations = m_dir.file("LocationCfg/locations.xml");
         ASSERT_TRUE(m_lobbyd.start(LOBBYD_PATH,

@@ -115,14 +115,15 @@ protected:
     }
 
     // assetgen writes the same files every time (and takes seconds under the
-    // sanitizers), so it runs once per test program; each test copies them.
+    // sanitizers, more than a minute on a loaded machine), so it runs once
+    // per test program; each test copies them.
     // Empty when it failed.
     static const std::filesystem::path& generatedAssets()
     {
         static testsupport::TempFolder folder{"atrium-e2e-assets"};
         static const std::filesystem::path made = [] {
             pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, folder.path().string()}, {});
-            const bool ok = gen > 0 && platform::os::waitExit(gen, 60000) == 0;
+            const bool ok = gen > 0 && platform::os::waitExit(gen, 300000) == 0;
             return ok ? folder.path() : std::filesystem::path();
         }();
         return made;

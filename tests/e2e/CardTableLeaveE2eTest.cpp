@@ -5,7 +5,9 @@
 // another chair of the server keeps it shown; every seat brings it in front
 // of the lobby. The quit question the room's
 // 离开 raises during a hand comes above the lobby (here a window of the
-// test's own that had the player's attention) and holds its table: the
+// test's own that had the player's attention) and holds its table; the
+// player who turns back to the lobby the moment it came keeps the keyboard
+// there, however late the program draws the question; the
 // table's close asks nothing more, and a press on the table brings the
 // question back in front. The result and history windows
 // of a table go with it however it leaves. A table the player minimised
@@ -14,7 +16,10 @@
 #include "XPlayer.h"
 #include "XStacking.h"
 
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -109,6 +114,86 @@ int stackIndex(XPlayer& x, ::Window w)
     auto at = std::find(order.begin(), order.end(), w);
     return at == order.end() ? -1 : static_cast<int>(at - order.begin());
 }
+
+// The keyboard coming to a small top-level window made from now on (a
+// question), heard the moment X tells it on a connection of its own.
+class KeyboardWatch {
+public:
+    KeyboardWatch() : m_display(XPlayer::openDisplay())
+    {
+        if (m_display) {
+            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+            XSync(m_display, False);
+        }
+    }
+    ~KeyboardWatch()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    KeyboardWatch(const KeyboardWatch&) = delete;
+    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+    bool ok() const { return m_display != nullptr; }
+
+    // The small window that has the keyboard, once one has (0 at the deadline);
+    // between looks at X, pump runs.
+    ::Window waitKeyboard(int ms, const std::function<void()>& pump)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pump();
+            pollfd p{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&p, 1, 20);
+            while (XPending(m_display)) {
+                XEvent e;
+                XNextEvent(m_display, &e);
+                if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(m_display)
+                    && e.xcreatewindow.width < 400 && e.xcreatewindow.height < 200) {
+                    m_made.push_back(e.xcreatewindow.window);
+                    XSelectInput(m_display, e.xcreatewindow.window, FocusChangeMask);
+                    XFlush(m_display);
+                }
+            }
+            // Asked of X as well: a focus given before the watch of a window reached X brought no event.
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_display, &focus, &revert);
+            if (std::find(m_made.begin(), m_made.end(), focus) != m_made.end())
+                return focus;
+        }
+        return 0;
+    }
+
+private:
+    Display* m_display;
+    std::vector<::Window> m_made;
+};
+
+// A program held still (SIGSTOP) until let go, as a loaded machine holds it; let go at the latest when this goes.
+class HeldStill {
+public:
+    explicit HeldStill(pid_t pid) : m_pid(pid) { ::kill(m_pid, SIGSTOP); }
+    ~HeldStill() { letGo(); }
+    HeldStill(const HeldStill&) = delete;
+    HeldStill& operator=(const HeldStill&) = delete;
+    // Once the kernel reports it stopped.
+    bool stopped() const
+    {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+    }
+    void letGo()
+    {
+        if (std::exchange(m_pid, 0) > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+
+private:
+    pid_t m_pid;
+};
 
 class CardTableLeaveE2e : public e2e::CardTableRun, public ::testing::WithParamInterface<LeaveCase> {
 protected:
@@ -246,8 +331,10 @@ TEST_P(CardTableLeaveE2e, TheLobbysLeaveBetweenHandsHidesTheTableAndEverySeatBri
 
 // During a hand the room's 离开 brings up the table's 您确定要退出么？ while the
 // player looks at the lobby: the question comes in front of it, with the
-// keyboard, above its own table. While it is up, the table's close asks no
-// second question, and a press on the table brings the question back.
+// keyboard, above its own table. The player turns back to the lobby at once,
+// before the program has drawn the question: it leaves him there. While it is
+// up, the table's close asks no second question, and a press on the table
+// brings the question back.
 TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
 {
     const LeaveCase& c = GetParam();
@@ -267,20 +354,20 @@ TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
     // The player turns to the lobby (a window of the test's own), and leaves the room there.
     m_x.turnAway(1280, 1024, 0x203040);
     ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000));
+    KeyboardWatch watch;
+    ASSERT_TRUE(watch.ok());
     ASSERT_TRUE(alice.harness->sendQuit());
     // The question: a small window of its own among the top-level ones (it
-    // shows its table's title), shown.
-    ::Window question = 0;
-    auto findQuestion = [&] {
-        for (::Window w : xstacking::order(m_x.display())) {
-            XWindowAttributes a{};
-            if (w != table && w != m_x.awayWindow() && XGetWindowAttributes(m_x.display(), w, &a)
-                && a.map_state == IsViewable && a.width < 400 && a.height < 200)
-                question = w;
-        }
-        return question != 0;
-    };
-    ASSERT_TRUE(pumpUntil(findQuestion, 60000)) << m_x.titles() << clientLog(0);
+    // shows its table's title), with the keyboard. The moment it has it, its
+    // program is held still, as a loaded machine may hold it before it has
+    // drawn the question.
+    const ::Window question = watch.waitKeyboard(60000, [&] {
+        for (e2e::ClientSeat& s : m_seats)
+            s.pump();
+    });
+    ASSERT_NE(question, 0u) << m_x.titles() << clientLog(0);
+    HeldStill held(alice.harness->processId());
+    ASSERT_TRUE(XPlayer::waitFor([&] { return held.stopped(); }));
     const ::Window lobby = m_x.awayWindow();
     // Above the lobby and its table, and the one the player works in.
     const bool managed = xstacking::underWindowManager();
@@ -294,6 +381,14 @@ TEST_P(CardTableLeaveE2e, TheQuestionTheLobbysLeaveRaisesComesAboveTheLobby)
     }, 30000)) << "question " << stackIndex(m_x, question) << ", lobby " << stackIndex(m_x, lobby) << ", table "
                << stackIndex(m_x, table) << "\n"
                << clientLog(0);
+    // The player turns to the lobby at once. The program goes on and draws
+    // the question: he is left where he works.
+    m_x.turnAway();
+    ASSERT_TRUE(XPlayer::waitFor([&] { return m_x.awayHasFocus(); }, 10000));
+    held.letGo();
+    ASSERT_TRUE(pumpUntil([&] { return lines("the quit question is up") > 0; }, 60000)) << clientLog(0);
+    EXPECT_TRUE(m_x.awayHasFocus()) << "the keyboard went to " << m_x.inputFocus() << " (the question is " << question
+                                    << ")";
 
     // The question holds its table. The player turns to the lobby again,
     // closes the table from the window manager and presses on the table (off

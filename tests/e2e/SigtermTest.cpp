@@ -53,7 +53,7 @@ TEST(Sigterm, EveryProgramEndsOnItAsOnItsOwnClose)
     testsupport::TempFolder dir{"sigterm-e2e"};
     pid_t gen = platform::os::spawn(ASSETGEN_PATH, {ASSETGEN_PATH, dir.path().string()}, {});
     ASSERT_GT(gen, 0);
-    ASSERT_EQ(platform::os::waitExit(gen, 60000), 0);
+    ASSERT_EQ(platform::os::waitExit(gen, 300000), 0);
     e2e::installUpdater(dir.path(), 0);
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     Display* display = XOpenDisplay(nullptr);

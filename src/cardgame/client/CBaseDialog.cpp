@@ -468,6 +468,7 @@ void CBaseDialog::showFrameForSeats()
 void CBaseDialog::bringFrameInFront()
 {
     m_inFrontSince = platform::window::WindowSystem::tickCount() | 1;
+    m_inFrontMark = platform::window::keyboardMark();
     bringFrameInFrontOnceUp();
 }
 
@@ -475,7 +476,7 @@ void CBaseDialog::bringFrameInFrontOnceUp()
 {
     if (m_inFrontSince == 0 || !m_frame || frameGone())
         return stopBringingInFront();
-    if (platform::window::bringInFrontOnceUp(*m_frame)) {
+    if (platform::window::bringInFrontOnceUp(*m_frame, m_inFrontMark)) {
         NZ_TRACE(kLogCategory, "CBaseDialog: the table is up, brought in front\n");
         return stopBringingInFront();
     }

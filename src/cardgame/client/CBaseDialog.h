@@ -294,8 +294,10 @@ protected:
     bool m_lobbyGone = false;
     // A seat of the player's was given and the frame not yet shown for it.
     bool m_seatWantsFront = false;
-    // When the frame shown for a seat began to wait to come up (0: it does not wait).
+    // When the frame shown for a seat began to wait to come up (0: it does not
+    // wait), and the keyboard's mark then (once the keyboard came to it, it is in front).
     uint32_t m_inFrontSince = 0;
+    unsigned long long m_inFrontMark = 0;
     ChannelWatch m_watch;
     std::deque<std::unique_ptr<NzMessaging::CzMessage>> m_messageQueue;
     std::map<uint32_t, std::unique_ptr<CgUser>> m_users;

@@ -2,7 +2,11 @@
 
 #include "cardgame/client/TableChrome.h"
 
+#include "foundation/core/CzLog.h"
+#include "foundation/core/LogModules.h"
+
 #include "platform/controls/MessageBox.h"
+#include "platform/window/WindowAttention.h"
 #include "platform/window/WindowReport.h"
 
 #include <cstdio>
@@ -14,6 +18,11 @@ namespace cardgame {
 
 using namespace platform::window;
 
+namespace {
+constexpr NzFoundation::CzLogCategory kVerifyExitLog =
+    NzFoundation::logCategory(NzFoundation::LogArea::CardGame, NzFoundation::LogModule::TableConnection);
+}
+
 QuestionText::~QuestionText() { destroy(); }
 
 void QuestionText::paint(platform::controls::ControlCanvas& canvas)
@@ -24,7 +33,8 @@ void QuestionText::paint(platform::controls::ControlCanvas& canvas)
     canvas.drawText(x, y, text(), 0xFFFFFFFF);
 }
 
-CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t, uint32_t) : m_centreOver(centreOver)
+CVerifyExit::CVerifyExit(Window* centreOver, uint32_t dialogId, uint32_t, uint32_t)
+    : m_centreOver(centreOver), m_keyboardMark(keyboardMark())
 {
     m_dialogId = dialogId;
 }
@@ -119,9 +129,11 @@ void CVerifyExit::bringInFrontOnceUp()
     // a program's own raise of a new window with a mark that it wants
     // attention; the question is to be answered now, so it comes up as the
     // player's own choice of it does. Asked once, when X has it up (the window
-    // manager took it): the player may turn to another program the moment after.
-    if (!m_broughtInFront)
-        m_broughtInFront = platform::window::bringInFrontOnceUp(*this);
+    // manager took it), and not at all when it came up with the keyboard: the
+    // player may turn to another program the moment after, before a loaded
+    // machine first draws the question.
+    if (!m_broughtInFront && (m_broughtInFront = platform::window::bringInFrontOnceUp(*this, m_keyboardMark)))
+        NZ_TRACE(kVerifyExitLog, "CVerifyExit: the quit question is up\n");
 }
 
 bool CVerifyExit::confirm(platform::window::Window* frame)

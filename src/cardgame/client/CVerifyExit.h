@@ -72,6 +72,8 @@ private:
     void bringInFrontOnceUp();
 
     platform::window::Window* m_centreOver;
+    // The keyboard's mark when the question was made: once the keyboard came to it, it is in front.
+    unsigned long long m_keyboardMark = 0;
     bool m_broughtInFront = false;
     std::u16string m_question = u"您确定要退出么？";
     std::function<std::u16string()> m_source;

@@ -16,6 +16,10 @@ namespace {
 
 WindowId g_headlessForeground = 0;
 std::map<WindowId, unsigned> g_headlessFlashes;
+// How often the keyboard came to a window of ours so far, and for each
+// top-level window the count when it last came there.
+unsigned long long g_keyboardComings = 0;
+std::map<WindowId, unsigned long long> g_keyboardCame;
 
 SDL_Window* nativeOf(Window& window)
 {
@@ -59,6 +63,7 @@ void bringToForeground(Window& asked)
     SDL_Window* native = nativeOf(*top);
     if (!native) {
         g_headlessForeground = top->id();
+        noteKeyboardCame(*top);
         return;
     }
     // Without a window manager the raise alone moves no focus.
@@ -112,6 +117,23 @@ bool isForegroundWindow(Window& window)
     if (!native)
         return g_headlessForeground == top->id();
     return (SDL_GetWindowFlags(native) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+unsigned long long keyboardMark() { return g_keyboardComings; }
+
+bool keyboardCameSince(Window& window, unsigned long long mark)
+{
+    Window* top = window.isAlive() ? window.topLevel() : nullptr;
+    if (!top)
+        return false;
+    auto it = g_keyboardCame.find(top->id());
+    return it != g_keyboardCame.end() && it->second > mark;
+}
+
+void noteKeyboardCame(Window& top)
+{
+    // Ids are never used again: the entries of windows gone answer nothing wrong.
+    g_keyboardCame[top.id()] = ++g_keyboardComings;
 }
 
 }

@@ -45,4 +45,12 @@ void takeKeyboardLeftNowhere(Window& window);
 // The display told that the keyboard went nowhere (the window layer calls it).
 void keyboardLeftNowhere();
 
+// A mark of this moment, for keyboardCameSince.
+unsigned long long keyboardMark();
+// Whether the keyboard came to the window's top-level window after mark was
+// taken (it may have gone on to another window since).
+bool keyboardCameSince(Window& window, unsigned long long mark);
+// The window system tells that the keyboard came to a top-level window.
+void noteKeyboardCame(Window& top);
+
 }

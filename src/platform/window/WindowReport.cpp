@@ -257,8 +257,13 @@ void startShown(Window&) {}
 void askNativeAgain(Window&, ShowState) {}
 #endif
 
-bool bringInFrontOnceUp(Window& window)
+bool bringInFrontOnceUp(Window& window, unsigned long long mark)
 {
+    // It came up with the keyboard (SDL gives it to a window it shows where no
+    // window manager runs; a window manager may): asked now, late on a loaded
+    // machine, it would take the keyboard back from where the player turned since.
+    if (keyboardCameSince(window, mark))
+        return true;
     const WindowReport r = reportOf(window);
     if (!r.native) {
         bringToForeground(window);

@@ -32,8 +32,11 @@ void bringInFrontAsAsked(Window& window);
 // iconic) and answers true. False while it is not up yet: asked before the
 // window manager has the window up, the request would be lost or answered
 // with only a mark that the window wants attention, so the caller asks again
-// later. A window not on X is brought to the foreground at once.
-bool bringInFrontOnceUp(Window& window);
+// later. A window not on X is brought to the foreground at once. A window
+// the keyboard came to since mark (keyboardMark, taken when the caller
+// began to want it in front) is in front already: nothing is asked, and
+// the answer is true.
+bool bringInFrontOnceUp(Window& window, unsigned long long mark);
 
 // Maps a window the window manager does not hold (hidden) straight to its
 // taskbar, minimised, without showing it first; without a window manager

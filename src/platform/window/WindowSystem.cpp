@@ -318,6 +318,7 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN: top->invalidateTree(); break;
         case SDL_WINDOWEVENT_MOVED: top->nativeMoved(e.window.data1, e.window.data2); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: noteKeyboardCame(*top); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             // A size below the window's minimum (another program asked for it,
             // or a window manager fitting the window to a small screen) is

@@ -1,6 +1,7 @@
 // Flashing and the foreground, on real windows under Xvfb and on headless ones.
 #include "platform/window/Window.h"
 #include "platform/window/WindowAttention.h"
+#include "platform/window/WindowReport.h"
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,60 @@ TEST(WindowAttention, HeadlessWindowsKeepTheSameRules)
     bringToForeground(b);
     EXPECT_FALSE(isForegroundWindow(a));
     EXPECT_TRUE(isForegroundWindow(b));
+}
+
+// A window asked in front once it is up is not asked when the keyboard came
+// to it since the asker's mark: it came up in front, and the player may have
+// turned to another window since, which keeps the keyboard.
+TEST(WindowAttention, AWindowTheKeyboardCameToSinceTheMarkIsNotAskedInFrontAgain)
+{
+    enum class Mark { BeforeItCame, AfterItCame, ItNeverCame };
+    const struct {
+        const char* name;
+        Mark mark;
+        bool askedComesInFront;
+    } rows[] = {
+        {"the keyboard came to it after the mark, then went on", Mark::BeforeItCame, false},
+        {"the mark taken after it came", Mark::AfterItCame, true},
+        {"the keyboard never came to it", Mark::ItNeverCame, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Window asked, other;
+        ASSERT_TRUE(asked.createTopLevel("asked", {0, 0, 200, 150}, StyleHeadless));
+        ASSERT_TRUE(other.createTopLevel("other", {0, 0, 200, 150}, StyleHeadless));
+        unsigned long long mark = keyboardMark();
+        if (row.mark != Mark::ItNeverCame)
+            bringToForeground(asked);
+        if (row.mark == Mark::AfterItCame)
+            mark = keyboardMark();
+        EXPECT_EQ(keyboardCameSince(asked, mark), row.mark == Mark::BeforeItCame);
+        bringToForeground(other); // the player turns there
+        EXPECT_TRUE(bringInFrontOnceUp(asked, mark)) << "it is up";
+        EXPECT_EQ(isForegroundWindow(asked), row.askedComesInFront);
+        EXPECT_EQ(isForegroundWindow(other), !row.askedComesInFront);
+    }
+}
+
+// The keyboard the desktop gives a real window counts as come to it.
+TEST(WindowAttention, TheKeyboardTheDesktopGivesAWindowCountsAsComeToIt)
+{
+    Window a, b;
+    ASSERT_TRUE(a.createTopLevel("a", {0, 0, 200, 150})) << "no display";
+    ASSERT_TRUE(b.createTopLevel("b", {300, 0, 500, 150}));
+    bringToForeground(b);
+    ASSERT_TRUE(pumpUntil([&] { return isForegroundWindow(b); }));
+    const unsigned long long mark = keyboardMark();
+    bringToForeground(a);
+    ASSERT_TRUE(pumpUntil([&] { return isForegroundWindow(a); }));
+    EXPECT_TRUE(keyboardCameSince(a, mark));
+    EXPECT_FALSE(keyboardCameSince(b, mark));
+    const unsigned long long later = keyboardMark();
+    bringToForeground(b);
+    ASSERT_TRUE(pumpUntil([&] { return keyboardCameSince(b, later); }));
+    EXPECT_FALSE(keyboardCameSince(a, later));
+    a.destroy();
+    b.destroy();
 }
 
 // A window manager that places a new window, or a player who drags it, moves
