@@ -318,7 +318,6 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN: top->invalidateTree(); break;
         case SDL_WINDOWEVENT_MOVED: top->nativeMoved(e.window.data1, e.window.data2); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: noteKeyboardCame(*top); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             // A size below the window's minimum (another program asked for it,
             // or a window manager fitting the window to a small screen) is
@@ -336,6 +335,7 @@ void translate(const SDL_Event& e)
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            noteKeyboardCame(*top);
             // A window a box holds, made active from outside (a taskbar, a
             // pager, the window manager's focus on a click): the box comes
             // in front with the keyboard, as a modal box over its owner does.
