@@ -153,6 +153,9 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
     if (isAlive())
         m_ended = false; // an open modeless dialog now runs modally
     m_modal = true;
+    // Shown over a box still up, it is brought in front once it holds the
+    // program: until then the program's bring-in-front went to that box.
+    const bool overABox = ModalHold::front() != nullptr;
     if (!Create(parent, style)) {
         m_modal = false;
         return -1;
@@ -164,8 +167,7 @@ int32_t CuBitmapDlg::DoModal(Window* parent, uint32_t style)
     const WindowId ownerId = parent && parent->isAlive() ? parent->topLevel()->id() : 0;
     ModalHold hold(*this);
     Window::releaseCapture();
-    // Held first, so that a dialog over a box comes in front of it.
-    if (isVisible())
+    if (overABox && isVisible())
         bringToForeground(*this);
     if (Window* f = WindowSystem::focus(); !f || f->topLevel() != this)
         setFocus();
