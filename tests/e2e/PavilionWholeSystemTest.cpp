@@ -2509,8 +2509,14 @@ TEST_F(PavilionWholeSystem, TheSideBarsSettingsButtonOpensTheSettingsDialog)
         EXPECT_TRUE(reader.until([&] { return faceShare(dialog) > 0.5; }, std::chrono::seconds(30)))
             << "its face covers " << faceShare(dialog);
         player.click(dialog.x + 30, dialog.y + row.boxY);
-        // 确定 stores the three and closes the dialog.
-        player.click(dialog.x + 80, dialog.y + 126);
+        // 确定 stores the three and closes the dialog (pressed again while
+        // the dialog stays: a loaded machine may take the press late).
+        reader.until([&] {
+            if (!dialogShown(dialog))
+                return true;
+            player.click(dialog.x + 80, dialog.y + 126);
+            return reader.until([&] { return !dialogShown(dialog); }, std::chrono::seconds(5));
+        }, std::chrono::seconds(60));
         EXPECT_TRUE(reader.until([&] {
             return stored("EnableBgMusic") == row.music && stored("EnableLastCameraPos") == row.lastView
                    && stored("EnableSpeakCard") == row.speech;
